@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace Encodings {
+
+// The single-byte encodings the imports and exports speak besides UTF-8.
+enum class Encoding { Utf8, Windows1252, Latin1, MacRoman };
+
+// Lossless: every character must be representable, else nothing is returned.
+std::optional<QByteArray> encode(const QString &text, Encoding encoding);
+// Lossy: characters the encoding lacks become '?'.
+QByteArray encodeLossy(const QString &text, Encoding encoding);
+
+// Decoding single-byte encodings never fails; bytes Windows-1252 leaves undefined map to the
+// C1 control of the same value, as Windows does. Invalid UTF-8 gives nothing.
+std::optional<QString> decode(const QByteArray &bytes, Encoding encoding);
+
+} // namespace Encodings
