@@ -1,0 +1,86 @@
+#pragma once
+
+#include "platform/encodings.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Reads a whole delimited text file into rows of cells.
+//
+// The file is read in chunks of bufferSize() bytes; a row that is cut by the end of a chunk is
+// carried into the next read, however long it grows. When no delimiter is set, the first comma,
+// semicolon or tab of the first line becomes the delimiter. Quoted cells may hold delimiters,
+// line ends and doubled quotes; CR, LF and CR LF all end rows, and empty lines give no row.
+// Each cell's bytes are decoded with the chosen single-byte encoding.
+class CSVParser
+{
+public:
+    struct Error
+    {
+        enum class Kind {
+            NotOpen,          // no file open (openFile() failed or was never called)
+            ReadError,        // the file could not be read to its end
+            UnbalancedQuote,  // a quote opened on `line` is never closed
+            NulByte,          // a zero byte on `line`: not a text file
+            UndecodableBytes, // bytes on `line` that the chosen encoding cannot decode
+        };
+        Kind kind;
+        qsizetype line = 0; // 1-based; 0 when the error belongs to no line
+        QString message() const;
+    };
+
+    struct Result
+    {
+        // Rows in file order; each holds at least one cell. Empty whenever error is set, so a
+        // bad file never yields a partial table.
+        QList<QStringList> rows;
+        std::optional<Error> error;
+        bool ok() const { return !error.has_value(); }
+    };
+
+    static constexpr int DefaultBufferSize = 2048;
+
+    CSVParser();
+
+    // Opens the file read-only; a file opened before is closed first.
+    bool openFile(const QString &path);
+    // The parser never closes its file by itself.
+    void closeFile();
+    bool isOpen() const { return m_file.isOpen(); }
+
+    // Parses the whole open file from its first byte; the file stays open.
+    Result parseFile();
+
+    // Detects the delimiter from the first line of the open file and answers it, or 0 when the
+    // first line holds none of comma, semicolon and tab (then delimiter() is left unchanged).
+    char autodetectDelimiter();
+
+    // The delimiter as set, or as detected by the last parse; 0 means the next parse detects it.
+    char delimiter() const { return m_delimiter; }
+    void setDelimiter(char delimiter) { m_delimiter = delimiter; }
+
+    int bufferSize() const { return m_bufferSize; }
+    void setBufferSize(int size);
+
+    Encodings::Encoding encoding() const { return m_encoding; }
+    void setEncoding(Encodings::Encoding encoding) { m_encoding = encoding; }
+
+private:
+    // Reads up to bufferSize() bytes and appends them; false at the end of the file or on a read
+    // error (then m_readFailed is set).
+    bool readChunk(QByteArray &buffer);
+    // Reads from the current position until the first line is complete and answers the first
+    // delimiter candidate in it, or 0.
+    char detectFromFirstLine(QByteArray &buffer, bool &atEnd);
+    std::optional<QString> parseString(const QByteArray &buffer, qsizetype begin,
+                                       qsizetype end) const;
+
+    QFile m_file;
+    int m_bufferSize = DefaultBufferSize;
+    char m_delimiter = 0;
+    Encodings::Encoding m_encoding = Encodings::Encoding::Latin1;
+    bool m_readFailed = false;
+};
