@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+class QSettings;
+
+// The user's settings store ("~/.config/Kolvar/Kolvar.conf"), with the rules the program relies
+// on: nothing is registered beforehand, so an unset key reads as false, 0 or nothing; a value
+// reads back with the kind it was written with (bool, int, 64-bit integer, float, double, text,
+// date, list, dictionary, bytes); the number and text readers convert between each other the
+// way user defaults do ("12" read as a number is 12, 12 read as text is "12"). A written value is
+// seen at once by every reader; the file is written in the background by QSettings (atomically)
+// and at once by synchronize().
+class Settings : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A store kept in `filePath`.
+    explicit Settings(const QString &filePath, QObject *parent = nullptr);
+    ~Settings() override;
+
+    // The program's store, created on first use at defaultFilePath().
+    static Settings &shared();
+    // Points the program's store at another file (tests), or back at the default file when
+    // `filePath` is empty. The previous store is written out and closed.
+    static void resetShared(const QString &filePath = QString());
+    // The configuration folder's "Kolvar/Kolvar.conf" (XDG_CONFIG_HOME, QStandardPaths' test mode).
+    static QString defaultFilePath();
+
+    QString fileName() const;
+
+    bool contains(const QString &key) const;
+    // The stored value as written; invalid when the key is unset.
+    QVariant valueForKey(const QString &key) const;
+
+    // A number or bool as truth; a text true when it starts (after blanks, a sign and zeros) with
+    // Y, y, T, t or a digit 1-9; anything else false.
+    bool boolForKey(const QString &key) const;
+    // A number (fractions cut off); a text by its leading integer; anything else 0.
+    qint64 integerForKey(const QString &key) const;
+    // A number; a text by its leading decimal number ("1.5"); anything else 0.
+    double doubleForKey(const QString &key) const;
+    float floatForKey(const QString &key) const;
+    // A text as it is; a number as its decimal text; anything else (and unset) a null string.
+    QString stringForKey(const QString &key) const;
+    // A list, or an empty one.
+    QVariantList arrayForKey(const QString &key) const;
+    // Bytes, or null bytes.
+    QByteArray dataForKey(const QString &key) const;
+
+    void setBool(const QString &key, bool value);
+    void setInteger(const QString &key, qint64 value);
+    void setFloat(const QString &key, float value);
+    void setDouble(const QString &key, double value);
+    // A null string is stored as the empty text: the key is then set.
+    void setString(const QString &key, const QString &value);
+    // Stores any kind the store keeps; an invalid value removes the key. Other kinds (a point, a
+    // colour, ...) are refused with false and change nothing.
+    bool setValue(const QString &key, const QVariant &value);
+    void remove(const QString &key);
+
+    // Writes pending changes to the file now; false when that failed (the file on disk is then
+    // the one written last, never a partial one).
+    bool synchronize();
+
+    // Whether `value` is of a kind the store keeps (lists and dictionaries: every element too).
+    static bool isStorable(const QVariant &value);
+
+Q_SIGNALS:
+    // A key was written or removed through this store.
+    void changed(const QString &key);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void open(const QString &filePath);
+    std::unique_ptr<QSettings> makeSettings(const QString &filePath);
+    void store(const QString &key, const QVariant &value);
+
+    // Settings are read and written from background work too (the start-up backup); one lock
+    // keeps every access to the QSettings object, its own background writes included, in turn.
+    mutable QMutex m_mutex;
+    std::unique_ptr<QSettings> m_settings;
+};

@@ -1,0 +1,2 @@
+kolvar_add_test(platform settings)
+kolvar_add_test(platform value)

@@ -1,0 +1,337 @@
+#include "platform/settings.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointF>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    QString freshPath() { return m_dir.filePath(QStringLiteral("s%1/Kolvar.conf").arg(++m_files)); }
+
+private Q_SLOTS:
+    void kindsRoundTrip_data();
+    void kindsRoundTrip();
+    void unsetKeysReadEmpty();
+    void emptyTextIsSet();
+    void numberAndTextViews_data();
+    void numberAndTextViews();
+    void writeSeenAtOnceByEveryReader();
+    void refusesKindsItCannotKeep();
+    void failedWriteKeepsFile();
+    void unreadableFileIsKept();
+    void sharedStoreUsesConfigFolder();
+};
+
+void TestSettings::kindsRoundTrip_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("kind");
+
+    const QDateTime date(QDate(2024, 3, 1), QTime(23, 30, 15, 250)); // local, Berlin
+    QTest::newRow("bool true") << QVariant(true) << int(QMetaType::Bool);
+    QTest::newRow("bool false") << QVariant(false) << int(QMetaType::Bool);
+    QTest::newRow("int") << QVariant(-42) << int(QMetaType::Int);
+    QTest::newRow("int zero") << QVariant(0) << int(QMetaType::Int);
+    QTest::newRow("qint64 beyond double precision")
+        << QVariant(qint64(9007199254740993LL)) << int(QMetaType::LongLong);
+    QTest::newRow("qint64 minimum") << QVariant(std::numeric_limits<qint64>::min())
+                                    << int(QMetaType::LongLong);
+    QTest::newRow("float") << QVariant(0.1f) << int(QMetaType::Float);
+    QTest::newRow("double") << QVariant(0.1) << int(QMetaType::Double);
+    QTest::newRow("whole double stays double") << QVariant(19.0) << int(QMetaType::Double);
+    QTest::newRow("text") << QVariant(QStringLiteral("Ermäßigter Steuersatz \"7\"\n"))
+                          << int(QMetaType::QString);
+    QTest::newRow("empty text") << QVariant(QString(QLatin1String(""))) << int(QMetaType::QString);
+    QTest::newRow("numeric text") << QVariant(QStringLiteral("19")) << int(QMetaType::QString);
+    QTest::newRow("date") << QVariant(date) << int(QMetaType::QDateTime);
+    QTest::newRow("list") << QVariant(QVariantList{QStringLiteral("de"), 3, true,
+                                                   QVariantList{qint64(1), 2.5}})
+                          << int(QMetaType::QVariantList);
+    QTest::newRow("empty list") << QVariant(QVariantList()) << int(QMetaType::QVariantList);
+    QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff\x10 ok", 6)) << int(QMetaType::QByteArray);
+    QTest::newRow("dictionary") << QVariant(QVariantMap{{QStringLiteral("a"), 1},
+                                                        {QStringLiteral("b"), date}})
+                                << int(QMetaType::QVariantMap);
+}
+
+void TestSettings::kindsRoundTrip()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, kind);
+    const QString key = QStringLiteral("updateTo4.2.1");
+    const QString path = freshPath();
+    {
+        Settings settings(path);
+        QVERIFY(settings.setValue(key, value));
+        QCOMPARE(settings.valueForKey(key).typeId(), kind);
+        QCOMPARE(settings.valueForKey(key), value);
+        QVERIFY(settings.synchronize());
+    }
+    // A copy under a new name is read from disk, not from anything kept in memory.
+    const QString copy = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QVERIFY(QFile::copy(path, copy));
+    Settings reopened(copy);
+    QVERIFY(reopened.contains(key));
+    const QVariant read = reopened.valueForKey(key);
+    QCOMPARE(read.typeId(), kind);
+    QCOMPARE(read, value);
+    if (kind == QMetaType::QString)
+        QVERIFY(!read.toString().isNull());
+
+    // The file stays a plain JSON document a person can read.
+    QFile file(copy);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(QJsonDocument::fromJson(file.readAll()).object().contains(key));
+}
+
+void TestSettings::unsetKeysReadEmpty()
+{
+    Settings settings(freshPath());
+    const QString key = QStringLiteral("prefs3Rate");
+    QVERIFY(!settings.contains(key));
+    QVERIFY(!settings.valueForKey(key).isValid());
+    QCOMPARE(settings.boolForKey(key), false);
+    QCOMPARE(settings.integerForKey(key), 0);
+    QCOMPARE(settings.doubleForKey(key), 0.0);
+    QCOMPARE(settings.floatForKey(key), 0.0f);
+    QVERIFY(settings.stringForKey(key).isNull());
+    QVERIFY(settings.arrayForKey(key).isEmpty());
+    QVERIFY(settings.dataForKey(key).isNull());
+
+    settings.setBool(key, true);
+    settings.remove(key);
+    QVERIFY(!settings.contains(key));
+    QCOMPARE(settings.boolForKey(key), false);
+    QVERIFY(settings.setValue(QStringLiteral("k"), 5));
+    QVERIFY(settings.setValue(QStringLiteral("k"), QVariant())); // an invalid value removes
+    QVERIFY(!settings.contains(QStringLiteral("k")));
+}
+
+void TestSettings::emptyTextIsSet()
+{
+    const QString path = freshPath();
+    {
+        Settings settings(path);
+        settings.setString(QStringLiteral("customLocationPath"), QLatin1String(""));
+        settings.setString(QStringLiteral("importFilePath"), QString()); // null is stored as ""
+        QVERIFY(settings.synchronize());
+    }
+    Settings settings(path);
+    for (const QString &key : {QStringLiteral("customLocationPath"), QStringLiteral("importFilePath")}) {
+        QVERIFY2(settings.contains(key), qPrintable(key));
+        QVERIFY2(!settings.stringForKey(key).isNull(), qPrintable(key));
+        QVERIFY(settings.stringForKey(key).isEmpty());
+    }
+}
+
+void TestSettings::numberAndTextViews_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("asBool");
+    QTest::addColumn<qint64>("asInteger");
+    QTest::addColumn<double>("asDouble");
+    QTest::addColumn<QString>("asString"); // null: no text view
+
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QTest::newRow("integer text") << QVariant(QStringLiteral("12")) << true << qint64(12) << 12.0
+                                  << QStringLiteral("12");
+    QTest::newRow("blanks, sign, trailing text")
+        << QVariant(QStringLiteral("  -7 Tage")) << true << qint64(-7) << -7.0
+        << QStringLiteral("  -7 Tage");
+    QTest::newRow("decimal text") << QVariant(QStringLiteral("1.9")) << true << qint64(1) << 1.9
+                                  << QStringLiteral("1.9");
+    QTest::newRow("German decimal comma stops the number")
+        << QVariant(QStringLiteral("1,5")) << true << qint64(1) << 1.0 << QStringLiteral("1,5");
+    QTest::newRow("exponent") << QVariant(QStringLiteral("2e3")) << true << qint64(2) << 2000.0
+                              << QStringLiteral("2e3");
+    QTest::newRow("leading zeros") << QVariant(QStringLiteral("007")) << true << qint64(7) << 7.0
+                                   << QStringLiteral("007");
+    QTest::newRow("zero text") << QVariant(QStringLiteral("0")) << false << qint64(0) << 0.0
+                               << QStringLiteral("0");
+    QTest::newRow("YES") << QVariant(QStringLiteral("YES")) << true << qint64(0) << 0.0
+                         << QStringLiteral("YES");
+    QTest::newRow("true") << QVariant(QStringLiteral("true")) << true << qint64(0) << 0.0
+                          << QStringLiteral("true");
+    QTest::newRow("no") << QVariant(QStringLiteral("no")) << false << qint64(0) << 0.0
+                        << QStringLiteral("no");
+    QTest::newRow("words") << QVariant(QStringLiteral("Regelsteuersatz")) << false << qint64(0)
+                           << 0.0 << QStringLiteral("Regelsteuersatz");
+    QTest::newRow("empty text") << QVariant(QString(QLatin1String(""))) << false << qint64(0)
+                                << 0.0 << QString(QLatin1String(""));
+    QTest::newRow("huge integer text saturates")
+        << QVariant(QStringLiteral("99999999999999999999")) << true << max << 1e20
+        << QStringLiteral("99999999999999999999");
+    QTest::newRow("int") << QVariant(5) << true << qint64(5) << 5.0 << QStringLiteral("5");
+    QTest::newRow("qint64") << QVariant(qint64(-3000000000LL)) << true << qint64(-3000000000LL)
+                            << -3e9 << QStringLiteral("-3000000000");
+    QTest::newRow("double fraction cut") << QVariant(-2.7) << true << qint64(-2) << -2.7
+                                         << QStringLiteral("-2.7");
+    QTest::newRow("whole double") << QVariant(19.0) << true << qint64(19) << 19.0
+                                  << QStringLiteral("19");
+    QTest::newRow("float") << QVariant(0.1f) << true << qint64(0) << double(0.1f)
+                           << QStringLiteral("0.1");
+    QTest::newRow("bool") << QVariant(true) << true << qint64(1) << 1.0 << QStringLiteral("1");
+    QTest::newRow("date has no number or text")
+        << QVariant(QDateTime(QDate(2024, 1, 1), QTime(0, 0))) << false << qint64(0) << 0.0
+        << QString();
+    QTest::newRow("list has no number or text")
+        << QVariant(QVariantList{1}) << false << qint64(0) << 0.0 << QString();
+}
+
+void TestSettings::numberAndTextViews()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, asBool);
+    QFETCH(qint64, asInteger);
+    QFETCH(double, asDouble);
+    QFETCH(QString, asString);
+
+    Settings settings(freshPath());
+    const QString key = QStringLiteral("prefs1Rate");
+    QVERIFY(settings.setValue(key, stored));
+    QCOMPARE(settings.boolForKey(key), asBool);
+    QCOMPARE(settings.integerForKey(key), asInteger);
+    QCOMPARE(settings.doubleForKey(key), asDouble);
+    QCOMPARE(settings.floatForKey(key), float(asDouble));
+    QCOMPARE(settings.stringForKey(key), asString);
+    QCOMPARE(settings.stringForKey(key).isNull(), asString.isNull());
+}
+
+void TestSettings::writeSeenAtOnceByEveryReader()
+{
+    const QString path = freshPath();
+    Settings writer(path);
+    Settings reader(path);
+    QSignalSpy changed(&writer, &Settings::changed);
+
+    writer.setInteger(QStringLiteral("backupAlertInt"), 12);
+    QCOMPARE(reader.integerForKey(QStringLiteral("backupAlertInt")), 12);
+    writer.remove(QStringLiteral("backupAlertInt"));
+    QVERIFY(!reader.contains(QStringLiteral("backupAlertInt")));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("backupAlertInt"));
+
+    // The deferred write of the event loop reaches the file without synchronize().
+    writer.setBool(QStringLiteral("isSetupDone"), true);
+    QTRY_VERIFY(QFile::exists(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("isSetupDone")),
+             QJsonValue(true));
+}
+
+void TestSettings::refusesKindsItCannotKeep()
+{
+    const QString path = freshPath();
+    Settings settings(path);
+    settings.setBool(QStringLiteral("firstStepsDone"), true);
+    QVERIFY(!settings.setValue(QStringLiteral("point"), QPointF(1, 2)));
+    QVERIFY(!settings.setValue(QStringLiteral("list"), QVariantList{1, QPointF(1, 2)}));
+    QVERIFY(!settings.setValue(QStringLiteral("date"), QDateTime()));
+    QVERIFY(!settings.contains(QStringLiteral("point")));
+    QVERIFY(!settings.contains(QStringLiteral("list")));
+    // A refused value must not keep every later write from reaching the disk.
+    QVERIFY(settings.synchronize());
+    Settings reopened(path);
+    QVERIFY(reopened.boolForKey(QStringLiteral("firstStepsDone")));
+}
+
+void TestSettings::failedWriteKeepsFile()
+{
+    const QString path = freshPath();
+    {
+        Settings settings(path);
+        settings.setString(QStringLiteral("prefsCompany"), QStringLiteral("Muster GmbH"));
+        QVERIFY(settings.synchronize());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // A file size limit makes the write fail even for root, who ignores permissions.
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    Settings settings(path);
+    settings.setString(QStringLiteral("big"), QString(256 * 1024, QLatin1Char('x')));
+    rlimit limited = saved;
+    limited.rlim_cur = 64 * 1024;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    const bool written = settings.synchronize();
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    // The value is still there for readers and reaches the disk once writing works again.
+    QCOMPARE(settings.stringForKey(QStringLiteral("big")).size(), 256 * 1024);
+    QVERIFY(settings.synchronize());
+    Settings reopened(path);
+    QCOMPARE(reopened.stringForKey(QStringLiteral("prefsCompany")), QStringLiteral("Muster GmbH"));
+    QCOMPARE(reopened.stringForKey(QStringLiteral("big")).size(), 256 * 1024);
+}
+
+void TestSettings::unreadableFileIsKept()
+{
+    const QString path = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    const QByteArray broken = "{\"prefsCompany\": \"Muster GmbH\", \"backupCount\": {\"int\": ";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(broken);
+    }
+    Settings settings(path);
+    QVERIFY(!settings.contains(QStringLiteral("prefsCompany")));
+    settings.setBool(QStringLiteral("isSetupDone"), true);
+    settings.synchronize();
+
+    QFile kept(path + QStringLiteral(".unreadable"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), broken);
+    Settings reopened(path);
+    QVERIFY(reopened.boolForKey(QStringLiteral("isSetupDone")));
+}
+
+void TestSettings::sharedStoreUsesConfigFolder()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                             + QStringLiteral("/Kolvar/Kolvar.conf");
+    QCOMPARE(Settings::defaultFilePath(), expected);
+
+    Settings &shared = Settings::shared();
+    QCOMPARE(shared.fileName(), expected);
+    const QString other = freshPath();
+    Settings::resetShared(other);
+    QCOMPARE(&Settings::shared(), &shared); // references stay valid across the switch
+    QCOMPARE(shared.fileName(), other);
+    shared.setInteger(QStringLiteral("jaImage"), 4);
+    QVERIFY(shared.synchronize());
+    QCOMPARE(Settings(other).integerForKey(QStringLiteral("jaImage")), 4);
+    Settings::resetShared();
+    QCOMPARE(shared.fileName(), expected);
+    QVERIFY(!shared.contains(QStringLiteral("jaImage")));
+    QStandardPaths::setTestModeEnabled(false);
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
