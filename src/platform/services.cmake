@@ -1,4 +1,14 @@
 # Settings, alerts, panels, notifications and the localisation table.
 target_sources(kolvar_core PRIVATE
+    localization.cpp localization.h
     settings.cpp settings.h
+    uitext.cpp uitext.h
+)
+
+# The German localisation table. For a static library Qt builds the resource into an object
+# library that every program linking kolvar_core takes in, so the table registers itself.
+qt_add_resources(kolvar_core "kolvar_localization"
+    PREFIX "/"
+    BASE ${CMAKE_SOURCE_DIR}/resources
+    FILES ${CMAKE_SOURCE_DIR}/resources/localization/de.json
 )
