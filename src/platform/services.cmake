@@ -1,6 +1,10 @@
 # Settings, alerts, panels, notifications and the localisation table.
 target_sources(kolvar_core PRIVATE
+    alerts.cpp alerts.h
     localization.cpp localization.h
+    panels.cpp panels.h
+    scriptedalerts.cpp scriptedalerts.h
+    scriptedpanels.cpp scriptedpanels.h
     settings.cpp settings.h
     uitext.cpp uitext.h
 )

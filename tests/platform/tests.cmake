@@ -1,3 +1,5 @@
 kolvar_add_test(platform settings)
 kolvar_add_test(platform value)
 kolvar_add_test(platform localization)
+kolvar_add_test(platform alerts)
+kolvar_add_test(platform panels)
