@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/record.h"
+
+// One account of the client's chart of accounts.
+class Account : public Record
+{
+public:
+    // A new record holding every key of its class at its default.
+    Account();
+    explicit Account(Empty) {}
+
+    static QString staticClassName() { return QStringLiteral("Account"); }
+    QString className() const override { return staticClassName(); }
+};
+using AccountPtr = std::shared_ptr<Account>;

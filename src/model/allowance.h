@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/record.h"
+
+// One depreciation asset.
+class Allowance : public Record
+{
+public:
+    // A new record holding every key of its class at its default.
+    Allowance();
+    explicit Allowance(Empty) {}
+
+    static QString staticClassName() { return QStringLiteral("Allowance"); }
+    QString className() const override { return staticClassName(); }
+};
+using AllowancePtr = std::shared_ptr<Allowance>;

@@ -1,0 +1,76 @@
+#include "model/cashbook.h"
+
+#include "model/cashbookitem.h"
+#include "model/file.h"
+
+namespace {
+
+const QString kItems = QStringLiteral("items");
+const QString kFiles = QStringLiteral("files");
+
+} // namespace
+
+Cashbook::Cashbook()
+{
+    static const Template defaults = makeTemplate({
+        {"title", Value::Kind::Text, ""},
+        {"kassenbestand", Value::Kind::Float, "", 0},
+        {"date", Value::Kind::Date},
+        {"image", Value::Kind::Image, "miniTabTemplate"},
+        {"taxBool", Value::Kind::Bool, "", 0},
+        {"payment", Value::Kind::Float, "", 0},
+        {"additionalPayment", Value::Kind::Float, "", 0},
+        {"rePayment", Value::Kind::Float, "", 0},
+        {"balance", Value::Kind::Float, "", 0},
+        {"taxFeeGet", Value::Kind::Float, "", 0},
+        {"taxFeePay", Value::Kind::Float, "", 0},
+        {"income", Value::Kind::Float, "", 0},
+        {"expense", Value::Kind::Float, "", 0},
+        {"atSum", Value::Kind::Float, "", 0},
+        {"voranmeldungComment", Value::Kind::Text, ""},
+        {"misc1", Value::Kind::Text, ""},
+        {"misc2", Value::Kind::Text, ""},
+        {"misc3", Value::Kind::Text, ""},
+        {"misc4", Value::Kind::Text, ""},
+        {"misc5", Value::Kind::Text, ""},
+        {"misc6", Value::Kind::Text, ""},
+        {"misc7", Value::Kind::Text, ""},
+        {"misc8", Value::Kind::Text, ""},
+        {"misc9", Value::Kind::Text, ""},
+    });
+    applyTemplate(defaults);
+    m_items = makeList<CashBookItem>();
+    m_files = makeList<File>();
+}
+
+void Cashbook::setItems(const RecordList<CashBookItem> &list)
+{
+    m_items = list ? makeList<CashBookItem>(*list) : makeList<CashBookItem>();
+}
+
+void Cashbook::setFiles(const RecordList<File> &list)
+{
+    m_files = list ? makeList<File>(*list) : makeList<File>();
+}
+
+void Cashbook::encodeWithCoder(KeyedEncoder &coder) const
+{
+    Record::encodeWithCoder(coder);
+    coder.encodeList(kItems, m_items);
+    coder.encodeList(kFiles, m_files);
+}
+
+bool Cashbook::initWithCoder(KeyedDecoder &coder)
+{
+    if (!Record::initWithCoder(coder))
+        return false;
+    std::optional<QList<std::shared_ptr<CashBookItem>>> items;
+    if (!coder.decodeList(kItems, items))
+        return false;
+    m_items = makeList<CashBookItem>(items.value_or(QList<std::shared_ptr<CashBookItem>>()));
+    std::optional<QList<std::shared_ptr<File>>> files;
+    if (!coder.decodeList(kFiles, files))
+        return false;
+    m_files = makeList<File>(files.value_or(QList<std::shared_ptr<File>>()));
+    return true;
+}

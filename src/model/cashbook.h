@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/record.h"
+
+class CashBookItem;
+class File;
+
+// One cash book with its cash-book entries.
+class Cashbook : public Record
+{
+public:
+    // A new record holding every key of its class at its default.
+    Cashbook();
+    explicit Cashbook(Empty) {}
+
+    static QString staticClassName() { return QStringLiteral("Cashbook"); }
+    QString className() const override { return staticClassName(); }
+
+    const RecordList<CashBookItem> &items() const { return m_items; }
+    void setItems(const RecordList<CashBookItem> &list); // stores a copy of the list given
+    const RecordList<File> &files() const { return m_files; }
+    void setFiles(const RecordList<File> &list); // stores a copy of the list given
+
+    void encodeWithCoder(KeyedEncoder &coder) const override;
+    bool initWithCoder(KeyedDecoder &coder) override;
+
+private:
+    RecordList<CashBookItem> m_items;
+    RecordList<File> m_files;
+};
+using CashbookPtr = std::shared_ptr<Cashbook>;

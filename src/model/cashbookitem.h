@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/record.h"
+
+// One entry of a cash book.
+class CashBookItem : public Record
+{
+public:
+    // A new record holding every key of its class at its default.
+    CashBookItem();
+    explicit CashBookItem(Empty) {}
+
+    static QString staticClassName() { return QStringLiteral("CashBookItem"); }
+    QString className() const override { return staticClassName(); }
+};
+using CashBookItemPtr = std::shared_ptr<CashBookItem>;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/record.h"
+
+// One entry category.
+class Group : public Record
+{
+public:
+    // A new record holding every key of its class at its default.
+    Group();
+    explicit Group(Empty) {}
+
+    static QString staticClassName() { return QStringLiteral("Group"); }
+    QString className() const override { return staticClassName(); }
+};
+using GroupPtr = std::shared_ptr<Group>;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/record.h"
+
+// One item of the inventory.
+class InventoryItem : public Record
+{
+public:
+    // A new record holding every key of its class at its default.
+    InventoryItem();
+    explicit InventoryItem(Empty) {}
+
+    static QString staticClassName() { return QStringLiteral("InventoryItem"); }
+    QString className() const override { return staticClassName(); }
+};
+using InventoryItemPtr = std::shared_ptr<InventoryItem>;

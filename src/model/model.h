@@ -1,0 +1,29 @@
+#pragma once
+
+#include "model/record.h"
+
+#include <QByteArray>
+
+// The record classes as a whole: which classes an archive may hold, and duplication.
+namespace Model {
+
+// The eleven record classes, by archived class name.
+const ClassRegistry &classes();
+
+// Decodes an archive of records; anything but the record classes and plain Foundation values
+// is refused.
+inline KeyedArchive::Result unarchive(const QByteArray &data)
+{
+    return KeyedArchive::unarchive(data, classes());
+}
+
+// A deep copy made through the archive: exactly the keys of the source, new child records.
+RecordPtr duplicateRecord(const RecordPtr &record);
+
+template<class T>
+std::shared_ptr<T> duplicate(const std::shared_ptr<T> &record)
+{
+    return std::static_pointer_cast<T>(duplicateRecord(record));
+}
+
+} // namespace Model

@@ -1,0 +1,81 @@
+#include "model/record.h"
+
+#include <QByteArray>
+
+namespace {
+const QString kProperties = QStringLiteral("properties");
+}
+
+void Record::encodeWithCoder(KeyedEncoder &coder) const
+{
+    coder.encodeProperties(kProperties, m_properties);
+}
+
+bool Record::initWithCoder(KeyedDecoder &coder)
+{
+    std::optional<Properties> properties;
+    if (!coder.decodeProperties(kProperties, properties))
+        return false;
+    // An archive without the dictionary gives an empty one; no default key is added.
+    setProperties(properties.value_or(Properties()));
+    return true;
+}
+
+Record::Template Record::makeTemplate(const QList<Default> &defaults)
+{
+    Template result;
+    result.reserve(defaults.size());
+    for (const Default &d : defaults) {
+        const QString text = QString::fromUtf8(d.text);
+        Value value;
+        switch (d.kind) {
+        case Value::Kind::Text:
+            value = Value::text(text);
+            break;
+        case Value::Kind::Image:
+            value = Value::image(text);
+            break;
+        case Value::Kind::Date:
+            value = Value::date(0.0); // replaced by the time of creation
+            break;
+        case Value::Kind::Float:
+            value = Value::fromFloat(float(d.number));
+            break;
+        case Value::Kind::Bool:
+            value = Value::fromBool(d.number != 0);
+            break;
+        case Value::Kind::Int:
+            value = Value::fromInt(qint32(d.number));
+            break;
+        case Value::Kind::Integer:
+            value = Value::fromInteger(qint64(d.number));
+            break;
+        default:
+            Q_UNREACHABLE();
+        }
+        result.append({Properties::internKey(QString::fromLatin1(d.key)), value});
+    }
+    return result;
+}
+
+Record::Template Record::makeTemplate(std::initializer_list<Default> defaults)
+{
+    return makeTemplate(QList<Default>(defaults));
+}
+
+QList<Record::Default> Record::numbered(const char *prefix, int count, Value::Kind kind)
+{
+    QList<Default> result;
+    for (int i = 1; i <= count; ++i)
+        result.append(Default{QByteArray(prefix) + QByteArray::number(i), kind});
+    return result;
+}
+
+void Record::applyTemplate(const Template &defaults)
+{
+    const Value now = Value::now();
+    m_properties.clear();
+    m_properties.reserve(defaults.size());
+    for (const auto &[key, value] : defaults)
+        m_properties.set(key, value.kind() == Value::Kind::Date ? now : value);
+}

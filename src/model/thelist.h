@@ -1,0 +1,31 @@
+#pragma once
+
+#include "model/record.h"
+
+class File;
+class Item;
+
+// One accounting period of a year.
+class Thelist : public Record
+{
+public:
+    // A new record holding every key of its class at its default.
+    Thelist();
+    explicit Thelist(Empty) {}
+
+    static QString staticClassName() { return QStringLiteral("Thelist"); }
+    QString className() const override { return staticClassName(); }
+
+    const RecordList<Item> &items() const { return m_items; }
+    void setItems(const RecordList<Item> &list); // stores a copy of the list given
+    const RecordList<File> &files() const { return m_files; }
+    void setFiles(const RecordList<File> &list); // stores a copy of the list given
+
+    void encodeWithCoder(KeyedEncoder &coder) const override;
+    bool initWithCoder(KeyedDecoder &coder) override;
+
+private:
+    RecordList<Item> m_items;
+    RecordList<File> m_files;
+};
+using ThelistPtr = std::shared_ptr<Thelist>;

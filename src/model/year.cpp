@@ -1,0 +1,101 @@
+#include "model/year.h"
+
+#include "model/file.h"
+#include "model/item.h"
+#include "model/thelist.h"
+
+namespace {
+
+const QString kThelists = QStringLiteral("thelists");
+const QString kFiles = QStringLiteral("files");
+const QString kItems = QStringLiteral("items");
+const QString kArray = QStringLiteral("array");
+
+} // namespace
+
+Year::Year()
+{
+    static const Template defaults = makeTemplate({
+        {"check", Value::Kind::Text, "2015"},
+        {"dateValue", Value::Kind::Text, ""},
+        {"comment", Value::Kind::Text, ""},
+        {"image", Value::Kind::Image, "miniYearTemplate"},
+        {"date", Value::Kind::Date},
+        {"taxBool", Value::Kind::Bool, "", 0},
+        {"payment", Value::Kind::Float, "", 0},
+        {"additionalPayment", Value::Kind::Float, "", 0},
+        {"rePayment", Value::Kind::Float, "", 0},
+        {"balance", Value::Kind::Float, "", 0},
+        {"taxFeeGet", Value::Kind::Float, "", 0},
+        {"taxFeePay", Value::Kind::Float, "", 0},
+        {"income", Value::Kind::Float, "", 0},
+        {"expense", Value::Kind::Float, "", 0},
+        {"atSum", Value::Kind::Float, "", 0},
+        {"misc1", Value::Kind::Text, ""},
+        {"misc2", Value::Kind::Text, ""},
+        {"misc3", Value::Kind::Text, ""},
+        {"misc4", Value::Kind::Text, ""},
+        {"misc5", Value::Kind::Text, ""},
+        {"misc6", Value::Kind::Text, ""},
+        {"misc7", Value::Kind::Text, ""},
+        {"misc8", Value::Kind::Text, ""},
+        {"misc9", Value::Kind::Text, ""},
+    });
+    applyTemplate(defaults);
+    m_thelists = makeList<Thelist>();
+    m_files = makeList<File>();
+    m_items = makeList<Item>();
+    m_array = makeList<Record>();
+}
+
+void Year::setThelists(const RecordList<Thelist> &list)
+{
+    m_thelists = list ? makeList<Thelist>(*list) : makeList<Thelist>();
+}
+
+void Year::setFiles(const RecordList<File> &list)
+{
+    m_files = list ? makeList<File>(*list) : makeList<File>();
+}
+
+void Year::setItems(const RecordList<Item> &list)
+{
+    m_items = list ? makeList<Item>(*list) : makeList<Item>();
+}
+
+void Year::setArray(const RecordList<Record> &list)
+{
+    m_array = list;
+}
+
+void Year::encodeWithCoder(KeyedEncoder &coder) const
+{
+    Record::encodeWithCoder(coder);
+    coder.encodeList(kThelists, m_thelists);
+    coder.encodeList(kFiles, m_files);
+    coder.encodeList(kItems, m_items);
+    coder.encodeList(kArray, m_array);
+}
+
+bool Year::initWithCoder(KeyedDecoder &coder)
+{
+    if (!Record::initWithCoder(coder))
+        return false;
+    std::optional<QList<std::shared_ptr<Thelist>>> thelists;
+    if (!coder.decodeList(kThelists, thelists))
+        return false;
+    m_thelists = makeList<Thelist>(thelists.value_or(QList<std::shared_ptr<Thelist>>()));
+    std::optional<QList<std::shared_ptr<File>>> files;
+    if (!coder.decodeList(kFiles, files))
+        return false;
+    m_files = makeList<File>(files.value_or(QList<std::shared_ptr<File>>()));
+    std::optional<QList<std::shared_ptr<Item>>> items;
+    if (!coder.decodeList(kItems, items))
+        return false;
+    m_items = makeList<Item>(items.value_or(QList<std::shared_ptr<Item>>()));
+    std::optional<QList<std::shared_ptr<Record>>> array;
+    if (!coder.decodeList(kArray, array))
+        return false;
+    setArray(array ? makeList<Record>(*array) : RecordList<Record>());
+    return true;
+}

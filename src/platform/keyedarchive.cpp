@@ -1,0 +1,1215 @@
+#include "platform/keyedarchive.h"
+
+#include "platform/binaryplistreader.h"
+#include "platform/binaryplistwriter.h"
+
+#include <QLoggingCategory>
+#include <cstring>
+#include <plist/plist.h>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcArchive, "kolvar.archive")
+
+CodingPtr ClassRegistry::make(const QString &className) const
+{
+    auto it = m_factories.constFind(className);
+    return it == m_factories.constEnd() ? CodingPtr() : (*it)();
+}
+
+// ---------------------------------------------------------------------------------------------
+// ArchiveNode
+
+ArchiveNode ArchiveNode::fromValue(const Value &value)
+{
+    ArchiveNode node;
+    node.m_type = value.isNull() ? Type::Null : Type::Value;
+    node.m_value = value;
+    return node;
+}
+
+ArchiveNode ArchiveNode::fromObject(const CodingPtr &object)
+{
+    ArchiveNode node;
+    if (object) {
+        node.m_type = Type::Object;
+        node.m_object = object;
+    }
+    return node;
+}
+
+ArchiveNode ArchiveNode::fromArray(const Array &elements)
+{
+    ArchiveNode node;
+    node.m_type = Type::Array;
+    node.m_array = std::make_shared<const Array>(elements);
+    return node;
+}
+
+ArchiveNode ArchiveNode::fromDictionary(const Dictionary &entries)
+{
+    ArchiveNode node;
+    node.m_type = Type::Dictionary;
+    node.m_dictionary = std::make_shared<const Dictionary>(entries);
+    return node;
+}
+
+const ArchiveNode::Array &ArchiveNode::array() const
+{
+    static const Array empty;
+    return m_array ? *m_array : empty;
+}
+
+const ArchiveNode::Dictionary &ArchiveNode::dictionary() const
+{
+    static const Dictionary empty;
+    return m_dictionary ? *m_dictionary : empty;
+}
+
+ArchiveNode ArchiveNode::member(const QString &key) const
+{
+    for (const auto &entry : dictionary()) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    return ArchiveNode();
+}
+
+bool ArchiveNode::hasMember(const QString &key) const
+{
+    for (const auto &entry : dictionary()) {
+        if (entry.first == key)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+const QString kClass = QStringLiteral("$class");
+const QString kClassName = QStringLiteral("$classname");
+const QString kClasses = QStringLiteral("$classes");
+const QString kNsKeys = QStringLiteral("NS.keys");
+const QString kNsObjects = QStringLiteral("NS.objects");
+const QString kNsTime = QStringLiteral("NS.time");
+const QString kNsString = QStringLiteral("NS.string");
+const QString kNsData = QStringLiteral("NS.data");
+const QString kNsName = QStringLiteral("NSName");
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+using Ref = BinaryPlistWriter::Ref;
+constexpr Ref noRef = ~0u;
+
+class ArchiveWriter final : public KeyedEncoder
+{
+public:
+    ArchiveWriter()
+    {
+        m_objects.push_back(m_plist.addString(QStringLiteral("$null")));
+    }
+
+    QByteArray finish(const ArchiveNode &root)
+    {
+        const quint64 rootUid = encodeNode(root, 0);
+        const Ref topKey = m_plist.addString(QStringLiteral("root"));
+        const Ref topValue = m_plist.addUid(rootUid);
+        const Ref top = m_plist.addDictionary(std::span(&topKey, 1), std::span(&topValue, 1));
+        const Ref objects = m_plist.addArray(m_objects);
+        const Ref keys[] = {m_plist.addString(QStringLiteral("$version")),
+                            m_plist.addString(QStringLiteral("$archiver")),
+                            m_plist.addString(QStringLiteral("$top")),
+                            m_plist.addString(QStringLiteral("$objects"))};
+        const Ref values[] = {m_plist.addInteger(100000),
+                              m_plist.addString(QStringLiteral("NSKeyedArchiver")), top, objects};
+        return m_plist.finish(m_plist.addDictionary(keys, values));
+    }
+
+    void encodeProperties(const QString &key, const Properties &properties) override
+    {
+        addField(key, propertiesUid(properties));
+    }
+
+    void encodeObjects(const QString &key, const QList<CodingPtr> *objects) override
+    {
+        if (!objects) {
+            addField(key, 0);
+            return;
+        }
+        const quint64 uid = newUid();
+        std::vector<Ref> elements;
+        elements.reserve(size_t(objects->size()));
+        for (const CodingPtr &object : *objects)
+            elements.push_back(m_plist.addUid(objectUid(object)));
+        finishContainer(uid, elements, QStringLiteral("NSMutableArray"));
+        addField(key, uid);
+    }
+
+    void encodeNode(const QString &key, const ArchiveNode &node) override
+    {
+        addField(key, encodeNode(node, 0));
+    }
+
+private:
+    quint64 newUid()
+    {
+        m_objects.push_back(noRef);
+        return m_objects.size() - 1;
+    }
+
+    void addField(const QString &key, quint64 uid)
+    {
+        Q_ASSERT(!m_fields.empty());
+        m_fields.back().emplace_back(m_plist.addString(key), m_plist.addUid(uid));
+    }
+
+    Ref classRef(const QString &className)
+    {
+        auto it = m_classUids.constFind(className);
+        quint64 uid;
+        if (it != m_classUids.constEnd()) {
+            uid = *it;
+        } else {
+            uid = newUid();
+            QStringList chain{className};
+            if (className.startsWith(QLatin1String("NSMutable")))
+                chain.append(QStringLiteral("NS") + className.mid(9));
+            chain.append(QStringLiteral("NSObject"));
+            std::vector<Ref> names;
+            for (const QString &name : chain)
+                names.push_back(m_plist.addString(name));
+            const Ref keys[] = {m_plist.addString(kClassName), m_plist.addString(kClasses)};
+            const Ref values[] = {m_plist.addString(className), m_plist.addArray(names)};
+            m_objects[uid] = m_plist.addDictionary(keys, values);
+            m_classUids.insert(className, uid);
+        }
+        return m_plist.addUid(uid);
+    }
+
+    // An array or dictionary object: {NS.keys?, NS.objects, $class}.
+    void finishContainer(quint64 uid, const std::vector<Ref> &elements, const QString &className,
+                         const std::vector<Ref> *keys = nullptr)
+    {
+        std::vector<Ref> fieldKeys;
+        std::vector<Ref> fieldValues;
+        if (keys) {
+            fieldKeys.push_back(m_plist.addString(kNsKeys));
+            fieldValues.push_back(m_plist.addArray(*keys));
+        }
+        fieldKeys.push_back(m_plist.addString(kNsObjects));
+        fieldValues.push_back(m_plist.addArray(elements));
+        fieldKeys.push_back(m_plist.addString(kClass));
+        fieldValues.push_back(classRef(className));
+        m_objects[uid] = m_plist.addDictionary(fieldKeys, fieldValues);
+    }
+
+    quint64 objectUid(const CodingPtr &object)
+    {
+        if (!object)
+            return 0;
+        auto it = m_objectUids.constFind(object.get());
+        if (it != m_objectUids.constEnd())
+            return *it;
+        const quint64 uid = newUid();
+        m_objectUids.insert(object.get(), uid);
+        m_fields.emplace_back();
+        object->encodeWithCoder(*this);
+        std::vector<std::pair<Ref, Ref>> fields = std::move(m_fields.back());
+        m_fields.pop_back();
+        std::vector<Ref> keys;
+        std::vector<Ref> values;
+        keys.reserve(fields.size() + 1);
+        values.reserve(fields.size() + 1);
+        keys.push_back(m_plist.addString(kClass));
+        values.push_back(classRef(object->className()));
+        for (const auto &field : fields) {
+            keys.push_back(field.first);
+            values.push_back(field.second);
+        }
+        m_objects[uid] = m_plist.addDictionary(keys, values);
+        return uid;
+    }
+
+    quint64 propertiesUid(const Properties &properties)
+    {
+        const quint64 uid = newUid();
+        std::vector<Ref> keys;
+        std::vector<Ref> values;
+        keys.reserve(size_t(properties.size()));
+        values.reserve(size_t(properties.size()));
+        for (qsizetype i = 0; i < properties.size(); ++i) {
+            keys.push_back(m_plist.addUid(keyUid(properties.keyIdAt(i))));
+            values.push_back(m_plist.addUid(valueUid(properties.valueAt(i))));
+        }
+        finishContainer(uid, values, QStringLiteral("NSMutableDictionary"), &keys);
+        return uid;
+    }
+
+    quint64 keyUid(Properties::KeyId key)
+    {
+        if (key < m_keyUids.size() && m_keyUids[key] != 0)
+            return m_keyUids[key];
+        const quint64 uid = textUid(Properties::keyName(key));
+        if (key >= m_keyUids.size())
+            m_keyUids.resize(key + 1, 0);
+        m_keyUids[key] = uid;
+        return uid;
+    }
+
+    quint64 textUid(const QString &text)
+    {
+        auto it = m_textUids.constFind(text);
+        if (it != m_textUids.constEnd())
+            return *it;
+        const quint64 uid = newUid();
+        m_objects[uid] = m_plist.addString(text);
+        m_textUids.insert(text, uid);
+        return uid;
+    }
+
+    template<typename Key, typename Make>
+    quint64 uniqueUid(QHash<Key, quint64> &table, const Key &key, Make make)
+    {
+        auto it = table.constFind(key);
+        if (it != table.constEnd())
+            return *it;
+        const quint64 uid = newUid();
+        m_objects[uid] = make();
+        table.insert(key, uid);
+        return uid;
+    }
+
+    quint64 valueUid(const Value &value)
+    {
+        switch (value.kind()) {
+        case Value::Kind::None:
+            return 0;
+        case Value::Kind::Text: {
+            const void *box = value.payloadIdentity();
+            if (!box)
+                return textUid(QString());
+            auto it = m_boxUids.constFind(box);
+            if (it != m_boxUids.constEnd())
+                return *it;
+            const quint64 uid = textUid(value.toString());
+            m_boxUids.insert(box, uid);
+            return uid;
+        }
+        case Value::Kind::Image:
+            return uniqueUid(m_imageUids, value.toString(), [&] {
+                const quint64 nameUid = textUid(value.toString());
+                const Ref keys[] = {m_plist.addString(kNsName), m_plist.addString(kClass)};
+                const Ref values[] = {m_plist.addUid(nameUid), classRef(QStringLiteral("NSImage"))};
+                return m_plist.addDictionary(keys, values);
+            });
+        case Value::Kind::Date: {
+            const double seconds = value.secondsSinceReferenceDate();
+            quint64 bits;
+            std::memcpy(&bits, &seconds, sizeof bits);
+            return uniqueUid(m_dateUids, bits, [&] {
+                const Ref keys[] = {m_plist.addString(kNsTime), m_plist.addString(kClass)};
+                const Ref values[] = {m_plist.addReal64(seconds), classRef(QStringLiteral("NSDate"))};
+                return m_plist.addDictionary(keys, values);
+            });
+        }
+        case Value::Kind::Float: {
+            const float f = float(value.floatValue());
+            quint32 bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            return uniqueUid(m_floatUids, bits, [&] { return m_plist.addReal32(f); });
+        }
+        case Value::Kind::Double: {
+            const double d = value.floatValue();
+            quint64 bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            return uniqueUid(m_doubleUids, bits, [&] { return m_plist.addReal64(d); });
+        }
+        case Value::Kind::Bool: {
+            quint64 &slot = m_boolUids[value.boolValue() ? 1 : 0];
+            if (!slot) {
+                slot = newUid();
+                m_objects[slot] = m_plist.addBool(value.boolValue());
+            }
+            return slot;
+        }
+        case Value::Kind::Int:
+            // Ints take the smallest width and 64-bit integers always 8 bytes, so the reader can
+            // tell the two kinds apart (for non-negative values).
+            return uniqueUid(m_intUids, value.integerValue(),
+                             [&] { return m_plist.addInteger(value.integerValue()); });
+        case Value::Kind::Integer:
+            return uniqueUid(m_integerUids, value.integerValue(),
+                             [&] { return m_plist.addInteger64(value.integerValue()); });
+        case Value::Kind::Data: {
+            const quint64 uid = newUid();
+            m_objects[uid] = m_plist.addData(value.toByteArray());
+            return uid;
+        }
+        case Value::Kind::Other:
+            return variantUid(value.toVariant(), 0);
+        }
+        return 0;
+    }
+
+    quint64 variantUid(const QVariant &variant, int depth)
+    {
+        if (depth > KeyedArchive::maxDepth)
+            return 0;
+        switch (variant.typeId()) {
+        case QMetaType::QVariantList: {
+            const quint64 uid = newUid();
+            std::vector<Ref> elements;
+            for (const QVariant &element : variant.toList())
+                elements.push_back(m_plist.addUid(variantUid(element, depth + 1)));
+            finishContainer(uid, elements, QStringLiteral("NSArray"));
+            return uid;
+        }
+        case QMetaType::QVariantMap: {
+            const quint64 uid = newUid();
+            std::vector<Ref> keys;
+            std::vector<Ref> values;
+            const QVariantMap map = variant.toMap();
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+                keys.push_back(m_plist.addUid(textUid(it.key())));
+                values.push_back(m_plist.addUid(variantUid(it.value(), depth + 1)));
+            }
+            finishContainer(uid, values, QStringLiteral("NSDictionary"), &keys);
+            return uid;
+        }
+        case QMetaType::QString:
+            return textUid(variant.toString());
+        case QMetaType::Bool:
+            return valueUid(Value::fromBool(variant.toBool()));
+        case QMetaType::Int:
+            return valueUid(Value::fromInt(variant.toInt()));
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            return valueUid(Value::fromInteger(variant.toLongLong()));
+        case QMetaType::Float:
+            return valueUid(Value::fromFloat(variant.toFloat()));
+        case QMetaType::Double:
+            return valueUid(Value::fromDouble(variant.toDouble()));
+        case QMetaType::QByteArray:
+            return valueUid(Value::data(variant.toByteArray()));
+        case QMetaType::QDateTime:
+            return valueUid(Value::date(variant.toDateTime()));
+        default:
+            if (variant.canConvert<Value>())
+                return valueUid(variant.value<Value>());
+            return 0;
+        }
+    }
+
+    quint64 encodeNode(const ArchiveNode &node, int depth)
+    {
+        if (depth > KeyedArchive::maxDepth)
+            return 0;
+        switch (node.type()) {
+        case ArchiveNode::Type::Null:
+            return 0;
+        case ArchiveNode::Type::Value:
+            return valueUid(node.value());
+        case ArchiveNode::Type::Object:
+            return objectUid(node.object());
+        case ArchiveNode::Type::Array: {
+            const quint64 uid = newUid();
+            std::vector<Ref> elements;
+            for (const ArchiveNode &element : node.array())
+                elements.push_back(m_plist.addUid(encodeNode(element, depth + 1)));
+            finishContainer(uid, elements, QStringLiteral("NSMutableArray"));
+            return uid;
+        }
+        case ArchiveNode::Type::Dictionary: {
+            const quint64 uid = newUid();
+            std::vector<Ref> keys;
+            std::vector<Ref> values;
+            for (const auto &entry : node.dictionary()) {
+                keys.push_back(m_plist.addUid(textUid(entry.first)));
+                values.push_back(m_plist.addUid(encodeNode(entry.second, depth + 1)));
+            }
+            finishContainer(uid, values, QStringLiteral("NSMutableDictionary"), &keys);
+            return uid;
+        }
+        }
+        return 0;
+    }
+
+    BinaryPlistWriter m_plist;
+    std::vector<Ref> m_objects; // $objects, by uid
+    std::vector<std::vector<std::pair<Ref, Ref>>> m_fields;
+    QHash<const Coding *, quint64> m_objectUids;
+    QHash<QString, quint64> m_classUids;
+    QHash<QString, quint64> m_textUids;
+    QHash<const void *, quint64> m_boxUids;
+    QHash<QString, quint64> m_imageUids;
+    QHash<quint64, quint64> m_dateUids;
+    QHash<quint32, quint64> m_floatUids;
+    QHash<quint64, quint64> m_doubleUids;
+    QHash<qint64, quint64> m_intUids;
+    QHash<qint64, quint64> m_integerUids;
+    quint64 m_boolUids[2] = {0, 0};
+    std::vector<quint64> m_keyUids;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+using Header = BinaryPlistReader::Header;
+using PType = BinaryPlistReader::Type;
+
+enum class FoundationClass {
+    None,
+    Dictionary,
+    Array,
+    Date,
+    String,
+    Data,
+    Image,
+    Null,
+};
+
+FoundationClass foundationClass(const QString &name)
+{
+    if (name == QLatin1String("NSMutableDictionary") || name == QLatin1String("NSDictionary"))
+        return FoundationClass::Dictionary;
+    if (name == QLatin1String("NSMutableArray") || name == QLatin1String("NSArray"))
+        return FoundationClass::Array;
+    if (name == QLatin1String("NSDate"))
+        return FoundationClass::Date;
+    if (name == QLatin1String("NSMutableString") || name == QLatin1String("NSString"))
+        return FoundationClass::String;
+    if (name == QLatin1String("NSMutableData") || name == QLatin1String("NSData"))
+        return FoundationClass::Data;
+    if (name == QLatin1String("NSImage"))
+        return FoundationClass::Image;
+    if (name == QLatin1String("NSNull"))
+        return FoundationClass::Null;
+    return FoundationClass::None;
+}
+
+class ArchiveReader final : public KeyedDecoder
+{
+public:
+    explicit ArchiveReader(const ClassRegistry &classes)
+        : m_classes(classes)
+    {}
+
+    KeyedArchive::Result read(const QByteArray &data)
+    {
+        KeyedArchive::Result result;
+        QString plistError;
+        if (!m_plist.open(data, &plistError)) {
+            result.error = plistError;
+            return result;
+        }
+        ArchiveNode root;
+        if (readTop() && readNode(m_rootUid, root, 0))
+            result.root = root;
+        else
+            result.error = m_error.isEmpty() ? QStringLiteral("damaged archive") : m_error;
+        if (!result.ok())
+            result.root = ArchiveNode();
+        return result;
+    }
+
+    bool containsKey(const QString &key) const override
+    {
+        BinaryPlistReader::Ref ref;
+        return const_cast<ArchiveReader *>(this)->field(key, ref);
+    }
+
+    bool decodeProperties(const QString &key, std::optional<Properties> &out) override
+    {
+        out.reset();
+        quint64 uid;
+        if (!fieldUid(key, uid))
+            return false;
+        if (uid == 0)
+            return true;
+        Properties properties;
+        if (!readProperties(uid, properties))
+            return false;
+        out = std::move(properties);
+        return true;
+    }
+
+    bool decodeObjects(const QString &key, const QString &elementClass,
+                       std::optional<QList<CodingPtr>> &out) override
+    {
+        out.reset();
+        quint64 uid;
+        if (!fieldUid(key, uid))
+            return false;
+        if (uid == 0)
+            return true;
+        Header array;
+        if (!containerOf(uid, FoundationClass::Array, array))
+            return fail(QStringLiteral("field \"%1\" is not an array").arg(key));
+        QList<CodingPtr> objects;
+        objects.reserve(qsizetype(array.count));
+        for (quint64 i = 0; i < array.count; ++i) {
+            quint64 elementUid;
+            if (!elementAsUid(array, i, elementUid))
+                return false;
+            CodingPtr object;
+            if (!readObject(elementUid, object, m_depth + 1))
+                return false;
+            if (!object || (!elementClass.isEmpty() && object->className() != elementClass))
+                return fail(QStringLiteral("field \"%1\" holds an object that is not a %2")
+                                .arg(key, elementClass));
+            objects.append(std::move(object));
+        }
+        out = std::move(objects);
+        return true;
+    }
+
+    bool decodeNode(const QString &key, ArchiveNode &out) override
+    {
+        out = ArchiveNode();
+        quint64 uid;
+        if (!fieldUid(key, uid))
+            return false;
+        return readNode(uid, out, m_depth + 1);
+    }
+
+private:
+    bool fail(const QString &message)
+    {
+        if (m_error.isEmpty())
+            m_error = message;
+        return false;
+    }
+
+    bool header(BinaryPlistReader::Ref ref, Header &out)
+    {
+        if (!m_plist.header(ref, out))
+            return fail(QStringLiteral("damaged object %1").arg(ref));
+        return true;
+    }
+
+    // The text of a dictionary key of the plist (small set, cached by reference).
+    bool plistKey(BinaryPlistReader::Ref ref, QString &out)
+    {
+        auto it = m_keyTexts.constFind(ref);
+        if (it != m_keyTexts.constEnd()) {
+            out = *it;
+            return true;
+        }
+        Header h;
+        if (!header(ref, h) || !m_plist.string(h, out))
+            return fail(QStringLiteral("dictionary key is not a string"));
+        m_keyTexts.insert(ref, out);
+        return true;
+    }
+
+    bool lookup(const Header &dict, const QString &key, BinaryPlistReader::Ref &out, bool &found)
+    {
+        found = false;
+        for (quint64 i = 0; i < dict.count; ++i) {
+            BinaryPlistReader::Ref keyRef;
+            if (!m_plist.dictionaryKey(dict, i, keyRef))
+                return fail(QStringLiteral("damaged dictionary"));
+            QString text;
+            if (!plistKey(keyRef, text))
+                return false;
+            if (text == key) {
+                if (!m_plist.dictionaryValue(dict, i, out))
+                    return fail(QStringLiteral("damaged dictionary"));
+                found = true;
+                return true;
+            }
+        }
+        return true;
+    }
+
+    bool uidOf(BinaryPlistReader::Ref ref, quint64 &uid)
+    {
+        Header h;
+        if (!header(ref, h))
+            return false;
+        if (!m_plist.uid(h, uid))
+            return fail(QStringLiteral("reference expected"));
+        if (uid >= m_objectsHeader.count)
+            return fail(QStringLiteral("reference %1 out of range").arg(uid));
+        return true;
+    }
+
+    bool elementAsUid(const Header &array, quint64 index, quint64 &uid)
+    {
+        BinaryPlistReader::Ref ref;
+        if (!m_plist.element(array, index, ref))
+            return fail(QStringLiteral("damaged array"));
+        return uidOf(ref, uid);
+    }
+
+    bool objectHeader(quint64 uid, Header &out)
+    {
+        BinaryPlistReader::Ref ref;
+        if (!m_plist.element(m_objectsHeader, uid, ref))
+            return fail(QStringLiteral("reference %1 out of range").arg(uid));
+        return header(ref, out);
+    }
+
+    // Field of the object being decoded.
+    bool field(const QString &key, BinaryPlistReader::Ref &out)
+    {
+        if (m_current.empty())
+            return false;
+        bool found;
+        return lookup(m_current.back(), key, out, found) && found;
+    }
+
+    // The uid stored under a field; an absent field reads as nil.
+    bool fieldUid(const QString &key, quint64 &uid)
+    {
+        uid = 0;
+        if (m_current.empty())
+            return fail(QStringLiteral("no object"));
+        BinaryPlistReader::Ref ref;
+        bool found;
+        if (!lookup(m_current.back(), key, ref, found))
+            return false;
+        if (!found)
+            return true;
+        if (!uidOf(ref, uid))
+            return fail(QStringLiteral("field \"%1\" is not a reference").arg(key));
+        return true;
+    }
+
+    bool readTop()
+    {
+        Header top;
+        if (!header(m_plist.top(), top) || top.type != PType::Dictionary)
+            return fail(QStringLiteral("not a keyed archive"));
+        BinaryPlistReader::Ref ref;
+        bool found;
+        Header h;
+        if (!lookup(top, QStringLiteral("$archiver"), ref, found) || !found || !header(ref, h)
+            || !m_plist.stringEquals(h, QLatin1StringView("NSKeyedArchiver")))
+            return fail(QStringLiteral("not a keyed archive"));
+        if (!lookup(top, QStringLiteral("$objects"), ref, found) || !found
+            || !header(ref, m_objectsHeader) || m_objectsHeader.type != PType::Array)
+            return fail(QStringLiteral("archive without objects"));
+        if (m_objectsHeader.count > KeyedArchive::maxObjects)
+            return fail(QStringLiteral("too many objects"));
+        Header topDict;
+        if (!lookup(top, QStringLiteral("$top"), ref, found) || !found || !header(ref, topDict)
+            || topDict.type != PType::Dictionary)
+            return fail(QStringLiteral("archive without top"));
+        if (!lookup(topDict, QStringLiteral("root"), ref, found) || !found)
+            return fail(QStringLiteral("archive without root"));
+        if (!uidOf(ref, m_rootUid))
+            return false;
+        m_state.assign(size_t(m_objectsHeader.count), 0);
+        m_values.resize(size_t(m_objectsHeader.count));
+        return true;
+    }
+
+    // The class name of an object dictionary ("$class" → {"$classname": …}).
+    bool classOf(const Header &dict, QString &name)
+    {
+        BinaryPlistReader::Ref ref;
+        bool found;
+        if (!lookup(dict, kClass, ref, found))
+            return false;
+        if (!found)
+            return fail(QStringLiteral("object without class"));
+        quint64 classUid;
+        if (!uidOf(ref, classUid))
+            return false;
+        auto it = m_classNames.constFind(classUid);
+        if (it != m_classNames.constEnd()) {
+            name = *it;
+            return true;
+        }
+        Header classDict;
+        if (!objectHeader(classUid, classDict) || classDict.type != PType::Dictionary)
+            return fail(QStringLiteral("damaged class"));
+        Header nameHeader;
+        if (!lookup(classDict, kClassName, ref, found) || !found || !header(ref, nameHeader)
+            || !m_plist.string(nameHeader, name))
+            return fail(QStringLiteral("damaged class name"));
+        m_classNames.insert(classUid, name);
+        return true;
+    }
+
+    // The NS.objects (and NS.keys) arrays of an array or dictionary object.
+    bool containerOf(quint64 uid, FoundationClass expected, Header &objects, Header *keys = nullptr)
+    {
+        Header dict;
+        if (!objectHeader(uid, dict))
+            return false;
+        QString name;
+        if (dict.type != PType::Dictionary || !classOf(dict, name)
+            || foundationClass(name) != expected)
+            return false;
+        BinaryPlistReader::Ref ref;
+        bool found;
+        if (!lookup(dict, kNsObjects, ref, found) || !found || !header(ref, objects)
+            || objects.type != PType::Array)
+            return fail(QStringLiteral("container without objects"));
+        if (keys) {
+            if (!lookup(dict, kNsKeys, ref, found) || !found || !header(ref, *keys)
+                || keys->type != PType::Array)
+                return fail(QStringLiteral("dictionary without keys"));
+            if (keys->count != objects.count)
+                return fail(QStringLiteral("dictionary keys and objects differ in number"));
+        }
+        return true;
+    }
+
+    bool enter(quint64 uid, int depth)
+    {
+        if (depth > KeyedArchive::maxDepth)
+            return fail(QStringLiteral("archive nested too deeply"));
+        if (m_state[uid] == 1)
+            return fail(QStringLiteral("archive contains a cycle"));
+        return true;
+    }
+
+    // A text used as a dictionary key (a plain string or an NSString object).
+    bool textAt(quint64 uid, QString &out)
+    {
+        Value value;
+        if (!readValue(uid, value, m_depth + 1) || value.kind() != Value::Kind::Text)
+            return fail(QStringLiteral("dictionary key is not a text"));
+        out = value.toString();
+        return true;
+    }
+
+    bool readProperties(quint64 uid, Properties &out)
+    {
+        if (!enter(uid, m_depth + 1))
+            return false;
+        Header objects;
+        Header keys;
+        if (!containerOf(uid, FoundationClass::Dictionary, objects, &keys))
+            return fail(QStringLiteral("properties are not a dictionary"));
+        m_state[uid] = 1;
+        out.reserve(qsizetype(objects.count));
+        for (quint64 i = 0; i < objects.count; ++i) {
+            quint64 keyUid;
+            quint64 valueUid;
+            if (!elementAsUid(keys, i, keyUid) || !elementAsUid(objects, i, valueUid))
+                return false;
+            Properties::KeyId keyId;
+            auto it = m_keyIds.constFind(keyUid);
+            if (it != m_keyIds.constEnd()) {
+                keyId = *it;
+            } else {
+                QString text;
+                if (!textAt(keyUid, text))
+                    return false;
+                keyId = Properties::internKey(text);
+                m_keyIds.insert(keyUid, keyId);
+            }
+            Value value;
+            if (!readValue(valueUid, value, m_depth + 2))
+                return false;
+            if (value.isNull())
+                return fail(QStringLiteral("properties hold a nil value"));
+            out.set(keyId, value);
+        }
+        m_state[uid] = 0;
+        return true;
+    }
+
+    // A plain value: text, number, truth value, date, image, data, or a list or dictionary of
+    // such values.
+    bool readValue(quint64 uid, Value &out, int depth)
+    {
+        out = Value();
+        if (uid == 0)
+            return true;
+        if (m_state[uid] == 2) {
+            out = m_values[uid];
+            return true;
+        }
+        if (!enter(uid, depth))
+            return false;
+        Header h;
+        if (!objectHeader(uid, h))
+            return false;
+        switch (h.type) {
+        case PType::AsciiString:
+        case PType::Utf16String: {
+            QString text;
+            m_plist.string(h, text);
+            out = Value::text(text);
+            break;
+        }
+        case PType::Integer: {
+            qint64 number;
+            if (!m_plist.integer(h, number))
+                return fail(QStringLiteral("integer out of range"));
+            // Narrow widths are written for 32-bit ints, eight bytes for 64-bit integers.
+            if (h.count < 8 && number <= std::numeric_limits<qint32>::max())
+                out = Value::fromInt(qint32(number));
+            else
+                out = Value::fromInteger(number);
+            break;
+        }
+        case PType::Real: {
+            double number;
+            m_plist.real(h, number);
+            out = h.count == 4 ? Value::fromFloat(float(number)) : Value::fromDouble(number);
+            break;
+        }
+        case PType::Bool:
+            out = Value::fromBool(h.truth);
+            break;
+        case PType::Date: {
+            double seconds;
+            m_plist.date(h, seconds);
+            out = Value::date(seconds);
+            break;
+        }
+        case PType::Data: {
+            QByteArray bytes;
+            m_plist.data(h, bytes);
+            out = Value::data(bytes);
+            break;
+        }
+        case PType::Dictionary: {
+            m_state[uid] = 1;
+            const bool ok = readObjectValue(uid, h, out, depth);
+            m_state[uid] = 0;
+            if (!ok)
+                return false;
+            break;
+        }
+        default:
+            return fail(QStringLiteral("unexpected value at %1").arg(uid));
+        }
+        m_values[uid] = out;
+        m_state[uid] = 2;
+        return true;
+    }
+
+    bool readObjectValue(quint64 uid, const Header &dict, Value &out, int depth)
+    {
+        QString name;
+        if (!classOf(dict, name))
+            return false;
+        BinaryPlistReader::Ref ref;
+        bool found;
+        Header h;
+        switch (foundationClass(name)) {
+        case FoundationClass::Date: {
+            double seconds = 0;
+            qint64 whole = 0;
+            if (!lookup(dict, kNsTime, ref, found) || !found || !header(ref, h))
+                return fail(QStringLiteral("date without time"));
+            if (m_plist.real(h, seconds))
+                out = Value::date(seconds);
+            else if (m_plist.integer(h, whole))
+                out = Value::date(double(whole));
+            else
+                return fail(QStringLiteral("date without time"));
+            return true;
+        }
+        case FoundationClass::String:
+        case FoundationClass::Image: {
+            const QString &key = foundationClass(name) == FoundationClass::String ? kNsString
+                                                                                   : kNsName;
+            QString text;
+            if (!lookup(dict, key, ref, found))
+                return false;
+            if (found) {
+                if (!header(ref, h))
+                    return false;
+                quint64 textUid;
+                if (h.type == PType::Uid) {
+                    if (!uidOf(ref, textUid) || !textAt(textUid, text))
+                        return false;
+                } else if (!m_plist.string(h, text)) {
+                    return fail(QStringLiteral("text expected"));
+                }
+            } else if (foundationClass(name) == FoundationClass::String) {
+                return fail(QStringLiteral("string without text"));
+            }
+            // An image written elsewhere without a name comes back as an unnamed image.
+            out = foundationClass(name) == FoundationClass::String ? Value::text(text)
+                                                                   : Value::image(text);
+            return true;
+        }
+        case FoundationClass::Data: {
+            QByteArray bytes;
+            if (!lookup(dict, kNsData, ref, found) || !found || !header(ref, h)
+                || !m_plist.data(h, bytes))
+                return fail(QStringLiteral("data object without bytes"));
+            out = Value::data(bytes);
+            return true;
+        }
+        case FoundationClass::Array:
+        case FoundationClass::Dictionary: {
+            QVariant variant;
+            if (!readVariant(uid, variant, depth))
+                return false;
+            out = Value::other(variant);
+            return true;
+        }
+        case FoundationClass::Null:
+        case FoundationClass::None:
+            break;
+        }
+        return fail(QStringLiteral("unexpected class %1 in a value").arg(name));
+    }
+
+    bool readVariant(quint64 uid, QVariant &out, int depth)
+    {
+        if (depth > KeyedArchive::maxDepth)
+            return fail(QStringLiteral("archive nested too deeply"));
+        Header objects;
+        Header keys;
+        if (containerOf(uid, FoundationClass::Array, objects)) {
+            QVariantList list;
+            for (quint64 i = 0; i < objects.count; ++i) {
+                quint64 elementUid;
+                Value element;
+                if (!elementAsUid(objects, i, elementUid)
+                    || !readValue(elementUid, element, depth + 1))
+                    return false;
+                list.append(element.toVariant());
+            }
+            out = list;
+            return true;
+        }
+        if (!m_error.isEmpty())
+            return false;
+        if (containerOf(uid, FoundationClass::Dictionary, objects, &keys)) {
+            QVariantMap map;
+            for (quint64 i = 0; i < objects.count; ++i) {
+                quint64 keyUid;
+                quint64 valueUid;
+                QString key;
+                Value element;
+                if (!elementAsUid(keys, i, keyUid) || !elementAsUid(objects, i, valueUid)
+                    || !textAt(keyUid, key) || !readValue(valueUid, element, depth + 1))
+                    return false;
+                map.insert(key, element.toVariant());
+            }
+            out = map;
+            return true;
+        }
+        return fail(QStringLiteral("damaged container"));
+    }
+
+    bool readObject(quint64 uid, CodingPtr &out, int depth)
+    {
+        out.reset();
+        if (uid == 0)
+            return true;
+        auto it = m_objects.constFind(uid);
+        if (it != m_objects.constEnd()) {
+            out = *it;
+            return true;
+        }
+        if (!enter(uid, depth))
+            return false;
+        Header dict;
+        QString name;
+        if (!objectHeader(uid, dict) || dict.type != PType::Dictionary || !classOf(dict, name))
+            return fail(QStringLiteral("object expected at %1").arg(uid));
+        CodingPtr object = m_classes.make(name);
+        if (!object)
+            return fail(QStringLiteral("unknown class %1").arg(name));
+        m_state[uid] = 1;
+        m_current.push_back(dict);
+        const int savedDepth = m_depth;
+        m_depth = depth;
+        const bool ok = object->initWithCoder(*this);
+        m_depth = savedDepth;
+        m_current.pop_back();
+        m_state[uid] = 0;
+        if (!ok)
+            return fail(QStringLiteral("damaged %1 object").arg(name));
+        m_objects.insert(uid, object);
+        out = std::move(object);
+        return true;
+    }
+
+    bool readNode(quint64 uid, ArchiveNode &out, int depth)
+    {
+        out = ArchiveNode();
+        if (uid == 0)
+            return true;
+        auto cached = m_nodes.constFind(uid);
+        if (cached != m_nodes.constEnd()) {
+            out = *cached;
+            return true;
+        }
+        if (!enter(uid, depth))
+            return false;
+        Header h;
+        if (!objectHeader(uid, h))
+            return false;
+        if (h.type != PType::Dictionary) {
+            Value value;
+            if (!readValue(uid, value, depth))
+                return false;
+            out = ArchiveNode::fromValue(value);
+            return true;
+        }
+        QString name;
+        if (!classOf(h, name))
+            return false;
+        const FoundationClass kind = foundationClass(name);
+        if (kind == FoundationClass::None) {
+            CodingPtr object;
+            if (!readObject(uid, object, depth))
+                return false;
+            out = ArchiveNode::fromObject(object);
+            return true;
+        }
+        if (kind != FoundationClass::Array && kind != FoundationClass::Dictionary) {
+            Value value;
+            if (!readValue(uid, value, depth))
+                return false;
+            out = ArchiveNode::fromValue(value);
+            return true;
+        }
+        Header objects;
+        Header keys;
+        const bool isDictionary = kind == FoundationClass::Dictionary;
+        if (!containerOf(uid, kind, objects, isDictionary ? &keys : nullptr))
+            return fail(QStringLiteral("damaged container"));
+        m_state[uid] = 1;
+        ArchiveNode::Array elements;
+        ArchiveNode::Dictionary entries;
+        for (quint64 i = 0; i < objects.count; ++i) {
+            quint64 elementUid;
+            ArchiveNode element;
+            if (!elementAsUid(objects, i, elementUid) || !readNode(elementUid, element, depth + 1))
+                return false;
+            if (isDictionary) {
+                quint64 keyUid;
+                QString key;
+                if (!elementAsUid(keys, i, keyUid) || !textAt(keyUid, key))
+                    return false;
+                entries.append({key, element});
+            } else {
+                elements.append(element);
+            }
+        }
+        m_state[uid] = 0;
+        out = isDictionary ? ArchiveNode::fromDictionary(entries) : ArchiveNode::fromArray(elements);
+        m_nodes.insert(uid, out);
+        return true;
+    }
+
+    const ClassRegistry &m_classes;
+    BinaryPlistReader m_plist;
+    Header m_objectsHeader;
+    quint64 m_rootUid = 0;
+    QString m_error;
+    std::vector<quint8> m_state; // per uid: 0 idle, 1 being decoded, 2 value cached
+    std::vector<Value> m_values;
+    QHash<quint64, CodingPtr> m_objects;
+    QHash<quint64, ArchiveNode> m_nodes;
+    QHash<quint64, QString> m_classNames;
+    QHash<quint64, Properties::KeyId> m_keyIds;
+    QHash<BinaryPlistReader::Ref, QString> m_keyTexts;
+    std::vector<Header> m_current;
+    int m_depth = 0;
+};
+
+plist_t uidReplacement(plist_t node)
+{
+    if (plist_get_node_type(node) != PLIST_DICT || plist_dict_get_size(node) != 1)
+        return nullptr;
+    plist_t number = plist_dict_get_item(node, "CF$UID");
+    if (!number || plist_get_node_type(number) != PLIST_UINT)
+        return nullptr;
+    uint64_t value = 0;
+    plist_get_uint_val(number, &value);
+    return plist_new_uid(value);
+}
+
+// XML property lists spell a UID as a dictionary with the single key "CF$UID"; libplist keeps
+// such dictionaries as they are, so they are turned into UIDs before the binary form is made.
+void convertXmlUids(plist_t node, int depth)
+{
+    if (!node || depth > KeyedArchive::maxDepth)
+        return;
+    const plist_type type = plist_get_node_type(node);
+    if (type == PLIST_ARRAY) {
+        const uint32_t count = plist_array_get_size(node);
+        for (uint32_t i = 0; i < count; ++i) {
+            plist_t element = plist_array_get_item(node, i);
+            if (plist_t uid = uidReplacement(element))
+                plist_array_set_item(node, uid, i);
+            else
+                convertXmlUids(element, depth + 1);
+        }
+    } else if (type == PLIST_DICT) {
+        QList<QByteArray> keys;
+        plist_dict_iter it = nullptr;
+        plist_dict_new_iter(node, &it);
+        for (;;) {
+            char *key = nullptr;
+            plist_t value = nullptr;
+            plist_dict_next_item(node, it, &key, &value);
+            if (!key)
+                break;
+            keys.append(QByteArray(key));
+            free(key);
+        }
+        free(it);
+        for (const QByteArray &key : keys) {
+            plist_t value = plist_dict_get_item(node, key.constData());
+            if (plist_t uid = uidReplacement(value))
+                plist_dict_set_item(node, key.constData(), uid);
+            else
+                convertXmlUids(value, depth + 1);
+        }
+    }
+}
+
+bool looksLikeXml(const QByteArray &data)
+{
+    const QByteArray head = data.left(64).trimmed();
+    return head.startsWith("<?xml") || head.startsWith("<!DOCTYPE") || head.startsWith("<plist")
+           || head.startsWith("\xEF\xBB\xBF<");
+}
+
+} // namespace
+
+namespace KeyedArchive {
+
+QByteArray archive(const ArchiveNode &root)
+{
+    ArchiveWriter writer;
+    return writer.finish(root);
+}
+
+Result unarchive(const QByteArray &data, const ClassRegistry &classes)
+{
+    if (looksLikeXml(data)) {
+        // Property lists in XML (written by other Foundation versions) are turned into the
+        // binary form once, so one strict reader serves both.
+        plist_t plist = nullptr;
+        plist_from_xml(data.constData(), uint32_t(data.size()), &plist);
+        if (!plist)
+            return Result{ArchiveNode(), QStringLiteral("damaged XML property list")};
+        convertXmlUids(plist, 0);
+        char *bin = nullptr;
+        uint32_t length = 0;
+        plist_to_bin(plist, &bin, &length);
+        plist_free(plist);
+        if (!bin)
+            return Result{ArchiveNode(), QStringLiteral("damaged XML property list")};
+        const QByteArray binary(bin, qsizetype(length));
+        free(bin);
+        ArchiveReader reader(classes);
+        return reader.read(binary);
+    }
+    ArchiveReader reader(classes);
+    Result result = reader.read(data);
+    if (!result.ok())
+        qCWarning(lcArchive) << "archive refused:" << result.error;
+    return result;
+}
+
+} // namespace KeyedArchive

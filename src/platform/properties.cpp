@@ -1,0 +1,130 @@
+#include "platform/properties.h"
+
+#include <QHash>
+#include <QReadWriteLock>
+#include <deque>
+
+namespace {
+
+// Records are read from worker threads (title suggestions, backups), so the key table locks.
+struct KeyTable
+{
+    QReadWriteLock lock;
+    QHash<QString, Properties::KeyId> ids;
+    std::deque<QString> names;
+};
+
+KeyTable &keyTable()
+{
+    static KeyTable table;
+    return table;
+}
+
+// The id of a key that has been interned before, or -1; lookups never grow the table.
+qint64 findKey(const QString &key)
+{
+    KeyTable &table = keyTable();
+    QReadLocker locker(&table.lock);
+    auto it = table.ids.constFind(key);
+    return it == table.ids.constEnd() ? -1 : qint64(*it);
+}
+
+} // namespace
+
+Properties::KeyId Properties::internKey(const QString &key)
+{
+    KeyTable &table = keyTable();
+    {
+        QReadLocker locker(&table.lock);
+        auto it = table.ids.constFind(key);
+        if (it != table.ids.constEnd())
+            return *it;
+    }
+    QWriteLocker locker(&table.lock);
+    auto it = table.ids.constFind(key);
+    if (it != table.ids.constEnd())
+        return *it;
+    const KeyId id = KeyId(table.names.size());
+    table.names.push_back(key);
+    table.ids.insert(key, id);
+    return id;
+}
+
+QString Properties::keyName(KeyId key)
+{
+    KeyTable &table = keyTable();
+    QReadLocker locker(&table.lock);
+    return key < table.names.size() ? table.names[key] : QString();
+}
+
+qsizetype Properties::indexOf(KeyId key) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].key == key)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype Properties::indexOf(const QString &key) const
+{
+    if (m_entries.isEmpty())
+        return -1;
+    const qint64 id = findKey(key);
+    return id < 0 ? -1 : indexOf(KeyId(id));
+}
+
+Value Properties::value(const QString &key) const
+{
+    const qsizetype i = indexOf(key);
+    return i < 0 ? Value() : m_entries[i].value;
+}
+
+void Properties::set(KeyId key, const Value &value)
+{
+    const qsizetype i = indexOf(key);
+    if (i >= 0)
+        m_entries[i].value = value;
+    else
+        m_entries.append(Entry{key, value});
+}
+
+void Properties::set(const QString &key, const Value &value)
+{
+    set(internKey(key), value);
+}
+
+bool Properties::remove(const QString &key)
+{
+    const qsizetype i = indexOf(key);
+    if (i < 0)
+        return false;
+    m_entries.removeAt(i);
+    return true;
+}
+
+QStringList Properties::keys() const
+{
+    QStringList result;
+    result.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        result.append(keyName(entry.key));
+    return result;
+}
+
+QString Properties::keyAt(qsizetype index) const
+{
+    return keyName(m_entries.at(index).key);
+}
+
+bool Properties::operator==(const Properties &other) const
+{
+    if (m_entries.size() != other.m_entries.size())
+        return false;
+    for (const Entry &entry : m_entries) {
+        const qsizetype j = other.indexOf(entry.key);
+        if (j < 0 || other.m_entries[j].value != entry.value)
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The attribute dictionary of a record: text keys to values, in the order the keys were first
+// set. Keys are interned process-wide, so an entry costs 24 bytes however long its key is.
+class Properties
+{
+public:
+    using KeyId = quint32;
+
+    Properties() = default;
+
+    qsizetype size() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    void reserve(qsizetype count) { m_entries.reserve(count); }
+
+    bool contains(const QString &key) const { return indexOf(key) >= 0; }
+    // The value under the key; an absent key gives a None value.
+    Value value(const QString &key) const;
+    // Replaces the value under the key (a new key is appended).
+    void set(const QString &key, const Value &value);
+    void set(KeyId key, const Value &value);
+    bool remove(const QString &key);
+    void clear() { m_entries.clear(); }
+
+    QStringList keys() const;
+    QString keyAt(qsizetype index) const;
+    KeyId keyIdAt(qsizetype index) const { return m_entries.at(index).key; }
+    const Value &valueAt(qsizetype index) const { return m_entries.at(index).value; }
+
+    // The numeric and text views of the value under a key.
+    QString text(const QString &key) const { return value(key).toString(); }
+    double floatValue(const QString &key) const { return value(key).floatValue(); }
+    qint64 integerValue(const QString &key) const { return value(key).integerValue(); }
+    bool boolValue(const QString &key) const { return value(key).boolValue(); }
+    QDateTime date(const QString &key) const { return value(key).toDateTime(); }
+
+    // Same keys with equal values, in any order.
+    bool operator==(const Properties &other) const;
+    bool operator!=(const Properties &other) const { return !(*this == other); }
+
+    static KeyId internKey(const QString &key);
+    static QString keyName(KeyId key);
+
+private:
+    struct Entry
+    {
+        KeyId key;
+        Value value;
+    };
+    qsizetype indexOf(const QString &key) const;
+    qsizetype indexOf(KeyId key) const;
+
+    QList<Entry> m_entries;
+};

@@ -1,0 +1,460 @@
+#include "platform/value.h"
+
+#include <QAtomicInt>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+struct Value::Box
+{
+    QAtomicInt ref{1};
+    QString text;
+    QByteArray bytes;
+    QVariant other;
+};
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c.isSpace();
+}
+
+// Length of the leading blanks of a text.
+qsizetype skipBlanks(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    return i;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+template<typename T>
+T clampedFromDouble(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= double(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    if (value <= double(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    return T(value);
+}
+
+} // namespace
+
+namespace ValueViews {
+
+double floatFromText(QStringView text)
+{
+    qsizetype i = skipBlanks(text);
+    QByteArray number;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        number.append(char(text[i++].unicode()));
+    bool digits = false;
+    while (i < text.size() && isDigit(text[i])) {
+        number.append(char(text[i++].unicode()));
+        digits = true;
+    }
+    if (i < text.size() && text[i] == QLatin1Char('.')) {
+        number.append('.');
+        ++i;
+        while (i < text.size() && isDigit(text[i])) {
+            number.append(char(text[i++].unicode()));
+            digits = true;
+        }
+    }
+    if (!digits)
+        return 0.0;
+    // strtod reads the plain decimal written out above; the C locale is kept by the program.
+    return std::strtod(number.constData(), nullptr);
+}
+
+qint64 integerFromText(QStringView text)
+{
+    qsizetype i = skipBlanks(text);
+    bool negative = false;
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        negative = text[i++] == QLatin1Char('-');
+    quint64 magnitude = 0;
+    bool overflow = false;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        const unsigned digit = text[i].unicode() - '0';
+        if (magnitude > (std::numeric_limits<quint64>::max() - digit) / 10)
+            overflow = true;
+        else
+            magnitude = magnitude * 10 + digit;
+    }
+    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
+                                   : quint64(std::numeric_limits<qint64>::max());
+    if (overflow || magnitude > limit)
+        magnitude = limit;
+    return negative ? qint64(0 - magnitude) : qint64(magnitude);
+}
+
+bool boolFromText(QStringView text)
+{
+    qsizetype i = skipBlanks(text);
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
+        ++i;
+    while (i < text.size() && text[i] == QLatin1Char('0'))
+        ++i;
+    if (i >= text.size())
+        return false;
+    const QChar c = text[i];
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T')
+           || c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
+} // namespace ValueViews
+
+bool Value::hasBox() const
+{
+    switch (m_kind) {
+    case Kind::Text:
+    case Kind::Image:
+    case Kind::Data:
+    case Kind::Other:
+        return m_u.box != nullptr;
+    default:
+        return false;
+    }
+}
+
+void Value::release() noexcept
+{
+    if (hasBox() && !m_u.box->ref.deref())
+        delete m_u.box;
+}
+
+Value::Value(const Value &other) noexcept
+    : m_u(other.m_u)
+    , m_kind(other.m_kind)
+{
+    if (hasBox())
+        m_u.box->ref.ref();
+}
+
+Value::Value(Value &&other) noexcept
+    : m_u(other.m_u)
+    , m_kind(other.m_kind)
+{
+    other.m_kind = Kind::None;
+    other.m_u.integer = 0;
+}
+
+Value &Value::operator=(const Value &other) noexcept
+{
+    if (this != &other) {
+        Value copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Value &Value::operator=(Value &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_u = other.m_u;
+        m_kind = other.m_kind;
+        other.m_kind = Kind::None;
+        other.m_u.integer = 0;
+    }
+    return *this;
+}
+
+Value::~Value()
+{
+    release();
+}
+
+Value Value::text(const QString &text)
+{
+    Value v;
+    v.m_kind = Kind::Text;
+    v.m_u.box = nullptr;
+    if (!text.isEmpty()) {
+        v.m_u.box = new Box;
+        v.m_u.box->text = text;
+    }
+    return v;
+}
+
+Value Value::image(const QString &resourceName)
+{
+    Value v = text(resourceName);
+    v.m_kind = Kind::Image;
+    return v;
+}
+
+Value Value::date(double secondsSinceReferenceDate)
+{
+    Value v;
+    v.m_kind = Kind::Date;
+    v.m_u.d = secondsSinceReferenceDate;
+    return v;
+}
+
+Value Value::date(const QDateTime &dateTime)
+{
+    return date(double(dateTime.toMSecsSinceEpoch()) / 1000.0 - double(referenceDateOffset));
+}
+
+Value Value::now()
+{
+    // Each call gives a later time than the one before, so that records made one right after
+    // the other still carry distinct creation times.
+    static std::atomic<double> last{0.0};
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    double seconds = double(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) / 1e9
+                     - double(referenceDateOffset);
+    double previous = last.load(std::memory_order_relaxed);
+    for (;;) {
+        if (seconds <= previous)
+            seconds = std::nextafter(previous, std::numeric_limits<double>::infinity());
+        if (last.compare_exchange_weak(previous, seconds, std::memory_order_relaxed))
+            break;
+    }
+    return date(seconds);
+}
+
+Value Value::fromFloat(float value)
+{
+    Value v;
+    v.m_kind = Kind::Float;
+    v.m_u.f = value;
+    return v;
+}
+
+Value Value::fromBool(bool value)
+{
+    Value v;
+    v.m_kind = Kind::Bool;
+    v.m_u.b = value;
+    return v;
+}
+
+Value Value::fromInt(qint32 value)
+{
+    Value v;
+    v.m_kind = Kind::Int;
+    v.m_u.i = value;
+    return v;
+}
+
+Value Value::fromInteger(qint64 value)
+{
+    Value v;
+    v.m_kind = Kind::Integer;
+    v.m_u.integer = value;
+    return v;
+}
+
+Value Value::fromDouble(double value)
+{
+    Value v;
+    v.m_kind = Kind::Double;
+    v.m_u.d = value;
+    return v;
+}
+
+Value Value::data(const QByteArray &bytes)
+{
+    Value v;
+    v.m_kind = Kind::Data;
+    v.m_u.box = new Box;
+    v.m_u.box->bytes = bytes;
+    return v;
+}
+
+Value Value::other(const QVariant &listOrMap)
+{
+    Value v;
+    v.m_kind = Kind::Other;
+    v.m_u.box = new Box;
+    v.m_u.box->other = listOrMap;
+    return v;
+}
+
+bool Value::isNumber() const
+{
+    switch (m_kind) {
+    case Kind::Float:
+    case Kind::Bool:
+    case Kind::Int:
+    case Kind::Integer:
+    case Kind::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double Value::floatValue() const
+{
+    switch (m_kind) {
+    case Kind::Float:
+        return m_u.f;
+    case Kind::Bool:
+        return m_u.b ? 1.0 : 0.0;
+    case Kind::Int:
+        return m_u.i;
+    case Kind::Integer:
+        return double(m_u.integer);
+    case Kind::Double:
+        return m_u.d;
+    case Kind::Text:
+        return m_u.box ? ValueViews::floatFromText(m_u.box->text) : 0.0;
+    default:
+        return 0.0;
+    }
+}
+
+qint64 Value::integerValue() const
+{
+    switch (m_kind) {
+    case Kind::Float:
+        return clampedFromDouble<qint64>(m_u.f);
+    case Kind::Bool:
+        return m_u.b ? 1 : 0;
+    case Kind::Int:
+        return m_u.i;
+    case Kind::Integer:
+        return m_u.integer;
+    case Kind::Double:
+        return clampedFromDouble<qint64>(m_u.d);
+    case Kind::Text:
+        return m_u.box ? ValueViews::integerFromText(m_u.box->text) : 0;
+    default:
+        return 0;
+    }
+}
+
+qint32 Value::intValue() const
+{
+    const qint64 v = integerValue();
+    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(),
+                                     std::numeric_limits<qint32>::max()));
+}
+
+bool Value::boolValue() const
+{
+    switch (m_kind) {
+    case Kind::Float:
+        return m_u.f != 0.0f;
+    case Kind::Bool:
+        return m_u.b;
+    case Kind::Int:
+        return m_u.i != 0;
+    case Kind::Integer:
+        return m_u.integer != 0;
+    case Kind::Double:
+        return m_u.d != 0.0;
+    case Kind::Text:
+        return m_u.box && ValueViews::boolFromText(m_u.box->text);
+    default:
+        return false;
+    }
+}
+
+QString Value::toString() const
+{
+    if ((m_kind == Kind::Text || m_kind == Kind::Image) && m_u.box)
+        return m_u.box->text;
+    return QString();
+}
+
+QDateTime Value::toDateTime() const
+{
+    if (m_kind != Kind::Date)
+        return QDateTime();
+    const double msecs = std::round((m_u.d + double(referenceDateOffset)) * 1000.0);
+    return QDateTime::fromMSecsSinceEpoch(clampedFromDouble<qint64>(msecs), Qt::UTC)
+        .toLocalTime();
+}
+
+double Value::secondsSinceReferenceDate() const
+{
+    return m_kind == Kind::Date ? m_u.d : 0.0;
+}
+
+QByteArray Value::toByteArray() const
+{
+    return m_kind == Kind::Data && m_u.box ? m_u.box->bytes : QByteArray();
+}
+
+QVariant Value::toVariant() const
+{
+    switch (m_kind) {
+    case Kind::None:
+        return QVariant();
+    case Kind::Text:
+    case Kind::Image:
+        return toString();
+    case Kind::Date:
+        return toDateTime();
+    case Kind::Float:
+        return QVariant(m_u.f);
+    case Kind::Bool:
+        return QVariant(m_u.b);
+    case Kind::Int:
+        return QVariant(m_u.i);
+    case Kind::Integer:
+        return QVariant(qlonglong(m_u.integer));
+    case Kind::Double:
+        return QVariant(m_u.d);
+    case Kind::Data:
+        return toByteArray();
+    case Kind::Other:
+        return m_u.box ? m_u.box->other : QVariant();
+    }
+    return QVariant();
+}
+
+bool Value::operator==(const Value &other) const
+{
+    if (m_kind != other.m_kind)
+        return false;
+    switch (m_kind) {
+    case Kind::None:
+        return true;
+    case Kind::Text:
+    case Kind::Image:
+        return toString() == other.toString();
+    case Kind::Date:
+    case Kind::Double:
+        return m_u.d == other.m_u.d;
+    case Kind::Float:
+        return m_u.f == other.m_u.f;
+    case Kind::Bool:
+        return m_u.b == other.m_u.b;
+    case Kind::Int:
+        return m_u.i == other.m_u.i;
+    case Kind::Integer:
+        return m_u.integer == other.m_u.integer;
+    case Kind::Data:
+        return toByteArray() == other.toByteArray();
+    case Kind::Other:
+        return toVariant() == other.toVariant();
+    }
+    return false;
+}
+
+bool Value::sharesPayloadWith(const Value &other) const
+{
+    return hasBox() && other.hasBox() && m_u.box == other.m_u.box;
+}
+
+const void *Value::payloadIdentity() const
+{
+    return hasBox() ? m_u.box : nullptr;
+}

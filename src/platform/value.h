@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+// One attribute value of a record. It keeps its kind through an archive round trip, and readers
+// take numbers and truth values from any kind through the numeric views below.
+//
+// The value is 16 bytes: numbers live inline, texts and other payloads in a shared immutable box,
+// so the many equal texts of a large database cost one allocation.
+class Value
+{
+public:
+    enum class Kind : quint8 {
+        None,    // an absent key
+        Text,    // a string
+        Date,    // seconds since 2001-01-01 00:00:00 UTC, kept exactly as archived
+        Image,   // an application image, by resource name
+        Float,   // 32-bit float
+        Bool,    // truth value
+        Int,     // 32-bit signed integer
+        Integer, // 64-bit signed integer
+        Double,  // 64-bit float (only from archives written elsewhere)
+        Data,    // bytes
+        Other,   // a list or dictionary of plain values (QVariantList / QVariantMap)
+    };
+
+    Value() noexcept { m_u.integer = 0; }
+    Value(const Value &other) noexcept;
+    Value(Value &&other) noexcept;
+    Value &operator=(const Value &other) noexcept;
+    Value &operator=(Value &&other) noexcept;
+    ~Value();
+
+    static Value text(const QString &text);
+    static Value image(const QString &resourceName);
+    static Value date(double secondsSinceReferenceDate);
+    static Value date(const QDateTime &dateTime);
+    static Value now();
+    static Value fromFloat(float value);
+    static Value fromBool(bool value);
+    static Value fromInt(qint32 value);
+    static Value fromInteger(qint64 value);
+    static Value fromDouble(double value);
+    static Value data(const QByteArray &bytes);
+    static Value other(const QVariant &listOrMap);
+
+    Kind kind() const { return m_kind; }
+    bool isNull() const { return m_kind == Kind::None; }
+    bool isNumber() const;
+    bool isText() const { return m_kind == Kind::Text; }
+
+    // Numeric views. A number of any kind converts; a text gives the number written at its start
+    // (plain decimal, point as decimal mark, after leading blanks); everything else gives 0/false.
+    double floatValue() const;
+    qint64 integerValue() const;
+    qint32 intValue() const;
+    bool boolValue() const;
+
+    // The text of a text, the resource name of an image; empty for every other kind.
+    QString toString() const;
+    // The date of a date value (invalid for every other kind).
+    QDateTime toDateTime() const;
+    double secondsSinceReferenceDate() const;
+    QByteArray toByteArray() const;
+    QVariant toVariant() const; // plain Qt form of any kind; None gives an invalid variant
+
+    // Same kind and same content; dates compare their seconds exactly.
+    bool operator==(const Value &other) const;
+    bool operator!=(const Value &other) const { return !(*this == other); }
+
+    // Two values that share one payload box (texts copied from one another).
+    bool sharesPayloadWith(const Value &other) const;
+    // The address of the shared payload box (texts, images, data), or null; lets writers spot
+    // values copied from one another without comparing their contents.
+    const void *payloadIdentity() const;
+
+    static constexpr qint64 referenceDateOffset = 978307200; // 2001-01-01 in Unix seconds
+
+private:
+    struct Box;
+    bool hasBox() const;
+    void release() noexcept;
+
+    union {
+        float f;
+        bool b;
+        qint32 i;
+        qint64 integer;
+        double d;
+        Box *box;
+    } m_u;
+    Kind m_kind = Kind::None;
+};
+
+// The numeric views of a text, shared with the settings store and the importers.
+namespace ValueViews {
+double floatFromText(QStringView text);
+qint64 integerFromText(QStringView text);
+bool boolFromText(QStringView text);
+} // namespace ValueViews
+
+Q_DECLARE_METATYPE(Value)

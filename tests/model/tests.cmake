@@ -1,0 +1,2 @@
+kolvar_add_test(model records)
+kolvar_add_test(model archive)
