@@ -2,6 +2,7 @@
 target_sources(kolvar_core PRIVATE
     alerts.cpp alerts.h
     localization.cpp localization.h
+    notificationcenter.cpp notificationcenter.h
     panels.cpp panels.h
     scriptedalerts.cpp scriptedalerts.h
     scriptedpanels.cpp scriptedpanels.h
