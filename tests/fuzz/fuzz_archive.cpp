@@ -1,0 +1,18 @@
+// Feeds arbitrary bytes to the keyed-archive decoder: it must refuse or accept, never crash,
+// hang or read outside the data.
+#include "model/model.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     qsizetype(size));
+    const KeyedArchive::Result result = Model::unarchive(bytes);
+    if (result.ok()) {
+        // Whatever was accepted can be written again.
+        (void)KeyedArchive::archive(result.root);
+    }
+    return 0;
+}
