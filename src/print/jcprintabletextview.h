@@ -1,0 +1,36 @@
+#pragma once
+
+#include "print/printertextview.h"
+
+#include <QByteArray>
+#include <QMarginsF>
+#include <QSizeF>
+
+// A text view printed whole by a save-to-file print job: the text is cut into sheets at line
+// boundaries and every sheet gets a footer, the footer text followed by the page number,
+// centred in the bottom margin.
+class JCPrintableTextView : public PrinterTextView
+{
+public:
+    // User-defaults key of the footer text; the reports write it, print jobs pass it in.
+    static constexpr char printFooterKey[] = "printFooter";
+
+    // The sheet and its margins; the text starts at the top left margin corner.
+    struct PrintInfo
+    {
+        QSizeF paperSize = QSizeF(595, 842);
+        QMarginsF margins = QMarginsF(20, 40, 20, 60);
+    };
+
+    explicit JCPrintableTextView(const QRectF &frame = QRectF());
+
+    // Runs the print job and returns the PDF. The view is as tall as its text (at least as its
+    // frame); each sheet holds the part of it that fits between the margins.
+    QByteArray print(const PrintInfo &info, const QString &printFooter) const;
+
+    // The footer of one sheet: printFooter directly followed by the page number, in the system
+    // font at 8 points, centred on the sheet and in the bottom margin band. The painter works in
+    // sheet coordinates.
+    void drawPageBorderWithSize(QPainter *painter, const QSizeF &borderSize, int pageNumber,
+                                qreal bottomMargin, const QString &printFooter) const;
+};

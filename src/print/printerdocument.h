@@ -1,0 +1,80 @@
+#pragma once
+
+#include "print/printeritem.h"
+#include "print/printerpage.h"
+#include "print/printerview.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSizeF>
+#include <QVariantMap>
+
+#include <memory>
+
+// Cuts a list of text blocks into A4 pages with the given page margins, copies the header and
+// footer onto every page, fills in the page variables and renders the pages as PDF. Set the
+// margins and the footer before the first layout; later changes do not touch pages already
+// built. The engine writes no file and shows nothing.
+class PrinterDocument
+{
+public:
+    // Names of the variables every page receives: "<pageNumber/>" and "<pageCount/>".
+    static constexpr char pageNumberVariable[] = "pageNumber";
+    static constexpr char pageCountVariable[] = "pageCount";
+
+    explicit PrinterDocument(const PrinterItems &printerItems);
+    ~PrinterDocument();
+
+    PrinterDocument(const PrinterDocument &) = delete;
+    PrinterDocument &operator=(const PrinterDocument &) = delete;
+
+    QList<std::shared_ptr<PrinterPage>> pages() const { return m_pages; }
+    void setPages(const QList<std::shared_ptr<PrinterPage>> &pages) { m_pages = pages; }
+
+    PrinterItems printerItems() const { return m_printerItems; }
+    void setPrinterItems(const PrinterItems &items) { m_printerItems = items; }
+
+    // The running position of a page starts this far below its top edge.
+    double topMargin() const { return m_topMargin; }
+    void setTopMargin(double points) { m_topMargin = points; }
+    // No block may end below page height − this value.
+    double bottomMargin() const { return m_bottomMargin; }
+    void setBottomMargin(double points) { m_bottomMargin = points; }
+
+    bool layouted() const { return m_layouted; }
+    void setLayouted(bool layouted) { m_layouted = layouted; }
+
+    // 595 × 842 points (A4 portrait).
+    QSizeF pageSize() const { return m_pageSize; }
+    void setPageSize(const QSizeF &size) { m_pageSize = size; }
+
+    // Copied onto every page at its own frame.
+    std::shared_ptr<PrinterView> headerView() const { return m_headerView; }
+    void setHeaderView(std::shared_ptr<PrinterView> view) { m_headerView = std::move(view); }
+    // Copied onto the bottom edge of every page; usually a PrinterTextView with page variables.
+    std::shared_ptr<PrinterView> footerView() const { return m_footerView; }
+    void setFooterView(std::shared_ptr<PrinterView> view) { m_footerView = std::move(view); }
+
+    // Builds and paginates once; later calls do nothing.
+    void layout();
+    // Cuts the items into pages.
+    void build();
+    // Gives every page its number and the page count.
+    void paginate();
+    // Lays out, then hands further variables to every page.
+    void substituteVariables(const QVariantMap &variables);
+
+    // Lays out and renders all pages as one PDF; no pages give no bytes at all (a PDF needs a
+    // page).
+    QByteArray PDFDocument();
+
+private:
+    QList<std::shared_ptr<PrinterPage>> m_pages;
+    PrinterItems m_printerItems;
+    double m_topMargin = 0;
+    double m_bottomMargin = 0;
+    bool m_layouted = false;
+    QSizeF m_pageSize;
+    std::shared_ptr<PrinterView> m_headerView;
+    std::shared_ptr<PrinterView> m_footerView;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "print/printerview.h"
+
+#include <QColor>
+#include <QSizeF>
+#include <QTextDocumentFragment>
+
+#include <memory>
+
+class QTextCharFormat;
+class QTextDocument;
+
+// The engine's text view: one block of formatted text, laid out in points to the width of the
+// view less twice the horizontal inset. Page variables written as "<name/>" in its text are
+// replaced by substituteVariables() (names compared without regard to case).
+class PrinterTextView : public PrinterView
+{
+public:
+    explicit PrinterTextView(const QRectF &frame = QRectF());
+    ~PrinterTextView() override;
+
+    // The text itself; edit it through a QTextCursor.
+    QTextDocument *textStorage() const { return m_text.get(); }
+    // Replaces the whole text.
+    void setAttributedString(const QTextDocumentFragment &text);
+    QTextDocumentFragment attributedString() const;
+    QString string() const;
+
+    // Space between the view's edges and its text: width left and right, height above and below.
+    QSizeF textContainerInset() const { return m_inset; }
+    void setTextContainerInset(const QSizeF &inset) { m_inset = inset; }
+
+    // An invalid colour draws no background.
+    QColor backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
+
+    // Maps the Mac fonts of the text to the installed substitutes. Layout and drawing do it
+    // too whenever the text has changed, so a footer made by a caller prints in them as well.
+    void fixAttributes() const;
+
+    // Lays the text out completely for the current frame width and returns the height it uses.
+    qreal usedHeight() const;
+
+    // A view may show a later part of a tall text: the view's top edge then shows the text at
+    // this y (in view coordinates of the full text, inset included).
+    qreal contentOffset() const { return m_contentOffset; }
+    void setContentOffset(qreal offset) { m_contentOffset = offset; }
+
+    // The largest y ≤ limit, in view coordinates of the full text, where a cut between pages
+    // cuts through no line.
+    qreal breakBefore(qreal limit) const;
+
+    void substituteVariables(const QVariantMap &variables) override;
+
+    // Replaces every occurrence of the placeholder (compared without regard to case) by the
+    // value, drawn in the placeholder's format. A value holding the placeholder itself would
+    // never end: its first occurrence becomes "Error: Recursion" and the rest stay.
+    void replaceText(const QString &placeholder, const QString &value);
+    // The same for formatted text: each run takes the placeholder's font, size and colour, keeping
+    // its own bold and italic on top.
+    void replaceText(const QString &placeholder, const QTextDocumentFragment &value);
+
+    std::unique_ptr<PrinterView> clone() const override;
+
+protected:
+    void drawRect(QPainter *painter) const override;
+    // Draws the text shown in a band of the given height that starts at offset (view
+    // coordinates of the full text); the painter's origin is the band's top left corner.
+    void drawText(QPainter *painter, qreal offset, qreal height) const;
+
+private:
+    void layoutText() const;
+    QTextCharFormat formatAt(int position) const;
+
+    std::unique_ptr<QTextDocument> m_text;
+    QSizeF m_inset;
+    QColor m_backgroundColor;
+    qreal m_contentOffset = 0;
+    mutable int m_fixedRevision = -1;
+};

@@ -1,0 +1,43 @@
+#include "print/printerview.h"
+
+#include <QPainter>
+
+PrinterView::PrinterView(const QRectF &frame)
+    : m_frame(frame)
+{}
+
+PrinterView::~PrinterView() = default;
+
+void PrinterView::addSubview(std::unique_ptr<PrinterView> view)
+{
+    if (view)
+        m_subviews.push_back(std::move(view));
+}
+
+std::unique_ptr<PrinterView> PrinterView::clone() const
+{
+    auto copy = std::make_unique<PrinterView>(m_frame);
+    cloneSubviewsInto(*copy);
+    return copy;
+}
+
+void PrinterView::cloneSubviewsInto(PrinterView &copy) const
+{
+    for (const auto &subview : m_subviews)
+        copy.addSubview(subview->clone());
+}
+
+void PrinterView::substituteVariables(const QVariantMap &) {}
+
+void PrinterView::display(QPainter *painter) const
+{
+    painter->save();
+    painter->translate(m_frame.topLeft());
+    painter->setClipRect(bounds(), Qt::IntersectClip);
+    drawRect(painter);
+    for (const auto &subview : m_subviews)
+        subview->display(painter);
+    painter->restore();
+}
+
+void PrinterView::drawRect(QPainter *) const {}
