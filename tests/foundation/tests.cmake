@@ -1,1 +1,3 @@
 kolvar_add_test(foundation csvparser)
+kolvar_add_test(foundation calendardate)
+kolvar_add_test(foundation dateutilities)
