@@ -1,0 +1,266 @@
+#pragma once
+
+#include "model/record.h"
+#include "platform/recordlistref.h"
+
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QList>
+#include <QPointer>
+#include <functional>
+
+class QCollator;
+
+// A list of records with an arrangement and a selection, shown by table and list views: the
+// program's array controller.
+//
+// Content. The controller works on a live list (`RecordListRef`): a record's own child list
+// (`client->theYears()`), or a list owned elsewhere (the delegate's clients). Adding through the
+// controller adds to that very list. A new controller starts with an empty list of its own.
+// A controller may follow another one's selection (`setContentFromParent`): its content is then
+// the child list of the parent's first selected record, and no list while nothing is selected.
+//
+// Arrangement. `arrangedObjects()` is the content filtered by the filter predicate and sorted by
+// the sort descriptors. It is computed when the content, the sort descriptors or the filter are
+// set and by `rearrangeObjects()`. Changes made through the controller (add, insert, remove,
+// move) edit the arrangement in place without sorting anew: an added record appears where it was
+// put until the next rearrangement, and moved rows stay where they were dropped. Code that
+// changes the content list directly calls `rearrangeObjects()` afterwards.
+//
+// Selection. Indexes are positions in the arranged objects. An empty selection reports
+// `NotFound` (-1), which is also what the settings store for it. An index out of range given to
+// `setSelectionIndex()` (NotFound included) empties the selection. The three switches act as
+// those of the platform's array controller (all on by default):
+//  - avoidsEmptySelection: when a change of content or arrangement takes the last selected
+//    record away, another one is selected — after a removal the record that took the first
+//    removed one's place (or the new last), after a rearrangement the first. New content
+//    always starts with the first record selected. A selection emptied on purpose
+//    (setSelectionIndexes({})) stays empty, also through later rearrangements.
+//  - preservesSelection: a rearrangement or new content keeps the selected records selected
+//    wherever they land; off, it drops the selection.
+//  - selectsInsertedObjects: added or inserted records become the selection.
+//
+// Table model. Column i shows `properties[key]` of its `Column` through the column's formatter
+// (the value's default text without one); a bool column shows a check box. `RecordRole` gives
+// the record, `ValueRole` the raw `Value`. Editing writes a new value of the column's kind under
+// the key (the stored value is replaced, never changed in place). `selectionModel()` is kept in
+// step with the controller's selection both ways; attach a view with
+// `view->setModel(c); view->setSelectionModel(c->selectionModel());`.
+//
+// Main thread only.
+class ListController : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr qsizetype NotFound = -1;
+    // Ascending indexes without duplicates.
+    using IndexSet = QList<qsizetype>;
+    using Predicate = std::function<bool(const RecordPtr &)>;
+    using Factory = std::function<RecordPtr()>;
+    using ChildList = std::function<RecordListRef(const RecordPtr &)>;
+
+    enum Role { RecordRole = Qt::UserRole, ValueRole };
+
+    // How texts compare when sorting.
+    enum class TextOrder {
+        // Localised and case-insensitive ("Äpfel" beside "apfel", before "Birne"); a text that
+        // is a plain number ("12", "9.5") is sorted as that number among the numbers.
+        Localized,
+        // Character by character, case-sensitive ("RE-10" before "RE-9", "Z" before "a").
+        Literal,
+    };
+
+    // One sort order: the values under `key`. Values compare by kind: absent first, then numbers
+    // (numerically), texts, dates (by time), anything else; descending reverses all of it.
+    struct SortDescriptor
+    {
+        QString key;
+        bool ascending = true;
+        TextOrder textOrder = TextOrder::Localized;
+    };
+
+    struct Column
+    {
+        QString key;
+        QString title;
+        Value::Kind kind = Value::Kind::Text; // the kind editing writes
+        std::function<QString(const Value &)> formatter; // display text; default if empty
+        bool editable = false;
+    };
+
+    explicit ListController(QObject *parent = nullptr);
+    ~ListController() override;
+
+    // --- Content -------------------------------------------------------------------------------
+    RecordListRef content() const { return m_content; }
+    // Sets the live list (a null handle: no content) and rearranges. Setting the list already
+    // held changes nothing. Ends any following of a parent.
+    void setContent(const RecordListRef &list);
+    // Follows `parent`'s selection: the content becomes `child(first selected record)`, or no
+    // list while the parent has no selection. Null `parent` ends the following.
+    void setContentFromParent(ListController *parent, ChildList child);
+    // The same with a getter of the parent's record class:
+    //   years->setContentFromParent(clients, &Client::theYears);
+    template<class P, class T>
+    void setContentFromParent(ListController *parent, const RecordList<T> &(P::*getter)() const)
+    {
+        setContentFromParent(parent, [getter](const RecordPtr &record) -> RecordListRef {
+            if (auto typed = std::dynamic_pointer_cast<P>(record))
+                return ((*typed).*getter)();
+            return RecordListRef();
+        });
+    }
+    ListController *parentController() const { return m_parent; }
+
+    // --- New records ---------------------------------------------------------------------------
+    template<class T>
+    void setObjectClass()
+    {
+        setObjectFactory([] { return std::make_shared<T>(); }, T::staticClassName());
+    }
+    void setObjectFactory(Factory factory, const QString &className = QString());
+    QString objectClassName() const { return m_className; }
+    // A new record of the object class with its defaults, not yet in the list; null without a
+    // factory.
+    RecordPtr newObject() const;
+
+    // --- Arrangement ---------------------------------------------------------------------------
+    const QList<RecordPtr> &arrangedObjects() const { return m_arranged; }
+    qsizetype count() const { return m_arranged.size(); }
+    // Arranged index of the record (by identity), or NotFound.
+    qsizetype indexOfArrangedObject(const RecordPtr &record) const;
+
+    QList<SortDescriptor> sortDescriptors() const { return m_sortDescriptors; }
+    void setSortDescriptors(const QList<SortDescriptor> &descriptors);
+    Predicate filterPredicate() const { return m_filter; }
+    // An empty function removes the filter.
+    void setFilterPredicate(const Predicate &predicate);
+    // Reads the content again (a following controller asks its parent's record for the list
+    // anew), filters and sorts.
+    void rearrangeObjects();
+
+    // <0, 0, >0 as `a` sorts before, with or after `b` (ascending).
+    static int compareValues(const Value &a, const Value &b, TextOrder order,
+                             const QCollator *collator = nullptr);
+
+    // --- Selection -----------------------------------------------------------------------------
+    qsizetype selectionIndex() const;
+    IndexSet selectionIndexes() const { return m_selection; }
+    QList<RecordPtr> selectedObjects() const;
+    RecordPtr selectedObject() const; // the first selected record, or null
+    // Indexes out of range are dropped; the answer says whether all were taken.
+    bool setSelectionIndex(qsizetype index);
+    bool setSelectionIndexes(const IndexSet &indexes);
+    bool setSelectedObjects(const QList<RecordPtr> &records);
+    bool addSelectionIndexes(const IndexSet &indexes);
+    bool removeSelectionIndexes(const IndexSet &indexes);
+
+    bool canSelectNext() const;
+    bool canSelectPrevious() const;
+    // Moves a selection to the neighbouring row; at the last (first) row it stays.
+    void selectNext();
+    void selectPrevious();
+
+    bool avoidsEmptySelection() const { return m_avoidsEmptySelection; }
+    void setAvoidsEmptySelection(bool on) { m_avoidsEmptySelection = on; }
+    bool preservesSelection() const { return m_preservesSelection; }
+    void setPreservesSelection(bool on) { m_preservesSelection = on; }
+    bool selectsInsertedObjects() const { return m_selectsInsertedObjects; }
+    void setSelectsInsertedObjects(bool on) { m_selectsInsertedObjects = on; }
+
+    QItemSelectionModel *selectionModel() const { return m_selectionModel; }
+
+    // --- Changes -------------------------------------------------------------------------------
+    bool canAdd() const { return !m_content.isNull() && bool(m_factory); }
+    bool canInsert() const { return !m_content.isNull(); }
+    bool canRemove() const { return !m_selection.isEmpty(); }
+
+    // Makes a new record and appends it; returns it, or null when there is no list or factory.
+    RecordPtr add();
+    // Appends to the end of the content and of the arrangement. False (nothing changed) when
+    // there is no list or a record is not of the list's class.
+    bool addObject(const RecordPtr &record);
+    bool addObjects(const QList<RecordPtr> &records);
+    // Inserts at an arranged index (0 ≤ index ≤ count()); in the content the record goes before
+    // the record that held that arranged index, or to the end.
+    bool insertObject(const RecordPtr &record, qsizetype index);
+    // Inserts records[k] at indexes[k], in ascending order; each index counts the records
+    // inserted before it, so {2, 3} puts two records one after the other from row 2 on.
+    bool insertObjects(const QList<RecordPtr> &records, const IndexSet &indexes);
+    // Removes the selected records.
+    void remove();
+    void removeObject(const RecordPtr &record);
+    void removeObjects(const QList<RecordPtr> &records);
+    void removeObjectsAtArrangedObjectIndexes(const IndexSet &indexes);
+    // Moves the rows at `indexes` so that they stand, in their order, above the row that was at
+    // `target` (count() for the end); returns their new indexes. The content list is reordered to
+    // match. The selection stays on the same records; the caller decides what to select.
+    IndexSet moveObjectsInArrangedObjectsFromIndexes(const IndexSet &indexes, qsizetype target);
+
+    // Replaces the value under `key` and tells the views and bindings.
+    void setValue(const RecordPtr &record, const QString &key, const Value &value);
+    // Tells views and bindings that the record (all records when null) changed from outside.
+    void refresh(const RecordPtr &record = RecordPtr());
+
+    // --- Table model ---------------------------------------------------------------------------
+    QList<Column> columns() const { return m_columns; }
+    void setColumns(const QList<Column> &columns);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    // The selected indexes or the selected records changed.
+    void selectionChanged();
+    // Records were added, removed or moved, the list was replaced or rearranged.
+    void contentChanged();
+    // A record's value changed (`key` empty: any of its values, or any record when null).
+    void objectChanged(const RecordPtr &record, const QString &key);
+
+private:
+    enum class Cause { Explicit, Rearranged, NewContent, Removed };
+
+    void setContentList(const RecordListRef &list);
+    void parentSelectionChanged();
+    QList<RecordPtr> arrangeContent() const;
+    void applyArrangement(const QList<RecordPtr> &arranged, Cause cause);
+    void replaceArrangedKeepingRows(const QList<RecordPtr> &arranged);
+    qsizetype contentInsertPosition(qsizetype arrangedIndex) const;
+    bool insertRecords(const QList<RecordPtr> &records, const IndexSet &indexes, bool select);
+    void removeArranged(const IndexSet &indexes, const QList<RecordPtr> &outsideArrangement);
+    void applySelection(IndexSet indexes, Cause cause, qsizetype anchor = 0,
+                        bool updateModel = true);
+    IndexSet indexesOf(const QList<RecordPtr> &records) const;
+    static IndexSet normalized(IndexSet indexes);
+    void pushSelectionToModel();
+    void selectionModelChanged();
+    void emitRowChanged(qsizetype row);
+
+    RecordListRef m_content;
+    QList<RecordPtr> m_arranged;
+    IndexSet m_selection;
+    QList<RecordPtr> m_selectedObjects; // the records at m_selection, to notice changes
+
+    QPointer<ListController> m_parent;
+    ChildList m_childList;
+    QMetaObject::Connection m_parentConnection;
+
+    Factory m_factory;
+    QString m_className;
+    QList<SortDescriptor> m_sortDescriptors;
+    Predicate m_filter;
+    QList<Column> m_columns;
+
+    bool m_avoidsEmptySelection = true;
+    bool m_preservesSelection = true;
+    bool m_selectsInsertedObjects = true;
+
+    QItemSelectionModel *m_selectionModel = nullptr;
+    int m_syncDepth = 0; // >0 while the controller itself changes the selection model
+};
