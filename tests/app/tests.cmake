@@ -1,0 +1,2 @@
+kolvar_add_test(app backup)
+kolvar_add_test(app storage)

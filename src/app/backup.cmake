@@ -1,0 +1,1 @@
+target_sources(kolvar_core PRIVATE backup.cpp backup.h)

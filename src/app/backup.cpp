@@ -1,0 +1,343 @@
+#include "app/backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+Q_LOGGING_CATEGORY(lcBackup, "kolvar.backup")
+
+namespace {
+
+const QString backupFolderMissingText =
+    QStringLiteral("Der in den Einstellungen angegebene Pfad für das Backup ist nicht vorhanden "
+                   "oder beschreibbar.");
+
+// The folder with links resolved, so that two spellings of one folder compare equal.
+QString canonicalFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return QDir::cleanPath(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+}
+
+// Whether `folder` lies strictly inside `outer` (both canonical).
+bool liesInside(const QString &folder, const QString &outer)
+{
+    const QString prefix = outer.endsWith(QLatin1Char('/')) ? outer : outer + QLatin1Char('/');
+    return folder != outer && folder.startsWith(prefix);
+}
+
+// zip matches its exclude patterns with wildcards; a folder named "Belege [2024]" must match as
+// it stands.
+QString escapeZipPattern(const QString &text)
+{
+    QString escaped;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
+            c == QLatin1Char('[') || c == QLatin1Char(']'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString durationText(std::chrono::milliseconds timeout)
+{
+    const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(timeout).count();
+    if (minutes >= 1)
+        return minutes == 1 ? QStringLiteral("einer Minute")
+                            : QStringLiteral("%1 Minuten").arg(minutes);
+    const auto seconds =
+        std::max<qint64>(1, std::chrono::duration_cast<std::chrono::seconds>(timeout).count());
+    return seconds == 1 ? QStringLiteral("einer Sekunde")
+                        : QStringLiteral("%1 Sekunden").arg(seconds);
+}
+
+QString keptText(const QString &archiveName)
+{
+    return QStringLiteral(" Das bisherige Backup „%1“ bleibt unverändert.").arg(archiveName);
+}
+
+struct ZipJob
+{
+    QString zipProgram;
+    QString folder;      // the folder to pack, stored under its own name as top folder
+    QString archivePath; // the final archive
+    QString stagingFolder;
+    QString backupFolder; // left out of the archive when it lies inside `folder`
+    std::chrono::milliseconds timeout;
+};
+
+// Packs one folder; returns the German error text, or nothing on success.
+std::optional<QString> zipFolder(const ZipJob &job)
+{
+    const QFileInfo folderInfo(QDir::cleanPath(job.folder));
+    const QString archiveName = QFileInfo(job.archivePath).fileName();
+    const QString name = folderInfo.fileName();
+    const QString workingFolder = folderInfo.absolutePath();
+    qCDebug(lcBackup) << "folder" << folderInfo.absoluteFilePath() << "parent" << workingFolder
+                      << "archive" << job.archivePath;
+    if (name.isEmpty()) {
+        qCWarning(lcBackup) << "refusing to pack the root folder";
+        return QStringLiteral("Der Ordner „%1“ kann nicht gesichert werden.").arg(job.folder) +
+               keptText(archiveName);
+    }
+
+    // zip adds to an archive that exists, so it always writes a new one in the staging folder.
+    const QString stagedPath = QDir(job.stagingFolder).filePath(archiveName);
+    QFile::remove(stagedPath);
+
+    // "./" keeps a folder name starting with "-" from being read as an option; zip drops it again
+    // from the stored names.
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-r"), stagedPath,
+                          QStringLiteral("./") + name};
+    const QString folderCanonical = canonicalFolder(folderInfo.absoluteFilePath());
+    const QString backupCanonical = canonicalFolder(job.backupFolder);
+    if (liesInside(backupCanonical, folderCanonical)) {
+        const QString inner = QDir(folderCanonical).relativeFilePath(backupCanonical);
+        arguments << QStringLiteral("-x")
+                  << escapeZipPattern(name) + QLatin1Char('/') + escapeZipPattern(inner) +
+                         QStringLiteral("/*");
+        qCInfo(lcBackup) << "leaving the backup folder" << inner << "out of" << archiveName;
+    }
+
+    QProcess zip;
+    zip.setProgram(job.zipProgram);
+    zip.setArguments(arguments);
+    zip.setWorkingDirectory(workingFolder);
+    zip.setProcessChannelMode(QProcess::MergedChannels);
+    zip.setStandardInputFile(QProcess::nullDevice());
+    zip.start();
+    if (!zip.waitForStarted()) {
+        qCWarning(lcBackup) << "could not start" << job.zipProgram << zip.errorString();
+        return QStringLiteral("Das Programm „zip“ (%1) konnte nicht gestartet werden.")
+                   .arg(job.zipProgram) +
+               keptText(archiveName);
+    }
+    if (!zip.waitForFinished(int(job.timeout.count()))) {
+        zip.kill();
+        zip.waitForFinished();
+        QFile::remove(stagedPath);
+        qCWarning(lcBackup) << "zip did not finish in" << job.timeout.count() << "ms for"
+                            << archiveName;
+        return QStringLiteral("Das Backup „%1“ wurde abgebrochen, weil zip nach %2 noch nicht "
+                              "fertig war.")
+                   .arg(archiveName, durationText(job.timeout)) +
+               keptText(archiveName);
+    }
+    const QString output = QString::fromLocal8Bit(zip.readAll()).trimmed();
+    if (zip.exitStatus() != QProcess::NormalExit) {
+        qCWarning(lcBackup) << "zip crashed for" << archiveName << output;
+        return QStringLiteral("Das Programm „zip“ ist beim Anlegen des Backups „%1“ abgestürzt.")
+                   .arg(archiveName) +
+               keptText(archiveName);
+    }
+    if (zip.exitCode() != 0) {
+        qCWarning(lcBackup) << "zip exited with" << zip.exitCode() << "for" << archiveName
+                            << output;
+        QString text =
+            QStringLiteral("Das Backup „%1“ konnte nicht angelegt werden (zip meldet Fehler %2).")
+                .arg(archiveName)
+                .arg(zip.exitCode());
+        if (zip.exitCode() == 14 || zip.exitCode() == 15) // write error, no temporary file
+            text += QStringLiteral(" Ist auf dem Datenträger für die Backups genug Platz frei?");
+        return text + keptText(archiveName);
+    }
+    if (!output.isEmpty())
+        qCInfo(lcBackup) << "zip:" << output;
+    if (!QFileInfo(stagedPath).isFile()) {
+        qCWarning(lcBackup) << "zip reported success but wrote no" << stagedPath;
+        return QStringLiteral("Das Backup „%1“ konnte nicht angelegt werden.").arg(archiveName) +
+               keptText(archiveName);
+    }
+
+    // rename(2) replaces the previous archive in one step: there is always one whole archive.
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(QFile::encodeName(stagedPath).toStdString()),
+                            std::filesystem::path(QFile::encodeName(job.archivePath).toStdString()),
+                            error);
+    if (error) {
+        qCWarning(lcBackup) << "could not move" << stagedPath << "to" << job.archivePath
+                            << QString::fromStdString(error.message());
+        QFile::remove(stagedPath);
+        return QStringLiteral("Das Backup „%1“ konnte im Ordner für die Backups nicht gespeichert "
+                              "werden.")
+                   .arg(archiveName) +
+               keptText(archiveName);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+BackupRotation Backup::rotation(qint64 countRead)
+{
+    if (countRead >= 0 && countRead < archiveCount)
+        return {int(countRead) + 1, countRead + 1};
+    if (countRead == archiveCount)
+        return {1, 0}; // archive 1 is written twice in a row, once per turn
+    return {0, 0};
+}
+
+QString Backup::databaseArchiveName(int number)
+{
+    return QStringLiteral("Kolvar_Backup_%1.zip").arg(number);
+}
+
+QString Backup::documentsArchiveName()
+{
+    return QStringLiteral("Kolvar_Backup_Dateien.zip");
+}
+
+QString Backup::defaultZipProgram()
+{
+    const QFileInfo standard(QStringLiteral("/usr/bin/zip"));
+    if (standard.isFile() && standard.isExecutable())
+        return standard.filePath();
+    return QStandardPaths::findExecutable(QStringLiteral("zip"));
+}
+
+BackupResult Backup::run(const BackupRequest &request)
+{
+    BackupResult result;
+    result.rotation = rotation(request.backupCount);
+
+    const QFileInfo backupInfo(request.backupFolder);
+    if (request.backupFolder.isEmpty() || !backupInfo.isDir()) {
+        qCWarning(lcBackup) << "could not perform backup!" << request.backupFolder;
+        result.errors << backupFolderMissingText;
+        return result;
+    }
+
+    QString zipProgram = request.zipProgram.isEmpty() ? defaultZipProgram() : request.zipProgram;
+    if (!zipProgram.isEmpty() && !zipProgram.contains(QLatin1Char('/')))
+        zipProgram = QStandardPaths::findExecutable(zipProgram);
+    const QFileInfo zipInfo(zipProgram);
+    if (zipProgram.isEmpty() || !zipInfo.isFile() || !zipInfo.isExecutable()) {
+        qCWarning(lcBackup) << "no zip program" << request.zipProgram;
+        result.errors << QStringLiteral("Das Programm „zip“ wurde nicht gefunden, daher wurde "
+                                        "kein Backup angelegt. Bitte installiere das Paket "
+                                        "„zip“.");
+        return result;
+    }
+
+    // zip writes next to the final archives, so that moving a finished one into place is a rename
+    // on the same disk.
+    QTemporaryDir staging(
+        QDir(request.backupFolder).filePath(QStringLiteral(".kolvar-backup-XXXXXX")));
+    if (!staging.isValid()) {
+        qCWarning(lcBackup) << "could not create a staging folder in" << request.backupFolder
+                            << staging.errorString();
+        result.errors << QStringLiteral("Im Ordner für die Backups „%1“ kann nichts gespeichert "
+                                        "werden. Es wurde kein Backup angelegt.")
+                             .arg(request.backupFolder);
+        return result;
+    }
+
+    const QString backupCanonical = canonicalFolder(request.backupFolder);
+    ZipJob job{zipProgram, {}, {}, staging.path(), request.backupFolder, request.timeout};
+
+    bool databaseDone = true;
+    if (result.rotation.archiveNumber == 0) {
+        qCInfo(lcBackup) << "backupCount" << request.backupCount
+                         << "is out of range: no database archive this time";
+    } else {
+        const QString archivePath =
+            QDir(request.backupFolder).filePath(databaseArchiveName(result.rotation.archiveNumber));
+        const QString archiveName = QFileInfo(archivePath).fileName();
+        std::optional<QString> error;
+        if (request.dataFolder.isEmpty() || !QFileInfo(request.dataFolder).isDir()) {
+            qCWarning(lcBackup) << "data folder missing" << request.dataFolder;
+            error = QStringLiteral("Der Speicherort für die Kolvar Datenbank „%1“ ist nicht "
+                                   "vorhanden oder erreichbar.")
+                        .arg(request.dataFolder) +
+                    keptText(archiveName);
+        } else if (canonicalFolder(request.dataFolder) == backupCanonical) {
+            qCWarning(lcBackup) << "backup folder is the data folder" << request.dataFolder;
+            error = QStringLiteral("Der Speicherort für das Backup darf nicht identisch mit dem "
+                                   "für die Datenbank sein.");
+        } else {
+            job.folder = request.dataFolder;
+            job.archivePath = archivePath;
+            error = zipFolder(job);
+        }
+        if (error) {
+            databaseDone = false;
+            result.errors << *error;
+        } else {
+            result.databaseArchivePath = archivePath;
+        }
+    }
+
+    const QString documentsArchive = QDir(request.backupFolder).filePath(documentsArchiveName());
+    qCDebug(lcBackup) << "documents folder" << request.documentsFolder << "archive"
+                      << documentsArchive;
+    if (request.documentsFolder.isEmpty()) {
+        qCWarning(lcBackup) << "no documents folder set";
+        result.errors << QStringLiteral("In den Einstellungen ist kein Ordner für die Dokumente "
+                                        "angegeben, daher wurden die Dokumente nicht gesichert.");
+    } else if (!QFileInfo(request.documentsFolder).isDir()) {
+        qCWarning(lcBackup) << "documents folder missing" << request.documentsFolder;
+        result.errors << QStringLiteral("Der Ordner für die Dokumente „%1“ ist nicht vorhanden "
+                                        "oder erreichbar, daher wurden die Dokumente nicht "
+                                        "gesichert.")
+                             .arg(request.documentsFolder);
+    } else if (canonicalFolder(request.documentsFolder) == backupCanonical) {
+        qCWarning(lcBackup) << "backup folder is the documents folder" << request.documentsFolder;
+        result.errors << QStringLiteral("Der Speicherort für die Dokumente darf nicht identisch "
+                                        "mit dem für die Backups sein.");
+    } else {
+        job.folder = request.documentsFolder;
+        job.archivePath = documentsArchive;
+        if (const auto error = zipFolder(job))
+            result.errors << *error;
+        else
+            result.documentsArchivePath = documentsArchive;
+    }
+
+    if (databaseDone)
+        result.newBackupCount = result.rotation.newCount;
+    qCInfo(lcBackup) << "backup finished:" << (result.succeeded() ? "ok" : "with errors")
+                     << result.databaseArchivePath << result.documentsArchivePath;
+    return result;
+}
+
+BackupRunner::BackupRunner(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_watcher, &QFutureWatcherBase::finished, this, [this] {
+        m_running = false;
+        Q_EMIT finished(m_watcher.result());
+    });
+}
+
+// A run still going on finishes on its own; it holds no reference to the runner.
+BackupRunner::~BackupRunner() = default;
+
+bool BackupRunner::start(const BackupRequest &request)
+{
+    if (isRunning())
+        return false;
+    m_running = true;
+    m_watcher.setFuture(QtConcurrent::run(QThreadPool::globalInstance(), &Backup::run, request));
+    return true;
+}
+
+bool BackupRunner::isRunning() const
+{
+    return m_running;
+}
+
+QFuture<BackupResult> BackupRunner::future() const
+{
+    return m_watcher.future();
+}

@@ -1,0 +1,39 @@
+#include "app/databasearchive.h"
+
+#include "model/model.h"
+
+namespace DatabaseArchive {
+
+QByteArray encode(const QList<ClientPtr> &clients)
+{
+    return KeyedArchive::archive(
+        ArchiveNode::fromDictionary({{rootKey, ArchiveNode::fromObjects(clients)}}));
+}
+
+Decoded decode(const QByteArray &data)
+{
+    Decoded result;
+    const KeyedArchive::Result archive = Model::unarchive(data);
+    if (!archive.ok()) {
+        result.error = archive.error;
+        return result;
+    }
+    if (archive.root.type() != ArchiveNode::Type::Dictionary) {
+        result.error = QStringLiteral("the root is not a dictionary");
+        return result;
+    }
+    const QString key = archive.root.hasMember(rootKey) ? rootKey : olderRootKey;
+    if (!archive.root.hasMember(key)) {
+        result.error = QStringLiteral("the root holds no clients");
+        return result;
+    }
+    const auto clients = archive.root.member(key).listOf<Client>();
+    if (!clients) {
+        result.error = QStringLiteral("the clients are not a list of clients");
+        return result;
+    }
+    result.clients = *clients;
+    return result;
+}
+
+} // namespace DatabaseArchive

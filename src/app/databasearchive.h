@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/client.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The database archive: a keyed archive whose root dictionary holds the clients under
+// "clients2015" (files of the older layout under "clients"). The whole-database exchange archive
+// has the same root.
+namespace DatabaseArchive {
+
+inline const QString rootKey = QStringLiteral("clients2015");
+inline const QString olderRootKey = QStringLiteral("clients");
+
+QByteArray encode(const QList<ClientPtr> &clients);
+
+struct Decoded
+{
+    QList<ClientPtr> clients;
+    QString error; // empty when the data held a valid database
+    bool ok() const { return error.isEmpty(); }
+};
+
+// Accepts only a dictionary root whose "clients2015" (or else "clients") is an array of clients.
+Decoded decode(const QByteArray &data);
+
+} // namespace DatabaseArchive

@@ -1,0 +1,142 @@
+#include "app/storagepaths.h"
+
+#include "platform/paths.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace StoragePaths {
+
+QString defaultDataFolder()
+{
+    return Paths::applicationSupportFolder();
+}
+
+QString defaultBackupFolder()
+{
+    return Paths::documentsFolder() + QStringLiteral("/Kolvar/Backup/");
+}
+
+QString defaultDocumentsFolder()
+{
+    return Paths::applicationSupportFolder() + QStringLiteral("Documents/");
+}
+
+DataPath pathForDataFile(Settings &settings)
+{
+    DataPath result;
+    if (settings.boolForKey(useCustomLocationKey)) {
+        result.folder = settings.stringForKey(customLocationPathKey);
+    } else {
+        result.folder = defaultDataFolder();
+        QDir().mkpath(result.folder);
+    }
+    settings.setString(defaultDataFolderKey, result.folder);
+    result.archivePath = result.folder.isEmpty()
+                             ? QString()
+                             : QDir(result.folder).filePath(databaseFileName);
+    if (!settings.boolForKey(backupFor2015Key) && !result.archivePath.isEmpty()) {
+        // QFile::copy refuses to replace an existing copy: the first copy is kept for good.
+        QFile::copy(result.archivePath, QDir(result.folder).filePath(pre2015CopyName));
+    }
+    result.folderExists = !result.folder.isEmpty() && QFileInfo(result.folder).isDir();
+    settings.setString(defaultDataPathKey, result.archivePath);
+    return result;
+}
+
+bool isSameOrInside(const QString &inner, const QString &outer)
+{
+    const QString a = Paths::canonicalFolder(inner);
+    const QString b = Paths::canonicalFolder(outer);
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return a == b || a.startsWith(b.endsWith(QLatin1Char('/')) ? b : b + QLatin1Char('/'));
+}
+
+namespace {
+
+struct Rule
+{
+    QString otherKey;
+    const char *text;
+};
+
+} // namespace
+
+QString chooseFolder(Chooser chooser, const QString &chosenPath, Settings &settings)
+{
+    QString ownKey;
+    QString furtherKey; // switched off on a clash
+    QList<Rule> rules;
+    switch (chooser) {
+    case Chooser::Library:
+        ownKey = customLocationPathKey;
+        furtherKey = useCustomLocationKey;
+        rules = {{backupPathKey,
+                  "Der Speicherort für die Datenbank darf nicht identisch mit dem für die Backups "
+                  "sein."},
+                 {docPathKey,
+                  "Der Speicherort für die Datenbank darf nicht identisch mit dem für die "
+                  "Dokumente sein."}};
+        break;
+    case Chooser::Backup:
+        ownKey = backupPathKey;
+        furtherKey = makeBackupKey;
+        rules = {{customLocationPathKey,
+                  "Der Speicherort für das Backup darf nicht identisch mit dem für die Datenbank "
+                  "sein."},
+                 {docPathKey,
+                  "Der Speicherort für die Dokumente darf nicht identisch mit dem für die Backups "
+                  "sein."}};
+        break;
+    case Chooser::Documents:
+        ownKey = docPathKey;
+        rules = {{backupPathKey,
+                  "Der Speicherort für die Dokumente darf nicht identisch mit dem für die Backups "
+                  "sein."},
+                 {customLocationPathKey,
+                  "Der Speicherort für die Dokumente darf nicht identisch mit dem für die "
+                  "Datenbank sein."}};
+        break;
+    }
+
+    auto refuse = [&](const QString &text) {
+        settings.setString(ownKey, QString(QLatin1String("")));
+        if (!furtherKey.isEmpty())
+            settings.setBool(furtherKey, false);
+        return text;
+    };
+
+    if (!chosenPath.isEmpty()) {
+        const QString chosen = Paths::canonicalFolder(chosenPath);
+        for (const Rule &rule : rules) {
+            const QString other = settings.stringForKey(rule.otherKey);
+            if (!other.isEmpty() && chosen == Paths::canonicalFolder(other))
+                return refuse(QString::fromUtf8(rule.text));
+        }
+        // A backup folder inside the data or the documents folder would zip every earlier backup
+        // into each new one.
+        const QString dataFolder = settings.boolForKey(useCustomLocationKey)
+                                       ? settings.stringForKey(customLocationPathKey)
+                                       : defaultDataFolder();
+        const QString backup = chooser == Chooser::Backup ? chosenPath
+                                                          : settings.stringForKey(backupPathKey);
+        const QString data = chooser == Chooser::Library ? chosenPath : dataFolder;
+        const QString documents = chooser == Chooser::Documents ? chosenPath
+                                                                : settings.stringForKey(docPathKey);
+        if (!backup.isEmpty()) {
+            if (isSameOrInside(backup, data))
+                return refuse(QStringLiteral("Der Speicherort für das Backup darf nicht innerhalb "
+                                             "des Speicherortes für die Datenbank liegen."));
+            if (isSameOrInside(backup, documents))
+                return refuse(QStringLiteral("Der Speicherort für das Backup darf nicht innerhalb "
+                                             "des Speicherortes für die Dokumente liegen."));
+        }
+    }
+    settings.setString(ownKey, chosenPath);
+    return QString();
+}
+
+} // namespace StoragePaths

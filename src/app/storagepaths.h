@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+class Settings;
+
+// The three storage folders (data, backups, documents), the path of the database archive and the
+// checks of the folder choosers.
+namespace StoragePaths {
+
+inline const QString useCustomLocationKey = QStringLiteral("useCustomLocation");
+inline const QString customLocationPathKey = QStringLiteral("customLocationPath");
+inline const QString backupPathKey = QStringLiteral("prefsBackupPath");
+inline const QString docPathKey = QStringLiteral("prefsDocPath");
+inline const QString makeBackupKey = QStringLiteral("prefsMakeBackup");
+inline const QString defaultDataFolderKey = QStringLiteral("defaultDataFolder");
+inline const QString defaultDataPathKey = QStringLiteral("defaultDataPath");
+inline const QString backupFor2015Key = QStringLiteral("backupFor2015");
+
+inline const QString databaseFileName = QStringLiteral("Kolvar.kvdb4");
+inline const QString pre2015CopyName = QStringLiteral("Kolvar_pre_2015_Backup.kvdb4");
+
+// The alert shown when the data folder is missing.
+inline const char *missingFolderTitle = "Warnung!";
+inline const char *missingFolderText =
+    "Der Speicherort für die Kolvar Datenbank ist nicht vorhanden oder erreichbar. Solltest du "
+    "einen eigenen angegeben haben, so überprüfe bitte, dass dieser gemounted ist und du die "
+    "nötigen Zugriffrechte besitzt.";
+
+struct DataPath
+{
+    QString folder;
+    QString archivePath;
+    bool folderExists = false;
+};
+
+// Computes the archive's path with its side effects: creates the default data folder, records
+// the folder and path in the settings and makes the one-time pre-2015 copy. The caller switches
+// saving off and shows the alert when the folder is missing.
+DataPath pathForDataFile(Settings &settings);
+
+// The default data folder ("~/.local/share/Kolvar/").
+QString defaultDataFolder();
+// The backup and documents folders the first start writes.
+QString defaultBackupFolder();
+QString defaultDocumentsFolder();
+
+enum class Chooser { Library, Backup, Documents };
+
+// Checks a chosen folder against the other storage folders and writes the settings as the
+// choosers do: the chosen path into the chooser's own key, or on a clash "" and the further
+// change. Returns the text of the "Fehler!" alert, or an empty text when the folder was taken.
+// Folders are compared in cleaned, absolute form, and a backup folder inside the data or the
+// documents folder is refused as well, as each backup would then hold all earlier ones.
+QString chooseFolder(Chooser chooser, const QString &chosenPath, Settings &settings);
+
+// Whether `inner` is `outer` or lies inside it (cleaned, absolute paths).
+bool isSameOrInside(const QString &inner, const QString &outer);
+
+} // namespace StoragePaths

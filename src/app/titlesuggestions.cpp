@@ -1,0 +1,107 @@
+#include "app/titlesuggestions.h"
+
+#include "model/item.h"
+#include "model/thelist.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+
+namespace {
+const QString kTitle = QStringLiteral("title");
+}
+
+TitleSuggestions::TitleSuggestions(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    m_titleArray.reserve(1000);
+}
+
+QStringList TitleSuggestions::distinctTitles(const QList<Properties> &entries)
+{
+    QStringList titles;
+    QSet<QString> seen;
+    for (const Properties &properties : entries) {
+        const Value title = properties.value(kTitle);
+        if (title.isNull())
+            continue;
+        const QString text = title.toString();
+        if (!seen.contains(text)) {
+            seen.insert(text);
+            titles.append(text);
+        }
+    }
+    return titles;
+}
+
+void TitleSuggestions::getTitles(const QList<YearPtr> &years)
+{
+    m_titleArray.clear();
+    // Copies of the dictionaries share their data, so this pass is cheap; the worker never sees
+    // the live records.
+    QList<Properties> entries;
+    for (const YearPtr &year : years) {
+        if (!year || !year->thelists())
+            continue;
+        for (const ThelistPtr &period : *year->thelists()) {
+            if (!period || !period->items())
+                continue;
+            for (const ItemPtr &item : *period->items())
+                entries.append(item->properties());
+        }
+    }
+    ++m_gathering;
+    QtConcurrent::run(&TitleSuggestions::distinctTitles, entries)
+        .then(this, [this](const QStringList &titles) {
+            --m_gathering;
+            addTitles(titles);
+            Q_EMIT gathered();
+        });
+}
+
+void TitleSuggestions::addNewTitle(const QVariantMap &userInfo)
+{
+    const auto it = userInfo.constFind(kTitle);
+    if (it == userInfo.constEnd() || !it->isValid())
+        return;
+    addTitles({it->toString()});
+}
+
+void TitleSuggestions::addTitles(const QStringList &titles)
+{
+    QStringList fresh;
+    for (const QString &title : titles) {
+        if (!m_titleArray.contains(title)) {
+            m_titleArray.insert(title);
+            fresh.append(title);
+        }
+    }
+    if (fresh.isEmpty())
+        return;
+    beginResetModel();
+    m_rows.append(fresh);
+    std::sort(m_rows.begin(), m_rows.end(),
+              [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+    endResetModel();
+}
+
+void TitleSuggestions::clear()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_titleArray.clear();
+    endResetModel();
+}
+
+int TitleSuggestions::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant TitleSuggestions::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_rows.at(index.row());
+    return QVariant();
+}
