@@ -2,8 +2,16 @@
 // hang or read outside the data.
 #include "model/model.h"
 
+#include <QLoggingCategory>
 #include <cstddef>
 #include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    // Every refused input would log a line; the fuzzer runs faster without them.
+    QLoggingCategory::setFilterRules(QStringLiteral("kolvar.archive.warning=false"));
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

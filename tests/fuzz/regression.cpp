@@ -2,15 +2,15 @@
 // corpus is checked in every test run.
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 #include <cstdint>
 #include <cstdio>
 
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv);
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
 int main(int argc, char *argv[])
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("kolvar.archive.warning=false"));
+    LLVMFuzzerInitialize(&argc, &argv);
     int files = 0;
     for (int i = 1; i < argc; ++i) {
         QDir dir(QString::fromLocal8Bit(argv[i]));
