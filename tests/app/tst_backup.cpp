@@ -320,7 +320,8 @@ void TestBackup::failedZipKeepsPreviousArchives()
     writeFile(QStringLiteral("Backup/Kolvar_Backup_5.zip"), "previous archive 5");
     writeFile(QStringLiteral("Backup/Kolvar_Backup_Dateien.zip"), "previous documents");
     request.zipProgram = script.isEmpty() ? path(QStringLiteral("bin/none")) : fakeZip(script);
-    request.timeout = 300ms;
+    if (errorPart == QLatin1String("abgebrochen"))
+        request.timeout = 300ms; // the other fakes must not run into it on a busy machine
 
     const BackupResult result = Backup::run(request);
 
@@ -357,6 +358,9 @@ void TestBackup::reportedProblems_data()
     QTest::newRow("backup folder is the data folder")
         << "backup is data" << qint64(2) << qint64(-1) << false << true
         << "nicht identisch mit dem für die Datenbank";
+    QTest::newRow("backup folder is the documents folder")
+        << "backup is documents" << qint64(0) << qint64(1) << true << false
+        << "nicht identisch mit dem für die Backups";
     QTest::newRow("count out of range resets without a database archive")
         << "none" << qint64(40) << qint64(0) << false << true << "";
 }
@@ -384,6 +388,8 @@ void TestBackup::reportedProblems()
         request.backupFolder = path(QStringLiteral("Weg/"));
     else if (change == QLatin1String("backup is data"))
         request.backupFolder = path(QStringLiteral("data/Kolvar/../Kolvar/"));
+    else if (change == QLatin1String("backup is documents"))
+        request.backupFolder = request.documentsFolder;
 
     const BackupResult result = Backup::run(request);
 
