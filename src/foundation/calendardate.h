@@ -75,6 +75,8 @@ QDateTime next5minutes(const QDateTime &receiver);
 // "sunday", "monday", "thuesday", "wednesday", "thursday", "friday", "saturday"; without such a
 // value, the calendar's first weekday.
 int weekStartDay(const QVariant &weekStartSetting);
+// The same with the value stored under WeekStartKey in the program's settings.
+int weekStartDay();
 // 00:00:00 on the first day of the calendar week that holds the receiver.
 QDateTime weekStart(const QDateTime &receiver);
 // The last second of that week.

@@ -1,5 +1,7 @@
 #include "foundation/calendardate.h"
+#include "platform/settings.h"
 
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QtTest>
 #include <functional>
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void weekRulesFollowTheLocaleAtOnce();
     void weekStartDay_data();
     void weekStartDay();
+    void weekStartDayFromSettings();
     void dayLightFixedDate();
 };
 
@@ -357,6 +360,18 @@ void TestCalendarDate::weekStartDay()
     QCOMPARE(CalendarDate::weekStartDay(setting), german);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QCOMPARE(CalendarDate::weekStartDay(setting), american);
+}
+
+void TestCalendarDate::weekStartDayFromSettings()
+{
+    QTemporaryDir dir;
+    Settings::resetShared(dir.filePath(QStringLiteral("Kolvar.conf")));
+    QCOMPARE(CalendarDate::weekStartDay(), 2);
+    Settings::shared().setString(QLatin1String(WeekStartKey), QStringLiteral("friday"));
+    QCOMPARE(CalendarDate::weekStartDay(), 6);
+    // weekStart() keeps to the calendar's own week.
+    QCOMPARE(iso(weekStart(at("2015-07-15T12:00:00+02:00"))), "2015-07-13T00:00:00.000+02:00");
+    Settings::resetShared();
 }
 
 void TestCalendarDate::dayLightFixedDate()
