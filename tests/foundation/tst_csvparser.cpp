@@ -31,6 +31,7 @@ private Q_SLOTS:
     void importFixture();
     void defaultEncodingIsLatin1();
     void withoutOpenFile();
+    void undecodableBytes();
     void reparseAndDelimiterChoice();
     void autodetectDelimiter();
     void strippedCSVString_data();
@@ -213,6 +214,19 @@ void TestCSVParser::withoutOpenFile()
     parser.closeFile();
     parser.closeFile();
     QCOMPARE(parser.parseFile().error->kind, Kind::NotOpen);
+}
+
+void TestCSVParser::undecodableBytes()
+{
+    // Only UTF-8 can meet bytes it cannot decode; single-byte encodings decode every byte.
+    CSVParser parser;
+    parser.setEncoding(Encodings::Encoding::Utf8);
+    QVERIFY(parser.openFile(writeFile("a;\xc3\xa4\nb;\xff\n")));
+    const CSVParser::Result result = parser.parseFile();
+    QVERIFY(!result.ok());
+    QCOMPARE(result.error->kind, Kind::UndecodableBytes);
+    QCOMPARE(result.error->line, 2);
+    QVERIFY(result.rows.isEmpty());
 }
 
 void TestCSVParser::reparseAndDelimiterChoice()
