@@ -27,7 +27,7 @@ QByteArray JCPrintableTextView::print(const PrintInfo &info, const QString &prin
     } else {
         qreal offset = 0;
         do {
-            qreal cut = breakBefore(offset + sheetHeight);
+            qreal cut = breakBefore(offset + sheetHeight, offset);
             if (cut <= offset)
                 cut = offset + sheetHeight;
             cut = std::min(cut, textHeight);

@@ -79,11 +79,12 @@ PrinterItems PrinterPage::fillWithItems(const PrinterItems &items, const Printer
                 m_view->addSubview(std::move(view));
                 return items.mid(i + 1);
             }
-            qreal cut = view->breakBefore(offset + room);
+            qreal cut = view->breakBefore(offset + room, offset);
             if (cut <= offset) {
                 // A single line taller than the page: cut through it.
                 cut = offset + room;
             }
+            qCDebug(lcPrint) << "block taller than a page: rest from" << cut << "on the next page";
             frame.setHeight(cut - offset);
             view->setContentOffset(offset);
             view->setFrame(frame);

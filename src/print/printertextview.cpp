@@ -132,13 +132,13 @@ qreal PrinterTextView::usedHeight() const
     return m_text->documentLayout()->documentSize().height();
 }
 
-qreal PrinterTextView::breakBefore(qreal limit) const
+qreal PrinterTextView::breakBefore(qreal limit, qreal after) const
 {
     const qreal used = usedHeight();
     const qreal y = limit - m_inset.height();
     if (y <= 0 || y >= used)
         return limit;
-    return m_inset.height() + TextPageBreaks(m_text.get()).breakBefore(y);
+    return m_inset.height() + TextPageBreaks(m_text.get()).breakBefore(y, after - m_inset.height());
 }
 
 void PrinterTextView::drawRect(QPainter *painter) const

@@ -47,9 +47,10 @@ public:
     qreal contentOffset() const { return m_contentOffset; }
     void setContentOffset(qreal offset) { m_contentOffset = offset; }
 
-    // The largest y ≤ limit, in view coordinates of the full text, where a cut between pages
-    // cuts through no line.
-    qreal breakBefore(qreal limit) const;
+    // Where to end a part of the text shown on one page: the largest y ≤ limit and > after, in
+    // view coordinates of the full text, that cuts no table row and no line, or failing that no
+    // line. A value ≤ after means every y in between cuts through a line.
+    qreal breakBefore(qreal limit, qreal after) const;
 
     void substituteVariables(const QVariantMap &variables) override;
 

@@ -4,46 +4,110 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextTable>
 
 #include <algorithm>
 
+namespace {
+
+using Bands = QList<QPair<qreal, qreal>>;
+
+void appendLines(const QTextBlock &block, QAbstractTextDocumentLayout *layout, Bands &lines)
+{
+    const QTextLayout *textLayout = block.layout();
+    if (!textLayout || !block.isVisible())
+        return;
+    const qreal top = layout->blockBoundingRect(block).top();
+    for (int i = 0; i < textLayout->lineCount(); ++i) {
+        const QTextLine line = textLayout->lineAt(i);
+        const qreal y = top + line.y();
+        if (line.height() > 0)
+            lines.append({y, y + line.height()});
+    }
+}
+
+// One band per table row, from the top of its first line to the bottom of its last.
+void appendRows(const QTextFrame *frame, QAbstractTextDocumentLayout *layout, Bands &rows)
+{
+    const auto children = frame->childFrames();
+    for (const QTextFrame *child : children) {
+        if (auto *table = qobject_cast<const QTextTable *>(child)) {
+            for (int row = 0; row < table->rows(); ++row) {
+                Bands lines;
+                for (int column = 0; column < table->columns(); ++column) {
+                    const QTextTableCell cell = table->cellAt(row, column);
+                    const QTextBlock last = cell.lastCursorPosition().block();
+                    for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid();
+                         block = block.next()) {
+                        appendLines(block, layout, lines);
+                        if (block == last)
+                            break;
+                    }
+                }
+                if (lines.isEmpty())
+                    continue;
+                qreal top = lines.first().first;
+                qreal bottom = lines.first().second;
+                for (const auto &line : std::as_const(lines)) {
+                    top = std::min(top, line.first);
+                    bottom = std::max(bottom, line.second);
+                }
+                rows.append({top, bottom});
+            }
+        }
+        appendRows(child, layout, rows);
+    }
+}
+
+} // namespace
+
 TextPageBreaks::TextPageBreaks(const QTextDocument *document)
 {
-    for (const auto &line : lineExtents(document)) {
-        if (!m_bands.isEmpty() && line.first < m_bands.last().second)
-            m_bands.last().second = std::max(m_bands.last().second, line.second);
-        else
-            m_bands.append(line);
-    }
+    const Bands lines = lineExtents(document);
+    Bands rows = lines;
+    appendRows(document->rootFrame(), document->documentLayout(), rows);
+    m_lines = merged(lines);
+    m_rows = merged(rows);
 }
 
 QList<QPair<qreal, qreal>> TextPageBreaks::lineExtents(const QTextDocument *document)
 {
-    QList<QPair<qreal, qreal>> lines;
+    Bands lines;
     QAbstractTextDocumentLayout *layout = document->documentLayout();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout *textLayout = block.layout();
-        if (!textLayout || !block.isVisible())
-            continue;
-        const qreal top = layout->blockBoundingRect(block).top();
-        for (int i = 0; i < textLayout->lineCount(); ++i) {
-            const QTextLine line = textLayout->lineAt(i);
-            const qreal y = top + line.y();
-            if (line.height() > 0)
-                lines.append({y, y + line.height()});
-        }
-    }
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        appendLines(block, layout, lines);
     std::sort(lines.begin(), lines.end());
     return lines;
 }
 
-qreal TextPageBreaks::breakBefore(qreal limit) const
+TextPageBreaks::Bands TextPageBreaks::merged(Bands extents)
 {
-    // The first band ending after the limit is the only one that can be cut by it.
+    std::sort(extents.begin(), extents.end());
+    Bands bands;
+    for (const auto &extent : std::as_const(extents)) {
+        if (!bands.isEmpty() && extent.first < bands.last().second)
+            bands.last().second = std::max(bands.last().second, extent.second);
+        else
+            bands.append(extent);
+    }
+    return bands;
+}
+
+qreal TextPageBreaks::breakBefore(const Bands &bands, qreal limit)
+{
+    // The first band ending after the limit is the only one the limit can cut.
     auto band =
-        std::upper_bound(m_bands.cbegin(), m_bands.cend(), limit,
+        std::upper_bound(bands.cbegin(), bands.cend(), limit,
                          [](qreal y, const QPair<qreal, qreal> &b) { return y < b.second; });
-    if (band != m_bands.cend() && band->first < limit)
+    if (band != bands.cend() && band->first < limit)
         return band->first;
     return limit;
+}
+
+qreal TextPageBreaks::breakBefore(qreal limit, qreal after) const
+{
+    const qreal betweenRows = breakBefore(m_rows, limit);
+    if (betweenRows > after)
+        return betweenRows;
+    return breakBefore(m_lines, limit);
 }

@@ -5,23 +5,29 @@
 
 class QTextDocument;
 
-// Where a laid-out text may be cut between pages without cutting through a line. Lines of
+// Where a laid-out text may be cut between pages. The best cut leaves every line and every
+// table row whole; where a row is too tall for that, a cut between lines will do. Lines of
 // table cells side by side count together: a cut is clean only where no line of any cell
 // straddles it.
 class TextPageBreaks
 {
 public:
-    // Reads the line positions of a laid-out document (y in document coordinates).
+    // Reads the line and row positions of a laid-out document (y in document coordinates).
     explicit TextPageBreaks(const QTextDocument *document);
 
-    // The largest y ≤ limit at which no line is cut. A limit in white space is itself clean;
-    // a limit inside a line gives the top of that line (or of the run of lines overlapping it).
-    qreal breakBefore(qreal limit) const;
+    // The largest y ≤ limit and > after that cuts no row and no line; failing that the largest
+    // that cuts no line. A limit in white space is itself clean. Gives a value ≤ after when
+    // every y in between cuts through a line.
+    qreal breakBefore(qreal limit, qreal after) const;
 
     // Top and bottom of every line of a laid-out document, sorted.
     static QList<QPair<qreal, qreal>> lineExtents(const QTextDocument *document);
 
 private:
-    // Vertical extents of the lines, sorted and merged where they overlap.
-    QList<QPair<qreal, qreal>> m_bands;
+    using Bands = QList<QPair<qreal, qreal>>;
+    static Bands merged(Bands extents);
+    static qreal breakBefore(const Bands &bands, qreal limit);
+
+    Bands m_lines; // lines, merged where they overlap
+    Bands m_rows;  // lines and table rows, merged where they overlap
 };

@@ -1,3 +1,9 @@
+kolvar_add_test(print pagination)
+kolvar_add_test(print pagevariables)
+kolvar_add_test(print printerdocument)
+kolvar_add_test(print jcprintabletextview)
+kolvar_add_test(print fontsubstitutes)
+
 # Developer program that writes sample prints to look at; not part of the test run.
 add_executable(print_samplepdf print/samplepdf.cpp)
 target_link_libraries(print_samplepdf PRIVATE kolvar_core)

@@ -1,0 +1,174 @@
+// The document as a whole, read back from its PDF: pages, footers, text, page size, fonts.
+
+#include "print/printerdocument.h"
+#include "print/printeritem.h"
+#include "printtestsupport.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace PrintTest;
+
+namespace {
+
+const QString kFooter = QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  Muster GmbH");
+
+// The footer as read back from the PDF, where runs of blanks are one.
+QString footerText(int page, int count)
+{
+    return QStringLiteral("Seite %1 von %2 | Muster GmbH").arg(page).arg(count);
+}
+
+PrinterItemPtr block(const QString &html, bool pageBreak = false)
+{
+    auto item =
+        htmlItem(QStringLiteral("<div style=\"font-family: 'Helvetica Neue'\">%1</div>").arg(html));
+    item->setLeftMargin(40);
+    item->setRightMargin(40);
+    item->setTopMargin(40);
+    item->setBottomMargin(40);
+    item->setPageBreakBefore(pageBreak);
+    return item;
+}
+
+// Numbers n of the "word n" lines in a text, in order.
+QList<int> numbersOf(const QString &text, const QString &word)
+{
+    QList<int> numbers;
+    const QRegularExpression pattern(word + QStringLiteral(" (\\d+):"));
+    for (auto it = pattern.globalMatch(text); it.hasNext();)
+        numbers << it.next().captured(1).toInt();
+    return numbers;
+}
+
+QList<int> oneTo(int count)
+{
+    QList<int> numbers;
+    for (int i = 1; i <= count; ++i)
+        numbers << i;
+    return numbers;
+}
+
+} // namespace
+
+class TestPrinterDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pagesCarryTheirNumbersAndTheCount();
+    void emptyListGivesNoPdf();
+    void laidOutOnlyOnce();
+    void tallBlockIsPrintedOnceAcrossPages_data();
+    void tallBlockIsPrintedOnceAcrossPages();
+    void macFontsPrintInLiberationSans();
+};
+
+void TestPrinterDocument::pagesCarryTheirNumbersAndTheCount()
+{
+    PrinterItems items;
+    for (int i = 1; i <= 5; ++i)
+        items << block(QStringLiteral("Abschnitt %1").arg(i), i > 1);
+    // Placeholders in a block's own text are filled in as well.
+    items << block(QStringLiteral("Dieser Bericht hat &lt;pageCount/&gt; Seiten."));
+    PrinterDocument document(items);
+    document.setTopMargin(40);
+    document.setBottomMargin(60);
+    document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
+
+    Pdf pdf(document.PDFDocument());
+    QCOMPARE(pdf.document().status(), QPdfDocument::Status::Ready);
+    QCOMPARE(pdf.pageCount(), 5);
+    for (int page = 0; page < 5; ++page) {
+        QCOMPARE(pdf.document().pagePointSize(page), QSizeF(595, 842));
+        const QString text = pdf.text(page);
+        QVERIFY2(text.contains(QStringLiteral("Abschnitt %1").arg(page + 1)), qPrintable(text));
+        QVERIFY2(text.contains(footerText(page + 1, 5)), qPrintable(text));
+    }
+    QVERIFY(pdf.text(4).contains(QStringLiteral("Dieser Bericht hat 5 Seiten.")));
+    QVERIFY(!pdf.allText().contains(QLatin1Char('<')));
+}
+
+void TestPrinterDocument::emptyListGivesNoPdf()
+{
+    PrinterDocument document({});
+    document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
+    QVERIFY(document.PDFDocument().isEmpty());
+    QVERIFY(document.layouted());
+    QVERIFY(document.pages().isEmpty());
+}
+
+void TestPrinterDocument::laidOutOnlyOnce()
+{
+    const PrinterItems items{block(QStringLiteral("eins")), block(QStringLiteral("zwei"), true)};
+    PrinterDocument document(items);
+    document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
+    Pdf first(document.PDFDocument());
+    QCOMPARE(first.pageCount(), 2);
+
+    // Changes after the first layout do not reach the pages.
+    document.setPrinterItems({block(QStringLiteral("drei"))});
+    document.setTopMargin(300);
+    document.setFooterView(footerView(QStringLiteral("anders"), QRectF(0, 0, 100, 20)));
+    Pdf second(document.PDFDocument());
+    QCOMPARE(second.pageCount(), 2);
+    for (int page = 0; page < 2; ++page)
+        QCOMPARE(second.text(page), first.text(page));
+}
+
+void TestPrinterDocument::tallBlockIsPrintedOnceAcrossPages_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("paragraph") << lines(150) << 150;
+    QString paragraphs;
+    for (int i = 1; i <= 100; ++i)
+        paragraphs += QStringLiteral("<p>%1</p>").arg(lineText(i));
+    QTest::newRow("paragraphs") << paragraphs << 100;
+    QString table = QStringLiteral("<table border=1 width=\"100%\">");
+    for (int i = 1; i <= 90; ++i)
+        table += QStringLiteral("<tr><td>%1</td><td>Text über zwei Zeilen, der in der "
+                                "zweiten Spalte umbricht</td></tr>")
+                     .arg(lineText(i));
+    table += QStringLiteral("</table>");
+    QTest::newRow("table") << table << 90;
+}
+
+void TestPrinterDocument::tallBlockIsPrintedOnceAcrossPages()
+{
+    QFETCH(QString, html);
+    QFETCH(int, count);
+
+    PrinterDocument document(
+        {block(QStringLiteral("Kopf")), block(html), block(QStringLiteral("Ende"))});
+    document.setTopMargin(40);
+    document.setBottomMargin(60);
+    document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
+    Pdf pdf(document.PDFDocument());
+    QVERIFY(pdf.pageCount() >= 3);
+
+    // Every line once, in order: none lost at a cut, none repeated in the text layer.
+    QCOMPARE(numbersOf(pdf.allText(), QStringLiteral("Zeile")), oneTo(count));
+    const int pages = pdf.pageCount();
+    for (int page = 0; page < pages; ++page) {
+        QVERIFY2(pdf.text(page).contains(footerText(page + 1, pages)), qPrintable(pdf.text(page)));
+    }
+    QVERIFY(pdf.text(pages - 1).contains(QStringLiteral("Ende")));
+}
+
+void TestPrinterDocument::macFontsPrintInLiberationSans()
+{
+    auto item = block(QStringLiteral("<span style=\"font-family: 'HelveticaNeue-Light'\">leicht"
+                                     "</span> <font face=\"Lucida Grande\">Lucida</font> "
+                                     "<span style=\"font-family: Arial\"><b>Arial</b></span>"));
+    PrinterDocument document({item});
+    document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
+    const QByteArray bytes = document.PDFDocument();
+    QVERIFY(bytes.contains("/BaseFont /LiberationSans"));
+    QVERIFY(bytes.contains("/BaseFont /LiberationSans-Bold"));
+    QVERIFY(!bytes.contains("DejaVu"));
+}
+
+QTEST_MAIN(TestPrinterDocument)
+#include "tst_printerdocument.moc"
