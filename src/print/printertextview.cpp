@@ -96,6 +96,8 @@ PrinterTextView::~PrinterTextView() = default;
 
 void PrinterTextView::setAttributedString(const QTextDocumentFragment &text)
 {
+    // Clearing may start the revision count afresh.
+    m_fixedRevision.reset();
     m_text->clear();
     QTextCursor(m_text.get()).insertFragment(text);
 }

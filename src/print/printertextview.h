@@ -7,6 +7,7 @@
 #include <QTextDocumentFragment>
 
 #include <memory>
+#include <optional>
 
 class QTextCharFormat;
 class QTextDocument;
@@ -78,5 +79,6 @@ private:
     QSizeF m_inset;
     QColor m_backgroundColor;
     qreal m_contentOffset = 0;
-    mutable int m_fixedRevision = -1;
+    // Revision of the text when its fonts were last mapped; none yet.
+    mutable std::optional<int> m_fixedRevision;
 };

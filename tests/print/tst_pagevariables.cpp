@@ -70,6 +70,10 @@ void TestPageVariables::substitute_data()
     QTest::newRow("empty value") << QStringLiteral("[<pageNumber/>]")
                                  << QVariantMap{{QStringLiteral("pageNumber"), QString()}}
                                  << QStringLiteral("[]");
+    QTest::newRow("empty formatted value")
+        << QStringLiteral("[<pageNumber/>]")
+        << QVariantMap{{QStringLiteral("pageNumber"), QVariant::fromValue(QTextDocumentFragment())}}
+        << QStringLiteral("[]");
     QTest::newRow("formatted value")
         << QStringLiteral("Summe: <betrag/>")
         << QVariantMap{{QStringLiteral("betrag"),
