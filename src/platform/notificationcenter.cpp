@@ -79,8 +79,9 @@ void NotificationCenter::removeObserver(QObject *observer, const QString &name, 
     if (!observer)
         return;
     removeWhere([observer, &name, object](const Registration &r) {
-        return r.hasObserver && r.observer.data() == observer && (name.isEmpty() || r.name == name)
-               && (!object || (r.hasObject && r.object.data() == object));
+        return r.hasObserver && r.observer.data() == observer &&
+               (name.isEmpty() || r.name == name) &&
+               (!object || (r.hasObject && r.object.data() == object));
     });
 }
 
@@ -115,8 +116,8 @@ void NotificationCenter::deliver(const Notification &notification)
         for (const auto &registration : m_registrations) {
             if (!registration->name.isEmpty() && registration->name != notification.name)
                 continue;
-            if (registration->hasObject
-                && (!registration->object || registration->object.data() != notification.object))
+            if (registration->hasObject &&
+                (!registration->object || registration->object.data() != notification.object))
                 continue; // includes an object that no longer exists
             targets.push_back(registration);
         }

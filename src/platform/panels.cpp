@@ -81,9 +81,9 @@ QStringList Panels::open(const OpenPanel &panel)
         if (path.isEmpty())
             continue;
         const bool isFolder = QFileInfo(path).isDir();
-        const bool allowed = isFolder ? panel.canChooseDirectories
-                                      : panel.canChooseFiles
-                                            && hasAllowedExtension(path, panel.allowedExtensions);
+        const bool allowed =
+            isFolder ? panel.canChooseDirectories
+                     : panel.canChooseFiles && hasAllowedExtension(path, panel.allowedExtensions);
         if (!allowed) {
             qCInfo(lcPanels) << "not a choice this panel allows:" << path;
             continue;

@@ -2,8 +2,7 @@
 
 ScriptedAlerts::ScriptedAlerts()
     : m_previous(Alerts::setCurrent(this))
-{
-}
+{}
 
 ScriptedAlerts::~ScriptedAlerts()
 {
@@ -39,9 +38,8 @@ int ScriptedAlerts::present(const ShownAlert &alert)
     const std::variant<int, QString> next = m_answers.dequeue();
     if (const int *index = std::get_if<int>(&next)) {
         if (*index != NoButton && (*index < 0 || *index >= alert.buttons.size()))
-            m_failures.append(QStringLiteral("alert \"%1\" has no button %2")
-                                  .arg(alert.title)
-                                  .arg(*index));
+            m_failures.append(
+                QStringLiteral("alert \"%1\" has no button %2").arg(alert.title).arg(*index));
         return *index;
     }
     const QString &text = std::get<QString>(next);

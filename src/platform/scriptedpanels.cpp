@@ -2,8 +2,7 @@
 
 ScriptedPanels::ScriptedPanels()
     : m_previous(Panels::setCurrent(this))
-{
-}
+{}
 
 ScriptedPanels::~ScriptedPanels()
 {

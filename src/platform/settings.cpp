@@ -150,8 +150,8 @@ bool decode(const QJsonValue &json, QVariant *value, int depth)
         if (number == std::numeric_limits<qint64>::min() && inner.toDouble() != double(number))
             return false; // a fraction or out of range
         if (tag == tagInt) {
-            if (number < std::numeric_limits<int>::min()
-                || number > std::numeric_limits<int>::max())
+            if (number < std::numeric_limits<int>::min() ||
+                number > std::numeric_limits<int>::max())
                 return false;
             *value = int(number);
         } else {
@@ -293,8 +293,8 @@ bool leadingTruth(const QString &text)
     if (i == length)
         return false;
     const QChar c = text.at(i);
-    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T')
-           || c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') ||
+           c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
 }
 
 qint64 truncated(double value)
@@ -330,8 +330,8 @@ Settings::~Settings()
 
 QString Settings::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-           + QStringLiteral("/Kolvar/Kolvar.conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Kolvar/Kolvar.conf");
 }
 
 Settings &Settings::shared()

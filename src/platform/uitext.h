@@ -9,8 +9,12 @@ class UiText
 {
 public:
     UiText() = default;
-    UiText(const QString &key) : m_key(key) {}
-    UiText(const char *key) : m_key(QString::fromUtf8(key)) {}
+    UiText(const QString &key)
+        : m_key(key)
+    {}
+    UiText(const char *key)
+        : m_key(QString::fromUtf8(key))
+    {}
 
     static UiText verbatim(const QString &text);
 

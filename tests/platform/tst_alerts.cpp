@@ -11,8 +11,9 @@ class TestAlerts : public QObject
 private Q_SLOTS:
     void init()
     {
-        Localization::setTable({{QStringLiteral("Posten löschen"), QStringLiteral("Eintrag löschen")},
-                                {QStringLiteral("OK"), QStringLiteral("Okay")}});
+        Localization::setTable(
+            {{QStringLiteral("Posten löschen"), QStringLiteral("Eintrag löschen")},
+             {QStringLiteral("OK"), QStringLiteral("Okay")}});
     }
     void cleanup() { Localization::resetTable(); }
 
@@ -36,8 +37,8 @@ void TestAlerts::recordsShownTexts()
     const ShownAlert shown = alerts.last();
     QCOMPARE(shown.title, QStringLiteral("Eintrag löschen"));
     QCOMPARE(shown.text, QStringLiteral("Diese Aktion kann nicht rückgängig gemacht werden."));
-    QCOMPARE(shown.buttons,
-             QStringList({QStringLiteral("Okay"), QStringLiteral("OK"), QStringLiteral("Abbrechen")}));
+    QCOMPARE(shown.buttons, QStringList({QStringLiteral("Okay"), QStringLiteral("OK"),
+                                         QStringLiteral("Abbrechen")}));
     QCOMPARE(shown.style, AlertStyle::Critical);
     QCOMPARE(alerts.unscriptedCount(), 1); // nothing was queued: the default button answered
 
@@ -90,8 +91,9 @@ void TestAlerts::withoutServiceNothingIsChosen()
         QCOMPARE(&Alerts::current(), static_cast<Alerts *>(&alerts));
     }
     // The fake uninstalled itself; the stand-in never picks a (possibly destructive) default.
-    QCOMPARE(Alerts::current().run("Achtung!", "Datenbank ersetzen?", {"Importieren …", "Abbrechen"}),
-             Alerts::NoButton);
+    QCOMPARE(
+        Alerts::current().run("Achtung!", "Datenbank ersetzen?", {"Importieren …", "Abbrechen"}),
+        Alerts::NoButton);
 
     // Nested fakes: the inner one hands the service back to the outer one.
     ScriptedAlerts outer;

@@ -31,14 +31,15 @@ void TestLocalization::builtInTableIsLinkedIn()
 void TestLocalization::readTable()
 {
     QHash<QString, QString> table;
-    QVERIFY(Localization::readTable(QStringLiteral(KOLVAR_TEST_DATA "/platform/localization/table.json"),
-                                    &table));
+    QVERIFY(Localization::readTable(
+        QStringLiteral(KOLVAR_TEST_DATA "/platform/localization/table.json"), &table));
     QCOMPARE(table.size(), 2); // the empty and the non-text entries count as missing
     Localization::setTable(table);
     QCOMPARE(Localization::text(QStringLiteral("Fehler!")), QStringLiteral("Fehler aufgetreten!"));
     QCOMPARE(Localization::text(QStringLiteral("Abbrechen")), QStringLiteral("Abbrechen"));
     QCOMPARE(Localization::text(QStringLiteral("Löschen")), QStringLiteral("Löschen"));
-    QCOMPARE(Localization::text(QStringLiteral("Posten löschen")), QStringLiteral("Eintrag löschen"));
+    QCOMPARE(Localization::text(QStringLiteral("Posten löschen")),
+             QStringLiteral("Eintrag löschen"));
 }
 
 void TestLocalization::unreadableTableLeavesEntriesAlone_data()

@@ -29,8 +29,10 @@ void TestNotificationCenter::deliversInOrderToMatchingObservers()
         QCOMPARE(n.object, &sender);
         heard << QStringLiteral("sender");
     });
-    center.addObserver(SAVEDATANF, nullptr, [&](const Notification &) { heard << QStringLiteral("save"); });
-    center.addObserver(QString(), nullptr, [&](const Notification &n) { heard << QStringLiteral("all:") + n.name; });
+    center.addObserver(SAVEDATANF, nullptr,
+                       [&](const Notification &) { heard << QStringLiteral("save"); });
+    center.addObserver(QString(), nullptr,
+                       [&](const Notification &n) { heard << QStringLiteral("all:") + n.name; });
 
     center.post(ADDNEWTITLENF, &sender, {{QStringLiteral("title"), QStringLiteral("Miete")}});
     QCOMPARE(heard, QStringList({QStringLiteral("any:Miete"), QStringLiteral("sender"),
@@ -49,14 +51,14 @@ void TestNotificationCenter::removalDuringDelivery()
     NotificationCenter center;
     QStringList heard;
     NotificationCenter::Token second = 0;
-    NotificationCenter::Token first = center.addObserver(CLOSEMULTIPOPOVERNF, nullptr,
-                                                         [&](const Notification &) {
-        heard << QStringLiteral("first");
-        center.removeObserver(first);  // itself
-        center.removeObserver(second); // one not yet reached
-        center.addObserver(CLOSEMULTIPOPOVERNF, nullptr,
-                           [&](const Notification &) { heard << QStringLiteral("added"); });
-    });
+    NotificationCenter::Token first =
+        center.addObserver(CLOSEMULTIPOPOVERNF, nullptr, [&](const Notification &) {
+            heard << QStringLiteral("first");
+            center.removeObserver(first);  // itself
+            center.removeObserver(second); // one not yet reached
+            center.addObserver(CLOSEMULTIPOPOVERNF, nullptr,
+                               [&](const Notification &) { heard << QStringLiteral("added"); });
+        });
     second = center.addObserver(CLOSEMULTIPOPOVERNF, nullptr,
                                 [&](const Notification &) { heard << QStringLiteral("second"); });
     center.addObserver(CLOSEMULTIPOPOVERNF, nullptr,
@@ -76,9 +78,11 @@ void TestNotificationCenter::destroyedObserversAndObjects()
     int heard = 0;
     auto *observer = new QObject;
     center.addObserver(observer, SHOWTABLEINFONF, nullptr, [&](const Notification &) { ++heard; });
-    center.addObserver(observer, SHOWTABLEATTACHMENTNF, nullptr, [&](const Notification &) { ++heard; });
+    center.addObserver(observer, SHOWTABLEATTACHMENTNF, nullptr,
+                       [&](const Notification &) { ++heard; });
     QObject keeper;
-    center.addObserver(&keeper, SHOWTABLEINFONF, nullptr, [&](const Notification &) { heard += 10; });
+    center.addObserver(&keeper, SHOWTABLEINFONF, nullptr,
+                       [&](const Notification &) { heard += 10; });
 
     center.removeObserver(observer, SHOWTABLEATTACHMENTNF);
     center.post(SHOWTABLEATTACHMENTNF);

@@ -26,18 +26,33 @@ void TestPanels::saveAddsExtension_data()
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("added") << "/tmp/Kolvar Benutzer" << "kvdbc" << "/tmp/Kolvar Benutzer.kvdbc";
-    QTest::newRow("present") << "/tmp/Konten.csv" << "csv" << "/tmp/Konten.csv";
-    QTest::newRow("present in capitals") << "/tmp/Konten.CSV" << "csv" << "/tmp/Konten.CSV";
-    QTest::newRow("trailing dot") << "/tmp/Konten." << "csv" << "/tmp/Konten.csv";
-    QTest::newRow("other extension kept, ours added")
-        << "/tmp/Konten.txt" << "csv" << "/tmp/Konten.txt.csv";
-    QTest::newRow("name containing the extension")
-        << "/tmp/csv" << "csv" << "/tmp/csv.csv";
-    QTest::newRow("dotted extension") << "/tmp/Kolvar 2015 Datenbank" << "kvdb2015"
+    QTest::newRow("added") << "/tmp/Kolvar Benutzer"
+                           << "kvdbc"
+                           << "/tmp/Kolvar Benutzer.kvdbc";
+    QTest::newRow("present") << "/tmp/Konten.csv"
+                             << "csv"
+                             << "/tmp/Konten.csv";
+    QTest::newRow("present in capitals") << "/tmp/Konten.CSV"
+                                         << "csv"
+                                         << "/tmp/Konten.CSV";
+    QTest::newRow("trailing dot") << "/tmp/Konten."
+                                  << "csv"
+                                  << "/tmp/Konten.csv";
+    QTest::newRow("other extension kept, ours added") << "/tmp/Konten.txt"
+                                                      << "csv"
+                                                      << "/tmp/Konten.txt.csv";
+    QTest::newRow("name containing the extension") << "/tmp/csv"
+                                                   << "csv"
+                                                   << "/tmp/csv.csv";
+    QTest::newRow("dotted extension") << "/tmp/Kolvar 2015 Datenbank"
+                                      << "kvdb2015"
                                       << "/tmp/Kolvar 2015 Datenbank.kvdb2015";
-    QTest::newRow("no extension required") << "/tmp/Abrechnung" << "" << "/tmp/Abrechnung";
-    QTest::newRow("cancelled") << "" << "csv" << "";
+    QTest::newRow("no extension required") << "/tmp/Abrechnung"
+                                           << ""
+                                           << "/tmp/Abrechnung";
+    QTest::newRow("cancelled") << ""
+                               << "csv"
+                               << "";
 }
 
 void TestPanels::saveAddsExtension()

@@ -48,8 +48,8 @@ void TestSettings::kindsRoundTrip_data()
     QTest::newRow("int zero") << QVariant(0) << int(QMetaType::Int);
     QTest::newRow("qint64 beyond double precision")
         << QVariant(qint64(9007199254740993LL)) << int(QMetaType::LongLong);
-    QTest::newRow("qint64 minimum") << QVariant(std::numeric_limits<qint64>::min())
-                                    << int(QMetaType::LongLong);
+    QTest::newRow("qint64 minimum")
+        << QVariant(std::numeric_limits<qint64>::min()) << int(QMetaType::LongLong);
     QTest::newRow("float") << QVariant(0.1f) << int(QMetaType::Float);
     QTest::newRow("double") << QVariant(0.1) << int(QMetaType::Double);
     QTest::newRow("whole double stays double") << QVariant(19.0) << int(QMetaType::Double);
@@ -62,7 +62,8 @@ void TestSettings::kindsRoundTrip_data()
                                                    QVariantList{qint64(1), 2.5}})
                           << int(QMetaType::QVariantList);
     QTest::newRow("empty list") << QVariant(QVariantList()) << int(QMetaType::QVariantList);
-    QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff\x10 ok", 6)) << int(QMetaType::QByteArray);
+    QTest::newRow("bytes") << QVariant(QByteArray("\x00\xff\x10 ok", 6))
+                           << int(QMetaType::QByteArray);
     QTest::newRow("dictionary") << QVariant(QVariantMap{{QStringLiteral("a"), 1},
                                                         {QStringLiteral("b"), date}})
                                 << int(QMetaType::QVariantMap);
@@ -132,7 +133,8 @@ void TestSettings::emptyTextIsSet()
         QVERIFY(settings.synchronize());
     }
     Settings settings(path);
-    for (const QString &key : {QStringLiteral("customLocationPath"), QStringLiteral("importFilePath")}) {
+    for (const QString &key :
+         {QStringLiteral("customLocationPath"), QStringLiteral("importFilePath")}) {
         QVERIFY2(settings.contains(key), qPrintable(key));
         QVERIFY2(!settings.stringForKey(key).isNull(), qPrintable(key));
         QVERIFY(settings.stringForKey(key).isEmpty());
@@ -159,8 +161,8 @@ void TestSettings::numberAndTextViews_data()
         << QVariant(QStringLiteral("1,5")) << true << qint64(1) << 1.0 << QStringLiteral("1,5");
     QTest::newRow("exponent") << QVariant(QStringLiteral("2e3")) << true << qint64(2) << 2000.0
                               << QStringLiteral("2e3");
-    QTest::newRow("leading zeros") << QVariant(QStringLiteral("007")) << true << qint64(7) << 7.0
-                                   << QStringLiteral("007");
+    QTest::newRow("leading zeros")
+        << QVariant(QStringLiteral("007")) << true << qint64(7) << 7.0 << QStringLiteral("007");
     QTest::newRow("zero text") << QVariant(QStringLiteral("0")) << false << qint64(0) << 0.0
                                << QStringLiteral("0");
     QTest::newRow("YES") << QVariant(QStringLiteral("YES")) << true << qint64(0) << 0.0
@@ -171,16 +173,16 @@ void TestSettings::numberAndTextViews_data()
                         << QStringLiteral("no");
     QTest::newRow("words") << QVariant(QStringLiteral("Regelsteuersatz")) << false << qint64(0)
                            << 0.0 << QStringLiteral("Regelsteuersatz");
-    QTest::newRow("empty text") << QVariant(QString(QLatin1String(""))) << false << qint64(0)
-                                << 0.0 << QString(QLatin1String(""));
+    QTest::newRow("empty text") << QVariant(QString(QLatin1String(""))) << false << qint64(0) << 0.0
+                                << QString(QLatin1String(""));
     QTest::newRow("huge integer text saturates")
         << QVariant(QStringLiteral("99999999999999999999")) << true << max << 1e20
         << QStringLiteral("99999999999999999999");
     QTest::newRow("int") << QVariant(5) << true << qint64(5) << 5.0 << QStringLiteral("5");
     QTest::newRow("qint64") << QVariant(qint64(-3000000000LL)) << true << qint64(-3000000000LL)
                             << -3e9 << QStringLiteral("-3000000000");
-    QTest::newRow("double fraction cut") << QVariant(-2.7) << true << qint64(-2) << -2.7
-                                         << QStringLiteral("-2.7");
+    QTest::newRow("double fraction cut")
+        << QVariant(-2.7) << true << qint64(-2) << -2.7 << QStringLiteral("-2.7");
     QTest::newRow("whole double") << QVariant(19.0) << true << qint64(19) << 19.0
                                   << QStringLiteral("19");
     QTest::newRow("float") << QVariant(0.1f) << true << qint64(0) << double(0.1f)
@@ -314,8 +316,9 @@ void TestSettings::unreadableFileIsKept()
 void TestSettings::sharedStoreUsesConfigFolder()
 {
     QStandardPaths::setTestModeEnabled(true);
-    const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                             + QStringLiteral("/Kolvar/Kolvar.conf");
+    const QString expected =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/Kolvar/Kolvar.conf");
     QCOMPARE(Settings::defaultFilePath(), expected);
 
     Settings &shared = Settings::shared();
