@@ -17,3 +17,8 @@ qt_add_resources(kolvar_core "kolvar_localization"
     BASE ${CMAKE_SOURCE_DIR}/resources
     FILES ${CMAKE_SOURCE_DIR}/resources/localization/de.json
 )
+
+target_sources(kolvar_ui PRIVATE
+    dialogpanels.cpp dialogpanels.h
+    messageboxalerts.cpp messageboxalerts.h
+)

@@ -1,0 +1,151 @@
+#include "platform/dialogpanels.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+void whenDialogShown(const std::function<void(QFileDialog *)> &act, int attempts = 200)
+{
+    QTimer::singleShot(10, [act, attempts] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+            act(dialog);
+        else if (attempts > 0)
+            whenDialogShown(act, attempts - 1);
+    });
+}
+
+// Types into the name field, as the user would, and presses the dialog's OK.
+void typeAndAccept(QFileDialog *dialog, const QString &typed)
+{
+    dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(typed);
+    static_cast<QDialog *>(dialog)->accept(); // the file dialog's own checks run
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+class TestDialogPanels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup() { QVERIFY2(m_unexpected.isEmpty(), qPrintable(m_unexpected.join(u'|'))); }
+    void saveProposesNameAndAddsExtension();
+    void openChoosesExistingFiles();
+    void cancelGivesNothing();
+    void folderPanelAndLastFolder();
+
+private:
+    DialogPanels m_panels;
+    QTemporaryDir m_dir;
+    QTimer m_watchdog;
+    QStringList m_unexpected;
+};
+
+void TestDialogPanels::initTestCase()
+{
+    Panels::setCurrent(&m_panels);
+    // A message the file dialog raises itself (file not found, overwrite?) would wait for a
+    // click that never comes; close it and fail the test instead.
+    connect(&m_watchdog, &QTimer::timeout, this, [this] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            m_unexpected << box->text();
+            box->done(0);
+        }
+    });
+    m_watchdog.start(20);
+}
+
+void TestDialogPanels::saveProposesNameAndAddsExtension()
+{
+    QString title, proposed;
+    QStringList filters;
+    bool readOnly = true;
+    whenDialogShown([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        proposed = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        filters = dialog->nameFilters();
+        readOnly = dialog->testOption(QFileDialog::ReadOnly);
+        typeAndAccept(dialog, QStringLiteral("Export"));
+    });
+    SavePanel panel;
+    panel.title = UiText("Kolvar Benutzer Exportieren");
+    panel.proposedName = QStringLiteral("Kolvar Benutzer");
+    panel.allowedExtension = QStringLiteral("kvdbc");
+    panel.directory = m_dir.path();
+    QCOMPARE(Panels::current().save(panel), m_dir.filePath(QStringLiteral("Export.kvdbc")));
+    QCOMPARE(title, QStringLiteral("Kolvar Benutzer Exportieren"));
+    QCOMPARE(proposed, QStringLiteral("Kolvar Benutzer"));
+    QVERIFY(filters.join(QLatin1Char(' ')).contains(QLatin1String("*.kvdbc")));
+    QVERIFY(!readOnly); // folders may be created
+}
+
+void TestDialogPanels::openChoosesExistingFiles()
+{
+    touch(m_dir.filePath(QStringLiteral("a.kvdby")));
+    touch(m_dir.filePath(QStringLiteral("b.kvdby")));
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    whenDialogShown([&](QFileDialog *dialog) {
+        mode = dialog->fileMode();
+        typeAndAccept(dialog, QStringLiteral("\"a.kvdby\" \"b.kvdby\""));
+    });
+    OpenPanel panel;
+    panel.title = UiText("Kolvar Jahr importieren");
+    panel.allowedExtensions = {QStringLiteral("kvdby")};
+    panel.allowsMultipleSelection = true;
+    panel.directory = m_dir.path();
+    QCOMPARE(Panels::current().open(panel),
+             QStringList({m_dir.filePath(QStringLiteral("a.kvdby")),
+                          m_dir.filePath(QStringLiteral("b.kvdby"))}));
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+}
+
+void TestDialogPanels::cancelGivesNothing()
+{
+    whenDialogShown([](QFileDialog *dialog) { dialog->reject(); });
+    SavePanel panel;
+    panel.title = UiText("Kolvar Datenbank exportieren");
+    panel.allowedExtension = QStringLiteral("kvdb2015");
+    panel.directory = m_dir.path();
+    QVERIFY(Panels::current().save(panel).isEmpty());
+}
+
+void TestDialogPanels::folderPanelAndLastFolder()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Backup"));
+    QVERIFY(QDir().mkpath(folder));
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    whenDialogShown([&](QFileDialog *dialog) {
+        mode = dialog->fileMode();
+        typeAndAccept(dialog, QStringLiteral("Backup"));
+    });
+    QCOMPARE(Panels::current().chooseFolder("Backup Ordner wählen", m_dir.path()), folder);
+    QCOMPARE(mode, QFileDialog::Directory);
+
+    // A panel without a folder of its own opens where the last one was left.
+    QString shownFolder;
+    whenDialogShown([&](QFileDialog *dialog) {
+        shownFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    OpenPanel panel;
+    panel.title = UiText("Kolvar Abrechnung importieren");
+    Panels::current().open(panel);
+    QVERIFY(shownFolder == m_dir.path() || shownFolder == folder);
+}
+
+QTEST_MAIN(TestDialogPanels)
+#include "tst_dialogpanels.moc"
