@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
@@ -336,9 +337,18 @@ QString Settings::defaultFilePath()
 
 Settings &Settings::shared()
 {
+    static QMutex creation;
+    QMutexLocker locker(&creation);
     std::unique_ptr<Settings> &instance = sharedInstance();
-    if (!instance)
+    if (!instance) {
         instance = std::make_unique<Settings>(defaultFilePath());
+        // Its deferred writes are events; they need a thread whose event loop runs to the end.
+        QCoreApplication *app = QCoreApplication::instance();
+        if (app && instance->thread() != app->thread()) {
+            instance->m_settings->moveToThread(app->thread());
+            instance->moveToThread(app->thread());
+        }
+    }
     return *instance;
 }
 
@@ -353,6 +363,8 @@ std::unique_ptr<QSettings> Settings::makeSettings(const QString &filePath)
     // Constructing reads the file, and writes what another QSettings object over the same file
     // has pending: such changes are shared between the objects of one file.
     auto settings = std::make_unique<QSettings>(filePath, settingsFormat());
+    if (settings->thread() != thread())
+        settings->moveToThread(thread()); // the event filter works within one thread only
     settings->installEventFilter(this);
     return settings;
 }

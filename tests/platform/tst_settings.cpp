@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void failedWriteKeepsFile();
     void unreadableFileIsKept();
     void sharedStoreUsesConfigFolder();
+    void backgroundThreadsWriteAndRead();
 };
 
 void TestSettings::kindsRoundTrip_data()
@@ -334,6 +336,41 @@ void TestSettings::sharedStoreUsesConfigFolder()
     QCOMPARE(shared.fileName(), expected);
     QVERIFY(!shared.contains(QStringLiteral("jaImage")));
     QStandardPaths::setTestModeEnabled(false);
+}
+
+void TestSettings::backgroundThreadsWriteAndRead()
+{
+    // Background work (the start-up backup) reads and writes settings while the main thread
+    // writes the file from its event loop.
+    const QString path = freshPath();
+    Settings settings(path);
+    QList<QThread *> workers;
+    QAtomicInt mismatches = 0;
+    for (int t = 0; t < 4; ++t) {
+        workers << QThread::create([&settings, &mismatches, t] {
+            for (int i = 0; i < 200; ++i) {
+                const QString key = QStringLiteral("k%1_%2").arg(t).arg(i);
+                settings.setInteger(key, i);
+                if (settings.integerForKey(key) != i)
+                    mismatches.ref();
+            }
+        });
+        workers.last()->start();
+    }
+    for (QThread *worker : workers) {
+        while (!worker->wait(5))
+            QCoreApplication::processEvents();
+        delete worker;
+    }
+    QCOMPARE(mismatches.loadRelaxed(), 0);
+    QVERIFY(settings.synchronize());
+    const QString copy = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QVERIFY(QFile::copy(path, copy));
+    Settings reopened(copy);
+    QCOMPARE(reopened.integerForKey(QStringLiteral("k3_199")), 199);
+    QCOMPARE(reopened.integerForKey(QStringLiteral("k0_0")), 0);
+    QVERIFY(reopened.contains(QStringLiteral("k0_0")));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
