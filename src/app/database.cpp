@@ -19,9 +19,9 @@ namespace {
 Database::SaveResult writeArchive(const QList<ClientPtr> &clients, const QString &path)
 {
     Database::SaveResult result;
-    const QByteArray data = DatabaseArchive::encode(clients);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !DatabaseArchive::write(clients, &file)
+        || !file.commit()) {
         result.status = Database::SaveStatus::Failed;
         result.error = file.errorString();
         return result;

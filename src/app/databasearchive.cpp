@@ -10,6 +10,12 @@ QByteArray encode(const QList<ClientPtr> &clients)
         ArchiveNode::fromDictionary({{rootKey, ArchiveNode::fromObjects(clients)}}));
 }
 
+bool write(const QList<ClientPtr> &clients, QIODevice *device)
+{
+    return KeyedArchive::archive(
+        ArchiveNode::fromDictionary({{rootKey, ArchiveNode::fromObjects(clients)}}), device);
+}
+
 Decoded decode(const QByteArray &data)
 {
     Decoded result;

@@ -3,6 +3,7 @@
 #include "model/client.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 // The database archive: a keyed archive whose root dictionary holds the clients under
@@ -14,6 +15,8 @@ inline const QString rootKey = QStringLiteral("clients2015");
 inline const QString olderRootKey = QStringLiteral("clients");
 
 QByteArray encode(const QList<ClientPtr> &clients);
+// Writes the archive to a device; false when a write failed.
+bool write(const QList<ClientPtr> &clients, QIODevice *device);
 
 struct Decoded
 {

@@ -1,11 +1,13 @@
 #include "platform/binaryplistwriter.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 constexpr BinaryPlistWriter::Ref noRef = ~0u;
+constexpr size_t bufferSize = 1 << 20;
 
 int byteWidthFor(quint64 value)
 {
@@ -18,39 +20,92 @@ int byteWidthFor(quint64 value)
     return 8;
 }
 
-void appendBigEndian(QByteArray &out, quint64 value, int width)
+int exponentFor(int width)
 {
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
-        out.append(char((value >> shift) & 0xFF));
-}
-
-void appendIntegerObject(QByteArray &out, qint64 value, bool fullWidth)
-{
-    // Widths of 1, 2 and 4 bytes are unsigned in this format; negative values need all 8.
-    const int width = fullWidth || value < 0 ? 8 : byteWidthFor(quint64(value));
-    const quint8 exponent = width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
-    out.append(char(0x10 | exponent));
-    appendBigEndian(out, quint64(value), width);
+    return width == 1 ? 0 : width == 2 ? 1 : width == 4 ? 2 : 3;
 }
 
 } // namespace
 
-void BinaryPlistWriter::appendLengthMarker(QByteArray &out, quint8 type, quint64 count) const
+BinaryPlistWriter::BinaryPlistWriter(QIODevice *device)
+    : m_device(device)
+    , m_buffer(bufferSize)
 {
-    if (count < 15) {
-        out.append(char(type | count));
-        return;
-    }
-    out.append(char(type | 0x0F));
-    appendIntegerObject(out, qint64(count), false);
+    put("bplist00", 8);
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addBlob(const char *bytes, qsizetype size)
+BinaryPlistWriter::BinaryPlistWriter(QByteArray *bytes)
+    : m_bytes(bytes)
+    , m_buffer(bufferSize)
 {
-    const Ref ref = Ref(m_objects.size());
-    m_objects.push_back(Object{quint64(m_blob.size()), quint32(size), Shape::Blob});
-    m_blob.append(bytes, size);
-    return ref;
+    put("bplist00", 8);
+}
+
+BinaryPlistWriter::~BinaryPlistWriter() = default;
+
+void BinaryPlistWriter::flush()
+{
+    if (m_used == 0)
+        return;
+    if (!m_failed) {
+        if (m_bytes)
+            m_bytes->append(m_buffer.data(), qsizetype(m_used));
+        else if (m_device->write(m_buffer.data(), qint64(m_used)) != qint64(m_used))
+            m_failed = true;
+    }
+    m_used = 0;
+}
+
+void BinaryPlistWriter::put(const char *bytes, size_t size)
+{
+    m_position += size;
+    while (size > 0) {
+        if (m_used == bufferSize)
+            flush();
+        const size_t n = std::min(size, bufferSize - m_used);
+        std::memcpy(m_buffer.data() + m_used, bytes, n);
+        m_used += n;
+        bytes += n;
+        size -= n;
+    }
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::begin()
+{
+    m_offsets.push_back(m_position);
+    return Ref(m_offsets.size() - 1);
+}
+
+void BinaryPlistWriter::putInteger(qint64 value, bool fullWidth)
+{
+    // Widths of 1, 2 and 4 bytes are unsigned in this format; negative values need all 8.
+    const int width = fullWidth || value < 0 ? 8 : byteWidthFor(quint64(value));
+    char bytes[9];
+    bytes[0] = char(0x10 | exponentFor(width));
+    for (int i = 0; i < width; ++i)
+        bytes[1 + i] = char((quint64(value) >> ((width - 1 - i) * 8)) & 0xFF);
+    put(bytes, size_t(1 + width));
+}
+
+void BinaryPlistWriter::putLengthMarker(quint8 type, quint64 count)
+{
+    if (count < 15) {
+        putByte(char(type | count));
+        return;
+    }
+    putByte(char(type | 0x0F));
+    putInteger(qint64(count), false);
+}
+
+void BinaryPlistWriter::putRefs(std::span<const Ref> refs)
+{
+    for (const Ref ref : refs) {
+        if (bufferSize - m_used < refWidth)
+            flush();
+        qToBigEndian<quint32>(ref, m_buffer.data() + m_used);
+        m_used += refWidth;
+    }
+    m_position += refs.size() * refWidth;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addString(const QString &text)
@@ -58,27 +113,32 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(const QString &text)
     auto it = m_strings.constFind(text);
     if (it != m_strings.constEnd())
         return *it;
-    QByteArray encoded;
-    bool ascii = true;
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            ascii = false;
-            break;
+    const Ref ref = addUniqueString(text);
+    m_strings.insert(text, ref);
+    return ref;
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addUniqueString(const QString &text)
+{
+    const Ref ref = begin();
+    const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype size = text.size();
+    const bool ascii = std::all_of(in, in + size, [](char16_t c) { return c < 0x80; });
+    putLengthMarker(ascii ? 0x50 : 0x60, quint64(size));
+    char encoded[256];
+    const qsizetype perPiece = ascii ? qsizetype(sizeof encoded) : qsizetype(sizeof encoded) / 2;
+    for (qsizetype start = 0; start < size; start += perPiece) {
+        const qsizetype n = std::min(perPiece, size - start);
+        if (ascii) {
+            for (qsizetype i = 0; i < n; ++i)
+                encoded[i] = char(in[start + i]);
+            put(encoded, size_t(n));
+        } else {
+            for (qsizetype i = 0; i < n; ++i)
+                qToBigEndian<quint16>(in[start + i], encoded + 2 * i);
+            put(encoded, size_t(2 * n));
         }
     }
-    if (ascii) {
-        appendLengthMarker(encoded, 0x50, quint64(text.size()));
-        encoded.append(text.toLatin1());
-    } else {
-        appendLengthMarker(encoded, 0x60, quint64(text.size()));
-        const qsizetype start = encoded.size();
-        encoded.resize(start + text.size() * 2);
-        auto *out = reinterpret_cast<uchar *>(encoded.data() + start);
-        for (qsizetype i = 0; i < text.size(); ++i)
-            qToBigEndian<quint16>(text.at(i).unicode(), out + 2 * i);
-    }
-    const Ref ref = addBlob(encoded.constData(), encoded.size());
-    m_strings.insert(text, ref);
     return ref;
 }
 
@@ -87,9 +147,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(qint64 value)
     auto it = m_integers.constFind(value);
     if (it != m_integers.constEnd())
         return *it;
-    QByteArray encoded;
-    appendIntegerObject(encoded, value, false);
-    const Ref ref = addBlob(encoded.constData(), encoded.size());
+    const Ref ref = begin();
+    putInteger(value, false);
     m_integers.insert(value, ref);
     return ref;
 }
@@ -99,9 +158,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addInteger64(qint64 value)
     auto it = m_integers64.constFind(value);
     if (it != m_integers64.constEnd())
         return *it;
-    QByteArray encoded;
-    appendIntegerObject(encoded, value, true);
-    const Ref ref = addBlob(encoded.constData(), encoded.size());
+    const Ref ref = begin();
+    putInteger(value, true);
     m_integers64.insert(value, ref);
     return ref;
 }
@@ -113,10 +171,11 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addReal32(float value)
     auto it = m_reals32.constFind(bits);
     if (it != m_reals32.constEnd())
         return *it;
+    const Ref ref = begin();
     char encoded[5];
     encoded[0] = char(0x22);
     qToBigEndian<quint32>(bits, encoded + 1);
-    const Ref ref = addBlob(encoded, sizeof encoded);
+    put(encoded, sizeof encoded);
     m_reals32.insert(bits, ref);
     return ref;
 }
@@ -128,10 +187,11 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addReal64(double value)
     auto it = m_reals64.constFind(bits);
     if (it != m_reals64.constEnd())
         return *it;
+    const Ref ref = begin();
     char encoded[9];
     encoded[0] = char(0x23);
     qToBigEndian<quint64>(bits, encoded + 1);
-    const Ref ref = addBlob(encoded, sizeof encoded);
+    put(encoded, sizeof encoded);
     m_reals64.insert(bits, ref);
     return ref;
 }
@@ -140,8 +200,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value)
 {
     Ref &slot = m_bools[value ? 1 : 0];
     if (slot == noRef) {
-        const char marker = value ? char(0x09) : char(0x08);
-        slot = addBlob(&marker, 1);
+        slot = begin();
+        putByte(value ? char(0x09) : char(0x08));
     }
     return slot;
 }
@@ -153,20 +213,21 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addDate(double secondsSinceReferenceDa
     auto it = m_dates.constFind(bits);
     if (it != m_dates.constEnd())
         return *it;
+    const Ref ref = begin();
     char encoded[9];
     encoded[0] = char(0x33);
     qToBigEndian<quint64>(bits, encoded + 1);
-    const Ref ref = addBlob(encoded, sizeof encoded);
+    put(encoded, sizeof encoded);
     m_dates.insert(bits, ref);
     return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray &bytes)
 {
-    QByteArray encoded;
-    appendLengthMarker(encoded, 0x40, quint64(bytes.size()));
-    encoded.append(bytes);
-    return addBlob(encoded.constData(), encoded.size());
+    const Ref ref = begin();
+    putLengthMarker(0x40, quint64(bytes.size()));
+    put(bytes.constData(), size_t(bytes.size()));
+    return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addUid(quint64 uid)
@@ -174,11 +235,12 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUid(quint64 uid)
     if (uid < m_uids.size() && m_uids[uid] != noRef)
         return m_uids[uid];
     const int width = byteWidthFor(uid);
+    const Ref ref = begin();
     char encoded[9];
     encoded[0] = char(0x80 | (width - 1));
     for (int i = 0; i < width; ++i)
         encoded[1 + i] = char((uid >> ((width - 1 - i) * 8)) & 0xFF);
-    const Ref ref = addBlob(encoded, 1 + width);
+    put(encoded, size_t(1 + width));
     if (uid < 0x10000000) {
         if (uid >= m_uids.size())
             m_uids.resize(std::max<size_t>(uid + 1, m_uids.size() * 2), noRef);
@@ -189,9 +251,9 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUid(quint64 uid)
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addArray(std::span<const Ref> elements)
 {
-    const Ref ref = Ref(m_objects.size());
-    m_objects.push_back(Object{quint64(m_refs.size()), quint32(elements.size()), Shape::Array});
-    m_refs.insert(m_refs.end(), elements.begin(), elements.end());
+    const Ref ref = begin();
+    putLengthMarker(0xA0, elements.size());
+    putRefs(elements);
     return ref;
 }
 
@@ -199,67 +261,30 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addDictionary(std::span<const Ref> key
                                                         std::span<const Ref> values)
 {
     Q_ASSERT(keys.size() == values.size());
-    const Ref ref = Ref(m_objects.size());
-    m_objects.push_back(Object{quint64(m_refs.size()), quint32(keys.size()), Shape::Dictionary});
-    m_refs.insert(m_refs.end(), keys.begin(), keys.end());
-    m_refs.insert(m_refs.end(), values.begin(), values.end());
+    const Ref ref = begin();
+    putLengthMarker(0xD0, keys.size());
+    putRefs(keys);
+    putRefs(values);
     return ref;
 }
 
-QByteArray BinaryPlistWriter::finish(Ref top) const
+bool BinaryPlistWriter::finish(Ref top)
 {
-    const quint64 count = m_objects.size();
-    const int refWidth = byteWidthFor(count > 0 ? count - 1 : 0);
-
-    // Size the output once: header, blobs, containers with their markers, offsets, trailer.
-    quint64 bodySize = quint64(m_blob.size());
-    for (const Object &object : m_objects) {
-        if (object.shape == Shape::Blob)
-            continue;
-        const quint64 refs = object.shape == Shape::Array ? object.count : 2ull * object.count;
-        bodySize += 1 + (object.count < 15 ? 0 : 1 + byteWidthFor(object.count)) + refs * refWidth;
-    }
-    const quint64 offsetTableStart = 8 + bodySize;
+    const quint64 offsetTableStart = m_position;
     const int offsetWidth = byteWidthFor(offsetTableStart);
-
-    QByteArray out;
-    out.reserve(qsizetype(offsetTableStart + count * offsetWidth + 32));
-    out.append("bplist00", 8);
-    std::vector<quint64> offsets(count);
-    for (quint64 i = 0; i < count; ++i) {
-        const Object &object = m_objects[i];
-        offsets[i] = quint64(out.size());
-        if (object.shape == Shape::Blob) {
-            out.append(m_blob.constData() + object.offset, object.count);
-            continue;
-        }
-        appendLengthMarker(out, object.shape == Shape::Array ? 0xA0 : 0xD0, object.count);
-        const quint64 refs = object.shape == Shape::Array ? object.count : 2ull * object.count;
-        const qsizetype start = out.size();
-        out.resize(start + qsizetype(refs * refWidth));
-        char *p = out.data() + start;
-        for (quint64 r = 0; r < refs; ++r) {
-            const Ref value = m_refs[object.offset + r];
-            for (int b = refWidth - 1; b >= 0; --b)
-                *p++ = char((value >> (b * 8)) & 0xFF);
-        }
-    }
-    Q_ASSERT(quint64(out.size()) == offsetTableStart);
-    {
-        const qsizetype start = out.size();
-        out.resize(start + qsizetype(count * offsetWidth));
-        char *p = out.data() + start;
-        for (quint64 offset : offsets) {
-            for (int b = offsetWidth - 1; b >= 0; --b)
-                *p++ = char((offset >> (b * 8)) & 0xFF);
-        }
+    char encoded[8];
+    for (const quint64 offset : m_offsets) {
+        for (int b = 0; b < offsetWidth; ++b)
+            encoded[b] = char((offset >> ((offsetWidth - 1 - b) * 8)) & 0xFF);
+        put(encoded, size_t(offsetWidth));
     }
     char trailer[32] = {};
     trailer[6] = char(offsetWidth);
     trailer[7] = char(refWidth);
-    qToBigEndian<quint64>(count, trailer + 8);
+    qToBigEndian<quint64>(quint64(m_offsets.size()), trailer + 8);
     qToBigEndian<quint64>(top, trailer + 16);
     qToBigEndian<quint64>(offsetTableStart, trailer + 24);
-    out.append(trailer, sizeof trailer);
-    return out;
+    put(trailer, sizeof trailer);
+    flush();
+    return !m_failed;
 }

@@ -2,19 +2,29 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QString>
 #include <span>
 #include <vector>
 
-// Writes binary property lists ("bplist00"). Objects are added bottom-up and referred to by the
-// reference each add call returns; scalars are stored once per distinct value. The whole list is
-// assembled in memory and written in one linear pass by finish().
+// Writes binary property lists ("bplist00") as a stream: every object goes out the moment it is
+// added, so a large archive is never held in memory twice. Objects are added bottom-up and
+// referred to by the reference each add call returns; references are four bytes wide, which
+// every reader of the format accepts. Scalars are stored once per distinct value.
 class BinaryPlistWriter
 {
 public:
     using Ref = quint32;
 
+    // Writes to a device (which must stay open until finish()).
+    explicit BinaryPlistWriter(QIODevice *device);
+    // Writes into a byte array.
+    explicit BinaryPlistWriter(QByteArray *bytes);
+    ~BinaryPlistWriter();
+
     Ref addString(const QString &text);
+    // A string the caller has already made unique (skips the lookup of equal strings).
+    Ref addUniqueString(const QString &text);
     // An integer in the smallest width the format allows (negative numbers always take 8 bytes).
     Ref addInteger(qint64 value);
     // An integer in exactly 8 bytes.
@@ -28,25 +38,29 @@ public:
     Ref addArray(std::span<const Ref> elements);
     Ref addDictionary(std::span<const Ref> keys, std::span<const Ref> values);
 
-    qsizetype objectCount() const { return qsizetype(m_objects.size()); }
-    // The finished file with the given object as its top.
-    QByteArray finish(Ref top) const;
+    qsizetype objectCount() const { return qsizetype(m_offsets.size()); }
+    // Writes the offset table and the trailer with the given object as the top; false when any
+    // write failed.
+    bool finish(Ref top);
 
 private:
-    enum class Shape : quint8 { Blob, Array, Dictionary };
-    struct Object
-    {
-        quint64 offset; // into m_blob for a blob, into m_refs for a container
-        quint32 count;  // blob size, or element / pair count
-        Shape shape;
-    };
+    static constexpr int refWidth = 4;
 
-    Ref addBlob(const char *bytes, qsizetype size);
-    void appendLengthMarker(QByteArray &out, quint8 type, quint64 count) const;
+    Ref begin();
+    void put(const char *bytes, size_t size);
+    void putByte(char byte) { put(&byte, 1); }
+    void putLengthMarker(quint8 type, quint64 count);
+    void putInteger(qint64 value, bool fullWidth);
+    void putRefs(std::span<const Ref> refs);
+    void flush();
 
-    std::vector<Object> m_objects;
-    QByteArray m_blob;
-    std::vector<Ref> m_refs;
+    QIODevice *m_device = nullptr;
+    QByteArray *m_bytes = nullptr;
+    std::vector<char> m_buffer;
+    size_t m_used = 0;
+    quint64 m_position = 0;
+    bool m_failed = false;
+    std::vector<quint64> m_offsets;
 
     QHash<QString, Ref> m_strings;
     QHash<qint64, Ref> m_integers;

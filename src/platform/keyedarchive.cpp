@@ -2,9 +2,11 @@
 
 #include "platform/binaryplistreader.h"
 #include "platform/binaryplistwriter.h"
+#include "platform/flatmap.h"
 
 #include <QLoggingCategory>
 #include <cstring>
+#include <deque>
 #include <plist/plist.h>
 #include <vector>
 
@@ -101,15 +103,58 @@ const QString kNsName = QStringLiteral("NSName");
 using Ref = BinaryPlistWriter::Ref;
 constexpr Ref noRef = ~0u;
 
+// Borrows the pooled list of the current nesting level for the lifetime of the scope.
+template<typename T>
+class Scratch
+{
+public:
+    Scratch(std::deque<std::vector<T>> &pool, size_t &depth)
+        : m_depth(depth)
+    {
+        if (pool.size() <= depth)
+            pool.emplace_back();
+        m_list = &pool[depth++];
+        m_list->clear();
+    }
+    ~Scratch() { --m_depth; }
+    std::vector<T> *operator->() { return m_list; }
+    std::vector<T> &operator*() { return *m_list; }
+
+private:
+    size_t &m_depth;
+    std::vector<T> *m_list;
+};
+
 class ArchiveWriter final : public KeyedEncoder
 {
 public:
-    ArchiveWriter()
+    explicit ArchiveWriter(QIODevice *device)
+        : m_plist(device)
     {
-        m_objects.push_back(m_plist.addString(QStringLiteral("$null")));
+        init();
     }
 
-    QByteArray finish(const ArchiveNode &root)
+    explicit ArchiveWriter(QByteArray *bytes)
+        : m_plist(bytes)
+    {
+        init();
+    }
+
+    bool finish(const ArchiveNode &root)
+    {
+        return m_plist.finish(encodeTop(root));
+    }
+
+private:
+    void init()
+    {
+        m_objects.push_back(m_plist.addString(QStringLiteral("$null")));
+        m_classKey = m_plist.addString(kClass);
+        m_nsKeysKey = m_plist.addString(kNsKeys);
+        m_nsObjectsKey = m_plist.addString(kNsObjects);
+    }
+
+    Ref encodeTop(const ArchiveNode &root)
     {
         const quint64 rootUid = encodeNode(root, 0);
         const Ref topKey = m_plist.addString(QStringLiteral("root"));
@@ -122,9 +167,10 @@ public:
                             m_plist.addString(QStringLiteral("$objects"))};
         const Ref values[] = {m_plist.addInteger(100000),
                               m_plist.addString(QStringLiteral("NSKeyedArchiver")), top, objects};
-        return m_plist.finish(m_plist.addDictionary(keys, values));
+        return m_plist.addDictionary(keys, values);
     }
 
+public:
     void encodeProperties(const QString &key, const Properties &properties) override
     {
         addField(key, propertiesUid(properties));
@@ -137,11 +183,10 @@ public:
             return;
         }
         const quint64 uid = newUid();
-        std::vector<Ref> elements;
-        elements.reserve(size_t(objects->size()));
+        Scratch<Ref> elements(m_elementPool, m_elementDepth);
         for (const CodingPtr &object : *objects)
-            elements.push_back(m_plist.addUid(objectUid(object)));
-        finishContainer(uid, elements, QStringLiteral("NSMutableArray"));
+            elements->push_back(m_plist.addUid(objectUid(object)));
+        finishContainer(uid, *elements, m_mutableArray);
         addField(key, uid);
     }
 
@@ -159,8 +204,8 @@ private:
 
     void addField(const QString &key, quint64 uid)
     {
-        Q_ASSERT(!m_fields.empty());
-        m_fields.back().emplace_back(m_plist.addString(key), m_plist.addUid(uid));
+        Q_ASSERT(m_fieldDepth > 0);
+        m_fieldPool[m_fieldDepth - 1].emplace_back(m_plist.addString(key), m_plist.addUid(uid));
     }
 
     Ref classRef(const QString &className)
@@ -190,58 +235,55 @@ private:
     void finishContainer(quint64 uid, const std::vector<Ref> &elements, const QString &className,
                          const std::vector<Ref> *keys = nullptr)
     {
-        std::vector<Ref> fieldKeys;
-        std::vector<Ref> fieldValues;
+        Ref fieldKeys[3];
+        Ref fieldValues[3];
+        size_t n = 0;
         if (keys) {
-            fieldKeys.push_back(m_plist.addString(kNsKeys));
-            fieldValues.push_back(m_plist.addArray(*keys));
+            fieldKeys[n] = m_nsKeysKey;
+            fieldValues[n++] = m_plist.addArray(*keys);
         }
-        fieldKeys.push_back(m_plist.addString(kNsObjects));
-        fieldValues.push_back(m_plist.addArray(elements));
-        fieldKeys.push_back(m_plist.addString(kClass));
-        fieldValues.push_back(classRef(className));
-        m_objects[uid] = m_plist.addDictionary(fieldKeys, fieldValues);
+        fieldKeys[n] = m_nsObjectsKey;
+        fieldValues[n++] = m_plist.addArray(elements);
+        fieldKeys[n] = m_classKey;
+        fieldValues[n++] = classRef(className);
+        m_objects[uid] = m_plist.addDictionary(std::span(fieldKeys, n), std::span(fieldValues, n));
     }
 
     quint64 objectUid(const CodingPtr &object)
     {
         if (!object)
             return 0;
-        auto it = m_objectUids.constFind(object.get());
-        if (it != m_objectUids.constEnd())
-            return *it;
+        const quint64 objectKey = quint64(quintptr(object.get()));
+        if (const quint64 *found = m_objectUids.find(objectKey))
+            return *found;
         const quint64 uid = newUid();
-        m_objectUids.insert(object.get(), uid);
-        m_fields.emplace_back();
+        m_objectUids.insert(objectKey, uid);
+        Scratch<std::pair<Ref, Ref>> fields(m_fieldPool, m_fieldDepth);
+        fields->emplace_back(m_classKey, classRef(object->className()));
         object->encodeWithCoder(*this);
-        std::vector<std::pair<Ref, Ref>> fields = std::move(m_fields.back());
-        m_fields.pop_back();
-        std::vector<Ref> keys;
-        std::vector<Ref> values;
-        keys.reserve(fields.size() + 1);
-        values.reserve(fields.size() + 1);
-        keys.push_back(m_plist.addString(kClass));
-        values.push_back(classRef(object->className()));
-        for (const auto &field : fields) {
-            keys.push_back(field.first);
-            values.push_back(field.second);
+        // Nothing below reaches objectUid again, so one pair of lists serves every object.
+        m_scratchKeys.clear();
+        m_scratchValues.clear();
+        for (const auto &field : *fields) {
+            m_scratchKeys.push_back(field.first);
+            m_scratchValues.push_back(field.second);
         }
-        m_objects[uid] = m_plist.addDictionary(keys, values);
+        m_objects[uid] = m_plist.addDictionary(m_scratchKeys, m_scratchValues);
         return uid;
     }
 
     quint64 propertiesUid(const Properties &properties)
     {
         const quint64 uid = newUid();
-        std::vector<Ref> keys;
-        std::vector<Ref> values;
-        keys.reserve(size_t(properties.size()));
-        values.reserve(size_t(properties.size()));
+        // Values are plain, so nothing below reaches this function again: the scratch lists
+        // can be reused for every dictionary.
+        m_scratchKeys.clear();
+        m_scratchValues.clear();
         for (qsizetype i = 0; i < properties.size(); ++i) {
-            keys.push_back(m_plist.addUid(keyUid(properties.keyIdAt(i))));
-            values.push_back(m_plist.addUid(valueUid(properties.valueAt(i))));
+            m_scratchKeys.push_back(m_plist.addUid(keyUid(properties.keyIdAt(i))));
+            m_scratchValues.push_back(m_plist.addUid(valueUid(properties.valueAt(i), true)));
         }
-        finishContainer(uid, values, QStringLiteral("NSMutableDictionary"), &keys);
+        finishContainer(uid, m_scratchValues, m_mutableDictionary, &m_scratchKeys);
         return uid;
     }
 
@@ -262,8 +304,19 @@ private:
         if (it != m_textUids.constEnd())
             return *it;
         const quint64 uid = newUid();
-        m_objects[uid] = m_plist.addString(text);
+        m_objects[uid] = m_plist.addUniqueString(text);
         m_textUids.insert(text, uid);
+        return uid;
+    }
+
+    template<typename Make>
+    quint64 uniqueUid(FlatMap &table, quint64 key, Make make)
+    {
+        if (const quint64 *found = table.find(key))
+            return *found;
+        const quint64 uid = newUid();
+        m_objects[uid] = make();
+        table.insert(key, uid);
         return uid;
     }
 
@@ -279,7 +332,9 @@ private:
         return uid;
     }
 
-    quint64 valueUid(const Value &value)
+    // `lives` tells that the value belongs to a record of the tree being written, so its text
+    // box stays alive (and its address unique) until the archive is done.
+    quint64 valueUid(const Value &value, bool lives = false)
     {
         switch (value.kind()) {
         case Value::Kind::None:
@@ -288,17 +343,21 @@ private:
             const void *box = value.payloadIdentity();
             if (!box)
                 return textUid(QString());
-            auto it = m_boxUids.constFind(box);
-            if (it != m_boxUids.constEnd())
-                return *it;
+            if (!lives)
+                return textUid(value.toString());
+            // Texts copied from one another share a box: one object, as the archiver of
+            // Foundation makes one object per string instance.
+            const quint64 boxKey = quint64(quintptr(box));
+            if (const quint64 *found = m_boxUids.find(boxKey))
+                return *found;
             const quint64 uid = textUid(value.toString());
-            m_boxUids.insert(box, uid);
+            m_boxUids.insert(boxKey, uid);
             return uid;
         }
         case Value::Kind::Image:
             return uniqueUid(m_imageUids, value.toString(), [&] {
                 const quint64 nameUid = textUid(value.toString());
-                const Ref keys[] = {m_plist.addString(kNsName), m_plist.addString(kClass)};
+                const Ref keys[] = {m_plist.addString(kNsName), m_classKey};
                 const Ref values[] = {m_plist.addUid(nameUid), classRef(QStringLiteral("NSImage"))};
                 return m_plist.addDictionary(keys, values);
             });
@@ -307,7 +366,7 @@ private:
             quint64 bits;
             std::memcpy(&bits, &seconds, sizeof bits);
             return uniqueUid(m_dateUids, bits, [&] {
-                const Ref keys[] = {m_plist.addString(kNsTime), m_plist.addString(kClass)};
+                const Ref keys[] = {m_plist.addString(kNsTime), m_classKey};
                 const Ref values[] = {m_plist.addReal64(seconds), classRef(QStringLiteral("NSDate"))};
                 return m_plist.addDictionary(keys, values);
             });
@@ -335,10 +394,10 @@ private:
         case Value::Kind::Int:
             // Ints take the smallest width and 64-bit integers always 8 bytes, so the reader can
             // tell the two kinds apart (for non-negative values).
-            return uniqueUid(m_intUids, value.integerValue(),
+            return uniqueUid(m_intUids, quint64(value.integerValue()),
                              [&] { return m_plist.addInteger(value.integerValue()); });
         case Value::Kind::Integer:
-            return uniqueUid(m_integerUids, value.integerValue(),
+            return uniqueUid(m_integerUids, quint64(value.integerValue()),
                              [&] { return m_plist.addInteger64(value.integerValue()); });
         case Value::Kind::Data: {
             const quint64 uid = newUid();
@@ -436,18 +495,30 @@ private:
     }
 
     BinaryPlistWriter m_plist;
+    Ref m_classKey = 0;
+    Ref m_nsKeysKey = 0;
+    Ref m_nsObjectsKey = 0;
+    const QString m_mutableDictionary = QStringLiteral("NSMutableDictionary");
+    std::vector<Ref> m_scratchKeys;
+    std::vector<Ref> m_scratchValues;
     std::vector<Ref> m_objects; // $objects, by uid
-    std::vector<std::vector<std::pair<Ref, Ref>>> m_fields;
-    QHash<const Coding *, quint64> m_objectUids;
+    // Lists reused from one object to the next, one per level of nesting; a deque keeps them
+    // in place while deeper levels are added.
+    std::deque<std::vector<std::pair<Ref, Ref>>> m_fieldPool;
+    size_t m_fieldDepth = 0;
+    std::deque<std::vector<Ref>> m_elementPool;
+    size_t m_elementDepth = 0;
+    const QString m_mutableArray = QStringLiteral("NSMutableArray");
+    FlatMap m_objectUids;
     QHash<QString, quint64> m_classUids;
     QHash<QString, quint64> m_textUids;
-    QHash<const void *, quint64> m_boxUids;
+    FlatMap m_boxUids;
     QHash<QString, quint64> m_imageUids;
-    QHash<quint64, quint64> m_dateUids;
-    QHash<quint32, quint64> m_floatUids;
-    QHash<quint64, quint64> m_doubleUids;
-    QHash<qint64, quint64> m_intUids;
-    QHash<qint64, quint64> m_integerUids;
+    FlatMap m_dateUids;
+    FlatMap m_floatUids;
+    FlatMap m_doubleUids;
+    FlatMap m_intUids;
+    FlatMap m_integerUids;
     quint64 m_boolUids[2] = {0, 0};
     std::vector<quint64> m_keyUids;
 };
@@ -1180,7 +1251,15 @@ namespace KeyedArchive {
 
 QByteArray archive(const ArchiveNode &root)
 {
-    ArchiveWriter writer;
+    QByteArray bytes;
+    ArchiveWriter writer(&bytes);
+    writer.finish(root);
+    return bytes;
+}
+
+bool archive(const ArchiveNode &root, QIODevice *device)
+{
+    ArchiveWriter writer(device);
     return writer.finish(root);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -176,6 +177,8 @@ inline constexpr int maxDepth = 200;
 inline constexpr quint64 maxObjects = 100'000'000;
 
 QByteArray archive(const ArchiveNode &root);
+// Writes the archive to a device as it is produced; false when a write failed.
+bool archive(const ArchiveNode &root, QIODevice *device);
 inline QByteArray archiveObject(const CodingPtr &object)
 {
     return archive(ArchiveNode::fromObject(object));
