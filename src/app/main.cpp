@@ -1,4 +1,9 @@
+#include "app/kolvarappdelegate.h"
 #include "app/mainwindow.h"
+#include "app/startupdefaults.h"
+#include "platform/dialogpanels.h"
+#include "platform/messageboxalerts.h"
+#include "platform/settings.h"
 
 #include <QApplication>
 
@@ -8,8 +13,21 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Kolvar"));
     QApplication::setOrganizationName(QStringLiteral("Kolvar"));
     QApplication::setApplicationVersion(QStringLiteral(KOLVAR_VERSION));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
-    MainWindow window;
-    window.show();
-    return app.exec();
+    MessageBoxAlerts alerts;
+    Alerts::setCurrent(&alerts);
+    DialogPanels panels;
+    Panels::setCurrent(&panels);
+
+    Settings &settings = Settings::shared();
+    StartupDefaults::resetUpdaterSettings(settings);
+
+    KolvarAppDelegate delegate(settings);
+    MainWindow window(&delegate);
+    if (!delegate.awakeFromNib(&window))
+        return 0;
+    const int status = app.exec();
+    settings.synchronize();
+    return status;
 }

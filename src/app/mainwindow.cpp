@@ -1,13 +1,124 @@
 #include "app/mainwindow.h"
 
-#include <QLabel>
+#include "app/kolvarappdelegate.h"
+#include "platform/binder.h"
 
-MainWindow::MainWindow(QWidget *parent)
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget *titled(const QString &title, QWidget *content)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(title);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    layout->addWidget(label);
+    layout->addWidget(content);
+    return box;
+}
+
+} // namespace
+
+MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     : QMainWindow(parent)
+    , m_delegate(delegate)
+    , m_clientChooser(new QComboBox)
+    , m_years(new QListView)
+    , m_periods(new QListView)
+    , m_entries(new QTableView)
 {
     setWindowTitle(QStringLiteral("Kolvar"));
-    auto *label = new QLabel(tr("Willkommen bei Kolvar"), this);
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
+    setObjectName(QStringLiteral("window"));
+
+    // The client chooser follows the client controller and selects through it.
+    ListController *clients = delegate->clientController();
+    m_clientChooser->setModel(clients);
+    m_clientChooser->setMinimumContentsLength(24);
+    connect(m_clientChooser, &QComboBox::activated, clients,
+            [clients](int index) { clients->setSelectionIndex(index); });
+    auto syncChooser = [this, clients] {
+        m_clientChooser->setCurrentIndex(int(clients->selectionIndex()));
+    };
+    connect(clients, &ListController::selectionChanged, this, syncChooser);
+    connect(clients, &ListController::contentChanged, this, syncChooser);
+
+    auto *toolbar = addToolBar(tr("Mandant"));
+    toolbar->setObjectName(QStringLiteral("clientToolbar"));
+    toolbar->setMovable(false);
+    toolbar->addWidget(new QLabel(tr("Mandant: ")));
+    toolbar->addWidget(m_clientChooser);
+    QAction *create = toolbar->addAction(tr("Neuer Mandant"), delegate,
+                                         &KolvarAppDelegate::createClient);
+    create->setObjectName(QStringLiteral("createClient"));
+    QAction *remove = toolbar->addAction(tr("Mandant löschen …"), delegate,
+                                         &KolvarAppDelegate::deleteClient);
+    remove->setObjectName(QStringLiteral("deleteClient"));
+
+    Binder::attachView(m_years, delegate->yearController());
+    Binder::attachView(m_periods, delegate->listController());
+    Binder::attachView(m_entries, delegate->itemsController());
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_years),
+                                    static_cast<QAbstractItemView *>(m_periods),
+                                    static_cast<QAbstractItemView *>(m_entries)})
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entries->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_entries->horizontalHeader()->setStretchLastSection(true);
+    m_entries->verticalHeader()->hide();
+    m_entries->setAlternatingRowColors(true);
+
+    auto *side = new QSplitter(Qt::Vertical);
+    side->addWidget(titled(tr("Jahre"), m_years));
+    side->addWidget(titled(tr("Abrechnungen"), m_periods));
+    auto *main = new QSplitter(Qt::Horizontal);
+    main->addWidget(side);
+    main->addWidget(titled(tr("Posten"), m_entries));
+    main->setStretchFactor(1, 3);
+    main->setContentsMargins(8, 8, 8, 8);
+    setCentralWidget(main);
+
+    buildMenus();
     resize(1100, 700);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("&Datei"));
+    QAction *save = file->addAction(tr("&Sichern"), m_delegate, &KolvarAppDelegate::saveDataToDisk);
+    save->setShortcut(QKeySequence::Save);
+    save->setObjectName(QStringLiteral("save"));
+    file->addSeparator();
+    QAction *quit = file->addAction(tr("&Beenden"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+
+    QMenu *settings = menuBar()->addMenu(tr("&Einstellungen"));
+    settings->addAction(tr("Speicherort der Datenbank …"), m_delegate,
+                        &KolvarAppDelegate::setLibraryPath);
+    settings->addAction(tr("Ordner für Backups …"), m_delegate, &KolvarAppDelegate::setBackupPath);
+    settings->addAction(tr("Ordner für Dokumente …"), m_delegate,
+                        &KolvarAppDelegate::setDocumentsPath);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_delegate->applicationShouldTerminate())
+        event->accept();
+    else
+        event->ignore();
 }

@@ -1,11 +1,35 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
-// The main window; it holds the client, year, period and entry lists.
+class KolvarAppDelegate;
+class QComboBox;
+class QListView;
+class QTableView;
+
+// The main window: the client, its years and periods, and the period's entries.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
+
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(KolvarAppDelegate *delegate, QWidget *parent = nullptr);
+
+    QComboBox *clientChooser() const { return m_clientChooser; }
+    QListView *yearsView() const { return m_years; }
+    QListView *periodsView() const { return m_periods; }
+    QTableView *entriesView() const { return m_entries; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenus();
+
+    KolvarAppDelegate *m_delegate;
+    QComboBox *m_clientChooser;
+    QListView *m_years;
+    QListView *m_periods;
+    QTableView *m_entries;
 };

@@ -1,2 +1,3 @@
 kolvar_add_test(app backup)
 kolvar_add_test(app storage)
+kolvar_add_ui_test(app startup)

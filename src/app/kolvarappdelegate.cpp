@@ -1,0 +1,443 @@
+#include "app/kolvarappdelegate.h"
+
+#include "app/backup.h"
+#include "app/mainwindow.h"
+#include "app/migration.h"
+#include "app/startupdefaults.h"
+#include "app/storagepaths.h"
+#include "model/cashbook.h"
+#include "model/cashbookitem.h"
+#include "model/item.h"
+#include "model/thelist.h"
+#include "model/year.h"
+#include "platform/alerts.h"
+#include "platform/notificationcenter.h"
+#include "platform/panels.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDelegate, "kolvar.app")
+
+namespace {
+
+const QString kVeryFirstAlertDone = QStringLiteral("veryFirstAlertDone");
+const QString kWelcomeShown = QStringLiteral("isWelcomeerShown");
+const QString kAllowWindow = QStringLiteral("allowWindow");
+const QString kKolProAction = QStringLiteral("isKolProAction");
+
+QString formatDate(const Value &value)
+{
+    const QDateTime date = value.toDateTime();
+    return date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString();
+}
+
+QString formatAmount(const Value &value)
+{
+    return value.isNull() ? QString() : QLocale().toString(value.floatValue(), 'f', 2);
+}
+
+} // namespace
+
+KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_database(settings)
+    , m_clientController(new ListController(this))
+    , m_yearController(new ListController(this))
+    , m_listController(new ListController(this))
+    , m_itemsController(new ListController(this))
+    , m_cashBookController(new ListController(this))
+    , m_cashBookItemsController(new ListController(this))
+{
+    StartupDefaults::applyInitDefaults(m_settings);
+
+    m_clientController->setObjectClass<Client>();
+    m_clientController->setContent(m_database.clients());
+    m_clientController->setColumns({{QStringLiteral("company"), tr("Firma")}});
+
+    m_yearController->setObjectClass<Year>();
+    m_yearController->setContentFromParent(m_clientController, &Client::theYears);
+    m_yearController->setColumns({{QStringLiteral("dateValue"), tr("Jahr")}});
+
+    m_listController->setObjectClass<Thelist>();
+    m_listController->setContentFromParent(m_yearController, &Year::thelists);
+    m_listController->setColumns({{QStringLiteral("title"), tr("Abrechnung")}});
+
+    m_itemsController->setObjectClass<Item>();
+    m_itemsController->setContentFromParent(m_listController, &Thelist::items);
+    m_itemsController->setColumns({
+        {QStringLiteral("date"), tr("Datum"), Value::Kind::Date, formatDate},
+        {QStringLiteral("misc1"), tr("Beleg")},
+        {QStringLiteral("title"), tr("Bezeichnung")},
+        {QStringLiteral("group"), tr("Kategorie")},
+        {QStringLiteral("account"), tr("Konto")},
+        {QStringLiteral("finalAmountWith"), tr("Brutto"), Value::Kind::Float, formatAmount},
+    });
+
+    m_cashBookController->setObjectClass<Cashbook>();
+    m_cashBookController->setContentFromParent(m_clientController, &Client::cashbooks);
+    m_cashBookItemsController->setObjectClass<CashBookItem>();
+    m_cashBookItemsController->setContentFromParent(m_cashBookController, &Cashbook::items);
+
+    m_database.storeSelection = [this] { storeSelection(true); };
+    connect(&m_database, &Database::folderMissing, this,
+            &KolvarAppDelegate::showMissingFolderAlert);
+    connect(&m_database, &Database::saveFailed, this, &KolvarAppDelegate::reportSaveFailure);
+
+    // The master data of the selected client goes into the settings shortly after the selection
+    // changes; the client is taken now, so a later change of selection cannot swap it.
+    connect(m_clientController, &ListController::selectionChanged, this, [this] {
+        const ClientPtr client = currentClient();
+        if (!client)
+            return;
+        QTimer::singleShot(100, this, [this, client] {
+            StartupDefaults::mirrorClient(*client, m_settings);
+        });
+    });
+
+    m_autosaveTimer.setInterval(autosaveInterval);
+    connect(&m_autosaveTimer, &QTimer::timeout, this, [this] { m_database.autoSave(); });
+}
+
+KolvarAppDelegate::~KolvarAppDelegate()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    m_database.waitForPendingSave();
+}
+
+bool KolvarAppDelegate::awakeFromNib(MainWindow *window)
+{
+    m_window = window;
+    // There is no updater on this platform: packages bring new versions, so the one background
+    // check of the start-up has nothing to do.
+    qCInfo(lcDelegate) << "updates come from the system's packages; no update check";
+
+    m_settings.setBool(kAllowWindow, false);
+    if (m_window)
+        m_window->hide();
+
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, SAVEDATANF, nullptr, [this](const Notification &) { saveDataToDisk(); });
+    center.addObserver(this, ADDNEWTITLENF, nullptr,
+                       [this](const Notification &n) { addNewTitle(n.userInfo); });
+    m_settings.setBool(kAllowWindow, false);
+
+    if (!m_settings.boolForKey(kVeryFirstAlertDone)) {
+        const int answer = Alerts::current().run(
+            "Leider notwendiger Hinweis",
+            "Vorneweg erst einmal: Vielen Dank, dass du mit Kolvar arbeitest!\n\n"
+            "Kolvar hilft dir, deine Bücher zu führen, doch für deine Angaben, Umsatzsteuer-"
+            "Voranmeldungen, Gewinnermittlungen und Steuererklärungen bist du selbst "
+            "verantwortlich; der Hersteller übernimmt dafür keine Haftung. Bitte sprich mit "
+            "deinem Steuerberater ab, wie du deine Posten buchst und welches Datenformat er "
+            "von dir haben möchte.\n\n"
+            "Du kannst Kolvar nur benutzen, wenn du damit einverstanden bist.",
+            {"Ja, ich mache meine Fehler selber", "Nein, bei mir sind immer die anderen Schuld"},
+            AlertStyle::Warning);
+        if (answer != Alerts::FirstButton)
+            return false;
+        m_settings.setBool(kVeryFirstAlertDone, true);
+    } else if (!m_settings.boolForKey(kWelcomeShown)) {
+        // The newsletter panel belongs to the application shell; until it is there the start-up
+        // goes on without it.
+        qCInfo(lcDelegate) << "newsletter panel not available";
+    }
+
+    if (m_window) {
+        m_window->show();
+        m_window->raise();
+        m_window->activateWindow();
+    }
+    m_autosaveTimer.start();
+    loadDataFromDisk();
+    m_database.setSaveAllowed(true);
+    restoreSelection({{m_yearController, yearSelectionKey},
+                      {m_listController, listSelectionKey},
+                      {m_cashBookController, cashBookSelectionKey},
+                      {m_cashBookItemsController, cashBookItemsSelectionKey}});
+    if (m_settings.boolForKey(kKolProAction))
+        qCInfo(lcDelegate) << "GrandTotal hand-off pending"; // the imports take it over
+
+    if (m_settings.boolForKey(StoragePaths::makeBackupKey)) {
+        if (QFileInfo(m_settings.stringForKey(StoragePaths::backupPathKey)).isDir())
+            performBackup();
+        else
+            Alerts::current().run("Fehler!",
+                                  "Der in den Einstellungen angegebene Pfad für das Backup ist "
+                                  "nicht vorhanden oder beschreibbar.",
+                                  {UiText::verbatim(QStringLiteral("OK"))});
+    }
+    if (StartupDefaults::isFirstStartDue(m_settings))
+        firstStart();
+    return true;
+}
+
+bool KolvarAppDelegate::applicationShouldTerminate()
+{
+    m_settings.setBool(kAllowWindow, false);
+    storeSelection(false);
+    const Database::SaveResult result = m_database.saveDataToDisk();
+    if (result.status != Database::SaveStatus::Failed)
+        return true;
+    // A save that failed at quit would lose everything since the last good save: ask first.
+    const int answer = Alerts::current().run(
+        "Fehler!",
+        UiText::verbatim(tr("Die Datenbank konnte nicht gespeichert werden (%1).\n\n"
+                            "Wenn du Kolvar jetzt beendest, gehen die Änderungen seit dem letzten "
+                            "Sichern verloren.")
+                             .arg(result.error)),
+        {"Nicht beenden", "Trotzdem beenden"}, AlertStyle::Critical);
+    return answer == Alerts::SecondButton;
+}
+
+void KolvarAppDelegate::setClients(const RecordList<Client> &clients)
+{
+    m_database.setClients(clients);
+    m_clientController->setContent(m_database.clients());
+}
+
+ClientPtr KolvarAppDelegate::currentClient() const
+{
+    return std::static_pointer_cast<Client>(m_clientController->selectedObject());
+}
+
+void KolvarAppDelegate::saveDataToDisk()
+{
+    m_database.saveDataToDisk();
+}
+
+void KolvarAppDelegate::loadDataFromDisk()
+{
+    if (!m_settings.boolForKey(Migration::doneKey)) {
+        // A database that is already there is loaded, never replaced by a migration.
+        const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
+        if (!QFileInfo::exists(path.archivePath)) {
+            doTheMigration();
+            return;
+        }
+        m_settings.setBool(Migration::doneKey, true);
+    }
+    const Database::LoadResult result = m_database.loadDataFromDisk();
+    m_clientController->setContent(m_database.clients());
+    if (result.status == Database::LoadStatus::Unreadable) {
+        Alerts::current().run(
+            "Fehler!",
+            UiText::verbatim(tr("Die Kolvar Datenbank „%1“ konnte nicht gelesen werden (%2).\n\n"
+                                "Damit sie unverändert bleibt, speichert Kolvar in dieser "
+                                "Sitzung nichts. Bitte prüfe die Datei oder spiele ein Backup "
+                                "ein.")
+                                 .arg(QDir::toNativeSeparators(result.path), result.error)),
+            {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+    }
+    const qint64 counter = m_settings.integerForKey(Database::saveCounterKey);
+    if (counter == 5 || counter == 12)
+        QTimer::singleShot(900, this, &KolvarAppDelegate::backupAlert);
+    QTimer::singleShot(100, this, &KolvarAppDelegate::setSelection);
+}
+
+void KolvarAppDelegate::doTheMigration()
+{
+    const Migration::Result result = Migration::doTheMigration(m_settings);
+    for (const ClientPtr &client : result.clients)
+        m_clientController->addObject(client);
+    m_clientController->rearrangeObjects();
+    if (!result.problems.isEmpty()) {
+        Alerts::current().run("Fehler!",
+                              UiText::verbatim(tr("Diese alten Datenbanken konnten nicht gelesen "
+                                                  "werden:\n\n%1")
+                                                   .arg(result.problems.join(QLatin1Char('\n')))),
+                              {UiText::verbatim(QStringLiteral("OK"))});
+    }
+    QTimer::singleShot(300, this, [this] {
+        const qsizetype years = m_yearController->count();
+        if (years > 0)
+            m_yearController->setSelectionIndex(years - 1);
+        m_settings.setBool(Migration::doneKey, true);
+        m_database.setSaveAllowed(true);
+        saveDataToDisk();
+    });
+}
+
+void KolvarAppDelegate::storeSelection(bool allFive)
+{
+    if (allFive)
+        m_settings.setInteger(clientSelectionKey, m_clientController->selectionIndex());
+    m_settings.setInteger(yearSelectionKey, m_yearController->selectionIndex());
+    m_settings.setInteger(listSelectionKey, m_listController->selectionIndex());
+    m_settings.setInteger(cashBookSelectionKey, m_cashBookController->selectionIndex());
+    m_settings.setInteger(cashBookItemsSelectionKey, m_cashBookItemsController->selectionIndex());
+}
+
+void KolvarAppDelegate::restoreSelection(
+    const QList<std::pair<ListController *, QString>> &controllers)
+{
+    for (const auto &[controller, key] : controllers) {
+        if (!m_settings.contains(key))
+            continue;
+        const qint64 index = m_settings.integerForKey(key);
+        // An index that names no row leaves the controller's own choice in place.
+        if (index == ListController::NotFound || (index >= 0 && index < controller->count()))
+            controller->setSelectionIndex(index);
+    }
+}
+
+void KolvarAppDelegate::setSelection()
+{
+    restoreSelection({{m_clientController, clientSelectionKey},
+                      {m_yearController, yearSelectionKey},
+                      {m_listController, listSelectionKey},
+                      {m_cashBookController, cashBookSelectionKey},
+                      {m_cashBookItemsController, cashBookItemsSelectionKey}});
+    NotificationCenter::defaultCenter().post(LOADCATEGORIESNF);
+    // The titles of the client in view once the selection stands.
+    QList<YearPtr> years;
+    for (const RecordPtr &year : m_yearController->arrangedObjects())
+        years.append(std::static_pointer_cast<Year>(year));
+    m_titleSuggestions.getTitles(years);
+}
+
+void KolvarAppDelegate::addNewTitle(const QVariantMap &userInfo)
+{
+    m_titleSuggestions.addNewTitle(userInfo);
+}
+
+void KolvarAppDelegate::firstStart()
+{
+    StartupDefaults::firstStart(m_settings);
+}
+
+void KolvarAppDelegate::reportSaveFailure(const QString &message)
+{
+    Alerts::current().run(
+        "Fehler!",
+        UiText::verbatim(tr("Die Kolvar Datenbank konnte nicht gespeichert werden (%1).\n\n"
+                            "Kolvar versucht es beim nächsten automatischen Sichern erneut.")
+                             .arg(message)),
+        {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+}
+
+void KolvarAppDelegate::showMissingFolderAlert()
+{
+    Alerts::current().run(StoragePaths::missingFolderTitle, StoragePaths::missingFolderText,
+                          {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+}
+
+void KolvarAppDelegate::performBackup()
+{
+    if (!m_backupRunner) {
+        m_backupRunner = new BackupRunner(this);
+        connect(m_backupRunner, &BackupRunner::finished, this, &KolvarAppDelegate::backupDone);
+    }
+    // Paths and settings are read here; the worker gets plain values only.
+    BackupRequest request;
+    request.backupFolder = m_settings.stringForKey(StoragePaths::backupPathKey);
+    request.documentsFolder = m_settings.stringForKey(StoragePaths::docPathKey);
+    request.dataFolder = StoragePaths::pathForDataFile(m_settings).folder;
+    request.backupCount = m_settings.integerForKey(QString::fromLatin1(BackupCountKey));
+    m_backupRunner->start(request);
+}
+
+void KolvarAppDelegate::backupDone(const BackupResult &result)
+{
+    if (result.newBackupCount)
+        m_settings.setInteger(QString::fromLatin1(BackupCountKey), *result.newBackupCount);
+    if (!result.succeeded())
+        Alerts::current().run("Fehler!", UiText::verbatim(result.errorText()),
+                              {UiText::verbatim(QStringLiteral("OK"))});
+    Q_EMIT backupFinished(result.succeeded());
+}
+
+void KolvarAppDelegate::backupAlert()
+{
+    Alerts::current().run(
+        "Nette kleine Erinnerung an Backups!",
+        "Dies ist eine nette kleine Erinnerung daran, bitte immer und vor allem regelmäßig "
+        "Sicherungen deiner wichtigen Kolvar Daten zu machen. Kolvar kann auf Wunsch "
+        "automatisierte Backups deiner Kolvar Datenbank anlegen, so dass du in dem hoffentlich "
+        "nie eintretenden schlimmsten Fall - einfach eine Sicherung wieder einspielen kannst.\n\n"
+        "Ich kann dir nur anraten, dies auch zu nutzen!\n\n"
+        "Außerdem solltest du - sofern nicht schon längst geschehen - auch Time Machine "
+        "aktivieren.",
+        {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+}
+
+void KolvarAppDelegate::chooseFolder(int chooser)
+{
+    const QString path = Panels::current().chooseFolder("Ordner wählen");
+    if (path.isEmpty())
+        return;
+    const QString error =
+        StoragePaths::chooseFolder(StoragePaths::Chooser(chooser), path, m_settings);
+    if (!error.isEmpty())
+        Alerts::current().run("Fehler!", error, {UiText::verbatim(QStringLiteral("OK"))});
+}
+
+void KolvarAppDelegate::setLibraryPath()
+{
+    Alerts::current().run(
+        "Warnung!",
+        "Die Benutzung eines eigenen Speicherortes (zum Beispiel die Dropbox, das iCloud Drive "
+        "oder ein NAS, wie die Time Capsule) geschieht auf eigene Gefahr. Du bist für deine Daten "
+        "verantwortlich. Sorge bitte dafür, dass dieser Speicherort immer erreichbar (gemounted) "
+        "ist und du die nötigen Zugriffsrechte besitzt.\n\nAußerdem ist es keine gute Idee, mit "
+        "mehreren Benutzern gleichzeitig auf ein und die selbe Datenbank zuzugreifen. Das kann auf "
+        "Dauer nur schief gehen. Bitte aktiviere zu deiner eigenen Sicherheit auch die "
+        "automatisierten Backups und verwende die Time Machine.\n\nErwarte kein Mitleid von mir, "
+        "wenn du dir deine Daten zerschießt und nicht einmal Sicherungen angelegt hast. Sorry - "
+        "aber ich muss das so formulieren. Es gibt leider genügend Unverbesserliche …",
+        {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+    chooseFolder(int(StoragePaths::Chooser::Library));
+}
+
+void KolvarAppDelegate::setBackupPath()
+{
+    chooseFolder(int(StoragePaths::Chooser::Backup));
+}
+
+void KolvarAppDelegate::setDocumentsPath()
+{
+    chooseFolder(int(StoragePaths::Chooser::Documents));
+}
+
+void KolvarAppDelegate::createClient()
+{
+    m_clientController->add();
+    m_clientController->rearrangeObjects();
+    Q_EMIT editClientRequested();
+}
+
+void KolvarAppDelegate::editClient()
+{
+    Q_EMIT editClientRequested();
+}
+
+void KolvarAppDelegate::deleteClient()
+{
+    const qsizetype index = m_clientController->selectionIndex();
+    if (index == ListController::NotFound)
+        return;
+    const int answer = Alerts::current().run(
+        "Benutzer Löschen",
+        "Das Löschen von Benutzern ist permanent und kann nicht rückgängig gemacht werden. Mit "
+        "dieser Aktion löscht du auch alle zugehörigen Jahre, Abrechnungen, Posten, Vorlagen, "
+        "Konten und Kategorien unwiederbringlich. Möchtest du den ausgewählten Benutzer wirklich "
+        "löschen?",
+        {"Löschen", "Abbrechen"}, AlertStyle::Warning);
+    if (answer == Alerts::FirstButton)
+        m_clientController->removeObjectsAtArrangedObjectIndexes({index});
+}
+
+void KolvarAppDelegate::changeCurrentClient()
+{
+    QTimer::singleShot(100, this, &KolvarAppDelegate::setCurrentClientToPrefs);
+}
+
+void KolvarAppDelegate::setCurrentClientToPrefs()
+{
+    if (const ClientPtr client = currentClient())
+        StartupDefaults::mirrorClient(*client, m_settings);
+}

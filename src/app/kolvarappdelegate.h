@@ -1,0 +1,106 @@
+#pragma once
+
+#include "app/database.h"
+#include "app/titlesuggestions.h"
+#include "platform/listcontroller.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <memory>
+
+class BackupRunner;
+class MainWindow;
+class Settings;
+struct BackupResult;
+
+// The application's delegate: owns the clients for the whole run and the list controllers
+// through which the windows reach them; runs the start-up, the autosave, the backups and the
+// quit, and manages the clients.
+class KolvarAppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString clientSelectionKey = QStringLiteral("clientControllerSelectionIndex");
+    static inline const QString yearSelectionKey = QStringLiteral("yearControllerSelectionIndex");
+    static inline const QString listSelectionKey = QStringLiteral("listControllerSelectionIndex");
+    static inline const QString cashBookSelectionKey =
+        QStringLiteral("cashBookControllerSelectionIndex");
+    static inline const QString cashBookItemsSelectionKey =
+        QStringLiteral("cashBookItemsControllerSelectionIndex");
+    static constexpr int autosaveInterval = 30000;
+
+    // The initialiser: the one-time defaults groups, an empty client list, saving off.
+    explicit KolvarAppDelegate(Settings &settings, QObject *parent = nullptr);
+    ~KolvarAppDelegate() override;
+
+    // The start-up, in its order. False when the user refused the disclaimer: the program ends.
+    bool awakeFromNib(MainWindow *window);
+    // The quit: stores the selection and saves. False when the save failed and the user chose
+    // to stay.
+    bool applicationShouldTerminate();
+
+    Database &database() { return m_database; }
+    TitleSuggestions &titleSuggestions() { return m_titleSuggestions; }
+    const RecordList<Client> &clients() const { return m_database.clients(); }
+    void setClients(const RecordList<Client> &clients);
+    ClientPtr currentClient() const;
+
+    ListController *clientController() const { return m_clientController; }
+    ListController *yearController() const { return m_yearController; }
+    ListController *listController() const { return m_listController; }
+    ListController *itemsController() const { return m_itemsController; }
+    ListController *cashBookController() const { return m_cashBookController; }
+    ListController *cashBookItemsController() const { return m_cashBookItemsController; }
+
+    // Storage.
+    void saveDataToDisk();
+    void loadDataFromDisk();
+    void setLibraryPath();
+    void setBackupPath();
+    void setDocumentsPath();
+
+    // Clients.
+    void createClient();
+    void editClient();
+    void deleteClient();
+    void changeCurrentClient();
+    void setCurrentClientToPrefs();
+
+    // Start-up steps that run later.
+    void setSelection();
+    void firstStart();
+    void performBackup();
+    void backupAlert();
+    void doTheMigration();
+
+Q_SIGNALS:
+    // The client's name field should take the focus (the client pane of the preferences).
+    void editClientRequested();
+    // A backup run ended (for tests and the status bar).
+    void backupFinished(bool succeeded);
+
+private:
+    void storeSelection(bool allFive);
+    void restoreSelection(const QList<std::pair<ListController *, QString>> &controllers);
+    void addNewTitle(const QVariantMap &userInfo);
+    void reportSaveFailure(const QString &message);
+    void showMissingFolderAlert();
+    void backupDone(const BackupResult &result);
+    void chooseFolder(int chooser);
+
+    Settings &m_settings;
+    Database m_database;
+    TitleSuggestions m_titleSuggestions;
+    ListController *m_clientController;
+    ListController *m_yearController;
+    ListController *m_listController;
+    ListController *m_itemsController;
+    ListController *m_cashBookController;
+    ListController *m_cashBookItemsController;
+    QPointer<MainWindow> m_window;
+    QTimer m_autosaveTimer;
+    BackupRunner *m_backupRunner = nullptr;
+    bool m_missingFolderShown = false;
+};

@@ -1,0 +1,211 @@
+#include "app/kolvarappdelegate.h"
+#include "app/mainwindow.h"
+#include "app/migration.h"
+#include "app/storagepaths.h"
+#include "model/thelist.h"
+#include "model/year.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+// The start-up, quit and client commands, driven as the program runs them.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void freshInstallCreatesTheDatabase();
+    void refusedDisclaimerEndsTheStart();
+    void selectionSurvivesARestart();
+    void existingArchiveIsNeverMigratedOver();
+    void deletingAClient_data();
+    void deletingAClient();
+    void startupBackup();
+    void missingBackupFolderIsReported();
+
+private:
+    std::unique_ptr<KolvarAppDelegate> start(bool acceptDisclaimer = true);
+    QString archivePath() const
+    {
+        return QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::databaseFileName);
+    }
+
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<ScriptedAlerts> m_alerts;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TestStartup::init()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QDir().mkpath(config);
+    QFile::remove(config + QStringLiteral("/startup-test.conf"));
+    m_settings = std::make_unique<Settings>(config + QStringLiteral("/startup-test.conf"));
+    m_alerts = std::make_unique<ScriptedAlerts>();
+}
+
+void TestStartup::cleanup()
+{
+    m_window.reset();
+    m_alerts.reset();
+    m_settings.reset();
+}
+
+std::unique_ptr<KolvarAppDelegate> TestStartup::start(bool acceptDisclaimer)
+{
+    auto delegate = std::make_unique<KolvarAppDelegate>(*m_settings);
+    m_window = std::make_unique<MainWindow>(delegate.get());
+    if (!m_settings->boolForKey(QStringLiteral("veryFirstAlertDone")))
+        m_alerts->answer(acceptDisclaimer ? 0 : 1);
+    if (!delegate->awakeFromNib(m_window.get()))
+        return nullptr;
+    QTest::qWait(400); // selection restore (0.1 s) and the end of a migration (0.3 s)
+    return delegate;
+}
+
+void TestStartup::freshInstallCreatesTheDatabase()
+{
+    auto delegate = start();
+    QVERIFY(delegate);
+    QCOMPARE(m_alerts->shown().first().title, QStringLiteral("Leider notwendiger Hinweis"));
+    QVERIFY(m_window->isVisible());
+    QVERIFY(QFile::exists(archivePath()));
+    QCOMPARE(delegate->clients()->size(), 1);
+    QCOMPARE(delegate->currentClient()->text(QStringLiteral("company")), QStringLiteral("Neue Firma"));
+    QVERIFY(m_settings->boolForKey(Migration::doneKey));
+    QVERIFY(m_settings->boolForKey(QStringLiteral("5StartEver")));
+    QVERIFY(m_settings->boolForKey(QStringLiteral("prefsAlwaysShowItemHelpDawer")));
+    QVERIFY(QFileInfo(m_settings->stringForKey(StoragePaths::backupPathKey)).isDir());
+    QCOMPARE(m_window->clientChooser()->currentText(), QStringLiteral("Neue Firma"));
+    QTest::qWait(150);
+    QCOMPARE(m_settings->stringForKey(QStringLiteral("prefsCompany")), QStringLiteral("Neue Firma"));
+    QCOMPARE(m_alerts->unscriptedCount(), 0);
+}
+
+void TestStartup::refusedDisclaimerEndsTheStart()
+{
+    QVERIFY(!start(false));
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!m_settings->boolForKey(QStringLiteral("veryFirstAlertDone")));
+    QVERIFY(!QFile::exists(archivePath()));
+}
+
+void TestStartup::selectionSurvivesARestart()
+{
+    {
+        auto delegate = start();
+        const ClientPtr client = delegate->currentClient();
+        for (int y = 0; y < 3; ++y) {
+            auto year = std::make_shared<Year>();
+            year->setValue(QStringLiteral("dateValue"), Value::text(QString::number(2022 + y)));
+            for (int p = 0; p < 4; ++p) {
+                auto period = std::make_shared<Thelist>();
+                period->setValue(QStringLiteral("title"),
+                                 Value::text(QStringLiteral("%1. Kalendervierteljahr").arg(p + 1)));
+                year->thelists()->append(period);
+            }
+            delegate->yearController()->addObject(year);
+        }
+        delegate->createClient();
+        delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Zweite"));
+        delegate->clientController()->setSelectedObjects({client});
+        delegate->yearController()->setSelectionIndex(1);
+        delegate->listController()->setSelectionIndex(2);
+        QVERIFY(delegate->applicationShouldTerminate());
+    }
+    auto delegate = start();
+    QCOMPARE(delegate->clients()->size(), 2);
+    QCOMPARE(delegate->clientController()->selectionIndex(), 0);
+    QCOMPARE(delegate->yearController()->selectionIndex(), 1);
+    QCOMPARE(delegate->listController()->selectionIndex(), 2);
+    QCOMPARE(std::static_pointer_cast<Year>(delegate->yearController()->selectedObject())
+                 ->text(QStringLiteral("dateValue")),
+             QStringLiteral("2023"));
+}
+
+void TestStartup::existingArchiveIsNeverMigratedOver()
+{
+    {
+        auto delegate = start();
+        delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Behalten"));
+        QVERIFY(delegate->applicationShouldTerminate());
+    }
+    m_settings->remove(Migration::doneKey); // as after an upgrade that lost the flag
+    auto delegate = start();
+    QCOMPARE(delegate->clients()->size(), 1);
+    QCOMPARE(delegate->currentClient()->text(QStringLiteral("company")), QStringLiteral("Behalten"));
+    QVERIFY(m_settings->boolForKey(Migration::doneKey));
+}
+
+void TestStartup::deletingAClient_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("remaining");
+    QTest::newRow("confirmed") << "Löschen" << 1;
+    QTest::newRow("cancelled") << "Abbrechen" << 2;
+}
+
+void TestStartup::deletingAClient()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, remaining);
+    auto delegate = start();
+    delegate->createClient();
+    QCOMPARE(delegate->clients()->size(), 2);
+    QCOMPARE(delegate->clientController()->selectionIndex(), 1); // the new client is selected
+    m_alerts->answer(answer);
+    delegate->deleteClient();
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Benutzer Löschen"));
+    QCOMPARE(delegate->clients()->size(), remaining);
+
+    // With nothing selected the command does nothing at all.
+    const int shown = m_alerts->count();
+    delegate->clientController()->setSelectionIndexes({});
+    delegate->deleteClient();
+    QCOMPARE(m_alerts->count(), shown);
+    QCOMPARE(delegate->clients()->size(), remaining);
+}
+
+void TestStartup::startupBackup()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("zip")).isEmpty())
+        QSKIP("zip is not installed");
+    { auto first = start(); } // creates the database and the backup folder
+    m_settings->setBool(StoragePaths::makeBackupKey, true);
+    auto delegate = std::make_unique<KolvarAppDelegate>(*m_settings);
+    QSignalSpy finished(delegate.get(), &KolvarAppDelegate::backupFinished);
+    m_window = std::make_unique<MainWindow>(delegate.get());
+    QVERIFY(delegate->awakeFromNib(m_window.get()));
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    const QDir backups(m_settings->stringForKey(StoragePaths::backupPathKey));
+    QVERIFY(backups.exists(QStringLiteral("Kolvar_Backup_1.zip")));
+    QVERIFY(backups.exists(QStringLiteral("Kolvar_Backup_Dateien.zip")));
+    QCOMPARE(m_settings->integerForKey(QStringLiteral("backupCount")), 1);
+}
+
+void TestStartup::missingBackupFolderIsReported()
+{
+    { auto first = start(); }
+    m_settings->setBool(StoragePaths::makeBackupKey, true);
+    m_settings->setString(StoragePaths::backupPathKey, QStringLiteral("/nicht/vorhanden"));
+    auto delegate = start();
+    QVERIFY(delegate);
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+    QVERIFY(m_alerts->last().text.startsWith(QStringLiteral("Der in den Einstellungen angegebene Pfad")));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
