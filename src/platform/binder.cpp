@@ -107,7 +107,11 @@ bool watch(QWidget *widget, QObject *context, std::function<void(const QVariant 
 class Binding : public QObject
 {
 public:
-    Binding(QWidget *widget, Value::Kind kind) : QObject(widget), m_widget(widget), m_kind(kind) {}
+    Binding(QWidget *widget, Value::Kind kind)
+        : QObject(widget)
+        , m_widget(widget)
+        , m_kind(kind)
+    {}
 
     // Shows the current value; the widget's own change signals are ignored meanwhile.
     void reload()
@@ -149,8 +153,7 @@ private:
 class RecordBinding final : public Binding
 {
 public:
-    RecordBinding(QWidget *widget, ListController *controller, const QString &key,
-                  Value::Kind kind)
+    RecordBinding(QWidget *widget, ListController *controller, const QString &key, Value::Kind kind)
         : Binding(widget, kind)
         , m_controller(controller)
         , m_key(key)

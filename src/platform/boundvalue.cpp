@@ -71,8 +71,7 @@ std::optional<double> numberFrom(const QVariant &input)
     return std::nullopt;
 }
 
-template<class Int>
-Int clampedInteger(double number)
+template<class Int> Int clampedInteger(double number)
 {
     if (std::isnan(number))
         return 0;
@@ -162,7 +161,7 @@ QVariant editData(const Value &value, Value::Kind kind)
     case Value::Kind::Text:
     case Value::Kind::Image:
         return value.isText() || value.kind() == Value::Kind::Image ? value.toString()
-                                                                     : displayText(value);
+                                                                    : displayText(value);
     case Value::Kind::Float:
     case Value::Kind::Double:
         return numberOf(value);
@@ -189,8 +188,8 @@ std::optional<Value> fromVariant(const QVariant &input, Value::Kind kind, const 
     switch (kind) {
     case Value::Kind::Text:
         if (input.typeId() == QMetaType::Double || input.typeId() == QMetaType::Float)
-            return Value::text(displayLocale().toString(input.toDouble(), 'f',
-                                                        QLocale::FloatingPointShortest));
+            return Value::text(
+                displayLocale().toString(input.toDouble(), 'f', QLocale::FloatingPointShortest));
         return Value::text(input.toString());
     case Value::Kind::Image:
         return Value::image(input.toString());

@@ -464,7 +464,8 @@ void ListController::pushSelectionToModel()
         qsizetype j = i;
         while (j + 1 < m_selection.size() && m_selection.at(j + 1) == m_selection.at(j) + 1)
             ++j;
-        selection.select(index(int(m_selection.at(i)), 0), index(int(m_selection.at(j)), lastColumn));
+        selection.select(index(int(m_selection.at(i)), 0),
+                         index(int(m_selection.at(j)), lastColumn));
         i = j + 1;
     }
     m_selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
@@ -544,8 +545,8 @@ bool ListController::insertRecords(const QList<RecordPtr> &records, const IndexS
     }
     for (qsizetype k = 0; k < records.size(); ++k) {
         const qsizetype index = indexes.at(k);
-        if (!m_content.accepts(records.at(k)) || index < 0 || index > count() + k
-            || (k > 0 && index <= indexes.at(k - 1))) {
+        if (!m_content.accepts(records.at(k)) || index < 0 || index > count() + k ||
+            (k > 0 && index <= indexes.at(k - 1))) {
             qCWarning(lcListController)
                 << "refused to insert" << (records.at(k) ? records.at(k)->className() : "null")
                 << "at" << index << "into a list of" << m_className;
@@ -662,8 +663,8 @@ ListController::moveObjectsInArrangedObjectsFromIndexes(const IndexSet &indexes,
     target = std::clamp<qsizetype>(target, 0, count());
 
     // The rows above the target that leave shift the landing place up by their number.
-    const qsizetype below = std::count_if(moving.begin(), moving.end(),
-                                          [target](qsizetype i) { return i < target; });
+    const qsizetype below =
+        std::count_if(moving.begin(), moving.end(), [target](qsizetype i) { return i < target; });
     const qsizetype start = target - below;
     IndexSet result;
     for (qsizetype k = 0; k < moving.size(); ++k)
@@ -780,8 +781,8 @@ QVariant ListController::data(const QModelIndex &index, int role) const
 
 bool ListController::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)
-        || index.column() >= m_columns.size())
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) ||
+        index.column() >= m_columns.size())
         return false;
     const Column &column = m_columns.at(index.column());
     if (!column.editable)
@@ -801,8 +802,8 @@ bool ListController::setData(const QModelIndex &index, const QVariant &value, in
 
 QVariant ListController::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_columns.size())
         return m_columns.at(section).title;
     return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -75,6 +75,14 @@ public:
     // (numerically), texts, dates (by time), anything else; descending reverses all of it.
     struct SortDescriptor
     {
+        SortDescriptor() = default;
+        SortDescriptor(const QString &key, bool ascending = true,
+                       TextOrder textOrder = TextOrder::Localized)
+            : key(key)
+            , ascending(ascending)
+            , textOrder(textOrder)
+        {}
+
         QString key;
         bool ascending = true;
         TextOrder textOrder = TextOrder::Localized;
@@ -82,10 +90,22 @@ public:
 
     struct Column
     {
+        using Formatter = std::function<QString(const Value &)>;
+
+        Column() = default;
+        Column(const QString &key, const QString &title, Value::Kind kind = Value::Kind::Text,
+               Formatter formatter = Formatter(), bool editable = false)
+            : key(key)
+            , title(title)
+            , kind(kind)
+            , formatter(std::move(formatter))
+            , editable(editable)
+        {}
+
         QString key;
         QString title;
         Value::Kind kind = Value::Kind::Text; // the kind editing writes
-        std::function<QString(const Value &)> formatter; // display text; default if empty
+        Formatter formatter;                  // display text; the value's default text if empty
         bool editable = false;
     };
 
@@ -114,8 +134,7 @@ public:
     ListController *parentController() const { return m_parent; }
 
     // --- New records ---------------------------------------------------------------------------
-    template<class T>
-    void setObjectClass()
+    template<class T> void setObjectClass()
     {
         setObjectFactory([] { return std::make_shared<T>(); }, T::staticClassName());
     }

@@ -19,8 +19,7 @@ class RecordListRef
 public:
     RecordListRef() = default;
     // Implicit, so any typed child list can be passed where a handle is expected.
-    template<class T>
-    RecordListRef(const RecordList<T> &list)
+    template<class T> RecordListRef(const RecordList<T> &list)
     {
         static_assert(std::is_base_of_v<Record, T>, "a list of records");
         if (list)
@@ -52,8 +51,7 @@ public:
     bool operator==(const RecordListRef &other) const { return identity() == other.identity(); }
 
     // The typed list back, or null when the handle wraps a list of another class.
-    template<class T>
-    RecordList<T> list() const
+    template<class T> RecordList<T> list() const
     {
         if (auto typed = std::dynamic_pointer_cast<Typed<T>>(m_access))
             return typed->list;
@@ -72,10 +70,11 @@ private:
         virtual const void *identity() const = 0;
     };
 
-    template<class T>
-    struct Typed final : Access
+    template<class T> struct Typed final : Access
     {
-        explicit Typed(const RecordList<T> &l) : list(l) {}
+        explicit Typed(const RecordList<T> &l)
+            : list(l)
+        {}
         qsizetype size() const override { return list->size(); }
         RecordPtr at(qsizetype index) const override { return list->at(index); }
         bool accepts(const RecordPtr &record) const override
