@@ -29,8 +29,8 @@ class QCollator;
 //
 // Selection. Indexes are positions in the arranged objects. An empty selection reports
 // `NotFound` (-1), which is also what the settings store for it. An index out of range given to
-// `setSelectionIndex()` (NotFound included) empties the selection. The three switches act as
-// those of the platform's array controller (all on by default):
+// `setSelectionIndex()` (NotFound included) empties the selection. Three switches, all on by
+// default, shape how the selection follows changes:
 //  - avoidsEmptySelection: when a change of content or arrangement takes the last selected
 //    record away, another one is selected — after a removal the record that took the first
 //    removed one's place (or the new last), after a rearrangement the first. New content
@@ -44,8 +44,9 @@ class QCollator;
 // (the value's default text without one); a bool column shows a check box. `RecordRole` gives
 // the record, `ValueRole` the raw `Value`. Editing writes a new value of the column's kind under
 // the key (the stored value is replaced, never changed in place). `selectionModel()` is kept in
-// step with the controller's selection both ways; attach a view with
-// `view->setModel(c); view->setSelectionModel(c->selectionModel());`.
+// step with the controller's selection both ways; a view attached with
+// `view->setModel(c); view->setSelectionModel(c->selectionModel());` (Binder::attachView)
+// selects in the controller and shows its selection.
 //
 // Main thread only.
 class ListController : public QAbstractTableModel
@@ -118,7 +119,7 @@ public:
     // held changes nothing. Ends any following of a parent.
     void setContent(const RecordListRef &list);
     // Follows `parent`'s selection: the content becomes `child(first selected record)`, or no
-    // list while the parent has no selection. Null `parent` ends the following.
+    // list while the parent has no selection. Null `parent` ends the following with no list.
     void setContentFromParent(ListController *parent, ChildList child);
     // The same with a getter of the parent's record class:
     //   years->setContentFromParent(clients, &Client::theYears);
