@@ -2,19 +2,24 @@
 
 #include "app/backup.h"
 #include "app/mainwindow.h"
+#include "app/exchangearchives.h"
 #include "app/migration.h"
 #include "app/startupdefaults.h"
 #include "app/storagepaths.h"
 #include "model/cashbook.h"
+#include "model/account.h"
 #include "model/cashbookitem.h"
 #include "model/item.h"
 #include "model/thelist.h"
 #include "model/year.h"
 #include "platform/alerts.h"
+#include "platform/localization.h"
 #include "platform/notificationcenter.h"
+#include "platform/paths.h"
 #include "platform/panels.h"
 #include "platform/settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -440,4 +445,352 @@ void KolvarAppDelegate::setCurrentClientToPrefs()
 {
     if (const ClientPtr client = currentClient())
         StartupDefaults::mirrorClient(*client, m_settings);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exchange archives
+
+void KolvarAppDelegate::showError(const QString &text)
+{
+    Alerts::current().run("Fehler!", UiText::verbatim(text),
+                          {UiText::verbatim(QStringLiteral("OK"))});
+}
+
+QString KolvarAppDelegate::savePath(const char *title, const QString &extension,
+                                    const QString &proposedName)
+{
+    SavePanel panel;
+    panel.title = title;
+    panel.allowedExtension = extension;
+    panel.proposedName = proposedName;
+    panel.canCreateDirectories = true;
+    return Panels::current().save(panel);
+}
+
+QString KolvarAppDelegate::openPath(const char *title, const QString &extension)
+{
+    OpenPanel panel;
+    panel.title = title;
+    panel.allowedExtensions = {extension};
+    const QStringList paths = Panels::current().open(panel);
+    return paths.isEmpty() ? QString() : paths.first();
+}
+
+void KolvarAppDelegate::writeExport(const QString &path, const QByteArray &data)
+{
+    const QString error = ExchangeArchives::writeFile(path, data);
+    if (!error.isEmpty())
+        showError(error);
+}
+
+bool KolvarAppDelegate::refuseWithoutSelection(const RecordPtr &record, const char *text)
+{
+    if (record)
+        return false;
+    Alerts::current().run("Hinweis!", text, {UiText::verbatim(QStringLiteral("OK"))});
+    return true;
+}
+
+void KolvarAppDelegate::exportClient()
+{
+    const ClientPtr client = currentClient();
+    if (refuseWithoutSelection(client, "Bitte wähle zuerst einen Benutzer aus."))
+        return;
+    const QString path =
+        savePath("Kolvar Benutzer Exportieren", QStringLiteral("kvdbc"), tr("Kolvar Benutzer"));
+    if (!path.isEmpty())
+        writeExport(path, ExchangeArchives::encodeClient(client));
+}
+
+void KolvarAppDelegate::importClient()
+{
+    const QString path = openPath("Kolvar Benutzer Importieren", QStringLiteral("kvdbc"));
+    if (path.isEmpty())
+        return;
+    const auto read = ExchangeArchives::readClient(path);
+    if (!read.ok()) {
+        showError(read.error);
+        return;
+    }
+    m_clientController->addObject(read.value);
+    m_clientController->rearrangeObjects();
+}
+
+void KolvarAppDelegate::exportDatabase()
+{
+    const QString path = savePath("Kolvar Datenbank exportieren", QStringLiteral("kvdb2015"),
+                                  tr("Kolvar 2015 Datenbank"));
+    if (!path.isEmpty())
+        writeExport(path, ExchangeArchives::encodeDatabase(*clients()));
+}
+
+bool KolvarAppDelegate::confirmReplaceDatabase()
+{
+    return Alerts::current().run(
+               "Achtung!",
+               "Du bist dabei deine bestehende komplette Datenbank mit der zu importierenden zu "
+               "ersetzen. Alle bestehenden Daten gehen dabei unwiederbringlich verloren. Möchtest "
+               "du die Datenbank wirklich importieren?",
+               {"Importieren …", "Abbrechen"}, AlertStyle::Warning)
+           == Alerts::FirstButton;
+}
+
+QString KolvarAppDelegate::writeSafetyCopy()
+{
+    // The database in memory is kept beside the archive first, so a replacing import that was a
+    // mistake can be undone by hand.
+    const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
+    QString error;
+    if (path.folderExists) {
+        const QString copy = QDir(path.folder).filePath(
+            QStringLiteral("Kolvar_vor_Import_%1.kvdb4")
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))));
+        error = ExchangeArchives::writeFile(copy, ExchangeArchives::encodeDatabase(*clients()));
+    } else {
+        error = tr("Der Speicherort der Datenbank ist nicht erreichbar.");
+    }
+    if (error.isEmpty())
+        return error;
+    return tr("Vor dem Import konnte keine Sicherungskopie der bestehenden Datenbank angelegt "
+              "werden. Der Import wurde abgebrochen.\n\n%1")
+        .arg(error);
+}
+
+void KolvarAppDelegate::replaceDatabase(const QList<ClientPtr> &clients)
+{
+    const QString error = writeSafetyCopy();
+    if (!error.isEmpty()) {
+        showError(error);
+        return;
+    }
+    m_database.beginReplacing();
+    setClients(makeList<Client>(clients));
+    m_clientController->rearrangeObjects();
+    m_titleSuggestions.clear();
+    QList<YearPtr> years;
+    for (const RecordPtr &year : m_yearController->arrangedObjects())
+        years.append(std::static_pointer_cast<Year>(year));
+    m_titleSuggestions.getTitles(years);
+    m_database.endReplacing();
+}
+
+void KolvarAppDelegate::importDatabase()
+{
+    if (!confirmReplaceDatabase())
+        return;
+    const QString path = openPath("Kolvar 2015 Datenbank importieren", QStringLiteral("kvdb2015"));
+    if (path.isEmpty())
+        return;
+    const auto read = ExchangeArchives::readDatabase(path);
+    if (!read.ok())
+        showError(read.error);
+    else
+        replaceDatabase(read.value);
+}
+
+void KolvarAppDelegate::migrateFrom2014()
+{
+    if (!confirmReplaceDatabase())
+        return;
+    const QString path = openPath("Kolvar Datenbank importieren", QStringLiteral("kvdb4"));
+    if (path.isEmpty())
+        return;
+    const auto read = ExchangeArchives::readOlderDatabase(path);
+    if (!read.ok())
+        showError(read.error);
+    else
+        replaceDatabase(read.value);
+}
+
+void KolvarAppDelegate::printWithDoc()
+{
+    if (!confirmReplaceDatabase())
+        return;
+    // The sibling edition keeps its database in a sandbox folder that has no counterpart
+    // here; the user points to the file instead.
+    const QString path = openPath("Kolvar Pikko Datenbank auswählen", QStringLiteral("kpikkodb"));
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        showError(Localization::text(QStringLiteral("Es sind keine Kolvar Pikko Daten vorhanden.")));
+        return;
+    }
+    const auto read = ExchangeArchives::readPikkoDatabase(path);
+    if (!read.ok())
+        showError(read.error);
+    else
+        replaceDatabase(read.value);
+}
+
+void KolvarAppDelegate::exportYear()
+{
+    const RecordPtr year = m_yearController->selectedObject();
+    if (refuseWithoutSelection(year, "Bitte wähle zuerst ein Jahr aus."))
+        return;
+    const QString path =
+        savePath("Kolvar Jahr exportieren", QStringLiteral("kvdby"), tr("Kolvar 2015 Jahr"));
+    if (!path.isEmpty())
+        writeExport(path, ExchangeArchives::encodeYear(std::static_pointer_cast<Year>(year)));
+}
+
+void KolvarAppDelegate::importYear()
+{
+    if (refuseWithoutSelection(currentClient(), "Bitte wähle zuerst einen Benutzer aus."))
+        return;
+    const QString path = openPath("Kolvar Jahr importieren", QStringLiteral("kvdby"));
+    if (path.isEmpty())
+        return;
+    const auto read = ExchangeArchives::readYear(path);
+    if (!read.ok()) {
+        showError(read.error);
+        return;
+    }
+    m_yearController->addObject(read.value);
+    m_yearController->rearrangeObjects();
+}
+
+void KolvarAppDelegate::exportTab()
+{
+    const RecordPtr period = m_listController->selectedObject();
+    if (refuseWithoutSelection(period, "Bitte wähle zuerst eine Abrechnung aus."))
+        return;
+    const QString path = savePath("Kolvar Abrechnung exportieren", QStringLiteral("kvdbt"),
+                                  tr("Kolvar 2015 Abrechnung"));
+    if (!path.isEmpty())
+        writeExport(path, ExchangeArchives::encodePeriod(std::static_pointer_cast<Thelist>(period)));
+}
+
+void KolvarAppDelegate::importTab()
+{
+    if (refuseWithoutSelection(m_yearController->selectedObject(),
+                               "Bitte wähle zuerst ein Jahr aus."))
+        return;
+    const QString path = openPath("Kolvar Abrechnung importieren", QStringLiteral("kvdbt"));
+    if (path.isEmpty())
+        return;
+    const auto read = ExchangeArchives::readPeriod(path);
+    if (!read.ok()) {
+        showError(read.error);
+        return;
+    }
+    m_listController->addObject(read.value);
+    m_listController->rearrangeObjects();
+}
+
+void KolvarAppDelegate::exportAccounts()
+{
+    const ClientPtr client = currentClient();
+    if (refuseWithoutSelection(client, "Bitte wähle zuerst einen Benutzer aus."))
+        return;
+    const QString path =
+        savePath("Kolvar Konten exportieren", QStringLiteral("kmdb"), tr("Kolvar 2015 Konten"));
+    if (path.isEmpty())
+        return;
+    const QList<AccountPtr> accounts = client->accounts() ? *client->accounts() : QList<AccountPtr>();
+    writeExport(path, ExchangeArchives::encodeAccounts(accounts));
+}
+
+void KolvarAppDelegate::importAccounts()
+{
+    const ClientPtr client = currentClient();
+    if (refuseWithoutSelection(client, "Bitte wähle zuerst einen Benutzer aus."))
+        return;
+    const int answer = Alerts::current().run(
+        "Achtung!",
+        "Du bist dabei deine bestehenden Konten mit den zu importierenden zu ersetzen. Alle "
+        "bestehenden Konten gehen dabei unwiederbringlich verloren.\n\nEtwaige bestehende "
+        "Zuordnungen in vorhandenen Abrechnungen bleiben davon unberührt. Bitte denke daran, dass "
+        "diese Aktion auswirkung auf die Berichte (Gewinnermittlung) hat und deswegen nur "
+        "erfolgen sollte, wenn alle benötigten Berichte mit dem alten Kontenrahmen bereits "
+        "erstellt wurden.\n\nMöchtest du die Konten wirklich importieren?",
+        {"Importieren …", "Abbrechen"}, AlertStyle::Warning);
+    if (answer != Alerts::FirstButton)
+        return;
+    const QString path = openPath("Kolvar Konten Importieren", QStringLiteral("kmdb"));
+    if (path.isEmpty())
+        return;
+    const auto read = ExchangeArchives::readAccounts(path);
+    if (!read.ok()) {
+        showError(read.error);
+        return;
+    }
+    const QString error = writeSafetyCopy();
+    if (!error.isEmpty()) {
+        showError(error);
+        return;
+    }
+    client->setAccounts(makeList<Account>(read.value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Migration by hand
+
+void KolvarAppDelegate::migrateWithTag(int tag)
+{
+    QString path;
+    const char *hint = "";
+    if (tag >= 1 && tag <= 4)
+        path = Paths::applicationSupportFolder() + Migration::singleFileName;
+    else if (tag == 5)
+        path = QDir(Paths::applicationSupportFolder()).filePath(QStringLiteral("../NivrasKolvar/"))
+               + Migration::singleFileName;
+    if (!path.isEmpty()) {
+        path = QDir::cleanPath(path);
+        hint = "Bitte unbedingt erst einmal die Hilfe/Anleitung zur Datenbank Migration lesen!";
+    }
+    Alerts::current().run("Datenbank Migration", hint, {UiText::verbatim(QStringLiteral("OK"))});
+    const char *afterwards =
+        "Bitte denke daran, dass du manche Benutzer Einstellung anschließend erneut eingeben "
+        "musst, da diese schlicht nicht in der Datenbank gespeichert werden.";
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        const int answer = Alerts::current().run(
+            "Datenbank gefunden!",
+            UiText(QStringLiteral("Es wurde eine alte Datenbank gefunden. Kolvar kann jetzt "
+                                  "versuchen, diese automatisch zu migrieren. Du kannst "
+                                  "natürlich auch von Hand eine Datenbank (zum Beispiel aus "
+                                  "einem Time Machine Backup) auswählen. ")
+                   + QString::fromUtf8(afterwards)),
+            {"Automatisch migrieren", "Von Hand auswählen …"});
+        if (answer == Alerts::FirstButton) {
+            const Migration::FileResult result =
+                Migration::migrateWithPath(path, Migration::manualMasterData());
+            if (!result.error.isEmpty())
+                showError(tr("Die alte Datenbank konnte nicht gelesen werden (%1).").arg(result.error));
+            else
+                m_clientController->addObject(result.client);
+            m_clientController->rearrangeObjects();
+        } else if (answer == Alerts::SecondButton) {
+            doTheManualMigration();
+        }
+        return;
+    }
+    const int answer = Alerts::current().run(
+        "Fehler!",
+        UiText(QStringLiteral("Es wurde keine alte Datenbank gefunden. Du kannst natürlich auch "
+                              "von Hand eine Datenbank (zum Beispiel aus einem Time Machine "
+                              "Backup) auswählen. ")
+               + QString::fromUtf8(afterwards)),
+        {"Alte Datenbank auswählen …", "Abbrechen"});
+    if (answer == Alerts::FirstButton)
+        doTheManualMigration();
+}
+
+void KolvarAppDelegate::doTheManualMigration()
+{
+    OpenPanel panel;
+    panel.title = "Kolvar Datenbank migrieren";
+    panel.allowedExtensions = {QStringLiteral("kvdb"), QStringLiteral("mdb")};
+    const QStringList paths = Panels::current().open(panel);
+    if (paths.isEmpty())
+        return;
+    const Migration::FileResult result =
+        Migration::migrateWithPath(paths.first(), Migration::manualMasterData());
+    if (!result.error.isEmpty() || !QFileInfo::exists(paths.first())) {
+        // A file that holds nothing to migrate adds no empty client.
+        showError(tr("Die Datei „%1“ ist keine alte Kolvar Datenbank.")
+                      .arg(QFileInfo(paths.first()).fileName()));
+        return;
+    }
+    m_clientController->addObject(result.client);
+    m_clientController->rearrangeObjects();
 }

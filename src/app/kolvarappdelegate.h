@@ -68,6 +68,25 @@ public:
     void changeCurrentClient();
     void setCurrentClientToPrefs();
 
+    // Exchange archives.
+    void exportClient();
+    void importClient();
+    void exportDatabase();
+    void importDatabase();
+    void migrateFrom2014();
+    void printWithDoc();
+    void exportYear();
+    void importYear();
+    void exportTab();
+    void importTab();
+    void exportAccounts();
+    void importAccounts();
+
+    // Migration of an older database by hand: tags 1 to 4 the program's own folder, 5 the
+    // folder of the older edition.
+    void migrateWithTag(int tag);
+    void doTheManualMigration();
+
     // Start-up steps that run later.
     void setSelection();
     void firstStart();
@@ -89,6 +108,16 @@ private:
     void showMissingFolderAlert();
     void backupDone(const BackupResult &result);
     void chooseFolder(int chooser);
+    QString savePath(const char *title, const QString &extension, const QString &proposedName);
+    QString openPath(const char *title, const QString &extension);
+    void writeExport(const QString &path, const QByteArray &data);
+    bool confirmReplaceDatabase();
+    // Writes the database in memory beside the archive; the German error text on failure.
+    QString writeSafetyCopy();
+    // Replaces the whole client list after a safety copy of the current one.
+    void replaceDatabase(const QList<ClientPtr> &clients);
+    bool refuseWithoutSelection(const RecordPtr &record, const char *text);
+    void showError(const QString &text);
 
     Settings &m_settings;
     Database m_database;

@@ -103,6 +103,40 @@ void MainWindow::buildMenus()
     save->setShortcut(QKeySequence::Save);
     save->setObjectName(QStringLiteral("save"));
     file->addSeparator();
+
+    // The program's own archives: clients, the whole database, years, periods and accounts.
+    QMenu *data = file->addMenu(tr("Kolvar Daten"));
+    auto add = [this](QMenu *menu, const QString &text, void (KolvarAppDelegate::*slot)(),
+                      const char *name) {
+        QAction *action = menu->addAction(text, m_delegate, slot);
+        action->setObjectName(QString::fromLatin1(name));
+    };
+    add(data, tr("Benutzer exportieren …"), &KolvarAppDelegate::exportClient, "exportClient");
+    add(data, tr("Benutzer importieren …"), &KolvarAppDelegate::importClient, "importClient");
+    data->addSeparator();
+    add(data, tr("Datenbank exportieren …"), &KolvarAppDelegate::exportDatabase, "exportDatabase");
+    add(data, tr("Datenbank importieren …"), &KolvarAppDelegate::importDatabase, "importDatabase");
+    add(data, tr("Ältere Datenbank importieren …"), &KolvarAppDelegate::migrateFrom2014,
+        "migrateFrom2014");
+    add(data, tr("Kolvar Pikko Daten übernehmen …"), &KolvarAppDelegate::printWithDoc,
+        "printWithDoc");
+    data->addSeparator();
+    add(data, tr("Jahr exportieren …"), &KolvarAppDelegate::exportYear, "exportYear");
+    add(data, tr("Jahr importieren …"), &KolvarAppDelegate::importYear, "importYear");
+    add(data, tr("Abrechnung exportieren …"), &KolvarAppDelegate::exportTab, "exportTab");
+    add(data, tr("Abrechnung importieren …"), &KolvarAppDelegate::importTab, "importTab");
+    data->addSeparator();
+    add(data, tr("Konten exportieren …"), &KolvarAppDelegate::exportAccounts, "exportAccounts");
+    add(data, tr("Konten importieren …"), &KolvarAppDelegate::importAccounts, "importAccounts");
+
+    QMenu *migration = file->addMenu(tr("Datenbank migrieren"));
+    migration->addAction(tr("Alte Kolvar Datenbank migrieren …"), m_delegate,
+                         [this] { m_delegate->migrateWithTag(1); });
+    migration->addAction(tr("Alte Datenbank der früheren Ausgabe migrieren …"), m_delegate,
+                         [this] { m_delegate->migrateWithTag(5); });
+    migration->addAction(tr("Datenbank auswählen …"), m_delegate,
+                         &KolvarAppDelegate::doTheManualMigration);
+    file->addSeparator();
     QAction *quit = file->addAction(tr("&Beenden"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);

@@ -1,0 +1,179 @@
+#include "app/exchangearchives.h"
+
+#include "app/databasearchive.h"
+#include "model/model.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace ExchangeArchives {
+
+namespace {
+
+QString fileName(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+QString unreadable(const QString &name)
+{
+    return QObject::tr("Die Datei „%1“ konnte nicht gelesen werden oder ist beschädigt.").arg(name);
+}
+
+QString wrongKind(const QString &name, const QString &kind)
+{
+    return QObject::tr("Die Datei „%1“ enthält keine %2.").arg(name, kind);
+}
+
+// Reads and decodes a file; the error names the file.
+KeyedArchive::Result decodeFile(const QString &path, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QObject::tr("Die Datei „%1“ konnte nicht geöffnet werden (%2).")
+                    .arg(fileName(path), file.errorString());
+        return {};
+    }
+    KeyedArchive::Result result = Model::unarchive(file.readAll());
+    if (!result.ok())
+        error = unreadable(fileName(path));
+    return result;
+}
+
+template<class T>
+Read<std::shared_ptr<T>> readRootObject(const QString &path, const QString &kind)
+{
+    Read<std::shared_ptr<T>> read;
+    const KeyedArchive::Result archive = decodeFile(path, read.error);
+    if (!read.ok())
+        return read;
+    read.value = archive.root.objectAs<T>();
+    if (!read.value || read.value->className() != T::staticClassName())
+        read.error = wrongKind(fileName(path), kind);
+    return read;
+}
+
+template<class T>
+Read<QList<std::shared_ptr<T>>> readRootList(const QByteArray *data, const QString &path,
+                                             const QStringList &keys, const QString &kind)
+{
+    Read<QList<std::shared_ptr<T>>> read;
+    KeyedArchive::Result archive;
+    if (data) {
+        archive = Model::unarchive(*data);
+        if (!archive.ok())
+            read.error = unreadable(path);
+    } else {
+        archive = decodeFile(path, read.error);
+    }
+    if (!read.ok())
+        return read;
+    const QString name = data ? path : fileName(path);
+    if (archive.root.type() != ArchiveNode::Type::Dictionary) {
+        read.error = wrongKind(name, kind);
+        return read;
+    }
+    for (const QString &key : keys) {
+        if (!archive.root.hasMember(key))
+            continue;
+        if (auto list = archive.root.member(key).listOf<T>()) {
+            read.value = *list;
+            return read;
+        }
+        break;
+    }
+    read.error = wrongKind(name, kind);
+    return read;
+}
+
+} // namespace
+
+QByteArray encodeClient(const ClientPtr &client)
+{
+    return KeyedArchive::archiveObject(client);
+}
+
+QByteArray encodeDatabase(const QList<ClientPtr> &clients)
+{
+    return DatabaseArchive::encode(clients);
+}
+
+QByteArray encodeYear(const YearPtr &year)
+{
+    return KeyedArchive::archive(ArchiveNode::fromDictionary({{yearRootKey, ArchiveNode::fromObject(year)}}));
+}
+
+QByteArray encodePeriod(const ThelistPtr &period)
+{
+    return KeyedArchive::archiveObject(period);
+}
+
+QByteArray encodeAccounts(const QList<AccountPtr> &accounts)
+{
+    return KeyedArchive::archive(
+        ArchiveNode::fromDictionary({{accountsRootKey, ArchiveNode::fromObjects(accounts)}}));
+}
+
+Read<ClientPtr> readClient(const QString &path)
+{
+    return readRootObject<Client>(path, QObject::tr("Benutzer-Daten"));
+}
+
+Read<QList<ClientPtr>> readDatabase(const QString &path)
+{
+    return readRootList<Client>(nullptr, path, {DatabaseArchive::rootKey},
+                                QObject::tr("Kolvar Datenbank"));
+}
+
+Read<QList<ClientPtr>> readOlderDatabase(const QString &path)
+{
+    return readRootList<Client>(nullptr, path,
+                                {DatabaseArchive::olderRootKey, DatabaseArchive::rootKey},
+                                QObject::tr("Kolvar Datenbank"));
+}
+
+Read<QList<ClientPtr>> readPikkoDatabase(const QString &path)
+{
+    return readRootList<Client>(nullptr, path, {pikkoRootKey},
+                                QObject::tr("Kolvar Pikko Datenbank"));
+}
+
+Read<YearPtr> readYear(const QString &path)
+{
+    Read<YearPtr> read;
+    const KeyedArchive::Result archive = decodeFile(path, read.error);
+    if (!read.ok())
+        return read;
+    read.value = archive.root.member(yearRootKey).objectAs<Year>();
+    if (!read.value)
+        read.error = wrongKind(fileName(path), QObject::tr("Jahres-Daten"));
+    return read;
+}
+
+Read<ThelistPtr> readPeriod(const QString &path)
+{
+    return readRootObject<Thelist>(path, QObject::tr("Abrechnungs-Daten"));
+}
+
+Read<QList<AccountPtr>> readAccounts(const QString &path)
+{
+    return readRootList<Account>(nullptr, path, {accountsRootKey}, QObject::tr("Konten"));
+}
+
+Read<QList<AccountPtr>> accountsFromData(const QByteArray &data, const QString &name)
+{
+    return readRootList<Account>(&data, name, {accountsRootKey}, QObject::tr("Konten"));
+}
+
+QString writeFile(const QString &path, const QByteArray &data)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+        return QString();
+    return QObject::tr("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
+        .arg(QDir::toNativeSeparators(path), file.errorString());
+}
+
+} // namespace ExchangeArchives
