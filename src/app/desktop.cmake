@@ -1,0 +1,5 @@
+# Files handed over from the desktop and the one running instance per user.
+target_sources(kolvar_core PRIVATE
+    fileopendispatcher.cpp fileopendispatcher.h
+    singleinstance.cpp singleinstance.h
+)
