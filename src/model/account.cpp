@@ -2,22 +2,20 @@
 
 Account::Account()
 {
-    static const Template defaults = makeTemplate({
-        {"number", Value::Kind::Text, "Nummer"},
-        {"title", Value::Kind::Text, "Bezeichnung"},
-        {"date", Value::Kind::Date},
-        {"image", Value::Kind::Text, ""},
-        {"misc1", Value::Kind::Text, ""},
-        {"misc2", Value::Kind::Text, ""},
-        {"misc3", Value::Kind::Text, ""},
-        {"misc4", Value::Kind::Text, ""},
-        {"misc5", Value::Kind::Text, ""},
-        {"taxBOOL", Value::Kind::Bool, "", 0},
-        {"taxTag", Value::Kind::Integer, "", 0},
-        {"datevBOOL", Value::Kind::Bool, "", 0},
-        {"datevContaAccount", Value::Kind::Text, ""},
-        {"datevBookingKey", Value::Kind::Text, ""},
-        {"itemKind", Value::Kind::Integer, "", 1},
-    });
+    static const Template defaults = makeTemplate(QList<Default>{
+                                                      {"number", Value::Kind::Text, "Nummer"},
+                                                      {"title", Value::Kind::Text, "Bezeichnung"},
+                                                      {"date", Value::Kind::Date},
+                                                      {"image", Value::Kind::Text, ""},
+                                                  } +
+                                                  numbered("misc", 5, Value::Kind::Text) +
+                                                  QList<Default>{
+                                                      {"taxBOOL", Value::Kind::Bool, "", 0},
+                                                      {"taxTag", Value::Kind::Integer, "", 0},
+                                                      {"datevBOOL", Value::Kind::Bool, "", 0},
+                                                      {"datevContaAccount", Value::Kind::Text, ""},
+                                                      {"datevBookingKey", Value::Kind::Text, ""},
+                                                      {"itemKind", Value::Kind::Integer, "", 1},
+                                                  });
     applyTemplate(defaults);
 }

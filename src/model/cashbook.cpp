@@ -12,32 +12,19 @@ const QString kFiles = QStringLiteral("files");
 
 Cashbook::Cashbook()
 {
-    static const Template defaults = makeTemplate({
-        {"title", Value::Kind::Text, ""},
-        {"kassenbestand", Value::Kind::Float, "", 0},
-        {"date", Value::Kind::Date},
-        {"image", Value::Kind::Image, "miniTabTemplate"},
-        {"taxBool", Value::Kind::Bool, "", 0},
-        {"payment", Value::Kind::Float, "", 0},
-        {"additionalPayment", Value::Kind::Float, "", 0},
-        {"rePayment", Value::Kind::Float, "", 0},
-        {"balance", Value::Kind::Float, "", 0},
-        {"taxFeeGet", Value::Kind::Float, "", 0},
-        {"taxFeePay", Value::Kind::Float, "", 0},
-        {"income", Value::Kind::Float, "", 0},
-        {"expense", Value::Kind::Float, "", 0},
-        {"atSum", Value::Kind::Float, "", 0},
-        {"voranmeldungComment", Value::Kind::Text, ""},
-        {"misc1", Value::Kind::Text, ""},
-        {"misc2", Value::Kind::Text, ""},
-        {"misc3", Value::Kind::Text, ""},
-        {"misc4", Value::Kind::Text, ""},
-        {"misc5", Value::Kind::Text, ""},
-        {"misc6", Value::Kind::Text, ""},
-        {"misc7", Value::Kind::Text, ""},
-        {"misc8", Value::Kind::Text, ""},
-        {"misc9", Value::Kind::Text, ""},
-    });
+    static const Template defaults =
+        makeTemplate(QList<Default>{
+                         {"title", Value::Kind::Text, ""},
+                         {"kassenbestand", Value::Kind::Float, "", 0},
+                         {"date", Value::Kind::Date},
+                         {"image", Value::Kind::Image, "miniTabTemplate"},
+                         {"taxBool", Value::Kind::Bool, "", 0},
+                     } +
+                     periodSums() +
+                     QList<Default>{
+                         {"voranmeldungComment", Value::Kind::Text, ""},
+                     } +
+                     numbered("misc", 9, Value::Kind::Text));
     applyTemplate(defaults);
     m_items = makeList<CashBookItem>();
     m_files = makeList<File>();

@@ -25,24 +25,17 @@ const QString kArrayThree = QStringLiteral("arrayThree");
 
 Client::Client()
 {
-    static const Template defaults = makeTemplate({
-        {"image", Value::Kind::Image, "client"},
-        {"company", Value::Kind::Text, "Neue Firma"},
-        {"taxNumber", Value::Kind::Text, ""},
-        {"elsterNumber", Value::Kind::Text, ""},
-        {"taxationKind", Value::Kind::Int, "", 1},
-        {"datevConsultantNumber", Value::Kind::Text, ""},
-        {"datevClientNumber", Value::Kind::Text, ""},
-        {"misc1", Value::Kind::Text, ""},
-        {"misc2", Value::Kind::Text, ""},
-        {"misc3", Value::Kind::Text, ""},
-        {"misc4", Value::Kind::Text, ""},
-        {"misc5", Value::Kind::Text, ""},
-        {"misc6", Value::Kind::Text, ""},
-        {"misc7", Value::Kind::Text, ""},
-        {"misc8", Value::Kind::Text, ""},
-        {"misc9", Value::Kind::Text, ""},
-    });
+    static const Template defaults =
+        makeTemplate(QList<Default>{
+                         {"image", Value::Kind::Image, "client"},
+                         {"company", Value::Kind::Text, "Neue Firma"},
+                         {"taxNumber", Value::Kind::Text, ""},
+                         {"elsterNumber", Value::Kind::Text, ""},
+                         {"taxationKind", Value::Kind::Int, "", 1},
+                         {"datevConsultantNumber", Value::Kind::Text, ""},
+                         {"datevClientNumber", Value::Kind::Text, ""},
+                     } +
+                     numbered("misc", 9, Value::Kind::Text));
     applyTemplate(defaults);
     m_theYears = makeList<Year>();
     m_groups = makeList<Group>();

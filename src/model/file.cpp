@@ -2,16 +2,12 @@
 
 File::File()
 {
-    static const Template defaults = makeTemplate({
-        {"fileBool", Value::Kind::Bool, "", 0},
-        {"fileTitle", Value::Kind::Text, ""},
-        {"filePath", Value::Kind::Text, ""},
-        {"fileNote", Value::Kind::Text, ""},
-        {"misc1", Value::Kind::Text, ""},
-        {"misc2", Value::Kind::Text, ""},
-        {"misc3", Value::Kind::Text, ""},
-        {"misc4", Value::Kind::Text, ""},
-        {"misc5", Value::Kind::Text, ""},
-    });
+    static const Template defaults = makeTemplate(QList<Default>{
+                                                      {"fileBool", Value::Kind::Bool, "", 0},
+                                                      {"fileTitle", Value::Kind::Text, ""},
+                                                      {"filePath", Value::Kind::Text, ""},
+                                                      {"fileNote", Value::Kind::Text, ""},
+                                                  } +
+                                                  numbered("misc", 5, Value::Kind::Text));
     applyTemplate(defaults);
 }

@@ -15,8 +15,7 @@
 namespace Model {
 namespace {
 
-template<class T>
-void add(ClassRegistry &registry)
+template<class T> void add(ClassRegistry &registry)
 {
     registry.add(T::staticClassName(), [] { return std::make_shared<T>(Record::Empty{}); });
 }

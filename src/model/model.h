@@ -20,8 +20,7 @@ inline KeyedArchive::Result unarchive(const QByteArray &data)
 // A deep copy made through the archive: exactly the keys of the source, new child records.
 RecordPtr duplicateRecord(const RecordPtr &record);
 
-template<class T>
-std::shared_ptr<T> duplicate(const std::shared_ptr<T> &record)
+template<class T> std::shared_ptr<T> duplicate(const std::shared_ptr<T> &record)
 {
     return std::static_pointer_cast<T>(duplicateRecord(record));
 }
@@ -31,14 +30,12 @@ std::shared_ptr<T> duplicate(const std::shared_ptr<T> &record)
 // snapshot of a large database costs one small allocation per record).
 RecordPtr snapshotRecord(const RecordPtr &record);
 
-template<class T>
-std::shared_ptr<T> snapshot(const std::shared_ptr<T> &record)
+template<class T> std::shared_ptr<T> snapshot(const std::shared_ptr<T> &record)
 {
     return std::static_pointer_cast<T>(snapshotRecord(record));
 }
 
-template<class T>
-RecordList<T> snapshotList(const RecordList<T> &list)
+template<class T> RecordList<T> snapshotList(const RecordList<T> &list)
 {
     if (!list)
         return nullptr;

@@ -71,6 +71,15 @@ QList<Record::Default> Record::numbered(const char *prefix, int count, Value::Ki
     return result;
 }
 
+QList<Record::Default> Record::periodSums()
+{
+    QList<Default> result;
+    for (const char *key : {"payment", "additionalPayment", "rePayment", "balance", "taxFeeGet",
+                            "taxFeePay", "income", "expense", "atSum"})
+        result.append(Default{key, Value::Kind::Float});
+    return result;
+}
+
 void Record::applyTemplate(const Template &defaults)
 {
     const Value now = Value::now();

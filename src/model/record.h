@@ -8,11 +8,9 @@
 
 // A child list of a record. Lists are objects of their own: some setters keep the list given,
 // so that a record and its caller share it; others store a copy.
-template<class T>
-using RecordList = std::shared_ptr<QList<std::shared_ptr<T>>>;
+template<class T> using RecordList = std::shared_ptr<QList<std::shared_ptr<T>>>;
 
-template<class T>
-RecordList<T> makeList(const QList<std::shared_ptr<T>> &elements = {})
+template<class T> RecordList<T> makeList(const QList<std::shared_ptr<T>> &elements = {})
 {
     return std::make_shared<QList<std::shared_ptr<T>>>(elements);
 }
@@ -25,7 +23,8 @@ class Record : public Coding
 public:
     // Marks the constructor that makes a record without its default keys (for decoding).
     struct Empty
-    {};
+    {
+    };
 
     Record(const Record &) = delete;
     Record &operator=(const Record &) = delete;
@@ -65,6 +64,8 @@ protected:
     // The keys of the form "prefix1" … "prefixN" (the spare "misc" and "float" keys).
     static QList<Default> numbered(const char *prefix, int count, Value::Kind kind);
     static Template makeTemplate(const QList<Default> &defaults);
+    // The nine float sums that years, periods and cash books share ("payment" … "atSum").
+    static QList<Default> periodSums();
     // Fills the properties from a class's template, with the current time in every date.
     void applyTemplate(const Template &defaults);
 

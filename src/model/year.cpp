@@ -15,32 +15,16 @@ const QString kArray = QStringLiteral("array");
 
 Year::Year()
 {
-    static const Template defaults = makeTemplate({
-        {"check", Value::Kind::Text, "2015"},
-        {"dateValue", Value::Kind::Text, ""},
-        {"comment", Value::Kind::Text, ""},
-        {"image", Value::Kind::Image, "miniYearTemplate"},
-        {"date", Value::Kind::Date},
-        {"taxBool", Value::Kind::Bool, "", 0},
-        {"payment", Value::Kind::Float, "", 0},
-        {"additionalPayment", Value::Kind::Float, "", 0},
-        {"rePayment", Value::Kind::Float, "", 0},
-        {"balance", Value::Kind::Float, "", 0},
-        {"taxFeeGet", Value::Kind::Float, "", 0},
-        {"taxFeePay", Value::Kind::Float, "", 0},
-        {"income", Value::Kind::Float, "", 0},
-        {"expense", Value::Kind::Float, "", 0},
-        {"atSum", Value::Kind::Float, "", 0},
-        {"misc1", Value::Kind::Text, ""},
-        {"misc2", Value::Kind::Text, ""},
-        {"misc3", Value::Kind::Text, ""},
-        {"misc4", Value::Kind::Text, ""},
-        {"misc5", Value::Kind::Text, ""},
-        {"misc6", Value::Kind::Text, ""},
-        {"misc7", Value::Kind::Text, ""},
-        {"misc8", Value::Kind::Text, ""},
-        {"misc9", Value::Kind::Text, ""},
-    });
+    static const Template defaults =
+        makeTemplate(QList<Default>{
+                         {"check", Value::Kind::Text, "2015"},
+                         {"dateValue", Value::Kind::Text, ""},
+                         {"comment", Value::Kind::Text, ""},
+                         {"image", Value::Kind::Image, "miniYearTemplate"},
+                         {"date", Value::Kind::Date},
+                         {"taxBool", Value::Kind::Bool, "", 0},
+                     } +
+                     periodSums() + numbered("misc", 9, Value::Kind::Text));
     applyTemplate(defaults);
     m_thelists = makeList<Thelist>();
     m_files = makeList<File>();
