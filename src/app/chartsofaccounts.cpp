@@ -10,7 +10,7 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 
-Q_LOGGING_CATEGORY(lcCharts, "kolvar.charts")
+Q_LOGGING_CATEGORY(lcChartsOfAccounts, "kolvar.accounts")
 
 namespace ChartsOfAccounts {
 namespace {
@@ -23,7 +23,7 @@ Loaded failure(const QString &chart, const QString &detail)
                                   "vorhandenen Konten bleiben unverändert.")
                        .arg(chart);
     result.detail = detail;
-    qCWarning(lcCharts) << "chart" << chart << "unreadable:" << detail;
+    qCWarning(lcChartsOfAccounts) << "chart" << chart << "unreadable:" << detail;
     return result;
 }
 
@@ -77,7 +77,7 @@ QString resourcePath(const QString &chart)
 Loaded loadChart(int tag)
 {
     const QString chart = chartForTag(tag);
-    qCInfo(lcCharts) << chart;
+    qCInfo(lcChartsOfAccounts) << chart;
     return loadChartFile(resourcePath(chart), chart);
 }
 
@@ -131,7 +131,7 @@ WriteResult writeAccountsCSV(const QList<AccountPtr> &arranged, const QString &p
     result.error = QStringLiteral("Die Datei „%1“ konnte nicht gesichert werden.")
                        .arg(QFileInfo(path).fileName());
     result.detail = file.errorString();
-    qCWarning(lcCharts) << "accounts CSV not written to" << path << ":" << result.detail;
+    qCWarning(lcChartsOfAccounts) << "accounts CSV not written to" << path << ":" << result.detail;
     return result;
 }
 
