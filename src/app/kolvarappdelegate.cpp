@@ -1,6 +1,7 @@
 #include "app/kolvarappdelegate.h"
 
 #include "app/backup.h"
+#include "app/chartsofaccounts.h"
 #include "app/mainwindow.h"
 #include "app/exchangearchives.h"
 #include "app/migration.h"
@@ -32,7 +33,6 @@ namespace {
 const QString kVeryFirstAlertDone = QStringLiteral("veryFirstAlertDone");
 const QString kWelcomeShown = QStringLiteral("isWelcomeerShown");
 const QString kAllowWindow = QStringLiteral("allowWindow");
-const QString kKolProAction = QStringLiteral("isKolProAction");
 
 QString formatDate(const Value &value)
 {
@@ -51,10 +51,12 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_database(settings)
+    , m_fileOpener(settings)
     , m_clientController(new ListController(this))
     , m_yearController(new ListController(this))
     , m_listController(new ListController(this))
     , m_itemsController(new ListController(this))
+    , m_accountController(new ListController(this))
     , m_cashBookController(new ListController(this))
     , m_cashBookItemsController(new ListController(this))
 {
@@ -83,6 +85,12 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
         {QStringLiteral("finalAmountWith"), tr("Brutto"), Value::Kind::Float, formatAmount},
     });
 
+    m_accountController->setObjectClass<Account>();
+    m_accountController->setContentFromParent(m_clientController, &Client::accounts);
+    m_accountController->setSortDescriptors({{QStringLiteral("number")}});
+    m_accountController->setColumns({{QStringLiteral("number"), tr("Nummer")},
+                                     {QStringLiteral("title"), tr("Bezeichnung")}});
+
     m_cashBookController->setObjectClass<Cashbook>();
     m_cashBookController->setContentFromParent(m_clientController, &Client::cashbooks);
     m_cashBookItemsController->setObjectClass<CashBookItem>();
@@ -103,6 +111,13 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
             StartupDefaults::mirrorClient(*client, m_settings);
         });
     });
+
+    connect(&m_fileOpener, &FileOpenDispatcher::grandTotalImportRequested, this,
+            &KolvarAppDelegate::showGrandTotalImport);
+    connect(&m_fileOpener, &FileOpenDispatcher::moneyMoneyImportRequested, this,
+            &KolvarAppDelegate::showTheMoneyMoneyImport);
+    connect(&m_fileOpener, &FileOpenDispatcher::lumoImportRequested, this,
+            &KolvarAppDelegate::showLumoImport);
 
     m_autosaveTimer.setInterval(autosaveInterval);
     connect(&m_autosaveTimer, &QTimer::timeout, this, [this] { m_database.autoSave(); });
@@ -164,8 +179,8 @@ bool KolvarAppDelegate::awakeFromNib(MainWindow *window)
                       {m_listController, listSelectionKey},
                       {m_cashBookController, cashBookSelectionKey},
                       {m_cashBookItemsController, cashBookItemsSelectionKey}});
-    if (m_settings.boolForKey(kKolProAction))
-        qCInfo(lcDelegate) << "GrandTotal hand-off pending"; // the imports take it over
+    if (m_settings.boolForKey(FileOpenDispatcher::kolProActionKey))
+        QTimer::singleShot(1300, &m_fileOpener, &FileOpenDispatcher::sendKolProNotification);
 
     if (m_settings.boolForKey(StoragePaths::makeBackupKey)) {
         if (QFileInfo(m_settings.stringForKey(StoragePaths::backupPathKey)).isDir())
@@ -178,6 +193,7 @@ bool KolvarAppDelegate::awakeFromNib(MainWindow *window)
     }
     if (StartupDefaults::isFirstStartDue(m_settings))
         firstStart();
+    m_fileOpener.setReady();
     return true;
 }
 
@@ -720,6 +736,94 @@ void KolvarAppDelegate::importAccounts()
         return;
     }
     client->setAccounts(makeList<Account>(read.value));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Imports of other programs' files
+
+namespace {
+
+// The import sheets of these formats are not part of this version; the user is told so rather
+// than left wondering why nothing happened.
+void importNotAvailable(const QString &program, const QString &path)
+{
+    qCInfo(lcDelegate) << program << "import requested for" << path;
+    Alerts::current().run(
+        "Hinweis!",
+        UiText::verbatim(QObject::tr("Der %1 Import steht in dieser Version von Kolvar noch nicht "
+                                     "zur Verfügung. Die Datei „%2“ wurde nicht importiert.")
+                             .arg(program, QFileInfo(path).fileName())),
+        {UiText::verbatim(QStringLiteral("OK"))});
+}
+
+} // namespace
+
+void KolvarAppDelegate::showGrandTotalImport(const QString &path)
+{
+    importNotAvailable(QStringLiteral("GrandTotal"), path);
+}
+
+void KolvarAppDelegate::showTheMoneyMoneyImport(const QString &path)
+{
+    importNotAvailable(QStringLiteral("MoneyMoney"), path);
+}
+
+void KolvarAppDelegate::showLumoImport(const QString &path)
+{
+    importNotAvailable(QStringLiteral("Lumo"), path);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Charts of accounts
+
+void KolvarAppDelegate::loadAccountsPreferences(int tag)
+{
+    if (refuseWithoutSelection(currentClient(), "Bitte wähle zuerst einen Benutzer aus."))
+        return;
+    const int answer = Alerts::current().run(
+        "Kontenrahmen laden",
+        "Du bist dabei etwaige vorhandene Konten mit einem neuen Kontenrahmen zu ersetzen. Diese "
+        "Aktion kann nicht rückgängig gemacht werden.\n\nBestehende Zuordnung in vorhandenen "
+        "Abrechnungen bleiben davon unberührt. Bitte denke daran, dass diese Aktion auswirkung auf "
+        "die Berichte (Gewinnermittlung) hat und deswegen NUR erfolgen sollte, wenn alle "
+        "benötigten Berichte mit dem alten Kontenrahmen bereits erstellt wurden.\n\nMöchtest du "
+        "wirklich den neuen Kontenrahmen laden?",
+        {"Kontenrahmen laden", "Abbrechen"}, AlertStyle::Warning);
+    if (answer == Alerts::FirstButton)
+        loadAccountsSetup(tag);
+}
+
+void KolvarAppDelegate::loadAccountsSetup(int tag)
+{
+    const ClientPtr client = currentClient();
+    if (!client)
+        return;
+    const ChartsOfAccounts::Loaded chart = ChartsOfAccounts::loadChart(tag);
+    if (!ChartsOfAccounts::applyChart(*client, chart)) {
+        showError(chart.error);
+        return;
+    }
+    m_accountController->rearrangeObjects();
+}
+
+void KolvarAppDelegate::exportAccountsCSV()
+{
+    if (refuseWithoutSelection(currentClient(), "Bitte wähle zuerst einen Benutzer aus."))
+        return;
+    QList<AccountPtr> accounts;
+    for (const RecordPtr &account : m_accountController->arrangedObjects())
+        accounts.append(std::static_pointer_cast<Account>(account));
+    SavePanel panel;
+    panel.title = UiText::verbatim(QStringLiteral("CSV Datei Exportieren"));
+    panel.allowedExtension = QStringLiteral("csv");
+    panel.proposedName =
+        QStringLiteral("Kontenrahmen %1").arg(m_settings.stringForKey(QStringLiteral("prefsCompany")));
+    const QString path = Panels::current().save(panel);
+    if (path.isEmpty())
+        return;
+    const ChartsOfAccounts::WriteResult result = ChartsOfAccounts::writeAccountsCSV(accounts, path);
+    if (!result.ok())
+        showError(result.error);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/database.h"
+#include "app/fileopendispatcher.h"
 #include "app/titlesuggestions.h"
 #include "platform/listcontroller.h"
 
@@ -42,6 +43,8 @@ public:
     bool applicationShouldTerminate();
 
     Database &database() { return m_database; }
+    // Files handed to the program from the desktop; they are taken up once the load is done.
+    FileOpenDispatcher &fileOpener() { return m_fileOpener; }
     TitleSuggestions &titleSuggestions() { return m_titleSuggestions; }
     const RecordList<Client> &clients() const { return m_database.clients(); }
     void setClients(const RecordList<Client> &clients);
@@ -51,6 +54,7 @@ public:
     ListController *yearController() const { return m_yearController; }
     ListController *listController() const { return m_listController; }
     ListController *itemsController() const { return m_itemsController; }
+    ListController *accountController() const { return m_accountController; }
     ListController *cashBookController() const { return m_cashBookController; }
     ListController *cashBookItemsController() const { return m_cashBookItemsController; }
 
@@ -82,10 +86,22 @@ public:
     void exportAccounts();
     void importAccounts();
 
+    // Charts of accounts: 1 SK03, 2 SK04, 3 SK07, anything else the minimal chart. The
+    // preferences ask first; the set-up assistant does not.
+    void loadAccountsPreferences(int tag);
+    void loadAccountsSetup(int tag);
+    void exportAccountsCSV();
+
     // Migration of an older database by hand: tags 1 to 4 the program's own folder, 5 the
     // folder of the older edition.
     void migrateWithTag(int tag);
     void doTheManualMigration();
+
+    // The imports of other programs' export files (GrandTotal, MoneyMoney, Lumo), reached from
+    // files opened on the desktop; they read the file named by the setting "importFilePath".
+    void showGrandTotalImport(const QString &path);
+    void showTheMoneyMoneyImport(const QString &path);
+    void showLumoImport(const QString &path);
 
     // Start-up steps that run later.
     void setSelection();
@@ -122,10 +138,12 @@ private:
     Settings &m_settings;
     Database m_database;
     TitleSuggestions m_titleSuggestions;
+    FileOpenDispatcher m_fileOpener;
     ListController *m_clientController;
     ListController *m_yearController;
     ListController *m_listController;
     ListController *m_itemsController;
+    ListController *m_accountController;
     ListController *m_cashBookController;
     ListController *m_cashBookItemsController;
     QPointer<MainWindow> m_window;

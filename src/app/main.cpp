@@ -1,11 +1,13 @@
 #include "app/kolvarappdelegate.h"
 #include "app/mainwindow.h"
+#include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "platform/dialogpanels.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +16,21 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Kolvar"));
     QApplication::setApplicationVersion(QStringLiteral(KOLVAR_VERSION));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+
+    // One instance per user: a second start hands its files to the running one and ends, before
+    // it touches any setting or the database.
+    SingleInstance instance;
+    const QStringList files =
+        SingleInstance::filesFromArguments(QCoreApplication::arguments().mid(1));
+    switch (instance.start(files)) {
+    case SingleInstance::Role::Forwarded:
+        return 0;
+    case SingleInstance::Role::Unanswered:
+        std::fprintf(stderr, "Kolvar läuft bereits, antwortet aber nicht.\n");
+        return 1;
+    case SingleInstance::Role::Primary:
+        break;
+    }
 
     MessageBoxAlerts alerts;
     Alerts::setCurrent(&alerts);
@@ -25,6 +42,15 @@ int main(int argc, char *argv[])
 
     KolvarAppDelegate delegate(settings);
     MainWindow window(&delegate);
+    FileOpenDispatcher &fileOpener = delegate.fileOpener();
+    fileOpener.requestOpen(files);
+    QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,
+                     qOverload<const QStringList &>(&FileOpenDispatcher::requestOpen));
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, [&window] {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
     if (!delegate.awakeFromNib(&window))
         return 0;
     const int status = app.exec();

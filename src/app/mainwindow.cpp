@@ -147,6 +147,15 @@ void MainWindow::buildMenus()
     settings->addAction(tr("Ordner für Backups …"), m_delegate, &KolvarAppDelegate::setBackupPath);
     settings->addAction(tr("Ordner für Dokumente …"), m_delegate,
                         &KolvarAppDelegate::setDocumentsPath);
+    settings->addSeparator();
+    QMenu *charts = settings->addMenu(tr("Kontenrahmen laden"));
+    const std::pair<const char *, int> chartTags[] = {
+        {"Minimal", 0}, {"SKR 03", 1}, {"SKR 04", 2}, {"SKR 07", 3}};
+    for (const auto &[name, tag] : chartTags)
+        charts->addAction(QString::fromLatin1(name), m_delegate,
+                          [this, tag = tag] { m_delegate->loadAccountsPreferences(tag); });
+    settings->addAction(tr("Konten als CSV exportieren …"), m_delegate,
+                        &KolvarAppDelegate::exportAccountsCSV);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

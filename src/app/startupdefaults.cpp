@@ -1,5 +1,7 @@
 #include "app/startupdefaults.h"
 
+#include "app/database.h"
+#include "app/fileopendispatcher.h"
 #include "app/storagepaths.h"
 #include "model/client.h"
 #include "platform/settings.h"
@@ -59,10 +61,10 @@ void applyInitDefaults(Settings &s)
         s.setString(QStringLiteral("prefsDefaultDATEVKey2EXPENSE"), QStringLiteral("8"));
         s.setString(QStringLiteral("prefsDefaultDATEVKey3EXPENSE"), QStringLiteral("7"));
     });
-    s.setBool(QStringLiteral("isSaveAllowed"), false);
+    s.setBool(Database::saveAllowedKey, false);
     s.setBool(QStringLiteral("allowWindow"), false);
-    s.setBool(QStringLiteral("isKolProAction"), false);
-    s.setString(QStringLiteral("importFilePath"), QString(QLatin1String("")));
+    s.setBool(FileOpenDispatcher::kolProActionKey, false);
+    s.setString(FileOpenDispatcher::importFilePathKey, QString(QLatin1String("")));
 }
 
 bool isFirstStartDue(const Settings &settings)

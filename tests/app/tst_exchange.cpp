@@ -72,6 +72,9 @@ private Q_SLOTS:
     void exportsNeedASelection();
     void failedExportIsReported();
     void accountsImportReplacesOnlyTheCurrentClient();
+    void loadingAChart_data();
+    void loadingAChart();
+    void accountsCSVFollowsTheTableOrder();
     void singleClientMigration();
     void multiClientMigration();
     void manualMigrationOfAMissingFile();
@@ -318,6 +321,56 @@ void TestExchange::accountsImportReplacesOnlyTheCurrentClient()
     QCOMPARE(*m_delegate->clients()->at(1)->accounts(), betaAccounts);
     // Entries keep their account texts.
     QCOMPARE(alpha->theYears()->first()->thelists()->first()->items()->size(), 1);
+}
+
+void TestExchange::loadingAChart_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("confirmed") << "Kontenrahmen laden" << true;
+    QTest::newRow("cancelled") << "Abbrechen" << false;
+}
+
+void TestExchange::loadingAChart()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    const QList<AccountPtr> before = *m_delegate->clients()->at(0)->accounts();
+    const QList<AccountPtr> beta = *m_delegate->clients()->at(1)->accounts();
+    m_alerts->answer(answer);
+    m_delegate->loadAccountsPreferences(1);
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Kontenrahmen laden"));
+    const QList<AccountPtr> after = *m_delegate->clients()->at(0)->accounts();
+    if (!replaced) {
+        QCOMPARE(after, before);
+        return;
+    }
+    QVERIFY(after.size() > 50);
+    QCOMPARE(m_delegate->accountController()->count(), after.size());
+    QCOMPARE(*m_delegate->clients()->at(1)->accounts(), beta);
+}
+
+void TestExchange::accountsCSVFollowsTheTableOrder()
+{
+    const ClientPtr client = m_delegate->currentClient();
+    client->accounts()->clear();
+    for (const char *number : {"8400", "1200", "4930"}) {
+        auto account = std::make_shared<Account>();
+        account->setValue(QStringLiteral("number"), Value::text(QString::fromLatin1(number)));
+        account->setValue(QStringLiteral("title"), Value::text(QStringLiteral("Konto \"%1\"").arg(number)));
+        client->accounts()->append(account);
+    }
+    m_delegate->accountController()->rearrangeObjects();
+    m_settings->setString(QStringLiteral("prefsCompany"), QStringLiteral("Alpha"));
+    const QString file = path(QStringLiteral("konten.csv"));
+    m_panels->answer(file);
+    m_delegate->exportAccountsCSV();
+    QCOMPARE(m_panels->last().proposedName, QStringLiteral("Kontenrahmen Alpha"));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("\"1200\";\"Konto \"\"1200\"\"\"\n"
+                                           "\"4930\";\"Konto \"\"4930\"\"\"\n"
+                                           "\"8400\";\"Konto \"\"8400\"\"\"\n"));
 }
 
 void TestExchange::singleClientMigration()
