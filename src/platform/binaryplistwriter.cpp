@@ -144,23 +144,21 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUniqueString(const QString &text)
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(qint64 value)
 {
-    auto it = m_integers.constFind(value);
-    if (it != m_integers.constEnd())
-        return *it;
+    if (const quint64 *found = m_integers.find(quint64(value)))
+        return Ref(*found);
     const Ref ref = begin();
     putInteger(value, false);
-    m_integers.insert(value, ref);
+    m_integers.insert(quint64(value), ref);
     return ref;
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addInteger64(qint64 value)
 {
-    auto it = m_integers64.constFind(value);
-    if (it != m_integers64.constEnd())
-        return *it;
+    if (const quint64 *found = m_integers64.find(quint64(value)))
+        return Ref(*found);
     const Ref ref = begin();
     putInteger(value, true);
-    m_integers64.insert(value, ref);
+    m_integers64.insert(quint64(value), ref);
     return ref;
 }
 
@@ -168,9 +166,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addReal32(float value)
 {
     quint32 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    auto it = m_reals32.constFind(bits);
-    if (it != m_reals32.constEnd())
-        return *it;
+    if (const quint64 *found = m_reals32.find(bits))
+        return Ref(*found);
     const Ref ref = begin();
     char encoded[5];
     encoded[0] = char(0x22);
@@ -184,9 +181,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addReal64(double value)
 {
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    auto it = m_reals64.constFind(bits);
-    if (it != m_reals64.constEnd())
-        return *it;
+    if (const quint64 *found = m_reals64.find(bits))
+        return Ref(*found);
     const Ref ref = begin();
     char encoded[9];
     encoded[0] = char(0x23);
@@ -210,9 +206,8 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addDate(double secondsSinceReferenceDa
 {
     quint64 bits;
     std::memcpy(&bits, &secondsSinceReferenceDate, sizeof bits);
-    auto it = m_dates.constFind(bits);
-    if (it != m_dates.constEnd())
-        return *it;
+    if (const quint64 *found = m_dates.find(bits))
+        return Ref(*found);
     const Ref ref = begin();
     char encoded[9];
     encoded[0] = char(0x33);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include "platform/flatmap.h"
+
 #include <QHash>
 #include <QIODevice>
 #include <QString>
@@ -63,11 +65,11 @@ private:
     std::vector<quint64> m_offsets;
 
     QHash<QString, Ref> m_strings;
-    QHash<qint64, Ref> m_integers;
-    QHash<qint64, Ref> m_integers64;
-    QHash<quint32, Ref> m_reals32;
-    QHash<quint64, Ref> m_reals64;
-    QHash<quint64, Ref> m_dates;
+    FlatMap m_integers;
+    FlatMap m_integers64;
+    FlatMap m_reals32;
+    FlatMap m_reals64;
+    FlatMap m_dates;
     std::vector<Ref> m_uids; // indexed by uid; ~0u where not yet added
     Ref m_bools[2] = {~0u, ~0u};
 };

@@ -210,6 +210,22 @@ private:
 
     Ref classRef(const QString &className)
     {
+        // Class names are nearly always literals: those are found by their address, without
+        // hashing the text for every object.
+        const bool literal = !className.isEmpty() && className.capacity() == 0;
+        const quint64 address = quint64(quintptr(className.constData()));
+        if (literal) {
+            if (const quint64 *found = m_literalClassUids.find(address))
+                return m_plist.addUid(*found);
+        }
+        const Ref ref = classRefByName(className);
+        if (literal)
+            m_literalClassUids.insert(address, m_classUids.value(className));
+        return ref;
+    }
+
+    Ref classRefByName(const QString &className)
+    {
         auto it = m_classUids.constFind(className);
         quint64 uid;
         if (it != m_classUids.constEnd()) {
@@ -341,9 +357,14 @@ private:
             return 0;
         case Value::Kind::Text: {
             const void *box = value.payloadIdentity();
-            if (!box)
-                return textUid(QString());
-            if (!lives)
+            if (!box) {
+                // The empty text is the most common value of all; it is looked up once.
+                if (!m_emptyTextUid)
+                    m_emptyTextUid = textUid(QString());
+                return m_emptyTextUid;
+            }
+            // A box no other value holds is met only here: no need to remember it.
+            if (!lives || !value.isPayloadShared())
                 return textUid(value.toString());
             // Texts copied from one another share a box: one object, as the archiver of
             // Foundation makes one object per string instance.
@@ -375,6 +396,12 @@ private:
             const float f = float(value.floatValue());
             quint32 bits;
             std::memcpy(&bits, &f, sizeof bits);
+            if (bits == 0) {
+                // Most amounts of a record are 0 until it is calculated.
+                if (!m_zeroFloatUid)
+                    m_zeroFloatUid = uniqueUid(m_floatUids, bits, [&] { return m_plist.addReal32(f); });
+                return m_zeroFloatUid;
+            }
             return uniqueUid(m_floatUids, bits, [&] { return m_plist.addReal32(f); });
         }
         case Value::Kind::Double: {
@@ -511,6 +538,7 @@ private:
     const QString m_mutableArray = QStringLiteral("NSMutableArray");
     FlatMap m_objectUids;
     QHash<QString, quint64> m_classUids;
+    FlatMap m_literalClassUids;
     QHash<QString, quint64> m_textUids;
     FlatMap m_boxUids;
     QHash<QString, quint64> m_imageUids;
@@ -520,6 +548,8 @@ private:
     FlatMap m_intUids;
     FlatMap m_integerUids;
     quint64 m_boolUids[2] = {0, 0};
+    quint64 m_emptyTextUid = 0;
+    quint64 m_zeroFloatUid = 0;
     std::vector<quint64> m_keyUids;
 };
 

@@ -458,3 +458,8 @@ const void *Value::payloadIdentity() const
 {
     return hasBox() ? m_u.box : nullptr;
 }
+
+bool Value::isPayloadShared() const
+{
+    return hasBox() && m_u.box->ref.loadRelaxed() > 1;
+}

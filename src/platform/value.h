@@ -76,6 +76,8 @@ public:
     // The address of the shared payload box (texts, images, data), or null; lets writers spot
     // values copied from one another without comparing their contents.
     const void *payloadIdentity() const;
+    // Whether another value holds the same payload box (a value copied from this one).
+    bool isPayloadShared() const;
 
     static constexpr qint64 referenceDateOffset = 978307200; // 2001-01-01 in Unix seconds
 
