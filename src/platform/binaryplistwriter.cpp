@@ -80,11 +80,7 @@ void BinaryPlistWriter::putInteger(qint64 value, bool fullWidth)
 {
     // Widths of 1, 2 and 4 bytes are unsigned in this format; negative values need all 8.
     const int width = fullWidth || value < 0 ? 8 : byteWidthFor(quint64(value));
-    char bytes[9];
-    bytes[0] = char(0x10 | exponentFor(width));
-    for (int i = 0; i < width; ++i)
-        bytes[1 + i] = char((quint64(value) >> ((width - 1 - i) * 8)) & 0xFF);
-    put(bytes, size_t(1 + width));
+    putFixed(quint8(0x10 | exponentFor(width)), quint64(value), width);
 }
 
 void BinaryPlistWriter::putLengthMarker(quint8 type, quint64 count)
@@ -142,54 +138,48 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUniqueString(const QString &text)
     return ref;
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(qint64 value)
+template<typename Write>
+BinaryPlistWriter::Ref BinaryPlistWriter::addOnce(FlatMap &table, quint64 key, Write write)
 {
-    if (const quint64 *found = m_integers.find(quint64(value)))
+    if (const quint64 *found = table.find(key))
         return Ref(*found);
     const Ref ref = begin();
-    putInteger(value, false);
-    m_integers.insert(quint64(value), ref);
+    write();
+    table.insert(key, ref);
     return ref;
+}
+
+void BinaryPlistWriter::putFixed(quint8 marker, quint64 bits, int width)
+{
+    char encoded[9];
+    encoded[0] = char(marker);
+    for (int i = 0; i < width; ++i)
+        encoded[1 + i] = char((bits >> ((width - 1 - i) * 8)) & 0xFF);
+    put(encoded, size_t(1 + width));
+}
+
+BinaryPlistWriter::Ref BinaryPlistWriter::addInteger(qint64 value)
+{
+    return addOnce(m_integers, quint64(value), [&] { putInteger(value, false); });
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addInteger64(qint64 value)
 {
-    if (const quint64 *found = m_integers64.find(quint64(value)))
-        return Ref(*found);
-    const Ref ref = begin();
-    putInteger(value, true);
-    m_integers64.insert(quint64(value), ref);
-    return ref;
+    return addOnce(m_integers64, quint64(value), [&] { putInteger(value, true); });
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addReal32(float value)
 {
     quint32 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    if (const quint64 *found = m_reals32.find(bits))
-        return Ref(*found);
-    const Ref ref = begin();
-    char encoded[5];
-    encoded[0] = char(0x22);
-    qToBigEndian<quint32>(bits, encoded + 1);
-    put(encoded, sizeof encoded);
-    m_reals32.insert(bits, ref);
-    return ref;
+    return addOnce(m_reals32, bits, [&] { putFixed(0x22, bits, 4); });
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addReal64(double value)
 {
     quint64 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    if (const quint64 *found = m_reals64.find(bits))
-        return Ref(*found);
-    const Ref ref = begin();
-    char encoded[9];
-    encoded[0] = char(0x23);
-    qToBigEndian<quint64>(bits, encoded + 1);
-    put(encoded, sizeof encoded);
-    m_reals64.insert(bits, ref);
-    return ref;
+    return addOnce(m_reals64, bits, [&] { putFixed(0x23, bits, 8); });
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value)
@@ -206,15 +196,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addDate(double secondsSinceReferenceDa
 {
     quint64 bits;
     std::memcpy(&bits, &secondsSinceReferenceDate, sizeof bits);
-    if (const quint64 *found = m_dates.find(bits))
-        return Ref(*found);
-    const Ref ref = begin();
-    char encoded[9];
-    encoded[0] = char(0x33);
-    qToBigEndian<quint64>(bits, encoded + 1);
-    put(encoded, sizeof encoded);
-    m_dates.insert(bits, ref);
-    return ref;
+    return addOnce(m_dates, bits, [&] { putFixed(0x33, bits, 8); });
 }
 
 BinaryPlistWriter::Ref BinaryPlistWriter::addData(const QByteArray &bytes)
@@ -231,11 +213,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addUid(quint64 uid)
         return m_uids[uid];
     const int width = byteWidthFor(uid);
     const Ref ref = begin();
-    char encoded[9];
-    encoded[0] = char(0x80 | (width - 1));
-    for (int i = 0; i < width; ++i)
-        encoded[1 + i] = char((uid >> ((width - 1 - i) * 8)) & 0xFF);
-    put(encoded, size_t(1 + width));
+    putFixed(quint8(0x80 | (width - 1)), uid, width);
     if (uid < 0x10000000) {
         if (uid >= m_uids.size())
             m_uids.resize(std::max<size_t>(uid + 1, m_uids.size() * 2), noRef);

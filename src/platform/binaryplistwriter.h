@@ -54,6 +54,11 @@ private:
     void putLengthMarker(quint8 type, quint64 count);
     void putInteger(qint64 value, bool fullWidth);
     void putRefs(std::span<const Ref> refs);
+    // A marker byte and `width` big-endian bytes of `bits`.
+    void putFixed(quint8 marker, quint64 bits, int width);
+    // A scalar written once per distinct key of its table.
+    template<typename Write>
+    Ref addOnce(FlatMap &table, quint64 key, Write write);
     void flush();
 
     QIODevice *m_device = nullptr;

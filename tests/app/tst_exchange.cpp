@@ -2,6 +2,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
+#include "apptesthelpers.h"
 #include "model/account.h"
 #include "model/group.h"
 #include "model/item.h"
@@ -16,12 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace AppTest;
+
 namespace {
 
 ClientPtr makeClient(const QString &company)
 {
-    auto client = std::make_shared<Client>();
-    client->setValue(QStringLiteral("company"), Value::text(company));
+    const ClientPtr client = AppTest::clientNamed(company);
     auto year = std::make_shared<Year>();
     year->setValue(QStringLiteral("dateValue"), Value::text(QStringLiteral("2024")));
     auto period = std::make_shared<Thelist>();
@@ -36,20 +38,6 @@ ClientPtr makeClient(const QString &company)
     account->setValue(QStringLiteral("number"), Value::text(QStringLiteral("4930")));
     client->accounts()->append(account);
     return client;
-}
-
-bool writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-QStringList companies(const RecordList<Client> &clients)
-{
-    QStringList names;
-    for (const ClientPtr &client : *clients)
-        names.append(client->text(QStringLiteral("company")));
-    return names;
 }
 
 } // namespace

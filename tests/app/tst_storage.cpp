@@ -3,6 +3,7 @@
 #include "app/startupdefaults.h"
 #include "app/storagepaths.h"
 #include "app/titlesuggestions.h"
+#include "apptesthelpers.h"
 #include "model/item.h"
 #include "model/model.h"
 #include "model/thelist.h"
@@ -17,36 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
-ClientPtr clientNamed(const QString &company)
-{
-    auto client = std::make_shared<Client>();
-    client->setValue(QStringLiteral("company"), Value::text(company));
-    return client;
-}
-
-QStringList companies(const RecordList<Client> &clients)
-{
-    QStringList names;
-    for (const ClientPtr &client : *clients)
-        names.append(client->text(QStringLiteral("company")));
-    return names;
-}
-
-} // namespace
+using namespace AppTest;
 
 class TestStorage : public QObject
 {
