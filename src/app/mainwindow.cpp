@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include "app/clientdialog.h"
 #include "app/kolvarappdelegate.h"
 #include "platform/binder.h"
 
@@ -42,6 +43,7 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     , m_years(new QListView)
     , m_periods(new QListView)
     , m_entries(new QTableView)
+    , m_clientDialog(new ClientDialog(delegate, this))
 {
     setWindowTitle(QStringLiteral("Kolvar"));
     setObjectName(QStringLiteral("window"));
@@ -66,9 +68,14 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     QAction *create = toolbar->addAction(tr("Neuer Mandant"), delegate,
                                          &KolvarAppDelegate::createClient);
     create->setObjectName(QStringLiteral("createClient"));
+    QAction *edit = toolbar->addAction(tr("Mandant bearbeiten …"), delegate,
+                                       &KolvarAppDelegate::editClient);
+    edit->setObjectName(QStringLiteral("editClient"));
     QAction *remove = toolbar->addAction(tr("Mandant löschen …"), delegate,
                                          &KolvarAppDelegate::deleteClient);
     remove->setObjectName(QStringLiteral("deleteClient"));
+    connect(delegate, &KolvarAppDelegate::editClientRequested, m_clientDialog,
+            &ClientDialog::showForEditing);
 
     Binder::attachView(m_years, delegate->yearController());
     Binder::attachView(m_periods, delegate->listController());

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class ClientDialog;
 class KolvarAppDelegate;
 class QComboBox;
 class QListView;
@@ -20,6 +21,7 @@ public:
     QListView *yearsView() const { return m_years; }
     QListView *periodsView() const { return m_periods; }
     QTableView *entriesView() const { return m_entries; }
+    ClientDialog *clientDialog() const { return m_clientDialog; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -32,4 +34,5 @@ private:
     QListView *m_years;
     QListView *m_periods;
     QTableView *m_entries;
+    ClientDialog *m_clientDialog;
 };

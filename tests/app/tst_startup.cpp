@@ -1,5 +1,6 @@
 #include "app/kolvarappdelegate.h"
 #include "app/mainwindow.h"
+#include "app/clientdialog.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
 #include "model/thelist.h"
@@ -8,6 +9,7 @@
 #include "platform/settings.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,6 +31,7 @@ private Q_SLOTS:
     void existingArchiveIsNeverMigratedOver();
     void deletingAClient_data();
     void deletingAClient();
+    void newClientIsNamedInItsDialog();
     void startupBackup();
     void missingBackupFolderIsReported();
 
@@ -176,6 +179,24 @@ void TestStartup::deletingAClient()
     delegate->deleteClient();
     QCOMPARE(m_alerts->count(), shown);
     QCOMPARE(delegate->clients()->size(), remaining);
+}
+
+void TestStartup::newClientIsNamedInItsDialog()
+{
+    auto delegate = start();
+    delegate->createClient();
+    ClientDialog *dialog = m_window->clientDialog();
+    QVERIFY(dialog->isVisible());
+    QLineEdit *company = dialog->companyField();
+    QCOMPARE(company->text(), QStringLiteral("Neue Firma"));
+    QCOMPARE(company->selectedText(), QStringLiteral("Neue Firma"));
+    QTest::keyClicks(company, QStringLiteral("Praxis Dr. Weiß"));
+    QCOMPARE(delegate->currentClient()->text(QStringLiteral("company")),
+             QStringLiteral("Praxis Dr. Weiß"));
+    QCOMPARE(m_window->clientChooser()->currentText(), QStringLiteral("Praxis Dr. Weiß"));
+    dialog->close();
+    QTRY_COMPARE(m_settings->stringForKey(QStringLiteral("prefsCompany")),
+                 QStringLiteral("Praxis Dr. Weiß"));
 }
 
 void TestStartup::startupBackup()

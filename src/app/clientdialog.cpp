@@ -1,0 +1,55 @@
+#include "app/clientdialog.h"
+
+#include "app/kolvarappdelegate.h"
+#include "platform/binder.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+ClientDialog::ClientDialog(KolvarAppDelegate *delegate, QWidget *parent)
+    : QDialog(parent)
+    , m_company(new QLineEdit)
+{
+    setWindowTitle(tr("Benutzer"));
+    setObjectName(QStringLiteral("clientDialog"));
+    ListController *clients = delegate->clientController();
+
+    auto *form = new QFormLayout;
+    auto field = [&](QWidget *widget, const QString &label, const QString &key, Value::Kind kind) {
+        Binder::bind(widget, clients, key, kind);
+        form->addRow(label, widget);
+    };
+    m_company->setObjectName(QStringLiteral("newClientField"));
+    field(m_company, tr("Firma:"), QStringLiteral("company"), Value::Kind::Text);
+    field(new QLineEdit, tr("Steuernummer:"), QStringLiteral("taxNumber"), Value::Kind::Text);
+    field(new QLineEdit, tr("ELSTER-Nummer:"), QStringLiteral("elsterNumber"), Value::Kind::Text);
+    auto *kind = new QSpinBox;
+    kind->setRange(0, 9);
+    field(kind, tr("Versteuerungsart:"), QStringLiteral("taxationKind"), Value::Kind::Int);
+    field(new QLineEdit, tr("DATEV-Beraternummer:"), QStringLiteral("datevConsultantNumber"),
+          Value::Kind::Text);
+    field(new QLineEdit, tr("DATEV-Mandantennummer:"), QStringLiteral("datevClientNumber"),
+          Value::Kind::Text);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    // The prints and exports read the master data from the settings: copy it over once the
+    // dialog is closed, as after every change of the client selection.
+    connect(this, &QDialog::finished, delegate, &KolvarAppDelegate::changeCurrentClient);
+}
+
+void ClientDialog::showForEditing()
+{
+    show();
+    raise();
+    activateWindow();
+    m_company->setFocus();
+    m_company->selectAll();
+}
