@@ -1,5 +1,7 @@
 #include "platform/settings.h"
 
+#include "platform/value.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -9,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
@@ -243,70 +244,26 @@ QSettings::Format settingsFormat()
     return format;
 }
 
-// NSString-style number reading: the number at the start of a text, 0 when there is none.
+// The number and truth readings of texts are those of record values; only the settings read an
+// exponent as well, as user defaults do.
 qint64 leadingInteger(const QString &text)
 {
-    int i = 0;
-    const int length = int(text.size());
-    while (i < length && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < length && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    quint64 magnitude = 0;
-    const quint64 limit = negative ? quint64(std::numeric_limits<qint64>::max()) + 1
-                                   : quint64(std::numeric_limits<qint64>::max());
-    for (; i < length && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
-        const quint64 digit = quint64(text.at(i).unicode() - '0');
-        if (magnitude > (limit - digit) / 10) {
-            magnitude = limit; // saturates, as the C library does
-            break;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    if (negative)
-        return magnitude == limit ? std::numeric_limits<qint64>::min() : -qint64(magnitude);
-    return qint64(magnitude);
+    return ValueViews::integerFromText(text);
 }
 
 double leadingDouble(const QString &text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^\\s*([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0.0;
-    return match.captured(1).toLatin1().toDouble(); // C locale: "1,5" reads as 1
+    return ValueViews::floatFromText(text, true);
 }
 
 bool leadingTruth(const QString &text)
 {
-    int i = 0;
-    const int length = int(text.size());
-    while (i < length && text.at(i).isSpace())
-        ++i;
-    if (i < length && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-')))
-        ++i;
-    while (i < length && text.at(i) == QLatin1Char('0'))
-        ++i;
-    if (i == length)
-        return false;
-    const QChar c = text.at(i);
-    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') ||
-           c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+    return ValueViews::boolFromText(text);
 }
 
 qint64 truncated(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9223372036854775807.0)
-        return std::numeric_limits<qint64>::max();
-    if (value <= -9223372036854775808.0)
-        return std::numeric_limits<qint64>::min();
-    return qint64(value);
+    return ValueViews::truncatedInteger(value);
 }
 
 std::unique_ptr<Settings> &sharedInstance()

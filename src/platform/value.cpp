@@ -53,7 +53,7 @@ T clampedFromDouble(double value)
 
 namespace ValueViews {
 
-double floatFromText(QStringView text)
+double floatFromText(QStringView text, bool exponent)
 {
     qsizetype i = skipBlanks(text);
     QByteArray number;
@@ -74,6 +74,17 @@ double floatFromText(QStringView text)
     }
     if (!digits)
         return 0.0;
+    if (exponent && i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+        qsizetype j = i + 1;
+        QByteArray tail("e");
+        if (j < text.size() && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
+            tail.append(char(text[j++].unicode()));
+        if (j < text.size() && isDigit(text[j])) {
+            while (j < text.size() && isDigit(text[j]))
+                tail.append(char(text[j++].unicode()));
+            number.append(tail);
+        }
+    }
     // strtod reads the plain decimal written out above; the C locale is kept by the program.
     return std::strtod(number.constData(), nullptr);
 }
@@ -112,6 +123,11 @@ bool boolFromText(QStringView text)
     const QChar c = text[i];
     return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T')
            || c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+}
+
+qint64 truncatedInteger(double value)
+{
+    return clampedFromDouble<qint64>(value);
 }
 
 } // namespace ValueViews

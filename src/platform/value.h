@@ -99,9 +99,13 @@ private:
 
 // The numeric views of a text, shared with the settings store and the importers.
 namespace ValueViews {
-double floatFromText(QStringView text);
+// The number written at the start of a text, after blanks; with `exponent` a following
+// "e±digits" counts too (the reading of the settings store).
+double floatFromText(QStringView text, bool exponent = false);
 qint64 integerFromText(QStringView text);
 bool boolFromText(QStringView text);
+// A float cut to an integer, saturating; NaN gives 0.
+qint64 truncatedInteger(double value);
 } // namespace ValueViews
 
 Q_DECLARE_METATYPE(Value)
