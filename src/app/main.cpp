@@ -7,10 +7,13 @@
 #include "platform/settings.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
+    // Diagnostic detail stays quiet unless asked for with QT_LOGGING_RULES.
+    QLoggingCategory::setFilterRules(QStringLiteral("kolvar.*.debug=false"));
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kolvar"));
     QApplication::setOrganizationName(QStringLiteral("Kolvar"));
