@@ -74,7 +74,9 @@ std::unique_ptr<KolvarAppDelegate> TestStartup::start(bool acceptDisclaimer)
         m_alerts->answer(acceptDisclaimer ? 0 : 1);
     if (!delegate->awakeFromNib(m_window.get()))
         return nullptr;
-    QTest::qWait(400); // selection restore (0.1 s) and the end of a migration (0.3 s)
+    // The end of a migration (0.3 s) sets its flag; the selection restore follows a load (0.1 s).
+    QTest::qWaitFor([this] { return m_settings->boolForKey(Migration::doneKey); }, 10000);
+    QTest::qWait(200);
     return delegate;
 }
 
