@@ -75,7 +75,8 @@ std::unique_ptr<KolvarAppDelegate> TestStartup::start(bool acceptDisclaimer)
     if (!delegate->awakeFromNib(m_window.get()))
         return nullptr;
     // The end of a migration (0.3 s) sets its flag; the selection restore follows a load (0.1 s).
-    QTest::qWaitFor([this] { return m_settings->boolForKey(Migration::doneKey); }, 10000);
+    if (!QTest::qWaitFor([this] { return m_settings->boolForKey(Migration::doneKey); }, 10000))
+        qWarning("the start-up did not finish its migration");
     QTest::qWait(200);
     return delegate;
 }
