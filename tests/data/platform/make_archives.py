@@ -35,7 +35,7 @@ class Archive:
     def dictionary(self, pairs, mutable=True):
         index = self.reserve()
         keys = [self.string(k) for k, _ in pairs]
-        values = [v if isinstance(v, UID) else self.add(v) for _, v in pairs]
+        values = [v if isinstance(v, UID) else v() if callable(v) else self.add(v) for _, v in pairs]
         name = "NSMutableDictionary" if mutable else "NSDictionary"
         chain = [name, "NSDictionary", "NSObject"] if mutable else [name, "NSObject"]
         self.objects[index] = {"NS.keys": keys, "NS.objects": values, "$class": self.cls(name, chain)}
@@ -44,6 +44,12 @@ class Archive:
     def array(self, uids):
         index = self.reserve()
         self.objects[index] = {"NS.objects": list(uids),
+                               "$class": self.cls("NSMutableArray", ["NSMutableArray", "NSArray", "NSObject"])}
+        return UID(index)
+
+    def array_of(self, make_elements):
+        index = self.reserve()
+        self.objects[index] = {"NS.objects": make_elements(),
                                "$class": self.cls("NSMutableArray", ["NSMutableArray", "NSArray", "NSObject"])}
         return UID(index)
 
@@ -116,7 +122,9 @@ def client_archive(fmt=plistlib.FMT_BINARY):
             ("groups", lambda: a.array([])),
             ("accounts", lambda: a.array([]))])
 
-    root = a.dictionary([("clients2015", a.array([client()]))])
+    # The root comes first, then everything below it in the order it is met, as Foundation's
+    # archiver numbers its objects.
+    root = a.dictionary([("clients2015", lambda: a.array_of(lambda: [client()]))])
     return a.data(root, fmt)
 
 
