@@ -32,12 +32,12 @@ Cashbook::Cashbook()
 
 void Cashbook::setItems(const RecordList<CashBookItem> &list)
 {
-    m_items = list ? makeList<CashBookItem>(*list) : makeList<CashBookItem>();
+    m_items = copiedList(list);
 }
 
 void Cashbook::setFiles(const RecordList<File> &list)
 {
-    m_files = list ? makeList<File>(*list) : makeList<File>();
+    m_files = copiedList(list);
 }
 
 void Cashbook::encodeWithCoder(KeyedEncoder &coder) const
@@ -51,13 +51,5 @@ bool Cashbook::initWithCoder(KeyedDecoder &coder)
 {
     if (!Record::initWithCoder(coder))
         return false;
-    std::optional<QList<std::shared_ptr<CashBookItem>>> items;
-    if (!coder.decodeList(kItems, items))
-        return false;
-    m_items = makeList<CashBookItem>(items.value_or(QList<std::shared_ptr<CashBookItem>>()));
-    std::optional<QList<std::shared_ptr<File>>> files;
-    if (!coder.decodeList(kFiles, files))
-        return false;
-    m_files = makeList<File>(files.value_or(QList<std::shared_ptr<File>>()));
-    return true;
+    return decodeCopiedList(coder, kItems, m_items) && decodeCopiedList(coder, kFiles, m_files);
 }

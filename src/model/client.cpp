@@ -118,45 +118,13 @@ bool Client::initWithCoder(KeyedDecoder &coder)
 {
     if (!Record::initWithCoder(coder))
         return false;
-    std::optional<QList<std::shared_ptr<Year>>> theYears;
-    if (!coder.decodeList(kTheYears, theYears))
-        return false;
-    setTheYears(theYears ? makeList<Year>(*theYears) : RecordList<Year>());
-    std::optional<QList<std::shared_ptr<Group>>> groups;
-    if (!coder.decodeList(kGroups, groups))
-        return false;
-    setGroups(groups ? makeList<Group>(*groups) : RecordList<Group>());
-    std::optional<QList<std::shared_ptr<Account>>> accounts;
-    if (!coder.decodeList(kAccounts, accounts))
-        return false;
-    setAccounts(accounts ? makeList<Account>(*accounts) : RecordList<Account>());
-    std::optional<QList<std::shared_ptr<Item>>> items;
-    if (!coder.decodeList(kItems, items))
-        return false;
-    setItems(items ? makeList<Item>(*items) : RecordList<Item>());
-    std::optional<QList<std::shared_ptr<Cashbook>>> cashbooks;
-    if (!coder.decodeList(kCashbooks, cashbooks))
-        return false;
-    setCashbooks(cashbooks ? makeList<Cashbook>(*cashbooks) : RecordList<Cashbook>());
-    std::optional<QList<std::shared_ptr<Allowance>>> allowances;
-    if (!coder.decodeList(kAllowances, allowances))
-        return false;
-    setAllowances(allowances ? makeList<Allowance>(*allowances) : RecordList<Allowance>());
-    std::optional<QList<std::shared_ptr<InventoryItem>>> inventorys;
-    if (!coder.decodeList(kInventorys, inventorys))
-        return false;
-    setInventorys(inventorys ? makeList<InventoryItem>(*inventorys) : RecordList<InventoryItem>());
-    std::optional<QList<std::shared_ptr<Record>>> arrayOne;
-    if (!coder.decodeList(kArrayOne, arrayOne))
-        return false;
-    setArrayOne(arrayOne ? makeList<Record>(*arrayOne) : RecordList<Record>());
-    std::optional<QList<std::shared_ptr<Record>>> arrayTwo;
-    if (!coder.decodeList(kArrayTwo, arrayTwo))
-        return false;
-    setArrayTwo(arrayTwo ? makeList<Record>(*arrayTwo) : RecordList<Record>());
-    std::optional<QList<std::shared_ptr<Record>>> arrayThree;
-    if (!coder.decodeList(kArrayThree, arrayThree))
-        return false;
-    setArrayThree(arrayThree ? makeList<Record>(*arrayThree) : RecordList<Record>());
-    return true;
+    return decodeKeptList(coder, kTheYears, m_theYears) &&
+           decodeKeptList(coder, kGroups, m_groups) &&
+           decodeKeptList(coder, kAccounts, m_accounts) && decodeKeptList(coder, kItems, m_items) &&
+           decodeKeptList(coder, kCashbooks, m_cashbooks) &&
+           decodeKeptList(coder, kAllowances, m_allowances) &&
+           decodeKeptList(coder, kInventorys, m_inventorys) &&
+           decodeKeptList(coder, kArrayOne, m_arrayOne) &&
+           decodeKeptList(coder, kArrayTwo, m_arrayTwo) &&
+           decodeKeptList(coder, kArrayThree, m_arrayThree);
 }

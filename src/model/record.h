@@ -15,6 +15,13 @@ template<class T> RecordList<T> makeList(const QList<std::shared_ptr<T>> &elemen
     return std::make_shared<QList<std::shared_ptr<T>>>(elements);
 }
 
+// A new list holding the records of the list given (an empty list for none): the setters that
+// copy rather than keep the caller's list.
+template<class T> RecordList<T> copiedList(const RecordList<T> &list)
+{
+    return list ? makeList<T>(*list) : makeList<T>();
+}
+
 // The shape all records share: every attribute lives in one dictionary, `properties`, under a
 // text key. Records have identity semantics: no equality or copy of their own; duplicates are
 // made through the keyed archive (see Model::duplicate).
@@ -49,6 +56,27 @@ public:
 
 protected:
     Record() = default;
+
+    // Reads a child list for a setter that copies: a missing list gives an empty one.
+    template<class T>
+    static bool decodeCopiedList(KeyedDecoder &coder, const QString &key, RecordList<T> &out)
+    {
+        std::optional<QList<std::shared_ptr<T>>> list;
+        if (!coder.decodeList(key, list))
+            return false;
+        out = makeList<T>(list.value_or(QList<std::shared_ptr<T>>()));
+        return true;
+    }
+    // Reads a child list for a setter that keeps: a missing list stays absent.
+    template<class T>
+    static bool decodeKeptList(KeyedDecoder &coder, const QString &key, RecordList<T> &out)
+    {
+        std::optional<QList<std::shared_ptr<T>>> list;
+        if (!coder.decodeList(key, list))
+            return false;
+        out = list ? makeList<T>(*list) : RecordList<T>();
+        return true;
+    }
 
     // One default attribute of a class: key, kind and value ("now" for dates is filled in
     // when a record is made).

@@ -32,12 +32,12 @@ Thelist::Thelist()
 
 void Thelist::setItems(const RecordList<Item> &list)
 {
-    m_items = list ? makeList<Item>(*list) : makeList<Item>();
+    m_items = copiedList(list);
 }
 
 void Thelist::setFiles(const RecordList<File> &list)
 {
-    m_files = list ? makeList<File>(*list) : makeList<File>();
+    m_files = copiedList(list);
 }
 
 void Thelist::encodeWithCoder(KeyedEncoder &coder) const
@@ -51,13 +51,5 @@ bool Thelist::initWithCoder(KeyedDecoder &coder)
 {
     if (!Record::initWithCoder(coder))
         return false;
-    std::optional<QList<std::shared_ptr<Item>>> items;
-    if (!coder.decodeList(kItems, items))
-        return false;
-    m_items = makeList<Item>(items.value_or(QList<std::shared_ptr<Item>>()));
-    std::optional<QList<std::shared_ptr<File>>> files;
-    if (!coder.decodeList(kFiles, files))
-        return false;
-    m_files = makeList<File>(files.value_or(QList<std::shared_ptr<File>>()));
-    return true;
+    return decodeCopiedList(coder, kItems, m_items) && decodeCopiedList(coder, kFiles, m_files);
 }

@@ -34,17 +34,17 @@ Year::Year()
 
 void Year::setThelists(const RecordList<Thelist> &list)
 {
-    m_thelists = list ? makeList<Thelist>(*list) : makeList<Thelist>();
+    m_thelists = copiedList(list);
 }
 
 void Year::setFiles(const RecordList<File> &list)
 {
-    m_files = list ? makeList<File>(*list) : makeList<File>();
+    m_files = copiedList(list);
 }
 
 void Year::setItems(const RecordList<Item> &list)
 {
-    m_items = list ? makeList<Item>(*list) : makeList<Item>();
+    m_items = copiedList(list);
 }
 
 void Year::setArray(const RecordList<Record> &list)
@@ -65,21 +65,7 @@ bool Year::initWithCoder(KeyedDecoder &coder)
 {
     if (!Record::initWithCoder(coder))
         return false;
-    std::optional<QList<std::shared_ptr<Thelist>>> thelists;
-    if (!coder.decodeList(kThelists, thelists))
-        return false;
-    m_thelists = makeList<Thelist>(thelists.value_or(QList<std::shared_ptr<Thelist>>()));
-    std::optional<QList<std::shared_ptr<File>>> files;
-    if (!coder.decodeList(kFiles, files))
-        return false;
-    m_files = makeList<File>(files.value_or(QList<std::shared_ptr<File>>()));
-    std::optional<QList<std::shared_ptr<Item>>> items;
-    if (!coder.decodeList(kItems, items))
-        return false;
-    m_items = makeList<Item>(items.value_or(QList<std::shared_ptr<Item>>()));
-    std::optional<QList<std::shared_ptr<Record>>> array;
-    if (!coder.decodeList(kArray, array))
-        return false;
-    setArray(array ? makeList<Record>(*array) : RecordList<Record>());
-    return true;
+    return decodeCopiedList(coder, kThelists, m_thelists) &&
+           decodeCopiedList(coder, kFiles, m_files) && decodeCopiedList(coder, kItems, m_items) &&
+           decodeKeptList(coder, kArray, m_array);
 }
