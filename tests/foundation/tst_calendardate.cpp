@@ -1,4 +1,5 @@
 #include "foundation/calendardate.h"
+#include "foundation/datetesthelpers.h"
 #include "platform/settings.h"
 
 #include <QTemporaryDir>
@@ -10,16 +11,6 @@
 using namespace CalendarDate;
 
 namespace {
-
-// Dates are written with their UTC offset, so every expectation names one instant and the
-// wall-clock time the result must show in Berlin.
-QDateTime at(const QString &iso)
-{
-    const QDateTime date = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!date.isValid())
-        qFatal("bad date in test: %s", qPrintable(iso));
-    return date;
-}
 
 QString iso(const QDateTime &date)
 {

@@ -1,21 +1,10 @@
 #include "foundation/dateutilities.h"
+#include "foundation/datetesthelpers.h"
 
 #include <QTimeZone>
 #include <QtTest>
 
 using namespace DateUtilities;
-
-namespace {
-
-QDateTime at(const QString &iso)
-{
-    const QDateTime date = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!date.isValid())
-        qFatal("bad date in test: %s", qPrintable(iso));
-    return date;
-}
-
-} // namespace
 
 class TestDateUtilities : public QObject
 {
