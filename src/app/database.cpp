@@ -20,8 +20,8 @@ Database::SaveResult writeArchive(const QList<ClientPtr> &clients, const QString
 {
     Database::SaveResult result;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !DatabaseArchive::write(clients, &file)
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !DatabaseArchive::write(clients, &file) ||
+        !file.commit()) {
         result.status = Database::SaveStatus::Failed;
         result.error = file.errorString();
         return result;
@@ -89,9 +89,9 @@ Database::LoadResult Database::loadDataFromDisk()
     // The archive is decoded straight from the mapped file; decoded values own their data.
     const qint64 size = file.size();
     uchar *mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray data = mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped),
-                                                             qsizetype(size))
-                                   : file.readAll();
+    const QByteArray data =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size))
+               : file.readAll();
     const DatabaseArchive::Decoded decoded = DatabaseArchive::decode(data);
     if (!decoded.ok()) {
         m_loadBlocked = true;
@@ -106,9 +106,16 @@ Database::LoadResult Database::loadDataFromDisk()
     return result;
 }
 
+void Database::raiseSaveCounter()
+{
+    // A 32-bit count, as the settings have always held it.
+    m_settings.setInteger(saveCounterKey,
+                          qint64(qint32(m_settings.integerForKey(saveCounterKey) + 1)));
+}
+
 QString Database::prepareSave(SaveResult &result)
 {
-    m_settings.setInteger(saveCounterKey, qint64(qint32(m_settings.integerForKey(saveCounterKey) + 1)));
+    raiseSaveCounter();
     if (!m_saveAllowed || m_loadBlocked) {
         result.status = SaveStatus::NotAllowed;
         return QString();
@@ -146,8 +153,7 @@ Database::SaveResult Database::autoSave()
     SaveResult result;
     if (isSaving()) {
         // Timers keep running under modal dialogs; a save still writing is not entered again.
-        m_settings.setInteger(saveCounterKey,
-                              qint64(qint32(m_settings.integerForKey(saveCounterKey) + 1)));
+        raiseSaveCounter();
         result.status = SaveStatus::Busy;
         return result;
     }

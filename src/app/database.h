@@ -76,6 +76,8 @@ Q_SIGNALS:
     void saveFinished(const Database::SaveResult &result);
 
 private:
+    // Every save request counts, allowed or not.
+    void raiseSaveCounter();
     // Shared first steps of both kinds of save; returns the archive path or an empty text.
     QString prepareSave(SaveResult &result);
     void finishSave(const SaveResult &result);

@@ -315,6 +315,11 @@ void KolvarAppDelegate::setSelection()
                       {m_cashBookItemsController, cashBookItemsSelectionKey}});
     NotificationCenter::defaultCenter().post(LOADCATEGORIESNF);
     // The titles of the client in view once the selection stands.
+    gatherTitles();
+}
+
+void KolvarAppDelegate::gatherTitles()
+{
     QList<YearPtr> years;
     for (const RecordPtr &year : m_yearController->arrangedObjects())
         years.append(std::static_pointer_cast<Year>(year));
@@ -583,10 +588,7 @@ void KolvarAppDelegate::replaceDatabase(const QList<ClientPtr> &clients)
     setClients(makeList<Client>(clients));
     m_clientController->rearrangeObjects();
     m_titleSuggestions.clear();
-    QList<YearPtr> years;
-    for (const RecordPtr &year : m_yearController->arrangedObjects())
-        years.append(std::static_pointer_cast<Year>(year));
-    m_titleSuggestions.getTitles(years);
+    gatherTitles();
     m_database.endReplacing();
 }
 

@@ -120,6 +120,8 @@ private:
     void storeSelection(bool allFive);
     void restoreSelection(const QList<std::pair<ListController *, QString>> &controllers);
     void addNewTitle(const QVariantMap &userInfo);
+    // Title suggestions from the years of the client in view.
+    void gatherTitles();
     void reportSaveFailure(const QString &message);
     void showMissingFolderAlert();
     void backupDone(const BackupResult &result);
