@@ -38,6 +38,13 @@ Database::Database(Settings &settings, QObject *parent)
     , m_clients(makeList<Client>())
 {
     qRegisterMetaType<Database::SaveResult>();
+    // A watcher reports a future that finished before it was attached as well.
+    connect(&m_pendingWatcher, &QFutureWatcherBase::finished, this, [this] {
+        if (m_handledTicket == m_ticket)
+            return; // already reported by waitForPendingSave()
+        m_handledTicket = m_ticket;
+        finishSave(m_pending.result());
+    });
 }
 
 Database::~Database()
@@ -166,14 +173,9 @@ Database::SaveResult Database::autoSave()
     snapshot.reserve(m_clients->size());
     for (const ClientPtr &client : *m_clients)
         snapshot.append(Model::snapshot(client));
-    const quint64 ticket = ++m_ticket;
+    ++m_ticket;
     m_pending = QtConcurrent::run(writeArchive, snapshot, path);
-    m_pending.then(this, [this, ticket](const SaveResult &written) {
-        if (m_handledTicket == ticket)
-            return; // already reported by waitForPendingSave()
-        m_handledTicket = ticket;
-        finishSave(written);
-    });
+    m_pendingWatcher.setFuture(m_pending);
     result.status = SaveStatus::Started;
     return result;
 }

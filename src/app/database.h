@@ -3,6 +3,7 @@
 #include "model/client.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <functional>
 
@@ -89,6 +90,7 @@ private:
     bool m_failureReported = false;
     int m_replacing = 0;
     QFuture<SaveResult> m_pending;
+    QFutureWatcher<SaveResult> m_pendingWatcher;
     quint64 m_ticket = 0;        // autosaves started
     quint64 m_handledTicket = 0; // autosaves whose outcome was reported
 };

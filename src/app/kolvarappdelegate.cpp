@@ -21,6 +21,8 @@
 #include "platform/settings.h"
 
 #include <QDateTime>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -97,6 +99,10 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     m_cashBookItemsController->setContentFromParent(m_cashBookController, &Cashbook::items);
 
     m_database.storeSelection = [this] { storeSelection(true); };
+    connect(&m_sessionEnd, &SessionEnd::requested, this, &KolvarAppDelegate::endSession);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager &) { saveAtSessionEnd(); });
     connect(&m_database, &Database::folderMissing, this,
             &KolvarAppDelegate::showMissingFolderAlert);
     connect(&m_database, &Database::saveFailed, this, &KolvarAppDelegate::reportSaveFailure);
@@ -197,11 +203,31 @@ bool KolvarAppDelegate::awakeFromNib(MainWindow *window)
     return true;
 }
 
-bool KolvarAppDelegate::applicationShouldTerminate()
+Database::SaveResult KolvarAppDelegate::saveForQuit()
 {
     m_settings.setBool(kAllowWindow, false);
     storeSelection(false);
-    const Database::SaveResult result = m_database.saveDataToDisk();
+    return m_database.saveDataToDisk();
+}
+
+void KolvarAppDelegate::saveAtSessionEnd()
+{
+    const Database::SaveResult result = saveForQuit();
+    if (result.status == Database::SaveStatus::Failed)
+        qCWarning(lcDelegate) << "the database could not be saved at the session end:"
+                              << result.error;
+    m_settings.synchronize();
+}
+
+void KolvarAppDelegate::endSession()
+{
+    saveAtSessionEnd();
+    QCoreApplication::quit();
+}
+
+bool KolvarAppDelegate::applicationShouldTerminate()
+{
+    const Database::SaveResult result = saveForQuit();
     if (result.status != Database::SaveStatus::Failed)
         return true;
     // A save that failed at quit would lose everything since the last good save: ask first.

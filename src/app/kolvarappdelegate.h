@@ -2,6 +2,7 @@
 
 #include "app/database.h"
 #include "app/fileopendispatcher.h"
+#include "app/sessionend.h"
 #include "app/titlesuggestions.h"
 #include "platform/listcontroller.h"
 
@@ -41,6 +42,9 @@ public:
     // The quit: stores the selection and saves. False when the save failed and the user chose
     // to stay.
     bool applicationShouldTerminate();
+    // The same save when the desktop session ends or the program is told to stop by a signal:
+    // nobody is there to ask, so a failure is only logged.
+    void saveAtSessionEnd();
 
     Database &database() { return m_database; }
     // Files handed to the program from the desktop; they are taken up once the load is done.
@@ -117,6 +121,9 @@ Q_SIGNALS:
     void backupFinished(bool succeeded);
 
 private:
+    Database::SaveResult saveForQuit();
+    // A stop signal: save as at quit, then end the event loop.
+    void endSession();
     void storeSelection(bool allFive);
     void restoreSelection(const QList<std::pair<ListController *, QString>> &controllers);
     void addNewTitle(const QVariantMap &userInfo);
@@ -150,6 +157,7 @@ private:
     ListController *m_cashBookItemsController;
     QPointer<MainWindow> m_window;
     QTimer m_autosaveTimer;
+    SessionEnd m_sessionEnd;
     BackupRunner *m_backupRunner = nullptr;
     bool m_missingFolderShown = false;
 };

@@ -9,13 +9,14 @@
 #include "model/item.h"
 #include "model/model.h"
 #include "model/year.h"
+#include "platform/binaryplistreader.h"
 #include "platform/settings.h"
+#include "platform/xmlplistreader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <plist/plist.h>
 
 Q_LOGGING_CATEGORY(lcMigration, "kolvar.migration")
 
@@ -23,62 +24,62 @@ namespace Migration {
 
 namespace {
 
+const QStringList accountsListKeys = {QStringLiteral("pfad"), QStringLiteral("firma"),
+                                      QStringLiteral("steuernummer"), QStringLiteral("elster"),
+                                      QStringLiteral("art")};
+
 // Reads the list of clients of a multi-client installation: an array of dictionaries of texts
-// and numbers. Anything else gives no list.
+// and numbers, binary or XML. Anything else gives no list.
 std::optional<QList<QVariantMap>> readAccountsList(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray data = file.readAll();
-    plist_t root = nullptr;
-    if (data.startsWith("bplist"))
-        plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    else
-        plist_from_xml(data.constData(), uint32_t(data.size()), &root);
-    if (!root)
-        return std::nullopt;
-    std::optional<QList<QVariantMap>> result;
-    if (plist_get_node_type(root) == PLIST_ARRAY) {
-        result.emplace();
-        const uint32_t count = plist_array_get_size(root);
-        for (uint32_t i = 0; i < count; ++i) {
-            plist_t entry = plist_array_get_item(root, i);
-            QVariantMap map;
-            if (plist_get_node_type(entry) == PLIST_DICT) {
-                for (const char *key : {"pfad", "firma", "steuernummer", "elster", "art"}) {
-                    plist_t value = plist_dict_get_item(entry, key);
-                    if (!value)
-                        continue;
-                    switch (plist_get_node_type(value)) {
-                    case PLIST_STRING: {
-                        char *text = nullptr;
-                        plist_get_string_val(value, &text);
-                        map.insert(QString::fromLatin1(key), QString::fromUtf8(text));
-                        free(text);
-                        break;
-                    }
-                    case PLIST_UINT: {
-                        uint64_t number = 0;
-                        plist_get_uint_val(value, &number);
-                        map.insert(QString::fromLatin1(key), qlonglong(number));
-                        break;
-                    }
-                    case PLIST_REAL: {
-                        double number = 0;
-                        plist_get_real_val(value, &number);
-                        map.insert(QString::fromLatin1(key), number);
-                        break;
-                    }
-                    default:
-                        break;
-                    }
-                }
-            }
-            result->append(map);
+    QByteArray data = file.readAll();
+    if (XmlPlistReader::looksLikeXml(data)) {
+        XmlPlistReader::Result binary =
+            XmlPlistReader::toBinary(data, XmlPlistReader::Uids::Keep, KeyedArchive::maxDepth);
+        if (!binary.ok()) {
+            qCWarning(lcMigration) << "client list not readable:" << path << binary.error;
+            return std::nullopt;
         }
+        data = std::move(binary.binary);
     }
-    plist_free(root);
+    using Type = BinaryPlistReader::Type;
+    BinaryPlistReader plist;
+    QString error;
+    BinaryPlistReader::Header root;
+    if (!plist.open(data, &error) || !plist.header(plist.top(), root) || root.type != Type::Array)
+        return std::nullopt;
+    QList<QVariantMap> result;
+    for (quint64 i = 0; i < root.count; ++i) {
+        QVariantMap map;
+        BinaryPlistReader::Ref ref;
+        BinaryPlistReader::Header entry;
+        if (plist.element(root, i, ref) && plist.header(ref, entry)
+            && entry.type == Type::Dictionary) {
+            for (quint64 k = 0; k < entry.count; ++k) {
+                BinaryPlistReader::Header key, value;
+                QString name;
+                if (!plist.dictionaryKey(entry, k, ref) || !plist.header(ref, key)
+                    || !plist.string(key, name) || !plist.dictionaryValue(entry, k, ref)
+                    || !plist.header(ref, value))
+                    return std::nullopt;
+                if (!accountsListKeys.contains(name))
+                    continue;
+                QString text;
+                qint64 integer = 0;
+                double real = 0;
+                if (plist.string(value, text))
+                    map.insert(name, text);
+                else if (plist.integer(value, integer))
+                    map.insert(name, qlonglong(integer));
+                else if (plist.real(value, real))
+                    map.insert(name, real);
+            }
+        }
+        result.append(map);
+    }
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "model/item.h"
 #include "model/thelist.h"
 
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 
@@ -50,12 +51,15 @@ void TitleSuggestions::getTitles(const QList<YearPtr> &years)
         }
     }
     ++m_gathering;
-    QtConcurrent::run(&TitleSuggestions::distinctTitles, entries)
-        .then(this, [this](const QStringList &titles) {
-            --m_gathering;
-            addTitles(titles);
-            Q_EMIT gathered();
-        });
+    // A watcher reports a run that finished before it was attached as well.
+    auto *watcher = new QFutureWatcher<QStringList>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        --m_gathering;
+        addTitles(watcher->result());
+        Q_EMIT gathered();
+    });
+    watcher->setFuture(QtConcurrent::run(&TitleSuggestions::distinctTitles, entries));
 }
 
 void TitleSuggestions::addNewTitle(const QVariantMap &userInfo)

@@ -3,11 +3,11 @@
 #include "platform/binaryplistreader.h"
 #include "platform/binaryplistwriter.h"
 #include "platform/flatmap.h"
+#include "platform/xmlplistreader.h"
 
 #include <QLoggingCategory>
 #include <cstring>
 #include <deque>
-#include <plist/plist.h>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcArchive, "kolvar.archive")
@@ -1216,65 +1216,6 @@ private:
     int m_depth = 0;
 };
 
-plist_t uidReplacement(plist_t node)
-{
-    if (plist_get_node_type(node) != PLIST_DICT || plist_dict_get_size(node) != 1)
-        return nullptr;
-    plist_t number = plist_dict_get_item(node, "CF$UID");
-    if (!number || plist_get_node_type(number) != PLIST_UINT)
-        return nullptr;
-    uint64_t value = 0;
-    plist_get_uint_val(number, &value);
-    return plist_new_uid(value);
-}
-
-// XML property lists spell a UID as a dictionary with the single key "CF$UID"; libplist keeps
-// such dictionaries as they are, so they are turned into UIDs before the binary form is made.
-void convertXmlUids(plist_t node, int depth)
-{
-    if (!node || depth > KeyedArchive::maxDepth)
-        return;
-    const plist_type type = plist_get_node_type(node);
-    if (type == PLIST_ARRAY) {
-        const uint32_t count = plist_array_get_size(node);
-        for (uint32_t i = 0; i < count; ++i) {
-            plist_t element = plist_array_get_item(node, i);
-            if (plist_t uid = uidReplacement(element))
-                plist_array_set_item(node, uid, i);
-            else
-                convertXmlUids(element, depth + 1);
-        }
-    } else if (type == PLIST_DICT) {
-        QList<QByteArray> keys;
-        plist_dict_iter it = nullptr;
-        plist_dict_new_iter(node, &it);
-        for (;;) {
-            char *key = nullptr;
-            plist_t value = nullptr;
-            plist_dict_next_item(node, it, &key, &value);
-            if (!key)
-                break;
-            keys.append(QByteArray(key));
-            free(key);
-        }
-        free(it);
-        for (const QByteArray &key : keys) {
-            plist_t value = plist_dict_get_item(node, key.constData());
-            if (plist_t uid = uidReplacement(value))
-                plist_dict_set_item(node, key.constData(), uid);
-            else
-                convertXmlUids(value, depth + 1);
-        }
-    }
-}
-
-bool looksLikeXml(const QByteArray &data)
-{
-    const QByteArray head = data.left(64).trimmed();
-    return head.startsWith("<?xml") || head.startsWith("<!DOCTYPE") || head.startsWith("<plist")
-           || head.startsWith("\xEF\xBB\xBF<");
-}
-
 } // namespace
 
 namespace KeyedArchive {
@@ -1295,27 +1236,17 @@ bool archive(const ArchiveNode &root, QIODevice *device)
 
 Result unarchive(const QByteArray &data, const ClassRegistry &classes)
 {
-    if (looksLikeXml(data)) {
+    ArchiveReader reader(classes);
+    Result result;
+    if (XmlPlistReader::looksLikeXml(data)) {
         // Property lists in XML (written by other Foundation versions) are turned into the
         // binary form once, so one strict reader serves both.
-        plist_t plist = nullptr;
-        plist_from_xml(data.constData(), uint32_t(data.size()), &plist);
-        if (!plist)
-            return Result{ArchiveNode(), QStringLiteral("damaged XML property list")};
-        convertXmlUids(plist, 0);
-        char *bin = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(plist, &bin, &length);
-        plist_free(plist);
-        if (!bin)
-            return Result{ArchiveNode(), QStringLiteral("damaged XML property list")};
-        const QByteArray binary(bin, qsizetype(length));
-        free(bin);
-        ArchiveReader reader(classes);
-        return reader.read(binary);
+        XmlPlistReader::Result binary =
+            XmlPlistReader::toBinary(data, XmlPlistReader::Uids::Convert, maxDepth);
+        result = binary.ok() ? reader.read(binary.binary) : Result{ArchiveNode(), binary.error};
+    } else {
+        result = reader.read(data);
     }
-    ArchiveReader reader(classes);
-    Result result = reader.read(data);
     if (!result.ok())
         qCWarning(lcArchive) << "archive refused:" << result.error;
     return result;

@@ -3,9 +3,9 @@
 #include <QAtomicInt>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 struct Value::Box
@@ -49,6 +49,34 @@ T clampedFromDouble(double value)
     return T(value);
 }
 
+// What the C library gives for a decimal too large or too small for a double: infinity or zero,
+// decided by the position of the first significant digit.
+double outOfRange(const QByteArray &number)
+{
+    const bool negative = number.startsWith('-');
+    const qsizetype e = number.indexOf('e');
+    const QByteArray mantissa = e < 0 ? number : number.left(e);
+    qint64 exponent = 0;
+    if (e >= 0) {
+        const bool down = number.at(e + 1) == '-';
+        for (qsizetype i = e + 1; i < number.size(); ++i) {
+            if (isDigit(QLatin1Char(number.at(i))) && exponent < 1'000'000'000)
+                exponent = exponent * 10 + (number.at(i) - '0');
+        }
+        if (down)
+            exponent = -exponent;
+    }
+    qsizetype point = mantissa.indexOf('.');
+    if (point < 0)
+        point = mantissa.size();
+    qsizetype first = 0;
+    while (first < mantissa.size() && (mantissa.at(first) < '1' || mantissa.at(first) > '9'))
+        ++first;
+    const qint64 order = (first < point ? point - first : point - first + 1) + exponent;
+    const double magnitude = order > 0 ? HUGE_VAL : 0.0;
+    return negative ? -magnitude : magnitude;
+}
+
 } // namespace
 
 namespace ValueViews {
@@ -57,8 +85,12 @@ double floatFromText(QStringView text, bool exponent)
 {
     qsizetype i = skipBlanks(text);
     QByteArray number;
-    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
-        number.append(char(text[i++].unicode()));
+    // from_chars takes no "+"; a "-" it reads itself.
+    if (i < text.size() && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-'))) {
+        if (text[i] == QLatin1Char('-'))
+            number.append('-');
+        ++i;
+    }
     bool digits = false;
     while (i < text.size() && isDigit(text[i])) {
         number.append(char(text[i++].unicode()));
@@ -85,8 +117,13 @@ double floatFromText(QStringView text, bool exponent)
             number.append(tail);
         }
     }
-    // strtod reads the plain decimal written out above; the C locale is kept by the program.
-    return std::strtod(number.constData(), nullptr);
+    // The plain decimal written out above, read without the process locale: under a German
+    // desktop the C library would stop at the ".".
+    double value = 0.0;
+    if (std::from_chars(number.constData(), number.constData() + number.size(), value).ec
+        == std::errc::result_out_of_range)
+        return outOfRange(number);
+    return value;
 }
 
 qint64 integerFromText(QStringView text)

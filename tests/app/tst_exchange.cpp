@@ -57,6 +57,8 @@ private Q_SLOTS:
     void replacingImport();
     void refusedFiles_data();
     void refusedFiles();
+    void xmlArchivesKeepTheirFractions_data();
+    void xmlArchivesKeepTheirFractions();
     void exportsNeedASelection();
     void failedExportIsReported();
     void accountsImportReplacesOnlyTheCurrentClient();
@@ -271,6 +273,43 @@ void TestExchange::refusedFiles()
     QCOMPARE(companies(m_delegate->clients()), (QStringList{"Alpha", "Beta"}));
     QCOMPARE(*m_delegate->currentClient()->accounts(), accountsBefore);
     QCOMPARE(m_delegate->clients()->first()->theYears()->first()->thelists()->size(), 1);
+}
+
+void TestExchange::xmlArchivesKeepTheirFractions_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::newRow("period") << "xml_period.kvdbt";
+    QTest::newRow("database") << "xml_database.kvdb2015";
+}
+
+// Archives in the XML form, written by another writer, read the same on a German desktop,
+// where the C library takes "," for the decimal mark.
+void TestExchange::xmlArchivesKeepTheirFractions()
+{
+    QFETCH(QString, fixture);
+    const QString file = QStringLiteral(KOLVAR_TEST_DATA "/platform/") + fixture;
+    m_delegate->yearController()->setSelectionIndex(0);
+    m_panels->answer(file);
+    ThelistPtr period;
+    if (fixture.endsWith(QLatin1String("kvdbt"))) {
+        m_delegate->importTab();
+        period = m_delegate->currentClient()->theYears()->first()->thelists()->last();
+    } else {
+        m_alerts->answer(QStringLiteral("Importieren …"));
+        m_delegate->importDatabase();
+        QCOMPARE(companies(m_delegate->clients()), QStringList{"XML GmbH"});
+        period = m_delegate->clients()->first()->theYears()->first()->thelists()->first();
+    }
+    QCOMPARE(m_alerts->count() - (fixture.endsWith(QLatin1String("kvdbt")) ? 0 : 1), 0);
+    QCOMPARE(period->items()->size(), 3);
+    const QList<double> amounts{0.19, 1234.56, -12.5};
+    for (int i = 0; i < amounts.size(); ++i) {
+        const ItemPtr item = period->items()->at(i);
+        QCOMPARE(item->value(QStringLiteral("finalAmountWith")).floatValue(), amounts[i]);
+        QCOMPARE(item->value(QStringLiteral("taxPerecent")).floatValue(), 19.0);
+        QCOMPARE(item->value(QStringLiteral("date")).secondsSinceReferenceDate(), 599529600.5);
+    }
+    QCOMPARE(period->value(QStringLiteral("payment")).floatValue(), 0.19);
 }
 
 void TestExchange::exportsNeedASelection()

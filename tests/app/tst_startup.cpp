@@ -1,3 +1,4 @@
+#include "apptesthelpers.h"
 #include "app/kolvarappdelegate.h"
 #include "app/mainwindow.h"
 #include "app/clientdialog.h"
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <csignal>
+#include <unistd.h>
 
 // The start-up, quit and client commands, driven as the program runs them.
 class TestStartup : public QObject
@@ -34,6 +37,8 @@ private Q_SLOTS:
     void newClientIsNamedInItsDialog();
     void startupBackup();
     void missingBackupFolderIsReported();
+    void stopSignalSavesTheLatestChange_data();
+    void stopSignalSavesTheLatestChange();
 
 private:
     std::unique_ptr<KolvarAppDelegate> start(bool acceptDisclaimer = true);
@@ -229,6 +234,27 @@ void TestStartup::missingBackupFolderIsReported()
     QVERIFY(delegate);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
     QVERIFY(m_alerts->last().text.startsWith(QStringLiteral("Der in den Einstellungen angegebene Pfad")));
+}
+
+void TestStartup::stopSignalSavesTheLatestChange_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestStartup::stopSignalSavesTheLatestChange()
+{
+    QFETCH(int, signalNumber);
+    auto delegate = start();
+    QVERIFY(delegate);
+    delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Nach dem Signal"));
+    QVERIFY(!AppTest::fileBytes(archivePath()).contains("Nach dem Signal"));
+    // The handler only wakes the event loop; the save runs there, and this process lives on.
+    QCOMPARE(::kill(::getpid(), signalNumber), 0);
+    QTRY_VERIFY(AppTest::fileBytes(archivePath()).contains("Nach dem Signal"));
+    QCOMPARE(m_settings->integerForKey(KolvarAppDelegate::clientSelectionKey), 0);
 }
 
 QTEST_MAIN(TestStartup)

@@ -10,6 +10,7 @@
 #include "model/model.h"
 #include "model/thelist.h"
 #include "model/year.h"
+#include "platform/binaryplistwriter.h"
 
 #include <QFile>
 #include <QProcess>
@@ -167,6 +168,8 @@ private Q_SLOTS:
     void independentReadersAcceptOurArchives();
     void malformedArchivesAreRefused_data();
     void malformedArchivesAreRefused();
+    void deepNestingIsRefused_data();
+    void deepNestingIsRefused();
 };
 
 void TestArchive::roundTripKeepsValuesAndKinds()
@@ -318,6 +321,86 @@ void TestArchive::malformedArchivesAreRefused()
     const KeyedArchive::Result result = Model::unarchive(data);
     QVERIFY(!result.ok());
     QVERIFY(result.root.isNull());
+}
+
+void TestArchive::deepNestingIsRefused_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("levels");
+    QTest::addColumn<bool>("accepted");
+    for (const char *form : {"xml arrays", "binary arrays", "binary object chain"}) {
+        for (int levels : {100, 200, 10'000, 200'000, 1'000'000}) {
+            // Plain nested lists are no archive at any depth; archived arrays holding each other
+            // are, up to the depth limit.
+            const bool accepted = QByteArray(form) == "binary object chain"
+                                  && levels <= KeyedArchive::maxDepth;
+            QTest::addRow("%s %d", form, levels) << QString::fromLatin1(form) << levels << accepted;
+        }
+    }
+}
+
+// Nesting far beyond any real archive, in $objects where a hostile file would put it: refused
+// with an error and no crash.
+void TestArchive::deepNestingIsRefused()
+{
+    QFETCH(QString, form);
+    QFETCH(int, levels);
+    QFETCH(bool, accepted);
+    QByteArray data;
+    if (form.startsWith(QLatin1String("xml"))) {
+        data = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>$archiver</key><string>NSKeyedArchiver</string>"
+               "<key>$version</key><integer>100000</integer>"
+               "<key>$top</key><dict><key>root</key><dict><key>CF$UID</key><integer>1</integer>"
+               "</dict></dict><key>$objects</key><array><string>$null</string>";
+        data.reserve(data.size() + levels * 15 + 100);
+        for (int i = 0; i < levels; ++i)
+            data += "<array>";
+        for (int i = 0; i < levels; ++i)
+            data += "</array>";
+        data += "</array></dict></plist>";
+    } else {
+        BinaryPlistWriter writer(&data);
+        std::vector<BinaryPlistWriter::Ref> objects{writer.addString(QStringLiteral("$null"))};
+        if (form.endsWith(QLatin1String("arrays"))) {
+            BinaryPlistWriter::Ref inner = writer.addArray({});
+            for (int i = 1; i < levels; ++i) {
+                const BinaryPlistWriter::Ref element[] = {inner};
+                inner = writer.addArray(element);
+            }
+            objects.push_back(inner);
+        } else {
+            // Arrays archived as objects, each holding the next by its UID.
+            const BinaryPlistWriter::Ref className = writer.addString(QStringLiteral("NSArray"));
+            const BinaryPlistWriter::Ref classKeys[] = {writer.addString(QStringLiteral("$classname")),
+                                                        writer.addString(QStringLiteral("$classes"))};
+            const BinaryPlistWriter::Ref chain[] = {className};
+            const BinaryPlistWriter::Ref classValues[] = {className, writer.addArray(chain)};
+            const BinaryPlistWriter::Ref classUid = writer.addUid(quint64(levels) + 1);
+            const BinaryPlistWriter::Ref keys[] = {writer.addString(QStringLiteral("NS.objects")),
+                                                   writer.addString(QStringLiteral("$class"))};
+            for (int i = 1; i <= levels; ++i) {
+                const BinaryPlistWriter::Ref next[] = {writer.addUid(quint64(i + 1))};
+                const BinaryPlistWriter::Ref values[] = {
+                    i < levels ? writer.addArray(next) : writer.addArray({}), classUid};
+                objects.push_back(writer.addDictionary(keys, values));
+            }
+            objects.push_back(writer.addDictionary(classKeys, classValues));
+        }
+        const BinaryPlistWriter::Ref topKeys[] = {writer.addString(QStringLiteral("root"))};
+        const BinaryPlistWriter::Ref topValues[] = {writer.addUid(1)};
+        const BinaryPlistWriter::Ref keys[] = {writer.addString(QStringLiteral("$archiver")),
+                                               writer.addString(QStringLiteral("$version")),
+                                               writer.addString(QStringLiteral("$top")),
+                                               writer.addString(QStringLiteral("$objects"))};
+        const BinaryPlistWriter::Ref values[] = {
+            writer.addString(QStringLiteral("NSKeyedArchiver")), writer.addInteger(100000),
+            writer.addDictionary(topKeys, topValues), writer.addArray(objects)};
+        QVERIFY(writer.finish(writer.addDictionary(keys, values)));
+    }
+    const KeyedArchive::Result result = Model::unarchive(data);
+    QCOMPARE(result.ok(), accepted);
+    QCOMPARE(result.root.isNull(), !accepted);
 }
 
 QTEST_GUILESS_MAIN(TestArchive)
