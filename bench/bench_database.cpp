@@ -1,6 +1,7 @@
 // Measures the database archive at 100,000 entries: save (encode + write), load (read + decode),
 // libplist's own parse of the same file as the reference floor, the part of an autosave that
-// blocks the event loop, and peak memory. Prints "name: value" lines.
+// blocks the event loop (median and worst of twelve), and the peak memory of a load alone in a
+// process of its own. Prints "name: value" lines.
 #include "app/database.h"
 #include "app/databasearchive.h"
 #include "app/storagepaths.h"
@@ -14,9 +15,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <plist/plist.h>
 #include <sys/resource.h>
 
@@ -90,11 +94,39 @@ protected:
     qint64 writeData(const char *, qint64 size) override { return size; }
 };
 
+// The high-water mark of this process's memory. Read from /proc, since the resource usage of a
+// started child would include what its parent held at the fork.
 double peakMemoryMb()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_maxrss) / 1024.0;
+}
+
+// Figures are machine output: written without the process locale.
+void print(const char *name, double value, int decimals)
+{
+    std::printf("%s: %s\n", name, QByteArray::number(value, 'f', decimals).constData());
+}
+
+// The load alone, in a process of its own, so that nothing else the benchmark did counts in
+// its peak memory.
+int loadOnly(const QString &folder)
+{
+    Settings settings(QDir(folder).filePath(QStringLiteral("Kolvar.conf")));
+    Database loaded(settings);
+    loaded.loadDataFromDisk();
+    if (loaded.clients()->isEmpty())
+        return 1;
+    print("peak_mb", peakMemoryMb(), 0);
+    return 0;
 }
 
 template<typename F>
@@ -115,6 +147,8 @@ double bestMs(int runs, F work)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    if (argc > 2 && QByteArray(argv[1]) == "--load-only")
+        return loadOnly(QString::fromLocal8Bit(argv[2]));
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int runs = 3;
     QTemporaryDir dir;
@@ -153,26 +187,37 @@ int main(int argc, char *argv[])
     });
 
     // The autosave blocks the event loop for its preparation and snapshot only.
-    double stallMs = 0;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> stalls;
+    for (int i = 0; i < 12; ++i) {
         QSignalSpy finished(&database, &Database::saveFinished);
         QElapsedTimer timer;
         timer.start();
         database.autoSave();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        stallMs = i == 0 ? ms : std::min(stallMs, ms);
+        stalls.push_back(double(timer.nsecsElapsed()) / 1e6);
         finished.wait(60000);
     }
+    std::sort(stalls.begin(), stalls.end());
+    const double stallMedian = (stalls[stalls.size() / 2 - 1] + stalls[stalls.size() / 2]) / 2;
+
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load-only"), dir.path()});
+    child.waitForFinished(-1);
+    const QByteArray childOutput = child.readAllStandardOutput().trimmed();
+    const double loadPeakMb =
+        childOutput.startsWith("peak_mb: ") ? childOutput.mid(9).toDouble() : -1;
 
     std::printf("entries: %d\n", entries);
-    std::printf("archive_mb: %.1f\n", double(bytes.size()) / 1e6);
-    std::printf("save_ms: %.0f\n", saveMs);
-    std::printf("encode_ms: %.0f\n", encodeMs);
-    std::printf("load_ms: %.0f\n", loadMs);
-    std::printf("libplist_parse_ms: %.0f\n", parseMs);
-    std::printf("load_vs_libplist_parse: %.2f\n", loadMs / parseMs);
-    std::printf("save_vs_libplist_parse: %.2f\n", saveMs / parseMs);
-    std::printf("autosave_stall_ms: %.1f\n", stallMs);
-    std::printf("peak_memory_mb: %.0f\n", peakMemoryMb());
+    print("archive_mb", double(bytes.size()) / 1e6, 1);
+    print("save_ms", saveMs, 0);
+    print("encode_ms", encodeMs, 0);
+    print("load_ms", loadMs, 0);
+    print("libplist_parse_ms", parseMs, 0);
+    print("load_vs_libplist_parse", loadMs / parseMs, 2);
+    print("save_vs_libplist_parse", saveMs / parseMs, 2);
+    print("autosave_stall_median_ms", stallMedian, 1);
+    print("autosave_stall_max_ms", stalls.back(), 1);
+    print("load_alone_peak_mb", loadPeakMb, 0);
+    print("load_alone_peak_vs_archive", loadPeakMb / (double(bytes.size()) / 1048576.0), 2);
+    print("peak_memory_mb", peakMemoryMb(), 0);
     return 0;
 }

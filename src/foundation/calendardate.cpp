@@ -1,7 +1,6 @@
 #include "foundation/calendardate.h"
 
 #include "foundation/localtime.h"
-#include "platform/settings.h"
 
 #include <QTimeZone>
 #include <cmath>
@@ -289,11 +288,6 @@ int weekStartDay(const QVariant &weekStartSetting)
             return int(index) + 1;
     }
     return currentCalendar().firstWeekday;
-}
-
-int weekStartDay()
-{
-    return weekStartDay(Settings::shared().valueForKey(QLatin1String(WeekStartKey)));
 }
 
 QDateTime weekStart(const QDateTime &receiver)

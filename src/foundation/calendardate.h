@@ -14,7 +14,7 @@
 // an invalid date (or 0) out. Weekday numbers run from 1 (Sunday) to 7 (Saturday).
 namespace CalendarDate {
 
-// The settings key that may name the first day of the week (see weekStartDay()).
+// The settings key that may name the first day of the week (its value goes to weekStartDay()).
 inline constexpr char WeekStartKey[] = "weekStart";
 
 // The calendar as currently set: the default locale, its first weekday (1 = Sunday) and the
@@ -75,8 +75,6 @@ QDateTime next5minutes(const QDateTime &receiver);
 // "sunday", "monday", "thuesday", "wednesday", "thursday", "friday", "saturday"; without such a
 // value, the calendar's first weekday.
 int weekStartDay(const QVariant &weekStartSetting);
-// The same with the value stored under WeekStartKey in the program's settings.
-int weekStartDay();
 // 00:00:00 on the first day of the calendar week that holds the receiver.
 QDateTime weekStart(const QDateTime &receiver);
 // The last second of that week.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record.h"
+#include "platform/record.h"
 
 // One account of the client's chart of accounts.
 class Account : public Record

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record.h"
+#include "platform/record.h"
 
 // One depreciation asset.
 class Allowance : public Record

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record.h"
+#include "platform/record.h"
 
 // One attachment of a year, a period or a cash book.
 class File : public Record

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record.h"
+#include "platform/record.h"
 
 // One item of the inventory.
 class InventoryItem : public Record

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record.h"
+#include "platform/record.h"
 
 // One entry (income or expense) of a period; also the shape of an entry template.
 class Item : public Record

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record.h"
+#include "platform/record.h"
 
 class File;
 class Item;

@@ -1,5 +1,5 @@
 # List controllers (the table model over a live list of records) and the widget binder.
-target_sources(kolvar_core PRIVATE
+target_sources(kolvar_platform PRIVATE
     boundvalue.cpp boundvalue.h
     listcontroller.cpp listcontroller.h
     recordlistref.cpp recordlistref.h

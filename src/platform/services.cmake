@@ -1,5 +1,5 @@
 # Settings, alerts, panels, notifications and the localisation table.
-target_sources(kolvar_core PRIVATE
+target_sources(kolvar_platform PRIVATE
     alerts.cpp alerts.h
     localization.cpp localization.h
     notificationcenter.cpp notificationcenter.h
@@ -11,8 +11,8 @@ target_sources(kolvar_core PRIVATE
 )
 
 # The German localisation table. For a static library Qt builds the resource into an object
-# library that every program linking kolvar_core takes in, so the table registers itself.
-qt_add_resources(kolvar_core "kolvar_localization"
+# library that every program linking kolvar_platform takes in, so the table registers itself.
+qt_add_resources(kolvar_platform "kolvar_localization"
     PREFIX "/"
     BASE ${CMAKE_SOURCE_DIR}/resources
     FILES ${CMAKE_SOURCE_DIR}/resources/localization/de.json

@@ -357,9 +357,12 @@ void TestCalendarDate::weekStartDayFromSettings()
 {
     QTemporaryDir dir;
     Settings::resetShared(dir.filePath(QStringLiteral("Kolvar.conf")));
-    QCOMPARE(CalendarDate::weekStartDay(), 2);
+    const auto fromSettings = [] {
+        return CalendarDate::weekStartDay(Settings::shared().valueForKey(QLatin1String(WeekStartKey)));
+    };
+    QCOMPARE(fromSettings(), 2);
     Settings::shared().setString(QLatin1String(WeekStartKey), QStringLiteral("friday"));
-    QCOMPARE(CalendarDate::weekStartDay(), 6);
+    QCOMPARE(fromSettings(), 6);
     // weekStart() keeps to the calendar's own week.
     QCOMPARE(iso(weekStart(at("2015-07-15T12:00:00+02:00"))), "2015-07-13T00:00:00.000+02:00");
     Settings::resetShared();

@@ -1,4 +1,4 @@
-#include "model/record.h"
+#include "platform/record.h"
 
 #include <QByteArray>
 
