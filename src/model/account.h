@@ -12,5 +12,6 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Account"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Account>(Empty{}); }
 };
 using AccountPtr = std::shared_ptr<Account>;

@@ -12,5 +12,6 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Allowance"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Allowance>(Empty{}); }
 };
 using AllowancePtr = std::shared_ptr<Allowance>;

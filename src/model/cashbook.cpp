@@ -3,13 +3,6 @@
 #include "model/cashbookitem.h"
 #include "model/file.h"
 
-namespace {
-
-const QString kItems = QStringLiteral("items");
-const QString kFiles = QStringLiteral("files");
-
-} // namespace
-
 Cashbook::Cashbook()
 {
     static const Template defaults =
@@ -32,24 +25,19 @@ Cashbook::Cashbook()
 
 void Cashbook::setItems(const RecordList<CashBookItem> &list)
 {
-    m_items = copiedList(list);
+    setChildList(m_items, list);
 }
 
 void Cashbook::setFiles(const RecordList<File> &list)
 {
-    m_files = copiedList(list);
+    setChildList(m_files, list);
 }
 
-void Cashbook::encodeWithCoder(KeyedEncoder &coder) const
+const ChildListSpecs &Cashbook::childLists() const
 {
-    Record::encodeWithCoder(coder);
-    coder.encodeList(kItems, m_items);
-    coder.encodeList(kFiles, m_files);
-}
-
-bool Cashbook::initWithCoder(KeyedDecoder &coder)
-{
-    if (!Record::initWithCoder(coder))
-        return false;
-    return decodeCopiedList(coder, kItems, m_items) && decodeCopiedList(coder, kFiles, m_files);
+    static const ChildListSpecs lists{
+        childList<&Cashbook::m_items>(QStringLiteral("items"), ListMode::Copy),
+        childList<&Cashbook::m_files>(QStringLiteral("files"), ListMode::Copy),
+    };
+    return lists;
 }

@@ -15,14 +15,13 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Cashbook"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Cashbook>(Empty{}); }
+    const ChildListSpecs &childLists() const override;
 
     const RecordList<CashBookItem> &items() const { return m_items; }
     void setItems(const RecordList<CashBookItem> &list); // stores a copy of the list given
     const RecordList<File> &files() const { return m_files; }
     void setFiles(const RecordList<File> &list); // stores a copy of the list given
-
-    void encodeWithCoder(KeyedEncoder &coder) const override;
-    bool initWithCoder(KeyedDecoder &coder) override;
 
 private:
     RecordList<CashBookItem> m_items;

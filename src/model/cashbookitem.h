@@ -12,5 +12,6 @@ public:
 
     static QString staticClassName() { return QStringLiteral("CashBookItem"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<CashBookItem>(Empty{}); }
 };
 using CashBookItemPtr = std::shared_ptr<CashBookItem>;

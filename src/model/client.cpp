@@ -8,21 +8,6 @@
 #include "model/item.h"
 #include "model/year.h"
 
-namespace {
-
-const QString kTheYears = QStringLiteral("theYears");
-const QString kGroups = QStringLiteral("groups");
-const QString kAccounts = QStringLiteral("accounts");
-const QString kItems = QStringLiteral("items");
-const QString kCashbooks = QStringLiteral("cashbooks");
-const QString kAllowances = QStringLiteral("allowances");
-const QString kInventorys = QStringLiteral("inventorys");
-const QString kArrayOne = QStringLiteral("arrayOne");
-const QString kArrayTwo = QStringLiteral("arrayTwo");
-const QString kArrayThree = QStringLiteral("arrayThree");
-
-} // namespace
-
 Client::Client()
 {
     static const Template defaults =
@@ -51,80 +36,67 @@ Client::Client()
 
 void Client::setTheYears(const RecordList<Year> &list)
 {
-    m_theYears = list;
+    setChildList(m_theYears, list);
 }
 
 void Client::setGroups(const RecordList<Group> &list)
 {
-    m_groups = list;
+    setChildList(m_groups, list);
 }
 
 void Client::setAccounts(const RecordList<Account> &list)
 {
-    m_accounts = list;
+    setChildList(m_accounts, list);
 }
 
 void Client::setItems(const RecordList<Item> &list)
 {
-    m_items = list;
+    setChildList(m_items, list);
 }
 
 void Client::setCashbooks(const RecordList<Cashbook> &list)
 {
-    m_cashbooks = list;
+    setChildList(m_cashbooks, list);
 }
 
 void Client::setAllowances(const RecordList<Allowance> &list)
 {
-    m_allowances = list;
+    setChildList(m_allowances, list);
 }
 
 void Client::setInventorys(const RecordList<InventoryItem> &list)
 {
-    m_inventorys = list;
+    setChildList(m_inventorys, list);
 }
 
 void Client::setArrayOne(const RecordList<Record> &list)
 {
-    m_arrayOne = list;
+    setChildList(m_arrayOne, list);
 }
 
 void Client::setArrayTwo(const RecordList<Record> &list)
 {
-    m_arrayTwo = list;
+    setChildList(m_arrayTwo, list);
 }
 
 void Client::setArrayThree(const RecordList<Record> &list)
 {
-    m_arrayThree = list;
+    setChildList(m_arrayThree, list);
 }
 
-void Client::encodeWithCoder(KeyedEncoder &coder) const
+const ChildListSpecs &Client::childLists() const
 {
-    Record::encodeWithCoder(coder);
-    coder.encodeList(kTheYears, m_theYears);
-    coder.encodeList(kGroups, m_groups);
-    coder.encodeList(kAccounts, m_accounts);
-    coder.encodeList(kItems, m_items);
-    coder.encodeList(kCashbooks, m_cashbooks);
-    coder.encodeList(kAllowances, m_allowances);
-    coder.encodeList(kInventorys, m_inventorys);
-    coder.encodeList(kArrayOne, m_arrayOne);
-    coder.encodeList(kArrayTwo, m_arrayTwo);
-    coder.encodeList(kArrayThree, m_arrayThree);
-}
-
-bool Client::initWithCoder(KeyedDecoder &coder)
-{
-    if (!Record::initWithCoder(coder))
-        return false;
-    return decodeKeptList(coder, kTheYears, m_theYears) &&
-           decodeKeptList(coder, kGroups, m_groups) &&
-           decodeKeptList(coder, kAccounts, m_accounts) && decodeKeptList(coder, kItems, m_items) &&
-           decodeKeptList(coder, kCashbooks, m_cashbooks) &&
-           decodeKeptList(coder, kAllowances, m_allowances) &&
-           decodeKeptList(coder, kInventorys, m_inventorys) &&
-           decodeKeptList(coder, kArrayOne, m_arrayOne) &&
-           decodeKeptList(coder, kArrayTwo, m_arrayTwo) &&
-           decodeKeptList(coder, kArrayThree, m_arrayThree);
+    static const ChildListSpecs lists{
+        childList<&Client::m_theYears>(QStringLiteral("theYears"), ListMode::Keep),
+        childList<&Client::m_groups>(QStringLiteral("groups"), ListMode::Keep),
+        childList<&Client::m_accounts>(QStringLiteral("accounts"), ListMode::Keep),
+        childList<&Client::m_items>(QStringLiteral("items"), ListMode::Keep),
+        childList<&Client::m_cashbooks>(QStringLiteral("cashbooks"), ListMode::Keep),
+        childList<&Client::m_allowances>(QStringLiteral("allowances"), ListMode::Keep),
+        childList<&Client::m_inventorys>(QStringLiteral("inventorys"), ListMode::Keep),
+        childList<&Client::m_arrayOne>(QStringLiteral("arrayOne"), ListMode::Keep),
+        childList<&Client::m_arrayTwo>(QStringLiteral("arrayTwo"), ListMode::Keep),
+        childList<&Client::m_arrayThree>(QStringLiteral("arrayThree"), ListMode::Keep),
+    };
+    return lists;
 }

@@ -20,6 +20,8 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Client"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Client>(Empty{}); }
+    const ChildListSpecs &childLists() const override;
 
     const RecordList<Year> &theYears() const { return m_theYears; }
     void setTheYears(const RecordList<Year> &list); // keeps the list given
@@ -41,9 +43,6 @@ public:
     void setArrayTwo(const RecordList<Record> &list); // keeps the list given
     const RecordList<Record> &arrayThree() const { return m_arrayThree; }
     void setArrayThree(const RecordList<Record> &list); // keeps the list given
-
-    void encodeWithCoder(KeyedEncoder &coder) const override;
-    bool initWithCoder(KeyedDecoder &coder) override;
 
 private:
     RecordList<Year> m_theYears;

@@ -12,5 +12,6 @@ public:
 
     static QString staticClassName() { return QStringLiteral("File"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<File>(Empty{}); }
 };
 using FilePtr = std::shared_ptr<File>;

@@ -12,5 +12,6 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Group"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Group>(Empty{}); }
 };
 using GroupPtr = std::shared_ptr<Group>;

@@ -12,5 +12,6 @@ public:
 
     static QString staticClassName() { return QStringLiteral("InventoryItem"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<InventoryItem>(Empty{}); }
 };
 using InventoryItemPtr = std::shared_ptr<InventoryItem>;

@@ -12,6 +12,7 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Item"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Item>(Empty{}); }
 
     // `finalAmountWith` in the decimal style of the user's locale; no value gives no text.
     QString sumString() const;

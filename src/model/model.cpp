@@ -54,39 +54,7 @@ RecordPtr duplicateRecord(const RecordPtr &record)
 
 RecordPtr snapshotRecord(const RecordPtr &record)
 {
-    if (!record)
-        return nullptr;
-    const CodingPtr made = classes().make(record->className());
-    auto copy = std::static_pointer_cast<Record>(made);
-    copy->setProperties(record->properties());
-    if (auto client = std::dynamic_pointer_cast<Client>(record)) {
-        auto c = std::static_pointer_cast<Client>(copy);
-        c->setTheYears(snapshotList(client->theYears()));
-        c->setGroups(snapshotList(client->groups()));
-        c->setAccounts(snapshotList(client->accounts()));
-        c->setItems(snapshotList(client->items()));
-        c->setCashbooks(snapshotList(client->cashbooks()));
-        c->setAllowances(snapshotList(client->allowances()));
-        c->setInventorys(snapshotList(client->inventorys()));
-        c->setArrayOne(snapshotList(client->arrayOne()));
-        c->setArrayTwo(snapshotList(client->arrayTwo()));
-        c->setArrayThree(snapshotList(client->arrayThree()));
-    } else if (auto year = std::dynamic_pointer_cast<Year>(record)) {
-        auto y = std::static_pointer_cast<Year>(copy);
-        y->setThelists(snapshotList(year->thelists()));
-        y->setFiles(snapshotList(year->files()));
-        y->setItems(snapshotList(year->items()));
-        y->setArray(snapshotList(year->array()));
-    } else if (auto period = std::dynamic_pointer_cast<Thelist>(record)) {
-        auto t = std::static_pointer_cast<Thelist>(copy);
-        t->setItems(snapshotList(period->items()));
-        t->setFiles(snapshotList(period->files()));
-    } else if (auto cashbook = std::dynamic_pointer_cast<Cashbook>(record)) {
-        auto k = std::static_pointer_cast<Cashbook>(copy);
-        k->setItems(snapshotList(cashbook->items()));
-        k->setFiles(snapshotList(cashbook->files()));
-    }
-    return copy;
+    return record ? record->snapshot() : nullptr;
 }
 
 } // namespace Model

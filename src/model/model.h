@@ -25,9 +25,8 @@ template<class T> std::shared_ptr<T> duplicate(const std::shared_ptr<T> &record)
     return std::static_pointer_cast<T>(duplicateRecord(record));
 }
 
-// A copy of a record's tree for work on another thread: new record and list objects, while the
-// attribute dictionaries share their data with the originals until either side changes (so a
-// snapshot of a large database costs one small allocation per record).
+// A copy of a record's tree for work on another thread (Record::snapshot): one small allocation
+// per record, the attribute dictionaries shared until either side changes.
 RecordPtr snapshotRecord(const RecordPtr &record);
 
 template<class T> std::shared_ptr<T> snapshot(const std::shared_ptr<T> &record)

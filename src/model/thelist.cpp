@@ -3,13 +3,6 @@
 #include "model/file.h"
 #include "model/item.h"
 
-namespace {
-
-const QString kItems = QStringLiteral("items");
-const QString kFiles = QStringLiteral("files");
-
-} // namespace
-
 Thelist::Thelist()
 {
     static const Template defaults =
@@ -32,24 +25,19 @@ Thelist::Thelist()
 
 void Thelist::setItems(const RecordList<Item> &list)
 {
-    m_items = copiedList(list);
+    setChildList(m_items, list);
 }
 
 void Thelist::setFiles(const RecordList<File> &list)
 {
-    m_files = copiedList(list);
+    setChildList(m_files, list);
 }
 
-void Thelist::encodeWithCoder(KeyedEncoder &coder) const
+const ChildListSpecs &Thelist::childLists() const
 {
-    Record::encodeWithCoder(coder);
-    coder.encodeList(kItems, m_items);
-    coder.encodeList(kFiles, m_files);
-}
-
-bool Thelist::initWithCoder(KeyedDecoder &coder)
-{
-    if (!Record::initWithCoder(coder))
-        return false;
-    return decodeCopiedList(coder, kItems, m_items) && decodeCopiedList(coder, kFiles, m_files);
+    static const ChildListSpecs lists{
+        childList<&Thelist::m_items>(QStringLiteral("items"), ListMode::Copy),
+        childList<&Thelist::m_files>(QStringLiteral("files"), ListMode::Copy),
+    };
+    return lists;
 }

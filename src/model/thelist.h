@@ -15,14 +15,13 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Thelist"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Thelist>(Empty{}); }
+    const ChildListSpecs &childLists() const override;
 
     const RecordList<Item> &items() const { return m_items; }
     void setItems(const RecordList<Item> &list); // stores a copy of the list given
     const RecordList<File> &files() const { return m_files; }
     void setFiles(const RecordList<File> &list); // stores a copy of the list given
-
-    void encodeWithCoder(KeyedEncoder &coder) const override;
-    bool initWithCoder(KeyedDecoder &coder) override;
 
 private:
     RecordList<Item> m_items;

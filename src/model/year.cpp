@@ -4,15 +4,6 @@
 #include "model/item.h"
 #include "model/thelist.h"
 
-namespace {
-
-const QString kThelists = QStringLiteral("thelists");
-const QString kFiles = QStringLiteral("files");
-const QString kItems = QStringLiteral("items");
-const QString kArray = QStringLiteral("array");
-
-} // namespace
-
 Year::Year()
 {
     static const Template defaults =
@@ -34,38 +25,31 @@ Year::Year()
 
 void Year::setThelists(const RecordList<Thelist> &list)
 {
-    m_thelists = copiedList(list);
+    setChildList(m_thelists, list);
 }
 
 void Year::setFiles(const RecordList<File> &list)
 {
-    m_files = copiedList(list);
+    setChildList(m_files, list);
 }
 
 void Year::setItems(const RecordList<Item> &list)
 {
-    m_items = copiedList(list);
+    setChildList(m_items, list);
 }
 
 void Year::setArray(const RecordList<Record> &list)
 {
-    m_array = list;
+    setChildList(m_array, list);
 }
 
-void Year::encodeWithCoder(KeyedEncoder &coder) const
+const ChildListSpecs &Year::childLists() const
 {
-    Record::encodeWithCoder(coder);
-    coder.encodeList(kThelists, m_thelists);
-    coder.encodeList(kFiles, m_files);
-    coder.encodeList(kItems, m_items);
-    coder.encodeList(kArray, m_array);
-}
-
-bool Year::initWithCoder(KeyedDecoder &coder)
-{
-    if (!Record::initWithCoder(coder))
-        return false;
-    return decodeCopiedList(coder, kThelists, m_thelists) &&
-           decodeCopiedList(coder, kFiles, m_files) && decodeCopiedList(coder, kItems, m_items) &&
-           decodeKeptList(coder, kArray, m_array);
+    static const ChildListSpecs lists{
+        childList<&Year::m_thelists>(QStringLiteral("thelists"), ListMode::Copy),
+        childList<&Year::m_files>(QStringLiteral("files"), ListMode::Copy),
+        childList<&Year::m_items>(QStringLiteral("items"), ListMode::Copy),
+        childList<&Year::m_array>(QStringLiteral("array"), ListMode::Keep),
+    };
+    return lists;
 }

@@ -16,6 +16,8 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Year"); }
     QString className() const override { return staticClassName(); }
+    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Year>(Empty{}); }
+    const ChildListSpecs &childLists() const override;
 
     const RecordList<Thelist> &thelists() const { return m_thelists; }
     void setThelists(const RecordList<Thelist> &list); // stores a copy of the list given
@@ -25,9 +27,6 @@ public:
     void setItems(const RecordList<Item> &list); // stores a copy of the list given
     const RecordList<Record> &array() const { return m_array; }
     void setArray(const RecordList<Record> &list); // keeps the list given
-
-    void encodeWithCoder(KeyedEncoder &coder) const override;
-    bool initWithCoder(KeyedDecoder &coder) override;
 
 private:
     RecordList<Thelist> m_thelists;

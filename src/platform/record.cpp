@@ -6,9 +6,41 @@ namespace {
 const QString kProperties = QStringLiteral("properties");
 }
 
+RecordEvents &RecordEvents::instance()
+{
+    static RecordEvents events;
+    return events;
+}
+
+const ChildListSpecs &Record::childLists() const
+{
+    static const ChildListSpecs none;
+    return none;
+}
+
+const ChildListSpec &Record::specOf(const void *member) const
+{
+    for (const ChildListSpec &spec : childLists()) {
+        if (spec.member(*this) == member)
+            return spec;
+    }
+    qFatal("%s: a child list missing from its class's table", qPrintable(className()));
+}
+
+std::shared_ptr<Record> Record::snapshot() const
+{
+    std::shared_ptr<Record> copy = emptyCopy();
+    copy->m_properties = m_properties;
+    for (const ChildListSpec &spec : childLists())
+        spec.snapshot(*this, *copy);
+    return copy;
+}
+
 void Record::encodeWithCoder(KeyedEncoder &coder) const
 {
     coder.encodeProperties(kProperties, m_properties);
+    for (const ChildListSpec &spec : childLists())
+        spec.encode(*this, coder, spec.key);
 }
 
 bool Record::initWithCoder(KeyedDecoder &coder)
@@ -18,6 +50,10 @@ bool Record::initWithCoder(KeyedDecoder &coder)
         return false;
     // An archive without the dictionary gives an empty one; no default key is added.
     setProperties(properties.value_or(Properties()));
+    for (const ChildListSpec &spec : childLists()) {
+        if (!spec.decode(*this, coder, spec.key, spec.mode))
+            return false;
+    }
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/properties.h"
 
 #include <QList>
+#include <QObject>
 #include <memory>
 
 // A child list of a record. Lists are objects of their own: some setters keep the list given,
@@ -22,9 +23,55 @@ template<class T> RecordList<T> copiedList(const RecordList<T> &list)
     return list ? makeList<T>(*list) : makeList<T>();
 }
 
+class Record;
+
+// How a setter stores a child list: it keeps the caller's list object (a record and its caller
+// share it), or it stores a copy. A kept list missing from an archive stays absent; a copied one
+// becomes empty.
+enum class ListMode { Keep, Copy };
+
+// One child list of a record class: its coder key, how its setter stores it, and the typed
+// operations on the member that holds it. Made by childList<&Class::m_member>(key, mode).
+struct ChildListSpec
+{
+    QString key;
+    ListMode mode = ListMode::Copy;
+    const void *(*member)(const Record &record) = nullptr;
+    void (*encode)(const Record &record, KeyedEncoder &coder, const QString &key) = nullptr;
+    bool (*decode)(Record &record, KeyedDecoder &coder, const QString &key, ListMode mode) = nullptr;
+    // Gives `to` snapshots of the records of `from`'s list (null stays null).
+    void (*snapshot)(const Record &from, Record &to) = nullptr;
+};
+using ChildListSpecs = QList<ChildListSpec>;
+
+// Changes of child lists made outside a list controller reach every controller from here: the
+// records notify, the controllers showing those lists follow. Main thread only.
+class RecordEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    static RecordEvents &instance();
+
+    // Records were added to, removed from or reordered in a list (the list object itself).
+    template<class T> static void listChanged(const RecordList<T> &list)
+    {
+        if (list)
+            Q_EMIT instance().contentsChanged(list.get());
+    }
+
+Q_SIGNALS:
+    // A setter gave `owner` another list object under `key`.
+    void listReplaced(const Record *owner, const QString &key);
+    void contentsChanged(const void *list);
+};
+
 // The shape all records share: every attribute lives in one dictionary, `properties`, under a
 // text key. Records have identity semantics: no equality or copy of their own; duplicates are
 // made through the keyed archive (see Model::duplicate).
+//
+// A class declares its child lists once, in childLists(); coding, snapshots and the setters all
+// follow that table.
 class Record : public Coding
 {
 public:
@@ -51,32 +98,32 @@ public:
 
     static QString staticClassName() { return QString(); } // any record class
 
+    // The child lists of the class, in coding order.
+    virtual const ChildListSpecs &childLists() const;
+    // A record of the same class without keys or lists (what decoding starts from).
+    virtual std::shared_ptr<Record> emptyCopy() const = 0;
+    // A copy of the tree below this record for work on another thread: new record and list
+    // objects, while the attribute dictionaries share their data with the originals until
+    // either side changes.
+    std::shared_ptr<Record> snapshot() const;
+
     void encodeWithCoder(KeyedEncoder &coder) const override;
     bool initWithCoder(KeyedDecoder &coder) override;
 
 protected:
     Record() = default;
 
-    // Reads a child list for a setter that copies: a missing list gives an empty one.
-    template<class T>
-    static bool decodeCopiedList(KeyedDecoder &coder, const QString &key, RecordList<T> &out)
+    // The setter of a child list: stores `list` in `member` as the class's table says (kept or
+    // copied) and tells the controllers that the list object changed.
+    template<class T> void setChildList(RecordList<T> &member, const RecordList<T> &list)
     {
-        std::optional<QList<std::shared_ptr<T>>> list;
-        if (!coder.decodeList(key, list))
-            return false;
-        out = makeList<T>(list.value_or(QList<std::shared_ptr<T>>()));
-        return true;
+        const ChildListSpec &spec = specOf(&member);
+        member = spec.mode == ListMode::Keep ? list : copiedList(list);
+        Q_EMIT RecordEvents::instance().listReplaced(this, spec.key);
     }
-    // Reads a child list for a setter that keeps: a missing list stays absent.
-    template<class T>
-    static bool decodeKeptList(KeyedDecoder &coder, const QString &key, RecordList<T> &out)
-    {
-        std::optional<QList<std::shared_ptr<T>>> list;
-        if (!coder.decodeList(key, list))
-            return false;
-        out = list ? makeList<T>(*list) : RecordList<T>();
-        return true;
-    }
+
+    // The table entry of a child list: childList<&Client::m_theYears>("theYears", ListMode::Keep).
+    template<auto Member> static ChildListSpec childList(const QString &key, ListMode mode);
 
     // One default attribute of a class: key, kind and value ("now" for dates is filled in
     // when a record is made).
@@ -98,5 +145,56 @@ protected:
     void applyTemplate(const Template &defaults);
 
     Properties m_properties;
+
+private:
+    const ChildListSpec &specOf(const void *member) const;
 };
 using RecordPtr = std::shared_ptr<Record>;
+
+namespace RecordDetail {
+template<class> struct ListMember;
+template<class R, class T> struct ListMember<std::shared_ptr<QList<std::shared_ptr<T>>> R::*>
+{
+    using Owner = R;
+    using Element = T;
+};
+} // namespace RecordDetail
+
+template<auto Member> ChildListSpec Record::childList(const QString &key, ListMode mode)
+{
+    using Owner = typename RecordDetail::ListMember<decltype(Member)>::Owner;
+    using T = typename RecordDetail::ListMember<decltype(Member)>::Element;
+    ChildListSpec spec;
+    spec.key = key;
+    spec.mode = mode;
+    spec.member = [](const Record &record) -> const void * {
+        return &(static_cast<const Owner &>(record).*Member);
+    };
+    spec.encode = [](const Record &record, KeyedEncoder &coder, const QString &key) {
+        coder.encodeList(key, static_cast<const Owner &>(record).*Member);
+    };
+    spec.decode = [](Record &record, KeyedDecoder &coder, const QString &key, ListMode mode) {
+        std::optional<QList<std::shared_ptr<T>>> list;
+        if (!coder.decodeList(key, list))
+            return false;
+        RecordList<T> &member = static_cast<Owner &>(record).*Member;
+        if (list)
+            member = makeList<T>(*list);
+        else
+            member = mode == ListMode::Copy ? makeList<T>() : RecordList<T>();
+        return true;
+    };
+    spec.snapshot = [](const Record &from, Record &to) {
+        const RecordList<T> &source = static_cast<const Owner &>(from).*Member;
+        RecordList<T> &target = static_cast<Owner &>(to).*Member;
+        if (!source) {
+            target = nullptr;
+            return;
+        }
+        target = makeList<T>();
+        target->reserve(source->size());
+        for (const std::shared_ptr<T> &element : *source)
+            target->append(element ? std::static_pointer_cast<T>(element->snapshot()) : nullptr);
+    };
+    return spec;
+}

@@ -4,6 +4,13 @@
 #include "app/storagepaths.h"
 #include "app/titlesuggestions.h"
 #include "apptesthelpers.h"
+#include "model/account.h"
+#include "model/allowance.h"
+#include "model/cashbook.h"
+#include "model/cashbookitem.h"
+#include "model/file.h"
+#include "model/group.h"
+#include "model/inventoryitem.h"
 #include "model/item.h"
 #include "model/model.h"
 #include "model/thelist.h"
@@ -40,6 +47,7 @@ private Q_SLOTS:
     void failedSaveIsReportedOnce();
     void autoSaveWritesASnapshotOnAWorker();
     void autoSaveDoesNotReenter();
+    void autoSaveOfAFullTreeEqualsASave();
     void folderChooser_data();
     void folderChooser();
     void defaultGroups_data();
@@ -269,6 +277,59 @@ void TestStorage::autoSaveWritesASnapshotOnAWorker()
     const auto decoded = DatabaseArchive::decode(
         fileBytes(QDir(m_data).filePath(StoragePaths::databaseFileName)));
     QCOMPARE(decoded.clients.first()->text(QStringLiteral("company")), QStringLiteral("Before"));
+}
+
+// A client with one record in every child list of every class, down to cash-book entries and
+// files.
+static ClientPtr fullTree()
+{
+    const auto titled = [](auto record, const char *title) {
+        record->setValue(QStringLiteral("title"), Value::text(QString::fromUtf8(title)));
+        return record;
+    };
+    const ClientPtr client = clientNamed(QStringLiteral("Voll"));
+    auto year = std::make_shared<Year>();
+    auto period = std::make_shared<Thelist>();
+    period->items()->append(titled(std::make_shared<Item>(), "Posten"));
+    period->files()->append(titled(std::make_shared<File>(), "Periodenbeleg"));
+    year->thelists()->append(period);
+    year->files()->append(titled(std::make_shared<File>(), "Jahresbeleg"));
+    year->items()->append(titled(std::make_shared<Item>(), "Jahresposten"));
+    year->array()->append(titled(std::make_shared<Group>(), "Jahresliste"));
+    auto cashbook = std::make_shared<Cashbook>();
+    cashbook->items()->append(titled(std::make_shared<CashBookItem>(), "Kasse"));
+    cashbook->files()->append(titled(std::make_shared<File>(), "Kassenbeleg"));
+    client->theYears()->append(year);
+    client->groups()->append(titled(std::make_shared<Group>(), "Kategorie"));
+    client->accounts()->append(titled(std::make_shared<Account>(), "Konto"));
+    client->items()->append(titled(std::make_shared<Item>(), "Vorlage"));
+    client->cashbooks()->append(cashbook);
+    client->allowances()->append(titled(std::make_shared<Allowance>(), "Abschreibung"));
+    client->inventorys()->append(titled(std::make_shared<InventoryItem>(), "Inventar"));
+    client->arrayOne()->append(titled(std::make_shared<Item>(), "Eins"));
+    client->arrayTwo()->append(titled(std::make_shared<Account>(), "Zwei"));
+    client->arrayThree()->append(titled(std::make_shared<Group>(), "Drei"));
+    return client;
+}
+
+// The autosave writes a snapshot on a worker; every list of every class must be in it, exactly
+// as the save on the main thread writes it.
+void TestStorage::autoSaveOfAFullTreeEqualsASave()
+{
+    Database database(*m_settings);
+    database.loadDataFromDisk();
+    database.setSaveAllowed(true);
+    database.clients()->append(fullTree());
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    const QByteArray saved = fileBytes(archive);
+    QVERIFY(QFile::remove(archive));
+    QSignalSpy finished(&database, &Database::saveFinished);
+    QCOMPARE(database.autoSave().status, Database::SaveStatus::Started);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(fileBytes(archive), saved);
+    for (const char *title : {"Periodenbeleg", "Jahresliste", "Kassenbeleg", "Drei"})
+        QVERIFY2(saved.contains(title), title);
 }
 
 void TestStorage::autoSaveDoesNotReenter()
