@@ -119,6 +119,31 @@ ListController::ListController(QObject *parent)
 {
     connect(m_selectionModel, &QItemSelectionModel::selectionChanged, this,
             &ListController::selectionModelChanged);
+    // Lists replaced or changed outside this controller: by a setter, an import, another
+    // controller on the same list.
+    connect(&RecordEvents::instance(), &RecordEvents::listReplaced, this,
+            &ListController::recordListReplaced);
+    connect(&RecordEvents::instance(), &RecordEvents::contentsChanged, this,
+            &ListController::recordListContentsChanged);
+}
+
+void ListController::recordListReplaced(const Record *owner)
+{
+    if (m_parent && owner && m_parent->selectedObject().get() == owner)
+        parentSelectionChanged();
+}
+
+void ListController::recordListContentsChanged(const void *list)
+{
+    if (!m_notifying && list && list == m_content.identity())
+        rearrangeObjects();
+}
+
+void ListController::notifyContentsChanged()
+{
+    m_notifying = true;
+    Q_EMIT RecordEvents::instance().contentsChanged(m_content.identity());
+    m_notifying = false;
 }
 
 ListController::~ListController() = default;
@@ -566,6 +591,7 @@ bool ListController::insertRecords(const QList<RecordPtr> &records, const IndexS
     --m_syncDepth;
     applySelection(select ? indexes : indexesOf(selectedBefore), Cause::Explicit);
     Q_EMIT contentChanged();
+    notifyContentsChanged();
     return true;
 }
 
@@ -648,6 +674,7 @@ void ListController::removeArranged(const IndexSet &indexes,
     --m_syncDepth;
     applySelection(indexesOf(survivors), Cause::Removed, anchor);
     Q_EMIT contentChanged();
+    notifyContentsChanged();
 }
 
 ListController::IndexSet
@@ -696,6 +723,7 @@ ListController::moveObjectsInArrangedObjectsFromIndexes(const IndexSet &indexes,
     --m_syncDepth;
     applySelection(indexesOf(selectedBefore), Cause::Explicit);
     Q_EMIT contentChanged();
+    notifyContentsChanged();
     return result;
 }
 

@@ -24,8 +24,12 @@ class QCollator;
 // the sort descriptors. It is computed when the content, the sort descriptors or the filter are
 // set and by `rearrangeObjects()`. Changes made through the controller (add, insert, remove,
 // move) edit the arrangement in place without sorting anew: an added record appears where it was
-// put until the next rearrangement, and moved rows stay where they were dropped. Code that
-// changes the content list directly calls `rearrangeObjects()` afterwards.
+// put until the next rearrangement, and moved rows stay where they were dropped.
+//
+// Changes from outside. Every controller follows the changes announced through RecordEvents: a
+// setter that gives the parent's selected record another child list (an import, a chart load)
+// makes a following controller take that list; a list whose records were added, removed or
+// moved (RecordEvents::listChanged, or another controller on the same list) is rearranged.
 //
 // Selection. Indexes are positions in the arranged objects. An empty selection reports
 // `NotFound` (-1), which is also what the settings store for it. An index out of range given to
@@ -245,6 +249,10 @@ Q_SIGNALS:
 
 private:
     enum class Cause { Explicit, Rearranged, NewContent, Removed };
+    void recordListReplaced(const Record *owner);
+    void recordListContentsChanged(const void *list);
+    // Tells the other controllers on the same list that its records changed.
+    void notifyContentsChanged();
 
     void setContentList(const RecordListRef &list);
     void parentSelectionChanged();
@@ -283,4 +291,5 @@ private:
 
     QItemSelectionModel *m_selectionModel = nullptr;
     int m_syncDepth = 0; // >0 while the controller itself changes the selection model
+    bool m_notifying = false; // while telling the other controllers of its own change
 };

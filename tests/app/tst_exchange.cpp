@@ -59,6 +59,8 @@ private Q_SLOTS:
     void refusedFiles();
     void xmlArchivesKeepTheirFractions_data();
     void xmlArchivesKeepTheirFractions();
+    void importsShowInTheControllers_data();
+    void importsShowInTheControllers();
     void exportsNeedASelection();
     void failedExportIsReported();
     void accountsImportReplacesOnlyTheCurrentClient();
@@ -310,6 +312,85 @@ void TestExchange::xmlArchivesKeepTheirFractions()
         QCOMPARE(item->value(QStringLiteral("date")).secondsSinceReferenceDate(), 599529600.5);
     }
     QCOMPARE(period->value(QStringLiteral("payment")).floatValue(), 0.19);
+}
+
+void TestExchange::importsShowInTheControllers_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("accounts") << "importAccounts";
+    QTest::newRow("chart") << "loadChart";
+    QTest::newRow("database") << "importDatabase";
+    QTest::newRow("year") << "importYear";
+    QTest::newRow("period") << "importTab";
+}
+
+// Whatever replaces or extends a list shows at once in the controller that follows it: the
+// controller holds the record's own list, so what it shows is what is saved.
+void TestExchange::importsShowInTheControllers()
+{
+    QFETCH(QString, command);
+    m_delegate->yearController()->setSelectionIndex(0);
+    m_delegate->listController()->setSelectionIndex(0);
+    const QHash<QString, QString> extensions{{"importAccounts", "kmdb"},
+                                             {"importDatabase", "kvdb2015"},
+                                             {"importYear", "kvdby"},
+                                             {"importTab", "kvdbt"}};
+    const QString file = path(QStringLiteral("import.") + extensions.value(command));
+    ListController *controller = nullptr;
+    RecordListRef expected;
+    if (command == QLatin1String("importAccounts")) {
+        auto a = std::make_shared<Account>();
+        a->setValue(QStringLiteral("number"), Value::text(QStringLiteral("8400")));
+        auto b = std::make_shared<Account>();
+        b->setValue(QStringLiteral("number"), Value::text(QStringLiteral("1200")));
+        QVERIFY(writeBytes(file, ExchangeArchives::encodeAccounts({a, b})));
+        m_alerts->answer(QStringLiteral("Importieren …"));
+        m_panels->answer(file);
+        m_delegate->importAccounts();
+        controller = m_delegate->accountController();
+        expected = m_delegate->currentClient()->accounts();
+    } else if (command == QLatin1String("loadChart")) {
+        m_alerts->answer(QStringLiteral("Kontenrahmen laden"));
+        m_delegate->loadAccountsPreferences(2);
+        controller = m_delegate->accountController();
+        expected = m_delegate->currentClient()->accounts();
+    } else if (command == QLatin1String("importDatabase")) {
+        QVERIFY(writeBytes(file, ExchangeArchives::encodeDatabase(
+                                     {makeClient(QStringLiteral("Gamma")), makeClient("Delta")})));
+        m_alerts->answer(QStringLiteral("Importieren …"));
+        m_panels->answer(file);
+        m_delegate->importDatabase();
+        controller = m_delegate->yearController();
+        expected = m_delegate->clients()->first()->theYears();
+        QCOMPARE(m_delegate->clientController()->content(), RecordListRef(m_delegate->clients()));
+        QCOMPARE(m_delegate->clientController()->count(), 2);
+    } else if (command == QLatin1String("importYear")) {
+        QVERIFY(writeBytes(file, ExchangeArchives::encodeYear(
+                                     makeClient(QStringLiteral("X"))->theYears()->first())));
+        m_panels->answer(file);
+        m_delegate->importYear();
+        controller = m_delegate->yearController();
+        expected = m_delegate->currentClient()->theYears();
+    } else {
+        QVERIFY(writeBytes(file, ExchangeArchives::encodePeriod(makeClient(QStringLiteral("Y"))
+                                                                 ->theYears()->first()
+                                                                 ->thelists()->first())));
+        m_panels->answer(file);
+        m_delegate->importTab();
+        controller = m_delegate->listController();
+        expected = m_delegate->currentClient()->theYears()->first()->thelists();
+    }
+    QVERIFY(expected.size() >= 1);
+    QCOMPARE(controller->content(), expected);
+    QCOMPARE(controller->count(), expected.size());
+    // Sorted controllers show the new records in their order at once.
+    const QList<ListController::SortDescriptor> order = controller->sortDescriptors();
+    for (qsizetype i = 1; !order.isEmpty() && i < controller->count(); ++i)
+        QVERIFY(ListController::compareValues(
+                    controller->arrangedObjects().at(i - 1)->value(order.first().key),
+                    controller->arrangedObjects().at(i)->value(order.first().key),
+                    order.first().textOrder)
+                <= 0);
 }
 
 void TestExchange::exportsNeedASelection()

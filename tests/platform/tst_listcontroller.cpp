@@ -92,6 +92,7 @@ private Q_SLOTS:
     void sorting_data();
     void sorting();
     void sortingBySeveralKeysAndRearranging();
+    void changesFromOutsideReachEveryController();
     void filteringKeepsSelectionSane_data();
     void filteringKeepsSelectionSane();
     void newContentSelectsFirst();
@@ -223,6 +224,39 @@ void TestListController::sortingBySeveralKeysAndRearranging()
     QCOMPARE(selectedLabel(c), QStringLiteral("b"));
     QCOMPARE(c.selectionIndex(), 2);
     QCOMPARE(selectionSpy.count(), 1);
+}
+
+// Two controllers on one list (the accounts of a client shown in two windows), and code that
+// edits the list itself: every controller shows the same records.
+void TestListController::changesFromOutsideReachEveryController()
+{
+    const RecordList<Record> list = letters(3);
+    ListController first;
+    ListController second;
+    first.setContent(list);
+    second.setContent(list);
+    second.setSortDescriptors({{kLabel, false}});
+
+    first.addObject(rec(QStringLiteral("D")));
+    QCOMPARE(labels(first.arrangedObjects()), (QStringList{"A", "B", "C", "D"}));
+    QCOMPARE(labels(second.arrangedObjects()), (QStringList{"D", "C", "B", "A"}));
+
+    first.removeObjectsAtArrangedObjectIndexes({0});
+    QCOMPARE(labels(second.arrangedObjects()), (QStringList{"D", "C", "B"}));
+
+    second.moveObjectsInArrangedObjectsFromIndexes({0}, 3);
+    QCOMPARE(labels(list), (QStringList{"B", "C", "D"}));
+    QCOMPARE(labels(first.arrangedObjects()), (QStringList{"B", "C", "D"}));
+
+    // The controller that made a change keeps its rows where they were put.
+    second.addObject(rec(QStringLiteral("Z")));
+    QCOMPARE(labels(second.arrangedObjects()).last(), QStringLiteral("Z"));
+
+    // An edit of the list itself, announced once.
+    list->prepend(rec(QStringLiteral("A")));
+    RecordEvents::listChanged(list);
+    QCOMPARE(labels(first.arrangedObjects()), (QStringList{"A", "B", "C", "D", "Z"}));
+    QCOMPARE(labels(second.arrangedObjects()), (QStringList{"Z", "D", "C", "B", "A"}));
 }
 
 void TestListController::filteringKeepsSelectionSane_data()
@@ -512,10 +546,11 @@ void TestListController::childFollowsParentSelection()
     QVERIFY(!yearController.addObject(std::make_shared<Client>()));
     QCOMPARE(clients->at(1)->theYears()->size(), 1);
 
-    // A list replaced on the record is picked up at the next rearrangement.
+    // A list replaced on the record is picked up at once, and a rearrangement keeps it.
     auto yearRecord = std::static_pointer_cast<Year>(year);
     yearRecord->setThelists(makeList<Thelist>({std::make_shared<Thelist>()}));
-    QVERIFY(listController.content().identity() != yearRecord->thelists().get());
+    QCOMPARE(listController.content().identity(), yearRecord->thelists().get());
+    QCOMPARE(listController.count(), 1);
     listController.rearrangeObjects();
     QCOMPARE(listController.content().identity(), yearRecord->thelists().get());
     QCOMPARE(listController.count(), 1);
