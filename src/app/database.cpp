@@ -57,6 +57,7 @@ void Database::setClients(const RecordList<Client> &clients)
     if (clients == m_clients)
         return;
     m_clients = clients ? makeList<Client>(*clients) : makeList<Client>();
+    Q_EMIT clientsReplaced();
 }
 
 void Database::setSaveAllowed(bool allowed)

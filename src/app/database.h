@@ -40,7 +40,8 @@ public:
 
     // The live list of clients (the content of the client list controller).
     const RecordList<Client> &clients() const { return m_clients; }
-    // Stores a new list holding the same clients; the list already held is kept as it is.
+    // Stores a new list holding the same clients (and says so through clientsReplaced()); the
+    // list already held is kept as it is.
     void setClients(const RecordList<Client> &clients);
 
     bool isSaveAllowed() const { return m_saveAllowed; }
@@ -70,6 +71,8 @@ public:
     std::function<void()> storeSelection;
 
 Q_SIGNALS:
+    // clients() is another list object now (a load, a replacing import).
+    void clientsReplaced();
     // The data folder does not exist (the "Warnung!" alert of the path computation).
     void folderMissing();
     // A save failed; emitted once per run of failures, until a save succeeds again.

@@ -1,32 +1,20 @@
 #include "app/kolvarappdelegate.h"
 
 #include "app/backup.h"
-#include "app/chartsofaccounts.h"
 #include "app/mainwindow.h"
-#include "app/exchangearchives.h"
 #include "app/migration.h"
 #include "app/startupdefaults.h"
 #include "app/storagepaths.h"
-#include "model/cashbook.h"
-#include "model/account.h"
-#include "model/cashbookitem.h"
-#include "model/item.h"
-#include "model/thelist.h"
-#include "model/year.h"
 #include "platform/alerts.h"
-#include "platform/localization.h"
 #include "platform/notificationcenter.h"
-#include "platform/paths.h"
 #include "platform/panels.h"
 #include "platform/settings.h"
 
-#include <QDateTime>
-#include <QGuiApplication>
-#include <QSessionManager>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QSessionManager>
 
 Q_LOGGING_CATEGORY(lcDelegate, "kolvar.app")
 
@@ -36,15 +24,9 @@ const QString kVeryFirstAlertDone = QStringLiteral("veryFirstAlertDone");
 const QString kWelcomeShown = QStringLiteral("isWelcomeerShown");
 const QString kAllowWindow = QStringLiteral("allowWindow");
 
-QString formatDate(const Value &value)
+void showOk(const char *title, const UiText &text, AlertStyle style = AlertStyle::Warning)
 {
-    const QDateTime date = value.toDateTime();
-    return date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString();
-}
-
-QString formatAmount(const Value &value)
-{
-    return value.isNull() ? QString() : QLocale().toString(value.floatValue(), 'f', 2);
+    Alerts::current().run(title, text, {UiText::verbatim(QStringLiteral("OK"))}, style);
 }
 
 } // namespace
@@ -54,62 +36,29 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     , m_settings(settings)
     , m_database(settings)
     , m_fileOpener(settings)
-    , m_clientController(new ListController(this))
-    , m_yearController(new ListController(this))
-    , m_listController(new ListController(this))
-    , m_itemsController(new ListController(this))
-    , m_accountController(new ListController(this))
-    , m_cashBookController(new ListController(this))
-    , m_cashBookItemsController(new ListController(this))
+    , m_controllers(settings)
+    , m_exchange(settings, m_database, m_controllers, m_titleSuggestions)
+    , m_charts(settings, m_controllers)
+    , m_migration(m_controllers)
 {
     StartupDefaults::applyInitDefaults(m_settings);
 
-    m_clientController->setObjectClass<Client>();
-    m_clientController->setContent(m_database.clients());
-    m_clientController->setColumns({{QStringLiteral("company"), tr("Firma")}});
-
-    m_yearController->setObjectClass<Year>();
-    m_yearController->setContentFromParent(m_clientController, &Client::theYears);
-    m_yearController->setColumns({{QStringLiteral("dateValue"), tr("Jahr")}});
-
-    m_listController->setObjectClass<Thelist>();
-    m_listController->setContentFromParent(m_yearController, &Year::thelists);
-    m_listController->setColumns({{QStringLiteral("title"), tr("Abrechnung")}});
-
-    m_itemsController->setObjectClass<Item>();
-    m_itemsController->setContentFromParent(m_listController, &Thelist::items);
-    m_itemsController->setColumns({
-        {QStringLiteral("date"), tr("Datum"), Value::Kind::Date, formatDate},
-        {QStringLiteral("misc1"), tr("Beleg")},
-        {QStringLiteral("title"), tr("Bezeichnung")},
-        {QStringLiteral("group"), tr("Kategorie")},
-        {QStringLiteral("account"), tr("Konto")},
-        {QStringLiteral("finalAmountWith"), tr("Brutto"), Value::Kind::Float, formatAmount},
-    });
-
-    m_accountController->setObjectClass<Account>();
-    m_accountController->setContentFromParent(m_clientController, &Client::accounts);
-    m_accountController->setSortDescriptors({{QStringLiteral("number")}});
-    m_accountController->setColumns({{QStringLiteral("number"), tr("Nummer")},
-                                     {QStringLiteral("title"), tr("Bezeichnung")}});
-
-    m_cashBookController->setObjectClass<Cashbook>();
-    m_cashBookController->setContentFromParent(m_clientController, &Client::cashbooks);
-    m_cashBookItemsController->setObjectClass<CashBookItem>();
-    m_cashBookItemsController->setContentFromParent(m_cashBookController, &Cashbook::items);
-
-    m_database.storeSelection = [this] { storeSelection(true); };
-    connect(&m_sessionEnd, &SessionEnd::requested, this, &KolvarAppDelegate::endSession);
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager &) { saveAtSessionEnd(); });
+    m_controllers.clients()->setContent(m_database.clients());
+    connect(&m_database, &Database::clientsReplaced, this,
+            [this] { m_controllers.clients()->setContent(m_database.clients()); });
+    m_database.storeSelection = [this] { m_controllers.storeSelection(true); };
     connect(&m_database, &Database::folderMissing, this,
             &KolvarAppDelegate::showMissingFolderAlert);
     connect(&m_database, &Database::saveFailed, this, &KolvarAppDelegate::reportSaveFailure);
 
+    connect(&m_sessionEnd, &SessionEnd::requested, this, &KolvarAppDelegate::endSession);
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::commitDataRequest, this,
+                [this](QSessionManager &) { saveAtSessionEnd(); });
+
     // The master data of the selected client goes into the settings shortly after the selection
     // changes; the client is taken now, so a later change of selection cannot swap it.
-    connect(m_clientController, &ListController::selectionChanged, this, [this] {
+    connect(m_controllers.clients(), &ListController::selectionChanged, this, [this] {
         const ClientPtr client = currentClient();
         if (!client)
             return;
@@ -138,20 +87,91 @@ KolvarAppDelegate::~KolvarAppDelegate()
 bool KolvarAppDelegate::awakeFromNib(MainWindow *window)
 {
     m_window = window;
-    // There is no updater on this platform: packages bring new versions, so the one background
-    // check of the start-up has nothing to do.
-    qCInfo(lcDelegate) << "updates come from the system's packages; no update check";
+    return startupSequence().run(this);
+}
 
-    m_settings.setBool(kAllowWindow, false);
-    if (m_window)
-        m_window->hide();
+StartupSequence KolvarAppDelegate::startupSequence()
+{
+    using Selection = ControllerTree::Selection;
+    StartupSequence s;
+    s.add(QStringLiteral("no update check"), [] {
+        // Packages bring new versions, so the one background check has nothing to do.
+        qCInfo(lcDelegate) << "updates come from the system's packages; no update check";
+        return true;
+    });
+    s.add(QStringLiteral("hide the window"), [this] {
+        m_settings.setBool(kAllowWindow, false);
+        if (m_window)
+            m_window->hide();
+        return true;
+    });
+    s.add(QStringLiteral("observe notifications"), [this] {
+        auto &center = NotificationCenter::defaultCenter();
+        center.addObserver(this, SAVEDATANF, nullptr,
+                           [this](const Notification &) { saveDataToDisk(); });
+        center.addObserver(this, ADDNEWTITLENF, nullptr, [this](const Notification &n) {
+            m_titleSuggestions.addNewTitle(n.userInfo);
+        });
+        return true;
+    });
+    s.add(QStringLiteral("disclaimer or newsletter"), [this] { return showDisclaimer(); });
+    s.add(QStringLiteral("show the window"), [this] {
+        if (m_window) {
+            m_window->show();
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        return true;
+    });
+    s.add(QStringLiteral("start the autosave"), [this] {
+        m_autosaveTimer.start();
+        return true;
+    });
+    s.add(QStringLiteral("load or migrate"), [this] {
+        loadDataFromDisk();
+        return true;
+    });
+    s.add(QStringLiteral("allow saving"), [this] {
+        m_database.setSaveAllowed(true);
+        return true;
+    });
+    s.add(QStringLiteral("restore year, period and cash-book selections"), [this] {
+        m_controllers.restoreSelection({Selection::YearSelection, Selection::ListSelection,
+                                        Selection::CashBookSelection,
+                                        Selection::CashBookItemsSelection});
+        return true;
+    });
+    s.add(QStringLiteral("backup"), [this] {
+        startBackup();
+        return true;
+    });
+    s.add(QStringLiteral("first start"), [this] {
+        if (StartupDefaults::isFirstStartDue(m_settings))
+            StartupDefaults::firstStart(m_settings);
+        return true;
+    });
+    s.add(QStringLiteral("take up opened files"), [this] {
+        m_fileOpener.setReady();
+        return true;
+    });
+    s.addLater(QStringLiteral("restore all selections, gather titles"), 100,
+               [this] { return !m_migrated; }, [this] { setSelection(); });
+    s.addLater(QStringLiteral("end of the migration"), 300, [this] { return m_migrated; },
+               [this] { endMigration(); });
+    s.addLater(QStringLiteral("backup reminder"), 900,
+               [this] {
+                   const qint64 counter = m_settings.integerForKey(Database::saveCounterKey);
+                   return !m_migrated && (counter == 5 || counter == 12);
+               },
+               [this] { backupAlert(); });
+    s.addLater(QStringLiteral("GrandTotal hand-off"), 1300,
+               [this] { return m_settings.boolForKey(FileOpenDispatcher::kolProActionKey); },
+               [this] { m_fileOpener.sendKolProNotification(); });
+    return s;
+}
 
-    auto &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, SAVEDATANF, nullptr, [this](const Notification &) { saveDataToDisk(); });
-    center.addObserver(this, ADDNEWTITLENF, nullptr,
-                       [this](const Notification &n) { addNewTitle(n.userInfo); });
-    m_settings.setBool(kAllowWindow, false);
-
+bool KolvarAppDelegate::showDisclaimer()
+{
     if (!m_settings.boolForKey(kVeryFirstAlertDone)) {
         const int answer = Alerts::current().run(
             "Leider notwendiger Hinweis",
@@ -172,41 +192,13 @@ bool KolvarAppDelegate::awakeFromNib(MainWindow *window)
         // goes on without it.
         qCInfo(lcDelegate) << "newsletter panel not available";
     }
-
-    if (m_window) {
-        m_window->show();
-        m_window->raise();
-        m_window->activateWindow();
-    }
-    m_autosaveTimer.start();
-    loadDataFromDisk();
-    m_database.setSaveAllowed(true);
-    restoreSelection({{m_yearController, yearSelectionKey},
-                      {m_listController, listSelectionKey},
-                      {m_cashBookController, cashBookSelectionKey},
-                      {m_cashBookItemsController, cashBookItemsSelectionKey}});
-    if (m_settings.boolForKey(FileOpenDispatcher::kolProActionKey))
-        QTimer::singleShot(1300, &m_fileOpener, &FileOpenDispatcher::sendKolProNotification);
-
-    if (m_settings.boolForKey(StoragePaths::makeBackupKey)) {
-        if (QFileInfo(m_settings.stringForKey(StoragePaths::backupPathKey)).isDir())
-            performBackup();
-        else
-            Alerts::current().run("Fehler!",
-                                  "Der in den Einstellungen angegebene Pfad für das Backup ist "
-                                  "nicht vorhanden oder beschreibbar.",
-                                  {UiText::verbatim(QStringLiteral("OK"))});
-    }
-    if (StartupDefaults::isFirstStartDue(m_settings))
-        firstStart();
-    m_fileOpener.setReady();
     return true;
 }
 
 Database::SaveResult KolvarAppDelegate::saveForQuit()
 {
     m_settings.setBool(kAllowWindow, false);
-    storeSelection(false);
+    m_controllers.storeSelection(false);
     return m_database.saveDataToDisk();
 }
 
@@ -241,17 +233,6 @@ bool KolvarAppDelegate::applicationShouldTerminate()
     return answer == Alerts::SecondButton;
 }
 
-void KolvarAppDelegate::setClients(const RecordList<Client> &clients)
-{
-    m_database.setClients(clients);
-    m_clientController->setContent(m_database.clients());
-}
-
-ClientPtr KolvarAppDelegate::currentClient() const
-{
-    return std::static_pointer_cast<Client>(m_clientController->selectedObject());
-}
-
 void KolvarAppDelegate::saveDataToDisk()
 {
     m_database.saveDataToDisk();
@@ -269,7 +250,6 @@ void KolvarAppDelegate::loadDataFromDisk()
         m_settings.setBool(Migration::doneKey, true);
     }
     const Database::LoadResult result = m_database.loadDataFromDisk();
-    m_clientController->setContent(m_database.clients());
     if (result.status == Database::LoadStatus::Unreadable) {
         Alerts::current().run(
             "Fehler!",
@@ -280,102 +260,65 @@ void KolvarAppDelegate::loadDataFromDisk()
                                  .arg(QDir::toNativeSeparators(result.path), result.error)),
             {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
     }
-    const qint64 counter = m_settings.integerForKey(Database::saveCounterKey);
-    if (counter == 5 || counter == 12)
-        QTimer::singleShot(900, this, &KolvarAppDelegate::backupAlert);
-    QTimer::singleShot(100, this, &KolvarAppDelegate::setSelection);
 }
 
 void KolvarAppDelegate::doTheMigration()
 {
+    m_migrated = true;
     const Migration::Result result = Migration::doTheMigration(m_settings);
     for (const ClientPtr &client : result.clients)
-        m_clientController->addObject(client);
-    m_clientController->rearrangeObjects();
+        m_controllers.clients()->addObject(client);
     if (!result.problems.isEmpty()) {
-        Alerts::current().run("Fehler!",
-                              UiText::verbatim(tr("Diese alten Datenbanken konnten nicht gelesen "
-                                                  "werden:\n\n%1")
-                                                   .arg(result.problems.join(QLatin1Char('\n')))),
-                              {UiText::verbatim(QStringLiteral("OK"))});
+        showOk("Fehler!", UiText::verbatim(tr("Diese alten Datenbanken konnten nicht gelesen "
+                                              "werden:\n\n%1")
+                                               .arg(result.problems.join(QLatin1Char('\n')))));
     }
-    QTimer::singleShot(300, this, [this] {
-        const qsizetype years = m_yearController->count();
-        if (years > 0)
-            m_yearController->setSelectionIndex(years - 1);
-        m_settings.setBool(Migration::doneKey, true);
-        m_database.setSaveAllowed(true);
-        saveDataToDisk();
-    });
 }
 
-void KolvarAppDelegate::storeSelection(bool allFive)
+void KolvarAppDelegate::endMigration()
 {
-    if (allFive)
-        m_settings.setInteger(clientSelectionKey, m_clientController->selectionIndex());
-    m_settings.setInteger(yearSelectionKey, m_yearController->selectionIndex());
-    m_settings.setInteger(listSelectionKey, m_listController->selectionIndex());
-    m_settings.setInteger(cashBookSelectionKey, m_cashBookController->selectionIndex());
-    m_settings.setInteger(cashBookItemsSelectionKey, m_cashBookItemsController->selectionIndex());
-}
-
-void KolvarAppDelegate::restoreSelection(
-    const QList<std::pair<ListController *, QString>> &controllers)
-{
-    for (const auto &[controller, key] : controllers) {
-        if (!m_settings.contains(key))
-            continue;
-        const qint64 index = m_settings.integerForKey(key);
-        // An index that names no row leaves the controller's own choice in place.
-        if (index == ListController::NotFound || (index >= 0 && index < controller->count()))
-            controller->setSelectionIndex(index);
-    }
+    const qsizetype years = m_controllers.years()->count();
+    if (years > 0)
+        m_controllers.years()->setSelectionIndex(years - 1);
+    m_settings.setBool(Migration::doneKey, true);
+    m_database.setSaveAllowed(true);
+    saveDataToDisk();
 }
 
 void KolvarAppDelegate::setSelection()
 {
-    restoreSelection({{m_clientController, clientSelectionKey},
-                      {m_yearController, yearSelectionKey},
-                      {m_listController, listSelectionKey},
-                      {m_cashBookController, cashBookSelectionKey},
-                      {m_cashBookItemsController, cashBookItemsSelectionKey}});
+    using Selection = ControllerTree::Selection;
+    m_controllers.restoreSelection({Selection::ClientSelection, Selection::YearSelection,
+                                    Selection::ListSelection, Selection::CashBookSelection,
+                                    Selection::CashBookItemsSelection});
     NotificationCenter::defaultCenter().post(LOADCATEGORIESNF);
     // The titles of the client in view once the selection stands.
-    gatherTitles();
-}
-
-void KolvarAppDelegate::gatherTitles()
-{
-    QList<YearPtr> years;
-    for (const RecordPtr &year : m_yearController->arrangedObjects())
-        years.append(std::static_pointer_cast<Year>(year));
-    m_titleSuggestions.getTitles(years);
-}
-
-void KolvarAppDelegate::addNewTitle(const QVariantMap &userInfo)
-{
-    m_titleSuggestions.addNewTitle(userInfo);
-}
-
-void KolvarAppDelegate::firstStart()
-{
-    StartupDefaults::firstStart(m_settings);
+    m_titleSuggestions.getTitles(m_controllers.currentYears());
 }
 
 void KolvarAppDelegate::reportSaveFailure(const QString &message)
 {
-    Alerts::current().run(
-        "Fehler!",
-        UiText::verbatim(tr("Die Kolvar Datenbank konnte nicht gespeichert werden (%1).\n\n"
-                            "Kolvar versucht es beim nächsten automatischen Sichern erneut.")
-                             .arg(message)),
-        {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+    showOk("Fehler!",
+           UiText::verbatim(tr("Die Kolvar Datenbank konnte nicht gespeichert werden (%1).\n\n"
+                               "Kolvar versucht es beim nächsten automatischen Sichern erneut.")
+                                .arg(message)),
+           AlertStyle::Critical);
 }
 
 void KolvarAppDelegate::showMissingFolderAlert()
 {
-    Alerts::current().run(StoragePaths::missingFolderTitle, StoragePaths::missingFolderText,
-                          {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+    showOk(StoragePaths::missingFolderTitle, StoragePaths::missingFolderText, AlertStyle::Critical);
+}
+
+void KolvarAppDelegate::startBackup()
+{
+    if (!m_settings.boolForKey(StoragePaths::makeBackupKey))
+        return;
+    if (QFileInfo(m_settings.stringForKey(StoragePaths::backupPathKey)).isDir())
+        performBackup();
+    else
+        showOk("Fehler!", "Der in den Einstellungen angegebene Pfad für das Backup ist nicht "
+                          "vorhanden oder beschreibbar.");
 }
 
 void KolvarAppDelegate::performBackup()
@@ -398,8 +341,7 @@ void KolvarAppDelegate::backupDone(const BackupResult &result)
     if (result.newBackupCount)
         m_settings.setInteger(QString::fromLatin1(BackupCountKey), *result.newBackupCount);
     if (!result.succeeded())
-        Alerts::current().run("Fehler!", UiText::verbatim(result.errorText()),
-                              {UiText::verbatim(QStringLiteral("OK"))});
+        showOk("Fehler!", UiText::verbatim(result.errorText()));
     Q_EMIT backupFinished(result.succeeded());
 }
 
@@ -425,7 +367,7 @@ void KolvarAppDelegate::chooseFolder(int chooser)
     const QString error =
         StoragePaths::chooseFolder(StoragePaths::Chooser(chooser), path, m_settings);
     if (!error.isEmpty())
-        Alerts::current().run("Fehler!", error, {UiText::verbatim(QStringLiteral("OK"))});
+        showOk("Fehler!", error);
 }
 
 void KolvarAppDelegate::setLibraryPath()
@@ -457,8 +399,7 @@ void KolvarAppDelegate::setDocumentsPath()
 
 void KolvarAppDelegate::createClient()
 {
-    m_clientController->add();
-    m_clientController->rearrangeObjects();
+    m_controllers.clients()->add();
     Q_EMIT editClientRequested();
 }
 
@@ -469,7 +410,7 @@ void KolvarAppDelegate::editClient()
 
 void KolvarAppDelegate::deleteClient()
 {
-    const qsizetype index = m_clientController->selectionIndex();
+    const qsizetype index = m_controllers.clients()->selectionIndex();
     if (index == ListController::NotFound)
         return;
     const int answer = Alerts::current().run(
@@ -480,7 +421,7 @@ void KolvarAppDelegate::deleteClient()
         "löschen?",
         {"Löschen", "Abbrechen"}, AlertStyle::Warning);
     if (answer == Alerts::FirstButton)
-        m_clientController->removeObjectsAtArrangedObjectIndexes({index});
+        m_controllers.clients()->removeObjectsAtArrangedObjectIndexes({index});
 }
 
 void KolvarAppDelegate::changeCurrentClient()
@@ -492,278 +433,6 @@ void KolvarAppDelegate::setCurrentClientToPrefs()
 {
     if (const ClientPtr client = currentClient())
         StartupDefaults::mirrorClient(*client, m_settings);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Exchange archives
-
-void KolvarAppDelegate::showError(const QString &text)
-{
-    Alerts::current().run("Fehler!", UiText::verbatim(text),
-                          {UiText::verbatim(QStringLiteral("OK"))});
-}
-
-QString KolvarAppDelegate::savePath(const char *title, const QString &extension,
-                                    const QString &proposedName)
-{
-    SavePanel panel;
-    panel.title = title;
-    panel.allowedExtension = extension;
-    panel.proposedName = proposedName;
-    panel.canCreateDirectories = true;
-    return Panels::current().save(panel);
-}
-
-QString KolvarAppDelegate::openPath(const char *title, const QString &extension)
-{
-    OpenPanel panel;
-    panel.title = title;
-    panel.allowedExtensions = {extension};
-    const QStringList paths = Panels::current().open(panel);
-    return paths.isEmpty() ? QString() : paths.first();
-}
-
-void KolvarAppDelegate::writeExport(const QString &path, const QByteArray &data)
-{
-    const QString error = ExchangeArchives::writeFile(path, data);
-    if (!error.isEmpty())
-        showError(error);
-}
-
-bool KolvarAppDelegate::refuseWithoutSelection(const RecordPtr &record, const char *text)
-{
-    if (record)
-        return false;
-    Alerts::current().run("Hinweis!", text, {UiText::verbatim(QStringLiteral("OK"))});
-    return true;
-}
-
-void KolvarAppDelegate::exportClient()
-{
-    const ClientPtr client = currentClient();
-    if (refuseWithoutSelection(client, "Bitte wähle zuerst einen Benutzer aus."))
-        return;
-    const QString path =
-        savePath("Kolvar Benutzer Exportieren", QStringLiteral("kvdbc"), tr("Kolvar Benutzer"));
-    if (!path.isEmpty())
-        writeExport(path, ExchangeArchives::encodeClient(client));
-}
-
-void KolvarAppDelegate::importClient()
-{
-    const QString path = openPath("Kolvar Benutzer Importieren", QStringLiteral("kvdbc"));
-    if (path.isEmpty())
-        return;
-    const auto read = ExchangeArchives::readClient(path);
-    if (!read.ok()) {
-        showError(read.error);
-        return;
-    }
-    m_clientController->addObject(read.value);
-    m_clientController->rearrangeObjects();
-}
-
-void KolvarAppDelegate::exportDatabase()
-{
-    const QString path = savePath("Kolvar Datenbank exportieren", QStringLiteral("kvdb2015"),
-                                  tr("Kolvar 2015 Datenbank"));
-    if (!path.isEmpty())
-        writeExport(path, ExchangeArchives::encodeDatabase(*clients()));
-}
-
-bool KolvarAppDelegate::confirmReplaceDatabase()
-{
-    return Alerts::current().run(
-               "Achtung!",
-               "Du bist dabei deine bestehende komplette Datenbank mit der zu importierenden zu "
-               "ersetzen. Alle bestehenden Daten gehen dabei unwiederbringlich verloren. Möchtest "
-               "du die Datenbank wirklich importieren?",
-               {"Importieren …", "Abbrechen"}, AlertStyle::Warning)
-           == Alerts::FirstButton;
-}
-
-QString KolvarAppDelegate::writeSafetyCopy()
-{
-    // The database in memory is kept beside the archive first, so a replacing import that was a
-    // mistake can be undone by hand.
-    const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
-    QString error;
-    if (path.folderExists) {
-        const QString copy = QDir(path.folder).filePath(
-            QStringLiteral("Kolvar_vor_Import_%1.kvdb4")
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))));
-        error = ExchangeArchives::writeFile(copy, ExchangeArchives::encodeDatabase(*clients()));
-    } else {
-        error = tr("Der Speicherort der Datenbank ist nicht erreichbar.");
-    }
-    if (error.isEmpty())
-        return error;
-    return tr("Vor dem Import konnte keine Sicherungskopie der bestehenden Datenbank angelegt "
-              "werden. Der Import wurde abgebrochen.\n\n%1")
-        .arg(error);
-}
-
-void KolvarAppDelegate::replaceDatabase(const QList<ClientPtr> &clients)
-{
-    const QString error = writeSafetyCopy();
-    if (!error.isEmpty()) {
-        showError(error);
-        return;
-    }
-    m_database.beginReplacing();
-    setClients(makeList<Client>(clients));
-    m_clientController->rearrangeObjects();
-    m_titleSuggestions.clear();
-    gatherTitles();
-    m_database.endReplacing();
-}
-
-void KolvarAppDelegate::importDatabase()
-{
-    if (!confirmReplaceDatabase())
-        return;
-    const QString path = openPath("Kolvar 2015 Datenbank importieren", QStringLiteral("kvdb2015"));
-    if (path.isEmpty())
-        return;
-    const auto read = ExchangeArchives::readDatabase(path);
-    if (!read.ok())
-        showError(read.error);
-    else
-        replaceDatabase(read.value);
-}
-
-void KolvarAppDelegate::migrateFrom2014()
-{
-    if (!confirmReplaceDatabase())
-        return;
-    const QString path = openPath("Kolvar Datenbank importieren", QStringLiteral("kvdb4"));
-    if (path.isEmpty())
-        return;
-    const auto read = ExchangeArchives::readOlderDatabase(path);
-    if (!read.ok())
-        showError(read.error);
-    else
-        replaceDatabase(read.value);
-}
-
-void KolvarAppDelegate::printWithDoc()
-{
-    if (!confirmReplaceDatabase())
-        return;
-    // The sibling edition keeps its database in a sandbox folder that has no counterpart
-    // here; the user points to the file instead.
-    const QString path = openPath("Kolvar Pikko Datenbank auswählen", QStringLiteral("kpikkodb"));
-    if (path.isEmpty())
-        return;
-    if (!QFileInfo::exists(path)) {
-        showError(Localization::text(QStringLiteral("Es sind keine Kolvar Pikko Daten vorhanden.")));
-        return;
-    }
-    const auto read = ExchangeArchives::readPikkoDatabase(path);
-    if (!read.ok())
-        showError(read.error);
-    else
-        replaceDatabase(read.value);
-}
-
-void KolvarAppDelegate::exportYear()
-{
-    const RecordPtr year = m_yearController->selectedObject();
-    if (refuseWithoutSelection(year, "Bitte wähle zuerst ein Jahr aus."))
-        return;
-    const QString path =
-        savePath("Kolvar Jahr exportieren", QStringLiteral("kvdby"), tr("Kolvar 2015 Jahr"));
-    if (!path.isEmpty())
-        writeExport(path, ExchangeArchives::encodeYear(std::static_pointer_cast<Year>(year)));
-}
-
-void KolvarAppDelegate::importYear()
-{
-    if (refuseWithoutSelection(currentClient(), "Bitte wähle zuerst einen Benutzer aus."))
-        return;
-    const QString path = openPath("Kolvar Jahr importieren", QStringLiteral("kvdby"));
-    if (path.isEmpty())
-        return;
-    const auto read = ExchangeArchives::readYear(path);
-    if (!read.ok()) {
-        showError(read.error);
-        return;
-    }
-    m_yearController->addObject(read.value);
-    m_yearController->rearrangeObjects();
-}
-
-void KolvarAppDelegate::exportTab()
-{
-    const RecordPtr period = m_listController->selectedObject();
-    if (refuseWithoutSelection(period, "Bitte wähle zuerst eine Abrechnung aus."))
-        return;
-    const QString path = savePath("Kolvar Abrechnung exportieren", QStringLiteral("kvdbt"),
-                                  tr("Kolvar 2015 Abrechnung"));
-    if (!path.isEmpty())
-        writeExport(path, ExchangeArchives::encodePeriod(std::static_pointer_cast<Thelist>(period)));
-}
-
-void KolvarAppDelegate::importTab()
-{
-    if (refuseWithoutSelection(m_yearController->selectedObject(),
-                               "Bitte wähle zuerst ein Jahr aus."))
-        return;
-    const QString path = openPath("Kolvar Abrechnung importieren", QStringLiteral("kvdbt"));
-    if (path.isEmpty())
-        return;
-    const auto read = ExchangeArchives::readPeriod(path);
-    if (!read.ok()) {
-        showError(read.error);
-        return;
-    }
-    m_listController->addObject(read.value);
-    m_listController->rearrangeObjects();
-}
-
-void KolvarAppDelegate::exportAccounts()
-{
-    const ClientPtr client = currentClient();
-    if (refuseWithoutSelection(client, "Bitte wähle zuerst einen Benutzer aus."))
-        return;
-    const QString path =
-        savePath("Kolvar Konten exportieren", QStringLiteral("kmdb"), tr("Kolvar 2015 Konten"));
-    if (path.isEmpty())
-        return;
-    const QList<AccountPtr> accounts = client->accounts() ? *client->accounts() : QList<AccountPtr>();
-    writeExport(path, ExchangeArchives::encodeAccounts(accounts));
-}
-
-void KolvarAppDelegate::importAccounts()
-{
-    const ClientPtr client = currentClient();
-    if (refuseWithoutSelection(client, "Bitte wähle zuerst einen Benutzer aus."))
-        return;
-    const int answer = Alerts::current().run(
-        "Achtung!",
-        "Du bist dabei deine bestehenden Konten mit den zu importierenden zu ersetzen. Alle "
-        "bestehenden Konten gehen dabei unwiederbringlich verloren.\n\nEtwaige bestehende "
-        "Zuordnungen in vorhandenen Abrechnungen bleiben davon unberührt. Bitte denke daran, dass "
-        "diese Aktion auswirkung auf die Berichte (Gewinnermittlung) hat und deswegen nur "
-        "erfolgen sollte, wenn alle benötigten Berichte mit dem alten Kontenrahmen bereits "
-        "erstellt wurden.\n\nMöchtest du die Konten wirklich importieren?",
-        {"Importieren …", "Abbrechen"}, AlertStyle::Warning);
-    if (answer != Alerts::FirstButton)
-        return;
-    const QString path = openPath("Kolvar Konten Importieren", QStringLiteral("kmdb"));
-    if (path.isEmpty())
-        return;
-    const auto read = ExchangeArchives::readAccounts(path);
-    if (!read.ok()) {
-        showError(read.error);
-        return;
-    }
-    const QString error = writeSafetyCopy();
-    if (!error.isEmpty()) {
-        showError(error);
-        return;
-    }
-    client->setAccounts(makeList<Account>(read.value));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -799,130 +468,4 @@ void KolvarAppDelegate::showTheMoneyMoneyImport(const QString &path)
 void KolvarAppDelegate::showLumoImport(const QString &path)
 {
     importNotAvailable(QStringLiteral("Lumo"), path);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Charts of accounts
-
-void KolvarAppDelegate::loadAccountsPreferences(int tag)
-{
-    if (refuseWithoutSelection(currentClient(), "Bitte wähle zuerst einen Benutzer aus."))
-        return;
-    const int answer = Alerts::current().run(
-        "Kontenrahmen laden",
-        "Du bist dabei etwaige vorhandene Konten mit einem neuen Kontenrahmen zu ersetzen. Diese "
-        "Aktion kann nicht rückgängig gemacht werden.\n\nBestehende Zuordnung in vorhandenen "
-        "Abrechnungen bleiben davon unberührt. Bitte denke daran, dass diese Aktion auswirkung auf "
-        "die Berichte (Gewinnermittlung) hat und deswegen NUR erfolgen sollte, wenn alle "
-        "benötigten Berichte mit dem alten Kontenrahmen bereits erstellt wurden.\n\nMöchtest du "
-        "wirklich den neuen Kontenrahmen laden?",
-        {"Kontenrahmen laden", "Abbrechen"}, AlertStyle::Warning);
-    if (answer == Alerts::FirstButton)
-        loadAccountsSetup(tag);
-}
-
-void KolvarAppDelegate::loadAccountsSetup(int tag)
-{
-    const ClientPtr client = currentClient();
-    if (!client)
-        return;
-    const ChartsOfAccounts::Loaded chart = ChartsOfAccounts::loadChart(tag);
-    if (!ChartsOfAccounts::applyChart(*client, chart)) {
-        showError(chart.error);
-        return;
-    }
-    m_accountController->rearrangeObjects();
-}
-
-void KolvarAppDelegate::exportAccountsCSV()
-{
-    if (refuseWithoutSelection(currentClient(), "Bitte wähle zuerst einen Benutzer aus."))
-        return;
-    QList<AccountPtr> accounts;
-    for (const RecordPtr &account : m_accountController->arrangedObjects())
-        accounts.append(std::static_pointer_cast<Account>(account));
-    SavePanel panel;
-    panel.title = UiText::verbatim(QStringLiteral("CSV Datei Exportieren"));
-    panel.allowedExtension = QStringLiteral("csv");
-    panel.proposedName =
-        QStringLiteral("Kontenrahmen %1").arg(m_settings.stringForKey(QStringLiteral("prefsCompany")));
-    const QString path = Panels::current().save(panel);
-    if (path.isEmpty())
-        return;
-    const ChartsOfAccounts::WriteResult result = ChartsOfAccounts::writeAccountsCSV(accounts, path);
-    if (!result.ok())
-        showError(result.error);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Migration by hand
-
-void KolvarAppDelegate::migrateWithTag(int tag)
-{
-    QString path;
-    const char *hint = "";
-    if (tag >= 1 && tag <= 4)
-        path = Paths::applicationSupportFolder() + Migration::singleFileName;
-    else if (tag == 5)
-        path = QDir(Paths::applicationSupportFolder()).filePath(QStringLiteral("../NivrasKolvar/"))
-               + Migration::singleFileName;
-    if (!path.isEmpty()) {
-        path = QDir::cleanPath(path);
-        hint = "Bitte unbedingt erst einmal die Hilfe/Anleitung zur Datenbank Migration lesen!";
-    }
-    Alerts::current().run("Datenbank Migration", hint, {UiText::verbatim(QStringLiteral("OK"))});
-    const char *afterwards =
-        "Bitte denke daran, dass du manche Benutzer Einstellung anschließend erneut eingeben "
-        "musst, da diese schlicht nicht in der Datenbank gespeichert werden.";
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        const int answer = Alerts::current().run(
-            "Datenbank gefunden!",
-            UiText(QStringLiteral("Es wurde eine alte Datenbank gefunden. Kolvar kann jetzt "
-                                  "versuchen, diese automatisch zu migrieren. Du kannst "
-                                  "natürlich auch von Hand eine Datenbank (zum Beispiel aus "
-                                  "einem Time Machine Backup) auswählen. ")
-                   + QString::fromUtf8(afterwards)),
-            {"Automatisch migrieren", "Von Hand auswählen …"});
-        if (answer == Alerts::FirstButton) {
-            const Migration::FileResult result =
-                Migration::migrateWithPath(path, Migration::manualMasterData());
-            if (!result.error.isEmpty())
-                showError(tr("Die alte Datenbank konnte nicht gelesen werden (%1).").arg(result.error));
-            else
-                m_clientController->addObject(result.client);
-            m_clientController->rearrangeObjects();
-        } else if (answer == Alerts::SecondButton) {
-            doTheManualMigration();
-        }
-        return;
-    }
-    const int answer = Alerts::current().run(
-        "Fehler!",
-        UiText(QStringLiteral("Es wurde keine alte Datenbank gefunden. Du kannst natürlich auch "
-                              "von Hand eine Datenbank (zum Beispiel aus einem Time Machine "
-                              "Backup) auswählen. ")
-               + QString::fromUtf8(afterwards)),
-        {"Alte Datenbank auswählen …", "Abbrechen"});
-    if (answer == Alerts::FirstButton)
-        doTheManualMigration();
-}
-
-void KolvarAppDelegate::doTheManualMigration()
-{
-    OpenPanel panel;
-    panel.title = "Kolvar Datenbank migrieren";
-    panel.allowedExtensions = {QStringLiteral("kvdb"), QStringLiteral("mdb")};
-    const QStringList paths = Panels::current().open(panel);
-    if (paths.isEmpty())
-        return;
-    const Migration::FileResult result =
-        Migration::migrateWithPath(paths.first(), Migration::manualMasterData());
-    if (!result.error.isEmpty() || !QFileInfo::exists(paths.first())) {
-        // A file that holds nothing to migrate adds no empty client.
-        showError(tr("Die Datei „%1“ ist keine alte Kolvar Datenbank.")
-                      .arg(QFileInfo(paths.first()).fileName()));
-        return;
-    }
-    m_clientController->addObject(result.client);
-    m_clientController->rearrangeObjects();
 }

@@ -113,36 +113,38 @@ void MainWindow::buildMenus()
 
     // The program's own archives: clients, the whole database, years, periods and accounts.
     QMenu *data = file->addMenu(tr("Kolvar Daten"));
-    auto add = [this](QMenu *menu, const QString &text, void (KolvarAppDelegate::*slot)(),
-                      const char *name) {
-        QAction *action = menu->addAction(text, m_delegate, slot);
+    ExchangeCommands *exchange = &m_delegate->exchange();
+    auto add = [exchange](QMenu *menu, const QString &text, void (ExchangeCommands::*slot)(),
+                          const char *name) {
+        QAction *action = menu->addAction(text, exchange, slot);
         action->setObjectName(QString::fromLatin1(name));
     };
-    add(data, tr("Benutzer exportieren …"), &KolvarAppDelegate::exportClient, "exportClient");
-    add(data, tr("Benutzer importieren …"), &KolvarAppDelegate::importClient, "importClient");
+    add(data, tr("Benutzer exportieren …"), &ExchangeCommands::exportClient, "exportClient");
+    add(data, tr("Benutzer importieren …"), &ExchangeCommands::importClient, "importClient");
     data->addSeparator();
-    add(data, tr("Datenbank exportieren …"), &KolvarAppDelegate::exportDatabase, "exportDatabase");
-    add(data, tr("Datenbank importieren …"), &KolvarAppDelegate::importDatabase, "importDatabase");
-    add(data, tr("Ältere Datenbank importieren …"), &KolvarAppDelegate::migrateFrom2014,
+    add(data, tr("Datenbank exportieren …"), &ExchangeCommands::exportDatabase, "exportDatabase");
+    add(data, tr("Datenbank importieren …"), &ExchangeCommands::importDatabase, "importDatabase");
+    add(data, tr("Ältere Datenbank importieren …"), &ExchangeCommands::migrateFrom2014,
         "migrateFrom2014");
-    add(data, tr("Kolvar Pikko Daten übernehmen …"), &KolvarAppDelegate::printWithDoc,
-        "printWithDoc");
+    add(data, tr("Kolvar Pikko Daten übernehmen …"), &ExchangeCommands::importSiblingDatabase,
+        "importSiblingDatabase");
     data->addSeparator();
-    add(data, tr("Jahr exportieren …"), &KolvarAppDelegate::exportYear, "exportYear");
-    add(data, tr("Jahr importieren …"), &KolvarAppDelegate::importYear, "importYear");
-    add(data, tr("Abrechnung exportieren …"), &KolvarAppDelegate::exportTab, "exportTab");
-    add(data, tr("Abrechnung importieren …"), &KolvarAppDelegate::importTab, "importTab");
+    add(data, tr("Jahr exportieren …"), &ExchangeCommands::exportYear, "exportYear");
+    add(data, tr("Jahr importieren …"), &ExchangeCommands::importYear, "importYear");
+    add(data, tr("Abrechnung exportieren …"), &ExchangeCommands::exportTab, "exportTab");
+    add(data, tr("Abrechnung importieren …"), &ExchangeCommands::importTab, "importTab");
     data->addSeparator();
-    add(data, tr("Konten exportieren …"), &KolvarAppDelegate::exportAccounts, "exportAccounts");
-    add(data, tr("Konten importieren …"), &KolvarAppDelegate::importAccounts, "importAccounts");
+    add(data, tr("Konten exportieren …"), &ExchangeCommands::exportAccounts, "exportAccounts");
+    add(data, tr("Konten importieren …"), &ExchangeCommands::importAccounts, "importAccounts");
 
+    MigrationCommands *migrationCommands = &m_delegate->migration();
     QMenu *migration = file->addMenu(tr("Datenbank migrieren"));
-    migration->addAction(tr("Alte Kolvar Datenbank migrieren …"), m_delegate,
-                         [this] { m_delegate->migrateWithTag(1); });
-    migration->addAction(tr("Alte Datenbank der früheren Ausgabe migrieren …"), m_delegate,
-                         [this] { m_delegate->migrateWithTag(5); });
-    migration->addAction(tr("Datenbank auswählen …"), m_delegate,
-                         &KolvarAppDelegate::doTheManualMigration);
+    migration->addAction(tr("Alte Kolvar Datenbank migrieren …"), migrationCommands,
+                         [migrationCommands] { migrationCommands->migrateWithTag(1); });
+    migration->addAction(tr("Alte Datenbank der früheren Ausgabe migrieren …"), migrationCommands,
+                         [migrationCommands] { migrationCommands->migrateWithTag(5); });
+    migration->addAction(tr("Datenbank auswählen …"), migrationCommands,
+                         &MigrationCommands::doTheManualMigration);
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Beenden"), this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -159,10 +161,10 @@ void MainWindow::buildMenus()
     const std::pair<const char *, int> chartTags[] = {
         {"Minimal", 0}, {"SKR 03", 1}, {"SKR 04", 2}, {"SKR 07", 3}};
     for (const auto &[name, tag] : chartTags)
-        charts->addAction(QString::fromLatin1(name), m_delegate,
-                          [this, tag = tag] { m_delegate->loadAccountsPreferences(tag); });
-    settings->addAction(tr("Konten als CSV exportieren …"), m_delegate,
-                        &KolvarAppDelegate::exportAccountsCSV);
+        charts->addAction(QString::fromLatin1(name), &m_delegate->charts(),
+                          [this, tag = tag] { m_delegate->charts().loadAccountsPreferences(tag); });
+    settings->addAction(tr("Konten als CSV exportieren …"), &m_delegate->charts(),
+                        &ChartCommands::exportAccountsCSV);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

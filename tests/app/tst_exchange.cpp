@@ -127,11 +127,11 @@ void TestExchange::rootKeysPerKind()
     const QString file = path(QStringLiteral("export.") + extension);
     m_panels->answer(file);
     QVERIFY(QMetaObject::invokeMethod(this, [&] {
-        if (command == QLatin1String("exportClient")) m_delegate->exportClient();
-        else if (command == QLatin1String("exportDatabase")) m_delegate->exportDatabase();
-        else if (command == QLatin1String("exportYear")) m_delegate->exportYear();
-        else if (command == QLatin1String("exportTab")) m_delegate->exportTab();
-        else m_delegate->exportAccounts();
+        if (command == QLatin1String("exportClient")) m_delegate->exchange().exportClient();
+        else if (command == QLatin1String("exportDatabase")) m_delegate->exchange().exportDatabase();
+        else if (command == QLatin1String("exportYear")) m_delegate->exchange().exportYear();
+        else if (command == QLatin1String("exportTab")) m_delegate->exchange().exportTab();
+        else m_delegate->exchange().exportAccounts();
     }));
     QCOMPARE(m_panels->last().allowedExtensions, QStringList{extension});
     QFile written(file);
@@ -151,11 +151,11 @@ void TestExchange::appendingTwiceGivesTwoRecords()
 {
     const QString file = path(QStringLiteral("alpha.kvdbc"));
     m_panels->answer(file);
-    m_delegate->exportClient();
+    m_delegate->exchange().exportClient();
     m_panels->answer(file);
-    m_delegate->importClient();
+    m_delegate->exchange().importClient();
     m_panels->answer(file);
-    m_delegate->importClient();
+    m_delegate->exchange().importClient();
     QCOMPARE(companies(m_delegate->clients()), (QStringList{"Alpha", "Beta", "Alpha", "Alpha"}));
     QVERIFY(m_delegate->clients()->at(2) != m_delegate->clients()->at(3));
     QCOMPARE(m_alerts->count(), 0);
@@ -168,20 +168,20 @@ void TestExchange::appendedYearAndPeriodKeepTheirTexts()
     m_delegate->yearController()->setSelectionIndex(0);
     m_delegate->listController()->setSelectionIndex(0);
     m_panels->answer(yearFile);
-    m_delegate->exportYear();
+    m_delegate->exchange().exportYear();
     m_panels->answer(periodFile);
-    m_delegate->exportTab();
+    m_delegate->exchange().exportTab();
 
     m_delegate->clientController()->setSelectionIndex(1); // into Beta
     m_panels->answer(yearFile);
-    m_delegate->importYear();
+    m_delegate->exchange().importYear();
     const ClientPtr beta = m_delegate->clients()->at(1);
     QCOMPARE(beta->theYears()->size(), 2);
     QCOMPARE(beta->theYears()->last()->text(QStringLiteral("dateValue")), QStringLiteral("2024"));
 
     m_delegate->yearController()->setSelectionIndex(0);
     m_panels->answer(periodFile);
-    m_delegate->importTab();
+    m_delegate->exchange().importTab();
     const ThelistPtr period = beta->theYears()->first()->thelists()->last();
     QCOMPARE(beta->theYears()->first()->thelists()->size(), 2);
     QCOMPARE(period->items()->first()->text(QStringLiteral("title")), QStringLiteral("Alpha Honorar"));
@@ -204,7 +204,7 @@ void TestExchange::replacingImport()
     QVERIFY(writeBytes(file, ExchangeArchives::encodeDatabase({makeClient(QStringLiteral("Gamma"))})));
     m_alerts->answer(answer);
     m_panels->answer(file);
-    m_delegate->importDatabase();
+    m_delegate->exchange().importDatabase();
     QCOMPARE(m_alerts->last().title, QStringLiteral("Achtung!"));
     QCOMPARE(companies(m_delegate->clients()), expected);
     const QStringList copies = QDir(m_dir->path()).entryList({QStringLiteral("Kolvar_vor_Import_*")});
@@ -260,11 +260,11 @@ void TestExchange::refusedFiles()
         || command == QLatin1String("importAccounts"))
         m_alerts->answer(0);
     m_panels->answer(file);
-    if (command == QLatin1String("importClient")) m_delegate->importClient();
-    else if (command == QLatin1String("importDatabase")) m_delegate->importDatabase();
-    else if (command == QLatin1String("migrateFrom2014")) m_delegate->migrateFrom2014();
-    else if (command == QLatin1String("importAccounts")) m_delegate->importAccounts();
-    else m_delegate->importTab();
+    if (command == QLatin1String("importClient")) m_delegate->exchange().importClient();
+    else if (command == QLatin1String("importDatabase")) m_delegate->exchange().importDatabase();
+    else if (command == QLatin1String("migrateFrom2014")) m_delegate->exchange().migrateFrom2014();
+    else if (command == QLatin1String("importAccounts")) m_delegate->exchange().importAccounts();
+    else m_delegate->exchange().importTab();
 
     if (accepted) {
         QCOMPARE(companies(m_delegate->clients()), QStringList{"Neu"});
@@ -294,11 +294,11 @@ void TestExchange::xmlArchivesKeepTheirFractions()
     m_panels->answer(file);
     ThelistPtr period;
     if (fixture.endsWith(QLatin1String("kvdbt"))) {
-        m_delegate->importTab();
+        m_delegate->exchange().importTab();
         period = m_delegate->currentClient()->theYears()->first()->thelists()->last();
     } else {
         m_alerts->answer(QStringLiteral("Importieren …"));
-        m_delegate->importDatabase();
+        m_delegate->exchange().importDatabase();
         QCOMPARE(companies(m_delegate->clients()), QStringList{"XML GmbH"});
         period = m_delegate->clients()->first()->theYears()->first()->thelists()->first();
     }
@@ -346,12 +346,12 @@ void TestExchange::importsShowInTheControllers()
         QVERIFY(writeBytes(file, ExchangeArchives::encodeAccounts({a, b})));
         m_alerts->answer(QStringLiteral("Importieren …"));
         m_panels->answer(file);
-        m_delegate->importAccounts();
+        m_delegate->exchange().importAccounts();
         controller = m_delegate->accountController();
         expected = m_delegate->currentClient()->accounts();
     } else if (command == QLatin1String("loadChart")) {
         m_alerts->answer(QStringLiteral("Kontenrahmen laden"));
-        m_delegate->loadAccountsPreferences(2);
+        m_delegate->charts().loadAccountsPreferences(2);
         controller = m_delegate->accountController();
         expected = m_delegate->currentClient()->accounts();
     } else if (command == QLatin1String("importDatabase")) {
@@ -359,7 +359,7 @@ void TestExchange::importsShowInTheControllers()
                                      {makeClient(QStringLiteral("Gamma")), makeClient("Delta")})));
         m_alerts->answer(QStringLiteral("Importieren …"));
         m_panels->answer(file);
-        m_delegate->importDatabase();
+        m_delegate->exchange().importDatabase();
         controller = m_delegate->yearController();
         expected = m_delegate->clients()->first()->theYears();
         QCOMPARE(m_delegate->clientController()->content(), RecordListRef(m_delegate->clients()));
@@ -368,7 +368,7 @@ void TestExchange::importsShowInTheControllers()
         QVERIFY(writeBytes(file, ExchangeArchives::encodeYear(
                                      makeClient(QStringLiteral("X"))->theYears()->first())));
         m_panels->answer(file);
-        m_delegate->importYear();
+        m_delegate->exchange().importYear();
         controller = m_delegate->yearController();
         expected = m_delegate->currentClient()->theYears();
     } else {
@@ -376,7 +376,7 @@ void TestExchange::importsShowInTheControllers()
                                                                  ->theYears()->first()
                                                                  ->thelists()->first())));
         m_panels->answer(file);
-        m_delegate->importTab();
+        m_delegate->exchange().importTab();
         controller = m_delegate->listController();
         expected = m_delegate->currentClient()->theYears()->first()->thelists();
     }
@@ -396,9 +396,9 @@ void TestExchange::importsShowInTheControllers()
 void TestExchange::exportsNeedASelection()
 {
     m_delegate->clientController()->setSelectionIndexes({});
-    m_delegate->exportClient();
-    m_delegate->exportAccounts();
-    m_delegate->importYear();
+    m_delegate->exchange().exportClient();
+    m_delegate->exchange().exportAccounts();
+    m_delegate->exchange().importYear();
     QCOMPARE(m_panels->count(), 0);
     QCOMPARE(m_alerts->count(), 3);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Hinweis!"));
@@ -407,7 +407,7 @@ void TestExchange::exportsNeedASelection()
 void TestExchange::failedExportIsReported()
 {
     m_panels->answer(path(QStringLiteral("fehlt/ordner/alpha.kvdbc")));
-    m_delegate->exportClient();
+    m_delegate->exchange().exportClient();
     QCOMPARE(m_alerts->count(), 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
     QVERIFY(m_alerts->last().text.contains(QStringLiteral("alpha.kvdbc")));
@@ -422,7 +422,7 @@ void TestExchange::accountsImportReplacesOnlyTheCurrentClient()
     const QList<AccountPtr> betaAccounts = *m_delegate->clients()->at(1)->accounts();
     m_alerts->answer(QStringLiteral("Importieren …"));
     m_panels->answer(file);
-    m_delegate->importAccounts();
+    m_delegate->exchange().importAccounts();
     const ClientPtr alpha = m_delegate->clients()->at(0);
     QCOMPARE(alpha->accounts()->size(), 2);
     QCOMPARE(alpha->accounts()->first()->text(QStringLiteral("number")), QStringLiteral("8400"));
@@ -446,7 +446,7 @@ void TestExchange::loadingAChart()
     const QList<AccountPtr> before = *m_delegate->clients()->at(0)->accounts();
     const QList<AccountPtr> beta = *m_delegate->clients()->at(1)->accounts();
     m_alerts->answer(answer);
-    m_delegate->loadAccountsPreferences(1);
+    m_delegate->charts().loadAccountsPreferences(1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Kontenrahmen laden"));
     const QList<AccountPtr> after = *m_delegate->clients()->at(0)->accounts();
     if (!replaced) {
@@ -472,7 +472,7 @@ void TestExchange::accountsCSVFollowsTheTableOrder()
     m_settings->setString(QStringLiteral("prefsCompany"), QStringLiteral("Alpha"));
     const QString file = path(QStringLiteral("konten.csv"));
     m_panels->answer(file);
-    m_delegate->exportAccountsCSV();
+    m_delegate->charts().exportAccountsCSV();
     QCOMPARE(m_panels->last().proposedName, QStringLiteral("Kontenrahmen Alpha"));
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -537,7 +537,7 @@ void TestExchange::manualMigrationOfAMissingFile()
     m_alerts->answer(0); // the hint
     m_alerts->answer(QStringLiteral("Alte Datenbank auswählen …"));
     m_panels->answerCancel();
-    m_delegate->migrateWithTag(5);
+    m_delegate->migration().migrateWithTag(5);
     QCOMPARE(m_alerts->count(), 2);
     QCOMPARE(m_alerts->shown().at(0).title, QStringLiteral("Datenbank Migration"));
     QCOMPARE(m_alerts->shown().at(1).title, QStringLiteral("Fehler!"));

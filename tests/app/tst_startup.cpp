@@ -28,6 +28,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void startupRunsItsStepsInOrder();
     void freshInstallCreatesTheDatabase();
     void refusedDisclaimerEndsTheStart();
     void selectionSurvivesARestart();
@@ -84,6 +85,21 @@ std::unique_ptr<KolvarAppDelegate> TestStartup::start(bool acceptDisclaimer)
         qWarning("the start-up did not finish its migration");
     QTest::qWait(200);
     return delegate;
+}
+
+// The start-up's order is read from its one list of steps, not from timing.
+void TestStartup::startupRunsItsStepsInOrder()
+{
+    KolvarAppDelegate delegate(*m_settings);
+    QCOMPARE(delegate.startupSequence().names(),
+             (QStringList{"no update check", "hide the window", "observe notifications",
+                          "disclaimer or newsletter", "show the window", "start the autosave",
+                          "load or migrate", "allow saving",
+                          "restore year, period and cash-book selections", "backup",
+                          "first start", "take up opened files",
+                          "restore all selections, gather titles (+100 ms)",
+                          "end of the migration (+300 ms)", "backup reminder (+900 ms)",
+                          "GrandTotal hand-off (+1300 ms)"}));
 }
 
 void TestStartup::freshInstallCreatesTheDatabase()
@@ -254,7 +270,7 @@ void TestStartup::stopSignalSavesTheLatestChange()
     // The handler only wakes the event loop; the save runs there, and this process lives on.
     QCOMPARE(::kill(::getpid(), signalNumber), 0);
     QTRY_VERIFY(AppTest::fileBytes(archivePath()).contains("Nach dem Signal"));
-    QCOMPARE(m_settings->integerForKey(KolvarAppDelegate::clientSelectionKey), 0);
+    QCOMPARE(m_settings->integerForKey(ControllerTree::selectionKey(ControllerTree::ClientSelection)), 0);
 }
 
 QTEST_MAIN(TestStartup)

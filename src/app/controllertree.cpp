@@ -1,0 +1,133 @@
+#include "app/controllertree.h"
+
+#include "model/account.h"
+#include "model/cashbook.h"
+#include "model/cashbookitem.h"
+#include "model/item.h"
+#include "model/thelist.h"
+#include "model/year.h"
+#include "platform/settings.h"
+
+#include <QLocale>
+
+namespace {
+
+QString formatDate(const Value &value)
+{
+    const QDateTime date = value.toDateTime();
+    return date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString();
+}
+
+QString formatAmount(const Value &value)
+{
+    return value.isNull() ? QString() : QLocale().toString(value.floatValue(), 'f', 2);
+}
+
+} // namespace
+
+const QString &ControllerTree::selectionKey(Selection selection)
+{
+    static const QString keys[] = {QStringLiteral("clientControllerSelectionIndex"),
+                                   QStringLiteral("yearControllerSelectionIndex"),
+                                   QStringLiteral("listControllerSelectionIndex"),
+                                   QStringLiteral("cashBookControllerSelectionIndex"),
+                                   QStringLiteral("cashBookItemsControllerSelectionIndex")};
+    return keys[selection];
+}
+
+ControllerTree::ControllerTree(Settings &settings, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_clients(new ListController(this))
+    , m_years(new ListController(this))
+    , m_lists(new ListController(this))
+    , m_items(new ListController(this))
+    , m_accounts(new ListController(this))
+    , m_cashBooks(new ListController(this))
+    , m_cashBookItems(new ListController(this))
+{
+    m_clients->setObjectClass<Client>();
+    m_clients->setColumns({{QStringLiteral("company"), tr("Firma")}});
+
+    m_years->setObjectClass<Year>();
+    m_years->setContentFromParent(m_clients, &Client::theYears);
+    m_years->setColumns({{QStringLiteral("dateValue"), tr("Jahr")}});
+
+    m_lists->setObjectClass<Thelist>();
+    m_lists->setContentFromParent(m_years, &Year::thelists);
+    m_lists->setColumns({{QStringLiteral("title"), tr("Abrechnung")}});
+
+    m_items->setObjectClass<Item>();
+    m_items->setContentFromParent(m_lists, &Thelist::items);
+    m_items->setColumns({
+        {QStringLiteral("date"), tr("Datum"), Value::Kind::Date, formatDate},
+        {QStringLiteral("misc1"), tr("Beleg")},
+        {QStringLiteral("title"), tr("Bezeichnung")},
+        {QStringLiteral("group"), tr("Kategorie")},
+        {QStringLiteral("account"), tr("Konto")},
+        {QStringLiteral("finalAmountWith"), tr("Brutto"), Value::Kind::Float, formatAmount},
+    });
+
+    m_accounts->setObjectClass<Account>();
+    m_accounts->setContentFromParent(m_clients, &Client::accounts);
+    m_accounts->setSortDescriptors({{QStringLiteral("number")}});
+    m_accounts->setColumns({{QStringLiteral("number"), tr("Nummer")},
+                            {QStringLiteral("title"), tr("Bezeichnung")}});
+
+    m_cashBooks->setObjectClass<Cashbook>();
+    m_cashBooks->setContentFromParent(m_clients, &Client::cashbooks);
+    m_cashBookItems->setObjectClass<CashBookItem>();
+    m_cashBookItems->setContentFromParent(m_cashBooks, &Cashbook::items);
+}
+
+ClientPtr ControllerTree::currentClient() const
+{
+    return std::static_pointer_cast<Client>(m_clients->selectedObject());
+}
+
+QList<YearPtr> ControllerTree::currentYears() const
+{
+    QList<YearPtr> years;
+    for (const RecordPtr &year : m_years->arrangedObjects())
+        years.append(std::static_pointer_cast<Year>(year));
+    return years;
+}
+
+ListController *ControllerTree::controller(Selection selection) const
+{
+    switch (selection) {
+    case ClientSelection:
+        return m_clients;
+    case YearSelection:
+        return m_years;
+    case ListSelection:
+        return m_lists;
+    case CashBookSelection:
+        return m_cashBooks;
+    case CashBookItemsSelection:
+        return m_cashBookItems;
+    }
+    return nullptr;
+}
+
+void ControllerTree::storeSelection(bool withClient) const
+{
+    for (Selection selection : {ClientSelection, YearSelection, ListSelection, CashBookSelection,
+                                CashBookItemsSelection}) {
+        if (selection != ClientSelection || withClient)
+            m_settings.setInteger(selectionKey(selection), controller(selection)->selectionIndex());
+    }
+}
+
+void ControllerTree::restoreSelection(const QList<Selection> &selections)
+{
+    for (Selection selection : selections) {
+        const QString &key = selectionKey(selection);
+        if (!m_settings.contains(key))
+            continue;
+        ListController *c = controller(selection);
+        const qint64 index = m_settings.integerForKey(key);
+        if (index == ListController::NotFound || (index >= 0 && index < c->count()))
+            c->setSelectionIndex(index);
+    }
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/client.h"
+
+#include <QObject>
+
+class ControllerTree;
+class Database;
+class Settings;
+class TitleSuggestions;
+
+// The commands of "Datei → Kolvar Daten": the program's own archives of a client, the whole
+// database, a year, a period and the accounts, exported from and imported into the selection.
+// Appending imports add through the controllers; replacing imports keep a safety copy of the
+// database beside the archive first and refuse when it cannot be written.
+class ExchangeCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    ExchangeCommands(Settings &settings, Database &database, ControllerTree &controllers,
+                     TitleSuggestions &titles, QObject *parent = nullptr);
+
+    void exportClient();
+    void importClient();
+    void exportDatabase();
+    void importDatabase();
+    // A database archive of the older layout ("kvdb4").
+    void migrateFrom2014();
+    // The database of the sibling edition, chosen by the user.
+    void importSiblingDatabase();
+    void exportYear();
+    void importYear();
+    void exportTab();
+    void importTab();
+    void exportAccounts();
+    void importAccounts();
+
+private:
+    bool confirmReplaceDatabase();
+    // Writes the database in memory beside the archive; the German error text on failure.
+    QString writeSafetyCopy();
+    // Replaces the whole client list after a safety copy of the current one.
+    void replaceDatabase(const QList<ClientPtr> &clients);
+    void writeExport(const QString &path, const QByteArray &data);
+
+    Settings &m_settings;
+    Database &m_database;
+    ControllerTree &m_controllers;
+    TitleSuggestions &m_titles;
+};
