@@ -168,14 +168,21 @@ Database::SaveResult Database::autoSave()
     const QString path = prepareSave(result);
     if (path.isEmpty())
         return result;
-    // The snapshot shares every attribute dictionary with the live tree, so it is cheap here,
-    // and the worker never reads records the main thread may change.
-    QList<ClientPtr> snapshot;
-    snapshot.reserve(m_clients->size());
+    // Capturing the tree takes two reference counts per record here; the worker makes its own
+    // records from it and never reads records the main thread may change.
+    std::vector<RecordTreeSnapshot> snapshot;
+    snapshot.reserve(size_t(m_clients->size()));
     for (const ClientPtr &client : *m_clients)
-        snapshot.append(Model::snapshot(client));
+        snapshot.emplace_back(client);
     ++m_ticket;
-    m_pending = QtConcurrent::run(writeArchive, snapshot, path);
+    m_pending = QtConcurrent::run(
+        [snapshot = std::move(snapshot), path] {
+            QList<ClientPtr> clients;
+            clients.reserve(qsizetype(snapshot.size()));
+            for (const RecordTreeSnapshot &client : snapshot)
+                clients.append(std::static_pointer_cast<Client>(client.build()));
+            return writeArchive(clients, path);
+        });
     m_pendingWatcher.setFuture(m_pending);
     result.status = SaveStatus::Started;
     return result;

@@ -52,9 +52,4 @@ RecordPtr duplicateRecord(const RecordPtr &record)
     return result.root.objectAs<Record>();
 }
 
-RecordPtr snapshotRecord(const RecordPtr &record)
-{
-    return record ? record->snapshot() : nullptr;
-}
-
 } // namespace Model

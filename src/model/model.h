@@ -25,24 +25,4 @@ template<class T> std::shared_ptr<T> duplicate(const std::shared_ptr<T> &record)
     return std::static_pointer_cast<T>(duplicateRecord(record));
 }
 
-// A copy of a record's tree for work on another thread (Record::snapshot): one small allocation
-// per record, the attribute dictionaries shared until either side changes.
-RecordPtr snapshotRecord(const RecordPtr &record);
-
-template<class T> std::shared_ptr<T> snapshot(const std::shared_ptr<T> &record)
-{
-    return std::static_pointer_cast<T>(snapshotRecord(record));
-}
-
-template<class T> RecordList<T> snapshotList(const RecordList<T> &list)
-{
-    if (!list)
-        return nullptr;
-    auto copy = makeList<T>();
-    copy->reserve(list->size());
-    for (const auto &record : *list)
-        copy->append(snapshot(record));
-    return copy;
-}
-
 } // namespace Model

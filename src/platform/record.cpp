@@ -27,12 +27,60 @@ const ChildListSpec &Record::specOf(const void *member) const
     qFatal("%s: a child list missing from its class's table", qPrintable(className()));
 }
 
-std::shared_ptr<Record> Record::snapshot() const
+RecordTreeSnapshot::RecordTreeSnapshot(const RecordPtr &root)
 {
-    std::shared_ptr<Record> copy = emptyCopy();
-    copy->m_properties = m_properties;
-    for (const ChildListSpec &spec : childLists())
-        spec.snapshot(*this, *copy);
+    std::vector<RecordPtr> scratch;
+    if (root)
+        capture(root, scratch);
+}
+
+void RecordTreeSnapshot::capture(const RecordPtr &record, std::vector<RecordPtr> &scratch)
+{
+    m_nodes.push_back({record, record->m_properties});
+    const qsizetype first = qsizetype(scratch.size());
+    for (const ChildListSpec &spec : record->childLists()) {
+        const size_t before = scratch.size();
+        if (spec.elements(*record, scratch))
+            m_counts.push_back(qsizetype(scratch.size() - before));
+        else
+            m_counts.push_back(-1);
+    }
+    // The children follow their parent, list by list; scratch holds them until then.
+    for (qsizetype i = first; i < qsizetype(scratch.size()); ++i) {
+        const RecordPtr child = scratch[size_t(i)];
+        if (child)
+            capture(child, scratch);
+        else
+            m_nodes.push_back({nullptr, Properties()});
+    }
+    scratch.resize(size_t(first));
+}
+
+RecordPtr RecordTreeSnapshot::build() const
+{
+    size_t node = 0;
+    size_t count = 0;
+    return m_nodes.empty() ? nullptr : build(node, count);
+}
+
+RecordPtr RecordTreeSnapshot::build(size_t &node, size_t &count) const
+{
+    const Node &source = m_nodes[node++];
+    if (!source.source)
+        return nullptr;
+    RecordPtr copy = source.source->emptyCopy();
+    copy->m_properties = source.properties;
+    const ChildListSpecs &specs = source.source->childLists();
+    const size_t firstCount = count;
+    count += size_t(specs.size());
+    std::vector<RecordPtr> children;
+    for (qsizetype k = 0; k < specs.size(); ++k) {
+        const qsizetype length = m_counts[firstCount + size_t(k)];
+        children.clear();
+        for (qsizetype i = 0; i < length; ++i)
+            children.push_back(build(node, count));
+        specs[k].assign(*copy, children.data(), length, length >= 0);
+    }
     return copy;
 }
 

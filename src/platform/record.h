@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <memory>
+#include <vector>
 
 // A child list of a record. Lists are objects of their own: some setters keep the list given,
 // so that a record and its caller share it; others store a copy.
@@ -39,8 +40,11 @@ struct ChildListSpec
     const void *(*member)(const Record &record) = nullptr;
     void (*encode)(const Record &record, KeyedEncoder &coder, const QString &key) = nullptr;
     bool (*decode)(Record &record, KeyedDecoder &coder, const QString &key, ListMode mode) = nullptr;
-    // Gives `to` snapshots of the records of `from`'s list (null stays null).
-    void (*snapshot)(const Record &from, Record &to) = nullptr;
+    // The records of the list in order; false for no list.
+    bool (*elements)(const Record &record, std::vector<std::shared_ptr<Record>> &out) = nullptr;
+    // Gives the record a new list of these records (of the list's class), or no list.
+    void (*assign)(Record &record, const std::shared_ptr<Record> *elements, qsizetype count,
+                   bool present) = nullptr;
 };
 using ChildListSpecs = QList<ChildListSpec>;
 
@@ -102,10 +106,6 @@ public:
     virtual const ChildListSpecs &childLists() const;
     // A record of the same class without keys or lists (what decoding starts from).
     virtual std::shared_ptr<Record> emptyCopy() const = 0;
-    // A copy of the tree below this record for work on another thread: new record and list
-    // objects, while the attribute dictionaries share their data with the originals until
-    // either side changes.
-    std::shared_ptr<Record> snapshot() const;
 
     void encodeWithCoder(KeyedEncoder &coder) const override;
     bool initWithCoder(KeyedDecoder &coder) override;
@@ -147,9 +147,35 @@ protected:
     Properties m_properties;
 
 private:
+    friend class RecordTreeSnapshot;
     const ChildListSpec &specOf(const void *member) const;
 };
 using RecordPtr = std::shared_ptr<Record>;
+
+// A record tree captured on the main thread for work on another one (the autosave). Taking it
+// costs two reference counts per record and no allocation of its own; build() then makes the
+// copy — new records and lists whose attribute dictionaries share their data with the originals
+// until either side changes — on the thread that needs it.
+class RecordTreeSnapshot
+{
+public:
+    RecordTreeSnapshot() = default;
+    explicit RecordTreeSnapshot(const RecordPtr &root);
+
+    RecordPtr build() const;
+
+private:
+    struct Node
+    {
+        RecordPtr source; // read only for its class (emptyCopy) and child-list table
+        Properties properties;
+    };
+    void capture(const RecordPtr &record, std::vector<RecordPtr> &scratch);
+    RecordPtr build(size_t &node, size_t &count) const;
+
+    std::vector<Node> m_nodes;          // the records in depth-first order
+    std::vector<qsizetype> m_counts;    // per record and child list: its length, or -1 for none
+};
 
 namespace RecordDetail {
 template<class> struct ListMember;
@@ -184,17 +210,24 @@ template<auto Member> ChildListSpec Record::childList(const QString &key, ListMo
             member = mode == ListMode::Copy ? makeList<T>() : RecordList<T>();
         return true;
     };
-    spec.snapshot = [](const Record &from, Record &to) {
-        const RecordList<T> &source = static_cast<const Owner &>(from).*Member;
-        RecordList<T> &target = static_cast<Owner &>(to).*Member;
-        if (!source) {
-            target = nullptr;
+    spec.elements = [](const Record &record, std::vector<std::shared_ptr<Record>> &out) {
+        const RecordList<T> &list = static_cast<const Owner &>(record).*Member;
+        if (!list)
+            return false;
+        out.insert(out.end(), list->begin(), list->end());
+        return true;
+    };
+    spec.assign = [](Record &record, const std::shared_ptr<Record> *elements, qsizetype count,
+                     bool present) {
+        RecordList<T> &member = static_cast<Owner &>(record).*Member;
+        if (!present) {
+            member = nullptr;
             return;
         }
-        target = makeList<T>();
-        target->reserve(source->size());
-        for (const std::shared_ptr<T> &element : *source)
-            target->append(element ? std::static_pointer_cast<T>(element->snapshot()) : nullptr);
+        member = makeList<T>();
+        member->reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            member->append(std::static_pointer_cast<T>(elements[i]));
     };
     return spec;
 }
