@@ -109,7 +109,7 @@ Database::LoadResult Database::loadDataFromDisk()
         qCWarning(lcStorage) << "database not loaded:" << path.archivePath << decoded.error;
         return result;
     }
-    setClients(makeList<Client>(decoded.clients));
+    setClients(makeList<Client>(decoded.value));
     result.status = LoadStatus::Loaded;
     return result;
 }

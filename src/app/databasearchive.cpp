@@ -38,7 +38,7 @@ Decoded decode(const QByteArray &data)
         result.error = QStringLiteral("the clients are not a list of clients");
         return result;
     }
-    result.clients = *clients;
+    result.value = *clients;
     return result;
 }
 

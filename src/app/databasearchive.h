@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include "model/client.h"
 
 #include <QByteArray>
@@ -18,12 +20,8 @@ QByteArray encode(const QList<ClientPtr> &clients);
 // Writes the archive to a device; false when a write failed.
 bool write(const QList<ClientPtr> &clients, QIODevice *device);
 
-struct Decoded
-{
-    QList<ClientPtr> clients;
-    QString error; // empty when the data held a valid database
-    bool ok() const { return error.isEmpty(); }
-};
+// The clients, or why the data held no valid database.
+using Decoded = Result<QList<ClientPtr>>;
 
 // Accepts only a dictionary root whose "clients2015" (or else "clients") is an array of clients.
 Decoded decode(const QByteArray &data);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include "model/account.h"
 #include "model/client.h"
 #include "model/thelist.h"
@@ -24,13 +26,8 @@ QByteArray encodeYear(const YearPtr &year);
 QByteArray encodePeriod(const ThelistPtr &period);
 QByteArray encodeAccounts(const QList<AccountPtr> &accounts);
 
-template<typename T>
-struct Read
-{
-    T value{};
-    QString error; // German, for an alert; empty on success
-    bool ok() const { return error.isEmpty(); }
-};
+// The error texts are German, for an alert.
+template<typename T> using Read = Result<T>;
 
 Read<ClientPtr> readClient(const QString &path);
 // The whole database: the root's "clients2015".

@@ -43,7 +43,7 @@ std::optional<QList<QVariantMap>> readAccountsList(const QString &path)
             qCWarning(lcMigration) << "client list not readable:" << path << binary.error;
             return std::nullopt;
         }
-        data = std::move(binary.binary);
+        data = std::move(binary.value);
     }
     using Type = BinaryPlistReader::Type;
     BinaryPlistReader plist;
@@ -111,8 +111,8 @@ MasterData manualMasterData()
 FileResult migrateWithPath(const QString &path, const MasterData &masterData)
 {
     FileResult result;
-    result.client = std::make_shared<Client>();
-    Client &client = *result.client;
+    result.value = std::make_shared<Client>();
+    Client &client = *result.value;
     client.setValue(QStringLiteral("company"), masterData.company);
     client.setValue(QStringLiteral("taxNumber"), masterData.taxNumber);
     client.setValue(QStringLiteral("elsterNumber"), masterData.elsterNumber);
@@ -147,7 +147,7 @@ Result doTheMigration(Settings &settings)
     Result result;
     if (!settings.boolForKey(setupDoneKey)) {
         qCInfo(lcMigration) << "new installation: one new client";
-        result.clients.append(migrateWithPath(QString(), MasterData()).client);
+        result.clients.append(migrateWithPath(QString(), MasterData()).value);
         return result;
     }
     QString folder;
@@ -161,7 +161,7 @@ Result doTheMigration(Settings &settings)
         FileResult file = migrateWithPath(path, data);
         if (!file.error.isEmpty())
             result.problems.append(QFileInfo(path).fileName() + QStringLiteral(": ") + file.error);
-        result.clients.append(file.client);
+        result.clients.append(file.value);
     };
     if (settings.boolForKey(multipleAccountsKey)) {
         qCInfo(lcMigration) << "multi-client installation in" << folder;

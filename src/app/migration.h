@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include "model/client.h"
 
 #include <QString>
@@ -28,11 +30,9 @@ struct MasterData
 // The master data the manual migration gives its client.
 MasterData manualMasterData();
 
-struct FileResult
-{
-    ClientPtr client; // always made: a missing or unreadable file gives the master data only
-    QString error;    // why the file could not be read (empty for a missing file)
-};
+// The client is always made: a missing or unreadable file gives the master data only; the error
+// says why the file could not be read (empty for a missing file).
+using FileResult = Result<ClientPtr>;
 
 // A new client with the master data and the books of a version-1 file.
 FileResult migrateWithPath(const QString &path, const MasterData &masterData);

@@ -50,7 +50,7 @@ void MigrationCommands::migrateWithTag(int tag)
             if (!result.error.isEmpty())
                 showError(tr("Die alte Datenbank konnte nicht gelesen werden (%1).").arg(result.error));
             else
-                m_controllers.clients()->addObject(result.client);
+                m_controllers.clients()->addObject(result.value);
         } else if (answer == Alerts::SecondButton) {
             doTheManualMigration();
         }
@@ -83,5 +83,5 @@ void MigrationCommands::doTheManualMigration()
                       .arg(QFileInfo(paths.first()).fileName()));
         return;
     }
-    m_controllers.clients()->addObject(result.client);
+    m_controllers.clients()->addObject(result.value);
 }

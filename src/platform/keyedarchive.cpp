@@ -1243,7 +1243,7 @@ Result unarchive(const QByteArray &data, const ClassRegistry &classes)
         // binary form once, so one strict reader serves both.
         XmlPlistReader::Result binary =
             XmlPlistReader::toBinary(data, XmlPlistReader::Uids::Convert, maxDepth);
-        result = binary.ok() ? reader.read(binary.binary) : Result{ArchiveNode(), binary.error};
+        result = binary.ok() ? reader.read(binary.value) : Result{ArchiveNode(), binary.error};
     } else {
         result = reader.read(data);
     }

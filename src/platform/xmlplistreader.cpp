@@ -126,8 +126,8 @@ public:
         if (m_error.isEmpty() && !m_writer.finish(*m_top))
             m_error = QStringLiteral("XML property list could not be converted");
         if (!m_error.isEmpty())
-            return Result{QByteArray(), m_error};
-        return Result{std::move(m_bytes), QString()};
+            return Result::failure(m_error);
+        return Result::success(std::move(m_bytes));
     }
 
 private:

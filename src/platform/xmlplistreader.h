@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,12 +16,8 @@ enum class Uids {
     Convert, // a dictionary holding only "CF$UID" becomes a UID, as keyed archives spell them
 };
 
-struct Result
-{
-    QByteArray binary;
-    QString error; // empty on success
-    bool ok() const { return error.isEmpty(); }
-};
+// The binary form, or what is wrong with the XML.
+using Result = ::Result<QByteArray>;
 
 bool looksLikeXml(const QByteArray &data);
 Result toBinary(const QByteArray &xml, Uids uids, int maxDepth);

@@ -276,7 +276,7 @@ void TestStorage::autoSaveWritesASnapshotOnAWorker()
              Database::SaveStatus::Saved);
     const auto decoded = DatabaseArchive::decode(
         fileBytes(QDir(m_data).filePath(StoragePaths::databaseFileName)));
-    QCOMPARE(decoded.clients.first()->text(QStringLiteral("company")), QStringLiteral("Before"));
+    QCOMPARE(decoded.value.first()->text(QStringLiteral("company")), QStringLiteral("Before"));
 }
 
 // A client with one record in every child list of every class, down to cash-book entries and

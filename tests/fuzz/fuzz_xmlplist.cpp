@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (result.ok()) {
             BinaryPlistReader reader;
             QString error;
-            if (!reader.open(result.binary, &error))
+            if (!reader.open(result.value, &error))
                 std::abort();
         }
     }

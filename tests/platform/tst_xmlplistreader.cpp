@@ -101,19 +101,19 @@ void TestXmlPlistReader::scalars()
     const XmlPlistReader::Result result =
         XmlPlistReader::toBinary(plist(body), XmlPlistReader::Uids::Keep, 200);
     QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(describeTop(result.binary), expected);
+    QCOMPARE(describeTop(result.value), expected);
 }
 
 void TestXmlPlistReader::uidDictionaries()
 {
     const QByteArray uid = plist("<dict><key>CF$UID</key><integer>3</integer></dict>");
-    QCOMPARE(describeTop(XmlPlistReader::toBinary(uid, XmlPlistReader::Uids::Convert, 200).binary),
+    QCOMPARE(describeTop(XmlPlistReader::toBinary(uid, XmlPlistReader::Uids::Convert, 200).value),
              QStringLiteral("uid 3"));
-    QCOMPARE(describeTop(XmlPlistReader::toBinary(uid, XmlPlistReader::Uids::Keep, 200).binary),
+    QCOMPARE(describeTop(XmlPlistReader::toBinary(uid, XmlPlistReader::Uids::Keep, 200).value),
              QStringLiteral("dict 1"));
     // Only a dictionary of that one key with an integer is a UID.
     const QByteArray notUid = plist("<dict><key>CF$UID</key><string>3</string></dict>");
-    QCOMPARE(describeTop(XmlPlistReader::toBinary(notUid, XmlPlistReader::Uids::Convert, 200).binary),
+    QCOMPARE(describeTop(XmlPlistReader::toBinary(notUid, XmlPlistReader::Uids::Convert, 200).value),
              QStringLiteral("dict 1"));
 }
 
@@ -143,7 +143,7 @@ void TestXmlPlistReader::refused()
     const XmlPlistReader::Result result =
         XmlPlistReader::toBinary(xml, XmlPlistReader::Uids::Convert, 200);
     QVERIFY(!result.ok());
-    QVERIFY(result.binary.isEmpty());
+    QVERIFY(result.value.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestXmlPlistReader)
