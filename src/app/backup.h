@@ -12,7 +12,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lcBackup)
 
 // The rotation state of the zip backups: the number of the database archive written last.
-inline constexpr char BackupCountKey[] = "backupCount";
+inline const QString BackupCountKey = QStringLiteral("backupCount");
 
 // Which database archive a backup run writes, and the count to keep afterwards.
 struct BackupRotation

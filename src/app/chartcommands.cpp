@@ -3,6 +3,7 @@
 #include "app/chartsofaccounts.h"
 #include "app/commandsupport.h"
 #include "app/controllertree.h"
+#include "app/startupdefaults.h"
 #include "model/account.h"
 #include "platform/alerts.h"
 #include "platform/panels.h"
@@ -59,7 +60,7 @@ void ChartCommands::exportAccountsCSV()
     panel.title = UiText::verbatim(QStringLiteral("CSV Datei Exportieren"));
     panel.allowedExtension = QStringLiteral("csv");
     panel.proposedName =
-        QStringLiteral("Kontenrahmen %1").arg(m_settings.stringForKey(QStringLiteral("prefsCompany")));
+        QStringLiteral("Kontenrahmen %1").arg(m_settings.stringForKey(StartupDefaults::companyKey));
     const QString path = Panels::current().save(panel);
     if (path.isEmpty())
         return;

@@ -332,14 +332,14 @@ void KolvarAppDelegate::performBackup()
     request.backupFolder = m_settings.stringForKey(StoragePaths::backupPathKey);
     request.documentsFolder = m_settings.stringForKey(StoragePaths::docPathKey);
     request.dataFolder = StoragePaths::pathForDataFile(m_settings).folder;
-    request.backupCount = m_settings.integerForKey(QString::fromLatin1(BackupCountKey));
+    request.backupCount = m_settings.integerForKey(BackupCountKey);
     m_backupRunner->start(request);
 }
 
 void KolvarAppDelegate::backupDone(const BackupResult &result)
 {
     if (result.newBackupCount)
-        m_settings.setInteger(QString::fromLatin1(BackupCountKey), *result.newBackupCount);
+        m_settings.setInteger(BackupCountKey, *result.newBackupCount);
     if (!result.succeeded())
         showOk("Fehler!", UiText::verbatim(result.errorText()));
     Q_EMIT backupFinished(result.succeeded());

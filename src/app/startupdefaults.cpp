@@ -94,18 +94,18 @@ void firstStart(Settings &s)
 
 void mirrorClient(const Client &client, Settings &settings)
 {
-    static const std::pair<const char *, const char *> keys[] = {
-        {"company", "prefsCompany"},
-        {"taxNumber", "prefsTaxID"},
-        {"elsterNumber", "prefsELSTERID"},
-        {"taxationKind", "prefsUseTaxesGlobal"},
-        {"datevConsultantNumber", "datevConsultantNumber"},
-        {"datevClientNumber", "datevClientNumber"},
+    static const std::pair<const char *, const QString *> keys[] = {
+        {"company", &companyKey},
+        {"taxNumber", &taxIdKey},
+        {"elsterNumber", &elsterIdKey},
+        {"taxationKind", &taxationKindKey},
+        {"datevConsultantNumber", &datevConsultantNumberKey},
+        {"datevClientNumber", &datevClientNumberKey},
     };
     for (const auto &[clientKey, settingsKey] : keys) {
         const Value value = client.value(QString::fromLatin1(clientKey));
         // Stored with its own kind; a missing value removes the key.
-        settings.setValue(QString::fromLatin1(settingsKey), value.toVariant());
+        settings.setValue(*settingsKey, value.toVariant());
     }
     settings.synchronize();
 }

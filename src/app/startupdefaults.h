@@ -1,11 +1,21 @@
 #pragma once
 
+#include <QString>
+
 class Settings;
 class Client;
 
 // The settings the program writes once per installation behind version flags, at every start,
 // and at the first start; and the current client's master data mirrored into the settings.
 namespace StartupDefaults {
+
+// The master data of the current client as the printing, VAT and export code reads it.
+inline const QString companyKey = QStringLiteral("prefsCompany");
+inline const QString taxIdKey = QStringLiteral("prefsTaxID");
+inline const QString elsterIdKey = QStringLiteral("prefsELSTERID");
+inline const QString taxationKindKey = QStringLiteral("prefsUseTaxesGlobal");
+inline const QString datevConsultantNumberKey = QStringLiteral("datevConsultantNumber");
+inline const QString datevClientNumberKey = QStringLiteral("datevClientNumber");
 
 // The program entry: automatic update checks off at every launch.
 void resetUpdaterSettings(Settings &settings);

@@ -15,7 +15,7 @@
 namespace CalendarDate {
 
 // The settings key that may name the first day of the week (its value goes to weekStartDay()).
-inline constexpr char WeekStartKey[] = "weekStart";
+inline const QString WeekStartKey = QStringLiteral("weekStart");
 
 // The calendar as currently set: the default locale, its first weekday (1 = Sunday) and the
 // smallest number of days the first week of a year must have in that year.

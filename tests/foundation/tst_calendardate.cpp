@@ -358,10 +358,10 @@ void TestCalendarDate::weekStartDayFromSettings()
     QTemporaryDir dir;
     Settings::resetShared(dir.filePath(QStringLiteral("Kolvar.conf")));
     const auto fromSettings = [] {
-        return CalendarDate::weekStartDay(Settings::shared().valueForKey(QLatin1String(WeekStartKey)));
+        return CalendarDate::weekStartDay(Settings::shared().valueForKey(WeekStartKey));
     };
     QCOMPARE(fromSettings(), 2);
-    Settings::shared().setString(QLatin1String(WeekStartKey), QStringLiteral("friday"));
+    Settings::shared().setString(WeekStartKey, QStringLiteral("friday"));
     QCOMPARE(fromSettings(), 6);
     // weekStart() keeps to the calendar's own week.
     QCOMPARE(iso(weekStart(at("2015-07-15T12:00:00+02:00"))), "2015-07-13T00:00:00.000+02:00");
