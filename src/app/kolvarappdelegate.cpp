@@ -1,6 +1,5 @@
 #include "app/kolvarappdelegate.h"
 
-#include "app/backup.h"
 #include "app/mainwindow.h"
 #include "app/migration.h"
 #include "app/startupdefaults.h"
@@ -40,6 +39,7 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     , m_exchange(settings, m_database, m_controllers, m_titleSuggestions)
     , m_charts(settings, m_controllers)
     , m_migration(m_controllers)
+    , m_backups(settings)
 {
     StartupDefaults::applyInitDefaults(m_settings);
 
@@ -73,6 +73,8 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
             &KolvarAppDelegate::showTheMoneyMoneyImport);
     connect(&m_fileOpener, &FileOpenDispatcher::lumoImportRequested, this,
             &KolvarAppDelegate::showLumoImport);
+
+    connect(&m_backups, &BackupScheduler::finished, this, &KolvarAppDelegate::backupFinished);
 
     m_autosaveTimer.setInterval(autosaveInterval);
     connect(&m_autosaveTimer, &QTimer::timeout, this, [this] { m_database.autoSave(); });
@@ -142,7 +144,7 @@ StartupSequence KolvarAppDelegate::startupSequence()
         return true;
     });
     s.add(QStringLiteral("backup"), [this] {
-        startBackup();
+        m_backups.startupBackup();
         return true;
     });
     s.add(QStringLiteral("first start"), [this] {
@@ -163,7 +165,7 @@ StartupSequence KolvarAppDelegate::startupSequence()
                    const qint64 counter = m_settings.integerForKey(Database::saveCounterKey);
                    return !m_migrated && (counter == 5 || counter == 12);
                },
-               [this] { backupAlert(); });
+               [this] { m_backups.backupAlert(); });
     s.addLater(QStringLiteral("GrandTotal hand-off"), 1300,
                [this] { return m_settings.boolForKey(FileOpenDispatcher::kolProActionKey); },
                [this] { m_fileOpener.sendKolProNotification(); });
@@ -308,55 +310,6 @@ void KolvarAppDelegate::reportSaveFailure(const QString &message)
 void KolvarAppDelegate::showMissingFolderAlert()
 {
     showOk(StoragePaths::missingFolderTitle, StoragePaths::missingFolderText, AlertStyle::Critical);
-}
-
-void KolvarAppDelegate::startBackup()
-{
-    if (!m_settings.boolForKey(StoragePaths::makeBackupKey))
-        return;
-    if (QFileInfo(m_settings.stringForKey(StoragePaths::backupPathKey)).isDir())
-        performBackup();
-    else
-        showOk("Fehler!", "Der in den Einstellungen angegebene Pfad für das Backup ist nicht "
-                          "vorhanden oder beschreibbar.");
-}
-
-void KolvarAppDelegate::performBackup()
-{
-    if (!m_backupRunner) {
-        m_backupRunner = new BackupRunner(this);
-        connect(m_backupRunner, &BackupRunner::finished, this, &KolvarAppDelegate::backupDone);
-    }
-    // Paths and settings are read here; the worker gets plain values only.
-    BackupRequest request;
-    request.backupFolder = m_settings.stringForKey(StoragePaths::backupPathKey);
-    request.documentsFolder = m_settings.stringForKey(StoragePaths::docPathKey);
-    request.dataFolder = StoragePaths::pathForDataFile(m_settings).folder;
-    request.backupCount = m_settings.integerForKey(BackupCountKey);
-    m_backupRunner->start(request);
-}
-
-void KolvarAppDelegate::backupDone(const BackupResult &result)
-{
-    if (result.newBackupCount)
-        m_settings.setInteger(BackupCountKey, *result.newBackupCount);
-    if (!result.succeeded())
-        showOk("Fehler!", UiText::verbatim(result.errorText()));
-    Q_EMIT backupFinished(result.succeeded());
-}
-
-void KolvarAppDelegate::backupAlert()
-{
-    Alerts::current().run(
-        "Nette kleine Erinnerung an Backups!",
-        "Dies ist eine nette kleine Erinnerung daran, bitte immer und vor allem regelmäßig "
-        "Sicherungen deiner wichtigen Kolvar Daten zu machen. Kolvar kann auf Wunsch "
-        "automatisierte Backups deiner Kolvar Datenbank anlegen, so dass du in dem hoffentlich "
-        "nie eintretenden schlimmsten Fall - einfach eine Sicherung wieder einspielen kannst.\n\n"
-        "Ich kann dir nur anraten, dies auch zu nutzen!\n\n"
-        "Außerdem solltest du - sofern nicht schon längst geschehen - auch Time Machine "
-        "aktivieren.",
-        {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
 }
 
 void KolvarAppDelegate::chooseFolder(int chooser)

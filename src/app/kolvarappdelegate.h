@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/backupscheduler.h"
 #include "app/chartcommands.h"
 #include "app/controllertree.h"
 #include "app/database.h"
@@ -14,10 +15,8 @@
 #include <QPointer>
 #include <QTimer>
 
-class BackupRunner;
 class MainWindow;
 class Settings;
-struct BackupResult;
 
 // The application's delegate: owns the clients for the whole run and runs the start-up, the
 // storage (load, autosave, backups, the folders), the client commands and the quit. The list
@@ -97,10 +96,6 @@ private:
     void doTheMigration();
     void endMigration();
     void setSelection();
-    void startBackup();
-    void performBackup();
-    void backupDone(const BackupResult &result);
-    void backupAlert();
     Database::SaveResult saveForQuit();
     // A stop signal: save as at quit, then end the event loop.
     void endSession();
@@ -119,6 +114,6 @@ private:
     QPointer<MainWindow> m_window;
     QTimer m_autosaveTimer;
     SessionEnd m_sessionEnd;
-    BackupRunner *m_backupRunner = nullptr;
+    BackupScheduler m_backups;
     bool m_migrated = false; // this start ran the migration instead of a load
 };
