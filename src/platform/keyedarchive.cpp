@@ -316,32 +316,25 @@ private:
 
     quint64 textUid(const QString &text)
     {
-        auto it = m_textUids.constFind(text);
-        if (it != m_textUids.constEnd())
-            return *it;
-        const quint64 uid = newUid();
-        m_objects[uid] = m_plist.addUniqueString(text);
-        m_textUids.insert(text, uid);
-        return uid;
+        return uniqueUid(m_textUids, text, [&] { return m_plist.addUniqueString(text); });
     }
 
-    template<typename Make>
-    quint64 uniqueUid(FlatMap &table, quint64 key, Make make)
+    static const quint64 *foundUid(const FlatMap &table, quint64 key) { return table.find(key); }
+
+    template<typename Key>
+    static const quint64 *foundUid(const QHash<Key, quint64> &table, const Key &key)
     {
-        if (const quint64 *found = table.find(key))
+        const auto it = table.constFind(key);
+        return it == table.constEnd() ? nullptr : &*it;
+    }
+
+    // The object written for `key` before, or a new one made by `make`. The uid is taken before
+    // `make` runs, so an object stands ahead of the objects it refers to.
+    template<typename Table, typename Key, typename Make>
+    quint64 uniqueUid(Table &table, const Key &key, Make make)
+    {
+        if (const quint64 *found = foundUid(table, key))
             return *found;
-        const quint64 uid = newUid();
-        m_objects[uid] = make();
-        table.insert(key, uid);
-        return uid;
-    }
-
-    template<typename Key, typename Make>
-    quint64 uniqueUid(QHash<Key, quint64> &table, const Key &key, Make make)
-    {
-        auto it = table.constFind(key);
-        if (it != table.constEnd())
-            return *it;
         const quint64 uid = newUid();
         m_objects[uid] = make();
         table.insert(key, uid);
