@@ -137,7 +137,7 @@ bool FileOpenDispatcher::openFile(const QString &path)
     } else {
         // The import sheet needs the main window settled; the path goes along so that a file
         // opened in the meantime does not change what this one imports.
-        QTimer::singleShot(handOffDelay, this, [this, kind, path] { handOff(kind, path); });
+        QTimer::singleShot(m_handOffDelay, this, [this, kind, path] { handOff(kind, path); });
     }
     return true;
 }

@@ -21,8 +21,8 @@ public:
     static inline const QString kolProActionKey = QStringLiteral("isKolProAction");
     static inline const QString importFilePathKey = QStringLiteral("importFilePath");
 
-    // Delay of the hand-off in a single-client installation.
-    static constexpr int handOffDelay = 1700;
+    // Delay of the hand-off in a single-client installation, as the program runs it.
+    static constexpr int defaultHandOffDelay = 1700;
 
     enum class ImportKind { None, GrandTotal, MoneyMoney, Lumo };
 
@@ -43,6 +43,10 @@ public:
     bool isReady() const { return m_ready; }
     // Files that arrived and have not been taken up yet.
     int pendingCount() const { return int(m_pending.size()); }
+
+    // The delay of the hand-offs decided from now on, in milliseconds; tests shorten it.
+    void setHandOffDelay(int ms) { m_handOffDelay = ms; }
+    int handOffDelay() const { return m_handOffDelay; }
 
     // Decides on one file now: shows the alerts, writes the import settings and starts or
     // schedules the hand-off. True when the file was accepted for an import.
@@ -76,4 +80,5 @@ private:
     bool m_ready = false;
     bool m_drainScheduled = false;
     bool m_draining = false;
+    int m_handOffDelay = defaultHandOffDelay;
 };

@@ -316,32 +316,25 @@ private:
 
     quint64 textUid(const QString &text)
     {
-        auto it = m_textUids.constFind(text);
-        if (it != m_textUids.constEnd())
-            return *it;
-        const quint64 uid = newUid();
-        m_objects[uid] = m_plist.addUniqueString(text);
-        m_textUids.insert(text, uid);
-        return uid;
+        return uniqueUid(m_textUids, text, [&] { return m_plist.addUniqueString(text); });
     }
 
-    template<typename Make>
-    quint64 uniqueUid(FlatMap &table, quint64 key, Make make)
+    static const quint64 *foundUid(const FlatMap &table, quint64 key) { return table.find(key); }
+
+    template<typename Key>
+    static const quint64 *foundUid(const QHash<Key, quint64> &table, const Key &key)
     {
-        if (const quint64 *found = table.find(key))
+        const auto it = table.constFind(key);
+        return it == table.constEnd() ? nullptr : &*it;
+    }
+
+    // The object written for `key` before, or a new one made by `make`. The uid is taken before
+    // `make` runs, so an object stands ahead of the objects it refers to.
+    template<typename Table, typename Key, typename Make>
+    quint64 uniqueUid(Table &table, const Key &key, Make make)
+    {
+        if (const quint64 *found = foundUid(table, key))
             return *found;
-        const quint64 uid = newUid();
-        m_objects[uid] = make();
-        table.insert(key, uid);
-        return uid;
-    }
-
-    template<typename Key, typename Make>
-    quint64 uniqueUid(QHash<Key, quint64> &table, const Key &key, Make make)
-    {
-        auto it = table.constFind(key);
-        if (it != table.constEnd())
-            return *it;
         const quint64 uid = newUid();
         m_objects[uid] = make();
         table.insert(key, uid);
@@ -589,6 +582,30 @@ FoundationClass foundationClass(const QString &name)
     return FoundationClass::None;
 }
 
+// Where the reading of an object stands, per uid.
+enum class ReadState : quint8 {
+    Idle,
+    Decoding, // an object being read: met again below itself, it is a cycle
+    Cached,   // a plain value read before, kept in the reader's value table
+};
+
+// Marks an object as being decoded for the lifetime of the scope.
+class DecodingScope
+{
+public:
+    explicit DecodingScope(ReadState &state)
+        : m_state(state)
+    {
+        m_state = ReadState::Decoding;
+    }
+    ~DecodingScope() { m_state = ReadState::Idle; }
+    DecodingScope(const DecodingScope &) = delete;
+    DecodingScope &operator=(const DecodingScope &) = delete;
+
+private:
+    ReadState &m_state;
+};
+
 class ArchiveReader final : public KeyedDecoder
 {
 public:
@@ -802,7 +819,7 @@ private:
             return fail(QStringLiteral("archive without root"));
         if (!uidOf(ref, m_rootUid))
             return false;
-        m_state.assign(size_t(m_objectsHeader.count), 0);
+        m_state.assign(size_t(m_objectsHeader.count), ReadState::Idle);
         m_values.resize(size_t(m_objectsHeader.count));
         return true;
     }
@@ -864,9 +881,36 @@ private:
     {
         if (depth > KeyedArchive::maxDepth)
             return fail(QStringLiteral("archive nested too deeply"));
-        if (m_state[uid] == 1)
+        if (m_state[uid] == ReadState::Decoding)
             return fail(QStringLiteral("archive contains a cycle"));
         return true;
+    }
+
+    template<typename T>
+    static const T *cachedIn(const QHash<quint64, T> &cache, quint64 uid)
+    {
+        const auto it = cache.constFind(uid);
+        return it == cache.constEnd() ? nullptr : &*it;
+    }
+
+    enum class Opening { Done, Failed, Decode };
+
+    // The start every read of an object shares: nil reads as an empty result and an object read
+    // before as what it gave then (`cached` finds it); anything else is checked for depth and
+    // cycles and its header read, ready to be decoded.
+    template<typename T, typename Cached>
+    Opening openObject(quint64 uid, int depth, T &out, Cached cached, Header &h)
+    {
+        out = T();
+        if (uid == 0)
+            return Opening::Done;
+        if (const T *earlier = cached()) {
+            out = *earlier;
+            return Opening::Done;
+        }
+        if (!enter(uid, depth) || !objectHeader(uid, h))
+            return Opening::Failed;
+        return Opening::Decode;
     }
 
     // A text used as a dictionary key (a plain string or an NSString object).
@@ -887,7 +931,7 @@ private:
         Header keys;
         if (!containerOf(uid, FoundationClass::Dictionary, objects, &keys))
             return fail(QStringLiteral("properties are not a dictionary"));
-        m_state[uid] = 1;
+        const DecodingScope decoding(m_state[uid]);
         out.reserve(qsizetype(objects.count));
         for (quint64 i = 0; i < objects.count; ++i) {
             quint64 keyUid;
@@ -912,7 +956,6 @@ private:
                 return fail(QStringLiteral("properties hold a nil value"));
             out.set(keyId, value);
         }
-        m_state[uid] = 0;
         return true;
     }
 
@@ -920,18 +963,13 @@ private:
     // such values.
     bool readValue(quint64 uid, Value &out, int depth)
     {
-        out = Value();
-        if (uid == 0)
-            return true;
-        if (m_state[uid] == 2) {
-            out = m_values[uid];
-            return true;
-        }
-        if (!enter(uid, depth))
-            return false;
         Header h;
-        if (!objectHeader(uid, h))
-            return false;
+        const auto cached = [&] {
+            return m_state[uid] == ReadState::Cached ? &m_values[uid] : nullptr;
+        };
+        const Opening opening = openObject(uid, depth, out, cached, h);
+        if (opening != Opening::Decode)
+            return opening == Opening::Done;
         switch (h.type) {
         case PType::AsciiString:
         case PType::Utf16String: {
@@ -973,10 +1011,8 @@ private:
             break;
         }
         case PType::Dictionary: {
-            m_state[uid] = 1;
-            const bool ok = readObjectValue(uid, h, out, depth);
-            m_state[uid] = 0;
-            if (!ok)
+            const DecodingScope decoding(m_state[uid]);
+            if (!readObjectValue(uid, h, out, depth))
                 return false;
             break;
         }
@@ -984,7 +1020,7 @@ private:
             return fail(QStringLiteral("unexpected value at %1").arg(uid));
         }
         m_values[uid] = out;
-        m_state[uid] = 2;
+        m_state[uid] = ReadState::Cached;
         return true;
     }
 
@@ -1099,31 +1135,24 @@ private:
 
     bool readObject(quint64 uid, CodingPtr &out, int depth)
     {
-        out.reset();
-        if (uid == 0)
-            return true;
-        auto it = m_objects.constFind(uid);
-        if (it != m_objects.constEnd()) {
-            out = *it;
-            return true;
-        }
-        if (!enter(uid, depth))
-            return false;
         Header dict;
+        const auto cached = [&] { return cachedIn(m_objects, uid); };
+        const Opening opening = openObject(uid, depth, out, cached, dict);
+        if (opening != Opening::Decode)
+            return opening == Opening::Done;
         QString name;
-        if (!objectHeader(uid, dict) || dict.type != PType::Dictionary || !classOf(dict, name))
+        if (dict.type != PType::Dictionary || !classOf(dict, name))
             return fail(QStringLiteral("object expected at %1").arg(uid));
         CodingPtr object = m_classes.make(name);
         if (!object)
             return fail(QStringLiteral("unknown class %1").arg(name));
-        m_state[uid] = 1;
+        const DecodingScope decoding(m_state[uid]);
         m_current.push_back(dict);
         const int savedDepth = m_depth;
         m_depth = depth;
         const bool ok = object->initWithCoder(*this);
         m_depth = savedDepth;
         m_current.pop_back();
-        m_state[uid] = 0;
         if (!ok)
             return fail(QStringLiteral("damaged %1 object").arg(name));
         m_objects.insert(uid, object);
@@ -1133,19 +1162,11 @@ private:
 
     bool readNode(quint64 uid, ArchiveNode &out, int depth)
     {
-        out = ArchiveNode();
-        if (uid == 0)
-            return true;
-        auto cached = m_nodes.constFind(uid);
-        if (cached != m_nodes.constEnd()) {
-            out = *cached;
-            return true;
-        }
-        if (!enter(uid, depth))
-            return false;
         Header h;
-        if (!objectHeader(uid, h))
-            return false;
+        const auto cached = [&] { return cachedIn(m_nodes, uid); };
+        const Opening opening = openObject(uid, depth, out, cached, h);
+        if (opening != Opening::Decode)
+            return opening == Opening::Done;
         if (h.type != PType::Dictionary) {
             Value value;
             if (!readValue(uid, value, depth))
@@ -1176,7 +1197,7 @@ private:
         const bool isDictionary = kind == FoundationClass::Dictionary;
         if (!containerOf(uid, kind, objects, isDictionary ? &keys : nullptr))
             return fail(QStringLiteral("damaged container"));
-        m_state[uid] = 1;
+        const DecodingScope decoding(m_state[uid]);
         ArchiveNode::Array elements;
         ArchiveNode::Dictionary entries;
         for (quint64 i = 0; i < objects.count; ++i) {
@@ -1194,7 +1215,6 @@ private:
                 elements.append(element);
             }
         }
-        m_state[uid] = 0;
         out = isDictionary ? ArchiveNode::fromDictionary(entries) : ArchiveNode::fromArray(elements);
         m_nodes.insert(uid, out);
         return true;
@@ -1205,7 +1225,7 @@ private:
     Header m_objectsHeader;
     quint64 m_rootUid = 0;
     QString m_error;
-    std::vector<quint8> m_state; // per uid: 0 idle, 1 being decoded, 2 value cached
+    std::vector<ReadState> m_state; // by uid
     std::vector<Value> m_values;
     QHash<quint64, CodingPtr> m_objects;
     QHash<quint64, ArchiveNode> m_nodes;

@@ -230,6 +230,15 @@ Value::~Value()
     release();
 }
 
+template<auto slot, typename T>
+Value Value::inlineValue(Kind kind, T payload)
+{
+    Value v;
+    v.m_kind = kind;
+    v.m_u.*slot = payload;
+    return v;
+}
+
 Value Value::text(const QString &text)
 {
     Value v;
@@ -251,10 +260,7 @@ Value Value::image(const QString &resourceName)
 
 Value Value::date(double secondsSinceReferenceDate)
 {
-    Value v;
-    v.m_kind = Kind::Date;
-    v.m_u.d = secondsSinceReferenceDate;
-    return v;
+    return inlineValue<&Payload::d>(Kind::Date, secondsSinceReferenceDate);
 }
 
 Value Value::date(const QDateTime &dateTime)
@@ -282,42 +288,27 @@ Value Value::now()
 
 Value Value::fromFloat(float value)
 {
-    Value v;
-    v.m_kind = Kind::Float;
-    v.m_u.f = value;
-    return v;
+    return inlineValue<&Payload::f>(Kind::Float, value);
 }
 
 Value Value::fromBool(bool value)
 {
-    Value v;
-    v.m_kind = Kind::Bool;
-    v.m_u.b = value;
-    return v;
+    return inlineValue<&Payload::b>(Kind::Bool, value);
 }
 
 Value Value::fromInt(qint32 value)
 {
-    Value v;
-    v.m_kind = Kind::Int;
-    v.m_u.i = value;
-    return v;
+    return inlineValue<&Payload::i>(Kind::Int, value);
 }
 
 Value Value::fromInteger(qint64 value)
 {
-    Value v;
-    v.m_kind = Kind::Integer;
-    v.m_u.integer = value;
-    return v;
+    return inlineValue<&Payload::integer>(Kind::Integer, value);
 }
 
 Value Value::fromDouble(double value)
 {
-    Value v;
-    v.m_kind = Kind::Double;
-    v.m_u.d = value;
-    return v;
+    return inlineValue<&Payload::d>(Kind::Double, value);
 }
 
 Value Value::data(const QByteArray &bytes)

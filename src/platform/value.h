@@ -85,8 +85,11 @@ private:
     struct Box;
     bool hasBox() const;
     void release() noexcept;
+    // A value held inline: its kind, and its payload stored in the union member `slot`.
+    template<auto slot, typename T>
+    static Value inlineValue(Kind kind, T payload);
 
-    union {
+    union Payload {
         float f;
         bool b;
         qint32 i;

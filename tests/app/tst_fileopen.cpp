@@ -19,6 +19,10 @@ const QString kRefused = QStringLiteral(
     "Datenbanken zu importieren oder exportieren. Um Posten zu importieren bitte den Menüpunkt "
     "\"Posten importieren …\" verwenden.");
 const QString kPreviousPath = QStringLiteral("/vorher/alt.kolpro");
+// The hand-off delay where a test only waits for the hand-off, and how long after it a hand-off
+// that is not due would show.
+constexpr int kShortDelay = 50;
+constexpr int kSettle = 50;
 
 // The hand-offs of one dispatcher, in the order they were sent, with the import file the
 // settings named at that moment (what the import will read).
@@ -42,6 +46,7 @@ private Q_SLOTS:
 
     void dispatchTable_data();
     void dispatchTable();
+    void handOffWaitsTheProgramsDelay();
     void eachHandOffImportsItsOwnFile();
     void filesWaitUntilTheLoadIsDone();
     void sameFileOpenedTwiceIsTwoRequests();
@@ -174,6 +179,7 @@ void TestFileOpen::dispatchTable()
     m_settings->setString(FileOpenDispatcher::importFilePathKey, kPreviousPath);
 
     FileOpenDispatcher dispatcher(*m_settings);
+    dispatcher.setHandOffDelay(kShortDelay);
     record(dispatcher);
     QSignalSpy opened(&dispatcher, &FileOpenDispatcher::fileOpened);
 
@@ -205,7 +211,11 @@ void TestFileOpen::dispatchTable()
         QCOMPARE(m_handOffs.size(), 0);
     }
     // Long enough for a delayed hand-off; none may come where it is not due, and one only once.
-    QTest::qWait(FileOpenDispatcher::handOffDelay + 400);
+    // The delayed one comes well before the program's own delay would have run out.
+    if (delayed)
+        QTRY_COMPARE_WITH_TIMEOUT(m_handOffs.size(), 1,
+                                  FileOpenDispatcher::defaultHandOffDelay - 200);
+    QTest::qWait(kShortDelay + kSettle);
     if (handOff.isEmpty()) {
         QCOMPARE(m_handOffs.size(), 0);
         return;
@@ -215,8 +225,22 @@ void TestFileOpen::dispatchTable()
     QCOMPARE(m_handOffs.first().path, path);
     QCOMPARE(m_handOffs.first().importFilePath, path);
     if (delayed)
-        QVERIFY2(m_handOffs.first().elapsed >= FileOpenDispatcher::handOffDelay - 100,
+        QVERIFY2(m_handOffs.first().elapsed >= kShortDelay - 5,
                  qPrintable(QString::number(m_handOffs.first().elapsed)));
+}
+
+void TestFileOpen::handOffWaitsTheProgramsDelay()
+{
+    // The program never sets the delay: the import sheet waits 1.7 s for the main window to
+    // settle. Checked without sitting out the delay: the hand-off is not there long after the
+    // short test delay, and the dispatcher drops it when it goes.
+    m_settings->setBool(QStringLiteral("isSetupDone"), true);
+    FileOpenDispatcher dispatcher(*m_settings);
+    QCOMPARE(dispatcher.handOffDelay(), 1700);
+    record(dispatcher);
+    QVERIFY(dispatcher.openFile(QStringLiteral("/daten/Konto.kolmm")));
+    QTest::qWait(kShortDelay + kSettle);
+    QCOMPARE(m_handOffs.size(), 0);
 }
 
 void TestFileOpen::eachHandOffImportsItsOwnFile()
@@ -225,6 +249,7 @@ void TestFileOpen::eachHandOffImportsItsOwnFile()
     // not the one opened last (nor nothing, after a refused file cleared the import path).
     m_settings->setBool(QStringLiteral("isSetupDone"), true);
     FileOpenDispatcher dispatcher(*m_settings);
+    dispatcher.setHandOffDelay(kShortDelay);
     record(dispatcher);
 
     const QString mm = QStringLiteral("/daten/Konto.kolmm");
