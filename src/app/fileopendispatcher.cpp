@@ -1,6 +1,7 @@
 #include "app/fileopendispatcher.h"
 
 #include "app/database.h"
+#include "app/importerregistry.h"
 #include "app/migration.h"
 #include "platform/alerts.h"
 #include "platform/settings.h"
@@ -13,23 +14,6 @@ Q_LOGGING_CATEGORY(lcFileOpen, "kolvar.desktop")
 
 namespace {
 
-UiText setupMissingText(FileOpenDispatcher::ImportKind kind)
-{
-    switch (kind) {
-    case FileOpenDispatcher::ImportKind::GrandTotal:
-        return "Der GrandTotal Import steht erst zur Verfügung, nachdem du Kolvar eingerichtet "
-               "hast.";
-    case FileOpenDispatcher::ImportKind::MoneyMoney:
-        return "Der MoneyMoney Import steht erst zur Verfügung, nachdem du Kolvar eingerichtet "
-               "hast.";
-    case FileOpenDispatcher::ImportKind::Lumo:
-        return "Der Lumo Import steht erst zur Verfügung, nachdem du Kolvar eingerichtet hast.";
-    case FileOpenDispatcher::ImportKind::None:
-        break;
-    }
-    return UiText();
-}
-
 const char *const kRefusedText =
     "Um die Sicherheit deiner Kolvar-Datenbank zu gewährleisten - benutze bitte das \"Ablage "
     "Menü\" und dort den Menüpunkt \"Kolvar Daten\" um Abrechnungen, Konten, Jahre oder ganze "
@@ -38,25 +22,14 @@ const char *const kRefusedText =
 
 } // namespace
 
-FileOpenDispatcher::FileOpenDispatcher(Settings &settings, QObject *parent)
+FileOpenDispatcher::FileOpenDispatcher(Settings &settings, ImporterRegistry &importers,
+                                       QObject *parent)
     : QObject(parent)
     , m_settings(settings)
+    , m_importers(importers)
 {}
 
 FileOpenDispatcher::~FileOpenDispatcher() = default;
-
-FileOpenDispatcher::ImportKind FileOpenDispatcher::importKindOfPath(const QString &path)
-{
-    // Compared as written: the exporting programs write these in lower case.
-    const QString extension = QFileInfo(path).suffix();
-    if (extension == QLatin1String("kolpro"))
-        return ImportKind::GrandTotal;
-    if (extension == QLatin1String("kolmm"))
-        return ImportKind::MoneyMoney;
-    if (extension == QLatin1String("kollumo"))
-        return ImportKind::Lumo;
-    return ImportKind::None;
-}
 
 void FileOpenDispatcher::requestOpen(const QString &path)
 {
@@ -107,8 +80,8 @@ void FileOpenDispatcher::drain()
 
 bool FileOpenDispatcher::openFile(const QString &path)
 {
-    const ImportKind kind = importKindOfPath(path);
-    if (kind == ImportKind::None) {
+    Importer *importer = m_importers.importerFor(path);
+    if (!importer) {
         m_settings.setBool(kolProActionKey, false);
         m_settings.setString(importFilePathKey, QString(QLatin1String("")));
         qCInfo(lcFileOpen) << "refused" << path;
@@ -119,7 +92,10 @@ bool FileOpenDispatcher::openFile(const QString &path)
 
     if (!m_settings.boolForKey(Migration::setupDoneKey)) {
         qCInfo(lcFileOpen) << "import before the set-up refused" << path;
-        Alerts::current().run("Fehler!", setupMissingText(kind),
+        Alerts::current().run("Fehler!",
+                              UiText(QStringLiteral("Der %1 Import steht erst zur Verfügung, "
+                                                    "nachdem du Kolvar eingerichtet hast.")
+                                         .arg(importer->programName())),
                               {UiText::verbatim(QStringLiteral("OK"))});
         Q_EMIT fileOpened(path, false);
         return false;
@@ -131,47 +107,26 @@ bool FileOpenDispatcher::openFile(const QString &path)
 
     if (m_settings.boolForKey(Migration::multipleAccountsKey)) {
         if (m_settings.boolForKey(Database::saveAllowedKey))
-            handOff(kind, path);
+            handOff(path);
         else
             qCInfo(lcFileOpen) << "saving is off: no import of" << path;
     } else {
         // The import sheet needs the main window settled; the path goes along so that a file
         // opened in the meantime does not change what this one imports.
-        QTimer::singleShot(m_handOffDelay, this, [this, kind, path] { handOff(kind, path); });
+        QTimer::singleShot(m_handOffDelay, this, [this, path] { handOff(path); });
     }
     return true;
 }
 
-void FileOpenDispatcher::handOff(ImportKind kind, const QString &path)
+void FileOpenDispatcher::handOff(const QString &path)
 {
     // The imports read the file named by importFilePath.
     m_settings.setString(importFilePathKey, path);
-    switch (kind) {
-    case ImportKind::GrandTotal:
-        Q_EMIT grandTotalImportRequested(path);
-        break;
-    case ImportKind::MoneyMoney:
-        Q_EMIT moneyMoneyImportRequested(path);
-        break;
-    case ImportKind::Lumo:
-        Q_EMIT lumoImportRequested(path);
-        break;
-    case ImportKind::None:
-        break;
-    }
+    if (Importer *importer = m_importers.importerFor(path))
+        importer->importFile(path);
 }
 
 void FileOpenDispatcher::sendKolProNotification()
 {
-    handOff(ImportKind::GrandTotal, m_settings.stringForKey(importFilePathKey));
-}
-
-void FileOpenDispatcher::sendMoneyMoneyNotification()
-{
-    handOff(ImportKind::MoneyMoney, m_settings.stringForKey(importFilePathKey));
-}
-
-void FileOpenDispatcher::sendLumoNotification()
-{
-    handOff(ImportKind::Lumo, m_settings.stringForKey(importFilePathKey));
+    handOff(m_settings.stringForKey(importFilePathKey));
 }

@@ -5,11 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+class Importer;
+class ImporterRegistry;
 class Settings;
 
 // Files handed to the program from the desktop (the file manager's "open with", the command
-// line, a second start). Exports of GrandTotal, MoneyMoney and Lumo are accepted and handed to
-// their import; every other file is refused with a hint to the File menu.
+// line, a second start). A file that a registered importer takes by its extension (the exports
+// of GrandTotal, MoneyMoney and Lumo) is handed to that import; every other file is refused with
+// a hint to the File menu.
 //
 // Files may arrive before the database is loaded; they wait until setReady() and are then taken
 // in the order they came, each arrival exactly once.
@@ -24,13 +27,8 @@ public:
     // Delay of the hand-off in a single-client installation, as the program runs it.
     static constexpr int defaultHandOffDelay = 1700;
 
-    enum class ImportKind { None, GrandTotal, MoneyMoney, Lumo };
-
-    explicit FileOpenDispatcher(Settings &settings, QObject *parent = nullptr);
+    FileOpenDispatcher(Settings &settings, ImporterRegistry &importers, QObject *parent = nullptr);
     ~FileOpenDispatcher() override;
-
-    // The import a file is meant for, by its extension as written ("kolpro", not "KOLPRO").
-    static ImportKind importKindOfPath(const QString &path);
 
     // A file handed over from the desktop. Before setReady() it waits; afterwards it is taken
     // up from the event loop, after the files that came before it.
@@ -52,30 +50,21 @@ public:
     // schedules the hand-off. True when the file was accepted for an import.
     bool openFile(const QString &path);
 
-public Q_SLOTS:
-    // The hand-offs for the file named by importFilePath (the start-up uses the first one when
-    // it finds an accepted file pending).
+    // The hand-off of the file named by importFilePath (the start-up's, when it finds an
+    // accepted file pending).
     void sendKolProNotification();
-    void sendMoneyMoneyNotification();
-    void sendLumoNotification();
 
 Q_SIGNALS:
-    // The hand-offs to the imports: each asks for the preview of the file `path`, which is also
-    // what importFilePath holds when the signal is sent. The receiver of the MoneyMoney one
-    // empties the delegate's moneyMoneyArray before it shows the import.
-    void grandTotalImportRequested(const QString &path);
-    void moneyMoneyImportRequested(const QString &path);
-    void lumoImportRequested(const QString &path);
-
     // A file was decided on (after its alert, before any delayed hand-off).
     void fileOpened(const QString &path, bool accepted);
 
 private:
     void scheduleDrain();
     void drain();
-    void handOff(ImportKind kind, const QString &path);
+    void handOff(const QString &path);
 
     Settings &m_settings;
+    ImporterRegistry &m_importers;
     QStringList m_pending;
     bool m_ready = false;
     bool m_drainScheduled = false;

@@ -34,7 +34,7 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_database(settings)
-    , m_fileOpener(settings)
+    , m_fileOpener(settings, m_importers)
     , m_controllers(settings)
     , m_exchange(settings, m_database, m_controllers, m_titleSuggestions)
     , m_charts(settings, m_controllers)
@@ -67,12 +67,14 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
         });
     });
 
-    connect(&m_fileOpener, &FileOpenDispatcher::grandTotalImportRequested, this,
-            &KolvarAppDelegate::showGrandTotalImport);
-    connect(&m_fileOpener, &FileOpenDispatcher::moneyMoneyImportRequested, this,
-            &KolvarAppDelegate::showTheMoneyMoneyImport);
-    connect(&m_fileOpener, &FileOpenDispatcher::lumoImportRequested, this,
-            &KolvarAppDelegate::showLumoImport);
+    // The imports of these programs' files come with the imports subsystem, which replaces
+    // these by program name.
+    m_importers.add(std::make_unique<UnavailableImporter>(QStringLiteral("GrandTotal"),
+                                                          QStringLiteral("kolpro")));
+    m_importers.add(std::make_unique<UnavailableImporter>(QStringLiteral("MoneyMoney"),
+                                                          QStringLiteral("kolmm")));
+    m_importers.add(std::make_unique<UnavailableImporter>(QStringLiteral("Lumo"),
+                                                          QStringLiteral("kollumo")));
 
     connect(&m_backups, &BackupScheduler::finished, this, &KolvarAppDelegate::backupFinished);
 
@@ -386,39 +388,4 @@ void KolvarAppDelegate::setCurrentClientToPrefs()
 {
     if (const ClientPtr client = currentClient())
         StartupDefaults::mirrorClient(*client, m_settings);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Imports of other programs' files
-
-namespace {
-
-// The import sheets of these formats are not part of this version; the user is told so rather
-// than left wondering why nothing happened.
-void importNotAvailable(const QString &program, const QString &path)
-{
-    qCInfo(lcDelegate) << program << "import requested for" << path;
-    Alerts::current().run(
-        "Hinweis!",
-        UiText::verbatim(QObject::tr("Der %1 Import steht in dieser Version von Kolvar noch nicht "
-                                     "zur Verfügung. Die Datei „%2“ wurde nicht importiert.")
-                             .arg(program, QFileInfo(path).fileName())),
-        {UiText::verbatim(QStringLiteral("OK"))});
-}
-
-} // namespace
-
-void KolvarAppDelegate::showGrandTotalImport(const QString &path)
-{
-    importNotAvailable(QStringLiteral("GrandTotal"), path);
-}
-
-void KolvarAppDelegate::showTheMoneyMoneyImport(const QString &path)
-{
-    importNotAvailable(QStringLiteral("MoneyMoney"), path);
-}
-
-void KolvarAppDelegate::showLumoImport(const QString &path)
-{
-    importNotAvailable(QStringLiteral("Lumo"), path);
 }

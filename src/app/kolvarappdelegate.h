@@ -6,6 +6,7 @@
 #include "app/database.h"
 #include "app/exchangecommands.h"
 #include "app/fileopendispatcher.h"
+#include "app/importerregistry.h"
 #include "app/migrationcommands.h"
 #include "app/sessionend.h"
 #include "app/startupsequence.h"
@@ -48,6 +49,8 @@ public:
     Database &database() { return m_database; }
     // Files handed to the program from the desktop; they are taken up once the load is done.
     FileOpenDispatcher &fileOpener() { return m_fileOpener; }
+    // The imports of other programs' export files those files go to.
+    ImporterRegistry &importers() { return m_importers; }
     TitleSuggestions &titleSuggestions() { return m_titleSuggestions; }
     ControllerTree &controllers() { return m_controllers; }
     ExchangeCommands &exchange() { return m_exchange; }
@@ -77,12 +80,6 @@ public:
     void changeCurrentClient();
     void setCurrentClientToPrefs();
 
-    // The imports of other programs' export files (GrandTotal, MoneyMoney, Lumo), reached from
-    // files opened on the desktop; they read the file named by the setting "importFilePath".
-    void showGrandTotalImport(const QString &path);
-    void showTheMoneyMoneyImport(const QString &path);
-    void showLumoImport(const QString &path);
-
 Q_SIGNALS:
     // The client's name field should take the focus (the client pane of the preferences).
     void editClientRequested();
@@ -106,6 +103,7 @@ private:
     Settings &m_settings;
     Database m_database;
     TitleSuggestions m_titleSuggestions;
+    ImporterRegistry m_importers;
     FileOpenDispatcher m_fileOpener;
     ControllerTree m_controllers;
     ExchangeCommands m_exchange;

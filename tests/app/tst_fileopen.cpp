@@ -1,4 +1,5 @@
 #include "app/fileopendispatcher.h"
+#include "app/importerregistry.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 
@@ -34,6 +35,26 @@ struct HandOff
     qint64 elapsed = 0;
 };
 
+// An import that notes each file handed to it, under the name the table uses.
+class RecordingImporter : public Importer
+{
+public:
+    RecordingImporter(const QString &program, const QString &extension,
+                      std::function<void(const QString &)> note)
+        : m_program(program)
+        , m_extension(extension)
+        , m_note(std::move(note))
+    {}
+    QString programName() const override { return m_program; }
+    QStringList extensions() const override { return {m_extension}; }
+    void importFile(const QString &path) override { m_note(path); }
+
+private:
+    QString m_program;
+    QString m_extension;
+    std::function<void(const QString &)> m_note;
+};
+
 } // namespace
 
 class TestFileOpen : public QObject
@@ -44,6 +65,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void registryTakesFilesByExtension_data();
+    void registryTakesFilesByExtension();
     void dispatchTable_data();
     void dispatchTable();
     void handOffWaitsTheProgramsDelay();
@@ -53,7 +76,7 @@ private Q_SLOTS:
     void fileArrivingDuringAnAlertWaitsItsTurn();
 
 private:
-    void record(FileOpenDispatcher &dispatcher);
+    std::unique_ptr<ImporterRegistry> m_importers;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Settings> m_settings;
@@ -70,27 +93,57 @@ void TestFileOpen::init()
     m_alerts = std::make_unique<ScriptedAlerts>();
     m_handOffs.clear();
     m_clock.start();
+    m_importers = std::make_unique<ImporterRegistry>();
+    const auto add = [this](const char *program, const char *extension, const char *name) {
+        m_importers->add(std::make_unique<RecordingImporter>(
+            QString::fromLatin1(program), QString::fromLatin1(extension),
+            [this, name](const QString &path) {
+                m_handOffs.append({QString::fromLatin1(name), path,
+                                   m_settings->stringForKey(FileOpenDispatcher::importFilePathKey),
+                                   m_clock.elapsed()});
+            }));
+    };
+    add("GrandTotal", "kolpro", "grandTotal");
+    add("MoneyMoney", "kolmm", "moneyMoney");
+    add("Lumo", "kollumo", "lumo");
 }
 
 void TestFileOpen::cleanup()
 {
+    m_importers.reset();
     m_alerts.reset();
     m_settings.reset();
     m_dir.reset();
 }
 
-void TestFileOpen::record(FileOpenDispatcher &dispatcher)
+void TestFileOpen::registryTakesFilesByExtension_data()
 {
-    const auto add = [this](const char *signal) {
-        return [this, signal](const QString &path) {
-            m_handOffs.append({QString::fromLatin1(signal), path,
-                               m_settings->stringForKey(FileOpenDispatcher::importFilePathKey),
-                               m_clock.elapsed()});
-        };
-    };
-    connect(&dispatcher, &FileOpenDispatcher::grandTotalImportRequested, this, add("grandTotal"));
-    connect(&dispatcher, &FileOpenDispatcher::moneyMoneyImportRequested, this, add("moneyMoney"));
-    connect(&dispatcher, &FileOpenDispatcher::lumoImportRequested, this, add("lumo"));
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("program"); // empty: no importer
+    QTest::newRow("GrandTotal") << "/a/Rechnung.kolpro" << "GrandTotal";
+    QTest::newRow("MoneyMoney") << "/a/Konto.kolmm" << "MoneyMoney";
+    QTest::newRow("Lumo") << "/a/b.c/Export.kollumo" << "Lumo";
+    QTest::newRow("extension as written only") << "/a/Rechnung.KOLPRO" << "";
+    QTest::newRow("name, not extension") << "/a/kolpro" << "";
+    QTest::newRow("other file") << "/a/Liste.csv" << "";
+}
+
+void TestFileOpen::registryTakesFilesByExtension()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, program);
+    Importer *importer = m_importers->importerFor(path);
+    QCOMPARE(importer ? importer->programName() : QString(), program);
+
+    // An import registered later for the same program takes over its files.
+    m_importers->replace(std::make_unique<UnavailableImporter>(QStringLiteral("Lumo"),
+                                                               QStringLiteral("kollumo")));
+    QCOMPARE(m_importers->importers().size(), 3);
+    m_alerts->answer(0);
+    const QString lumoFile = QStringLiteral("/x/Export.kollumo");
+    m_importers->importerFor(lumoFile)->importFile(lumoFile);
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Hinweis!"));
+    QVERIFY(m_alerts->last().text.contains(QStringLiteral("„Export.kollumo“")));
 }
 
 void TestFileOpen::dispatchTable_data()
@@ -178,9 +231,8 @@ void TestFileOpen::dispatchTable()
     m_settings->setBool(QStringLiteral("isSaveAllowed"), saveAllowed);
     m_settings->setString(FileOpenDispatcher::importFilePathKey, kPreviousPath);
 
-    FileOpenDispatcher dispatcher(*m_settings);
+    FileOpenDispatcher dispatcher(*m_settings, *m_importers);
     dispatcher.setHandOffDelay(kShortDelay);
-    record(dispatcher);
     QSignalSpy opened(&dispatcher, &FileOpenDispatcher::fileOpened);
 
     m_clock.restart();
@@ -235,9 +287,8 @@ void TestFileOpen::handOffWaitsTheProgramsDelay()
     // settle. Checked without sitting out the delay: the hand-off is not there long after the
     // short test delay, and the dispatcher drops it when it goes.
     m_settings->setBool(QStringLiteral("isSetupDone"), true);
-    FileOpenDispatcher dispatcher(*m_settings);
+    FileOpenDispatcher dispatcher(*m_settings, *m_importers);
     QCOMPARE(dispatcher.handOffDelay(), 1700);
-    record(dispatcher);
     QVERIFY(dispatcher.openFile(QStringLiteral("/daten/Konto.kolmm")));
     QTest::qWait(kShortDelay + kSettle);
     QCOMPARE(m_handOffs.size(), 0);
@@ -248,9 +299,8 @@ void TestFileOpen::eachHandOffImportsItsOwnFile()
     // Files opened within the delay: each import must still read the file that asked for it,
     // not the one opened last (nor nothing, after a refused file cleared the import path).
     m_settings->setBool(QStringLiteral("isSetupDone"), true);
-    FileOpenDispatcher dispatcher(*m_settings);
+    FileOpenDispatcher dispatcher(*m_settings, *m_importers);
     dispatcher.setHandOffDelay(kShortDelay);
-    record(dispatcher);
 
     const QString mm = QStringLiteral("/daten/Konto.kolmm");
     const QString gt = QStringLiteral("/daten/Rechnungen.kolpro");
@@ -274,8 +324,7 @@ void TestFileOpen::filesWaitUntilTheLoadIsDone()
     m_settings->setBool(QStringLiteral("isSetupDone"), true);
     m_settings->setBool(QStringLiteral("prefsUseMultipleAccounts"), true);
     m_settings->setBool(QStringLiteral("isSaveAllowed"), true);
-    FileOpenDispatcher dispatcher(*m_settings);
-    record(dispatcher);
+    FileOpenDispatcher dispatcher(*m_settings, *m_importers);
     QSignalSpy opened(&dispatcher, &FileOpenDispatcher::fileOpened);
 
     const QString gt = QStringLiteral("/daten/a.kolpro");
@@ -316,8 +365,7 @@ void TestFileOpen::sameFileOpenedTwiceIsTwoRequests()
     m_settings->setBool(QStringLiteral("isSetupDone"), true);
     m_settings->setBool(QStringLiteral("prefsUseMultipleAccounts"), true);
     m_settings->setBool(QStringLiteral("isSaveAllowed"), true);
-    FileOpenDispatcher dispatcher(*m_settings);
-    record(dispatcher);
+    FileOpenDispatcher dispatcher(*m_settings, *m_importers);
     QSignalSpy opened(&dispatcher, &FileOpenDispatcher::fileOpened);
 
     const QString mm = QStringLiteral("/daten/Konto.kolmm");
@@ -364,7 +412,7 @@ void TestFileOpen::fileArrivingDuringAnAlertWaitsItsTurn()
     ModalAlerts alerts;
     Alerts *previous = Alerts::setCurrent(&alerts);
     m_settings->setBool(QStringLiteral("isSetupDone"), true);
-    FileOpenDispatcher dispatcher(*m_settings);
+    FileOpenDispatcher dispatcher(*m_settings, *m_importers);
     QSignalSpy opened(&dispatcher, &FileOpenDispatcher::fileOpened);
 
     const QString first = QStringLiteral("/daten/eins.txt");
