@@ -24,16 +24,16 @@ Decoded decode(const QByteArray &data)
         result.error = archive.error;
         return result;
     }
-    if (archive.root.type() != ArchiveNode::Type::Dictionary) {
+    if (archive.value.type() != ArchiveNode::Type::Dictionary) {
         result.error = QStringLiteral("the root is not a dictionary");
         return result;
     }
-    const QString key = archive.root.hasMember(rootKey) ? rootKey : olderRootKey;
-    if (!archive.root.hasMember(key)) {
+    const QString key = archive.value.hasMember(rootKey) ? rootKey : olderRootKey;
+    if (!archive.value.hasMember(key)) {
         result.error = QStringLiteral("the root holds no clients");
         return result;
     }
-    const auto clients = archive.root.member(key).listOf<Client>();
+    const auto clients = archive.value.member(key).listOf<Client>();
     if (!clients) {
         result.error = QStringLiteral("the clients are not a list of clients");
         return result;

@@ -49,7 +49,7 @@ Read<std::shared_ptr<T>> readRootObject(const QString &path, const QString &kind
     const KeyedArchive::Result archive = decodeFile(path, read.error);
     if (!read.ok())
         return read;
-    read.value = archive.root.objectAs<T>();
+    read.value = archive.value.objectAs<T>();
     if (!read.value || read.value->className() != T::staticClassName())
         read.error = wrongKind(fileName(path), kind);
     return read;
@@ -71,14 +71,14 @@ Read<QList<std::shared_ptr<T>>> readRootList(const QByteArray *data, const QStri
     if (!read.ok())
         return read;
     const QString name = data ? path : fileName(path);
-    if (archive.root.type() != ArchiveNode::Type::Dictionary) {
+    if (archive.value.type() != ArchiveNode::Type::Dictionary) {
         read.error = wrongKind(name, kind);
         return read;
     }
     for (const QString &key : keys) {
-        if (!archive.root.hasMember(key))
+        if (!archive.value.hasMember(key))
             continue;
-        if (auto list = archive.root.member(key).listOf<T>()) {
+        if (auto list = archive.value.member(key).listOf<T>()) {
             read.value = *list;
             return read;
         }
@@ -146,7 +146,7 @@ Read<YearPtr> readYear(const QString &path)
     const KeyedArchive::Result archive = decodeFile(path, read.error);
     if (!read.ok())
         return read;
-    read.value = archive.root.member(yearRootKey).objectAs<Year>();
+    read.value = archive.value.member(yearRootKey).objectAs<Year>();
     if (!read.value)
         read.error = wrongKind(fileName(path), QObject::tr("Jahres-Daten"));
     return read;

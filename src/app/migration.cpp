@@ -126,12 +126,12 @@ FileResult migrateWithPath(const QString &path, const MasterData &masterData)
         return result;
     }
     const KeyedArchive::Result archive = Model::unarchive(file.readAll());
-    if (!archive.ok() || archive.root.type() != ArchiveNode::Type::Dictionary) {
+    if (!archive.ok() || archive.value.type() != ArchiveNode::Type::Dictionary) {
         result.error = archive.ok() ? QStringLiteral("the root is not a dictionary") : archive.error;
         qCWarning(lcMigration) << "not migrated:" << path << result.error;
         return result;
     }
-    const ArchiveNode &root = archive.root;
+    const ArchiveNode &root = archive.value;
     takeList<Year>(root, QStringLiteral("years"), &Client::setTheYears, client);
     takeList<Group>(root, QStringLiteral("groups"), &Client::setGroups, client);
     takeList<Account>(root, QStringLiteral("accounts"), &Client::setAccounts, client);

@@ -49,7 +49,7 @@ RecordPtr duplicateRecord(const RecordPtr &record)
     const KeyedArchive::Result result = unarchive(KeyedArchive::archiveObject(record));
     // What was just written is always readable; a failure here would be a fault of the codec.
     Q_ASSERT(result.ok());
-    return result.root.objectAs<Record>();
+    return result.value.objectAs<Record>();
 }
 
 } // namespace Model

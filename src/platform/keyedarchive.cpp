@@ -623,11 +623,11 @@ public:
         }
         ArchiveNode root;
         if (readTop() && readNode(m_rootUid, root, 0))
-            result.root = root;
+            result.value = root;
         else
             result.error = m_error.isEmpty() ? QStringLiteral("damaged archive") : m_error;
         if (!result.ok())
-            result.root = ArchiveNode();
+            result.value = ArchiveNode();
         return result;
     }
 
@@ -1263,7 +1263,7 @@ Result unarchive(const QByteArray &data, const ClassRegistry &classes)
         // binary form once, so one strict reader serves both.
         XmlPlistReader::Result binary =
             XmlPlistReader::toBinary(data, XmlPlistReader::Uids::Convert, maxDepth);
-        result = binary.ok() ? reader.read(binary.value) : Result{ArchiveNode(), binary.error};
+        result = binary.ok() ? reader.read(binary.value) : Result::failure(binary.error);
     } else {
         result = reader.read(data);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include "platform/properties.h"
 #include "platform/value.h"
 
@@ -184,12 +186,8 @@ inline QByteArray archiveObject(const CodingPtr &object)
     return archive(ArchiveNode::fromObject(object));
 }
 
-struct Result
-{
-    ArchiveNode root;
-    QString error; // empty on success
-    bool ok() const { return error.isEmpty(); }
-};
+// The root of the archive, or why it was refused.
+using Result = ::Result<ArchiveNode>;
 
 // Reads a binary or XML keyed archive. Only the Foundation classes the system uses and the
 // classes of the registry are accepted.

@@ -139,11 +139,11 @@ void TestExchange::rootKeysPerKind()
     const KeyedArchive::Result result = Model::unarchive(written.readAll());
     QVERIFY(result.ok());
     if (rootClass.startsWith(QLatin1String("dict:"))) {
-        QCOMPARE(result.root.type(), ArchiveNode::Type::Dictionary);
-        QCOMPARE(result.root.dictionary().size(), 1);
-        QCOMPARE(result.root.dictionary().first().first, rootClass.mid(5));
+        QCOMPARE(result.value.type(), ArchiveNode::Type::Dictionary);
+        QCOMPARE(result.value.dictionary().size(), 1);
+        QCOMPARE(result.value.dictionary().first().first, rootClass.mid(5));
     } else {
-        QCOMPARE(result.root.object()->className(), rootClass);
+        QCOMPARE(result.value.object()->className(), rootClass);
     }
 }
 

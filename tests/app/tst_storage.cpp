@@ -186,8 +186,8 @@ void TestStorage::loadPrefersNewRootAndFallsBack()
     database.setSaveAllowed(true);
     QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
     const auto decoded = Model::unarchive(fileBytes(archive));
-    QVERIFY(decoded.root.hasMember(QStringLiteral("clients2015")));
-    QVERIFY(!decoded.root.hasMember(QStringLiteral("clients")));
+    QVERIFY(decoded.value.hasMember(QStringLiteral("clients2015")));
+    QVERIFY(!decoded.value.hasMember(QStringLiteral("clients")));
 }
 
 void TestStorage::unreadableDatabaseIsNeverOverwritten_data()

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const KeyedArchive::Result result = Model::unarchive(bytes);
     if (result.ok()) {
         // Whatever was accepted can be written again.
-        (void)KeyedArchive::archive(result.root);
+        (void)KeyedArchive::archive(result.value);
     }
     return 0;
 }

@@ -32,6 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const KeyedArchive::Result archive = Model::unarchive(bytes);
     if (archive.ok())
-        (void)KeyedArchive::archive(archive.root);
+        (void)KeyedArchive::archive(archive.value);
     return 0;
 }

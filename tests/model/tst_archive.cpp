@@ -150,7 +150,7 @@ ClientPtr roundTrip(const ClientPtr &client)
     const KeyedArchive::Result result = Model::unarchive(data);
     if (!result.ok())
         qWarning() << result.error;
-    const auto clients = result.root.member(QStringLiteral("clients2015")).listOf<Client>();
+    const auto clients = result.value.member(QStringLiteral("clients2015")).listOf<Client>();
     return clients && clients->size() == 1 ? clients->first() : nullptr;
 }
 
@@ -203,7 +203,7 @@ void TestArchive::sameObjectTwiceStaysOneObject()
 {
     auto item = makeItem(1);
     const QByteArray data = KeyedArchive::archive(ArchiveNode::fromObjects(QList<ItemPtr>{item, item}));
-    const auto items = Model::unarchive(data).root.listOf<Item>();
+    const auto items = Model::unarchive(data).value.listOf<Item>();
     QVERIFY(items && items->size() == 2);
     QVERIFY(items->at(0) == items->at(1));
     QVERIFY(items->at(0) != item);
@@ -221,7 +221,7 @@ void TestArchive::foreignLayoutDecodes()
     QFETCH(QString, fixture);
     const KeyedArchive::Result result = Model::unarchive(readFixture(fixture));
     QVERIFY2(result.ok(), qPrintable(result.error));
-    const auto clients = result.root.member(QStringLiteral("clients2015")).listOf<Client>();
+    const auto clients = result.value.member(QStringLiteral("clients2015")).listOf<Client>();
     QVERIFY(clients && clients->size() == 1);
     const ClientPtr client = clients->first();
     QCOMPARE(client->text("company"), QStringLiteral("Müller & Söhne"));
@@ -320,7 +320,7 @@ void TestArchive::malformedArchivesAreRefused()
         data = readFixture(fixture);
     const KeyedArchive::Result result = Model::unarchive(data);
     QVERIFY(!result.ok());
-    QVERIFY(result.root.isNull());
+    QVERIFY(result.value.isNull());
 }
 
 void TestArchive::deepNestingIsRefused_data()
@@ -400,7 +400,7 @@ void TestArchive::deepNestingIsRefused()
     }
     const KeyedArchive::Result result = Model::unarchive(data);
     QCOMPARE(result.ok(), accepted);
-    QCOMPARE(result.root.isNull(), !accepted);
+    QCOMPARE(result.value.isNull(), !accepted);
 }
 
 QTEST_GUILESS_MAIN(TestArchive)
