@@ -19,8 +19,7 @@ void showOk(const char *title, const UiText &text, AlertStyle style = AlertStyle
 BackupScheduler::BackupScheduler(Settings &settings, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
-{
-}
+{}
 
 void BackupScheduler::startupBackup()
 {

@@ -19,8 +19,7 @@ ChartCommands::ChartCommands(Settings &settings, ControllerTree &controllers, QO
     : QObject(parent)
     , m_settings(settings)
     , m_controllers(controllers)
-{
-}
+{}
 
 void ChartCommands::loadAccountsPreferences(int tag)
 {

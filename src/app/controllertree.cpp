@@ -71,8 +71,8 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     m_accounts->setObjectClass<Account>();
     m_accounts->setContentFromParent(m_clients, &Client::accounts);
     m_accounts->setSortDescriptors({{QStringLiteral("number")}});
-    m_accounts->setColumns({{QStringLiteral("number"), tr("Nummer")},
-                            {QStringLiteral("title"), tr("Bezeichnung")}});
+    m_accounts->setColumns(
+        {{QStringLiteral("number"), tr("Nummer")}, {QStringLiteral("title"), tr("Bezeichnung")}});
 
     m_cashBooks->setObjectClass<Cashbook>();
     m_cashBooks->setContentFromParent(m_clients, &Client::cashbooks);

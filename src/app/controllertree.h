@@ -17,8 +17,13 @@ class ControllerTree : public QObject
 
 public:
     // The five stored selections, in the order they are restored.
-    enum Selection { ClientSelection, YearSelection, ListSelection, CashBookSelection,
-                     CashBookItemsSelection };
+    enum Selection {
+        ClientSelection,
+        YearSelection,
+        ListSelection,
+        CashBookSelection,
+        CashBookItemsSelection
+    };
     static const QString &selectionKey(Selection selection);
 
     explicit ControllerTree(Settings &settings, QObject *parent = nullptr);

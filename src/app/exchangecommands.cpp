@@ -31,8 +31,7 @@ ExchangeCommands::ExchangeCommands(Settings &settings, Database &database,
     , m_database(database)
     , m_controllers(controllers)
     , m_titles(titles)
-{
-}
+{}
 
 void ExchangeCommands::writeExport(const QString &path, const QByteArray &data)
 {
@@ -80,8 +79,7 @@ bool ExchangeCommands::confirmReplaceDatabase()
                "Du bist dabei deine bestehende komplette Datenbank mit der zu importierenden zu "
                "ersetzen. Alle bestehenden Daten gehen dabei unwiederbringlich verloren. Möchtest "
                "du die Datenbank wirklich importieren?",
-               {"Importieren …", "Abbrechen"}, AlertStyle::Warning)
-           == Alerts::FirstButton;
+               {"Importieren …", "Abbrechen"}, AlertStyle::Warning) == Alerts::FirstButton;
 }
 
 QString ExchangeCommands::writeSafetyCopy()
@@ -91,11 +89,12 @@ QString ExchangeCommands::writeSafetyCopy()
     const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
     QString error;
     if (path.folderExists) {
-        const QString copy = QDir(path.folder).filePath(
-            QStringLiteral("Kolvar_vor_Import_%1.kvdb4")
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"))));
-        error = ExchangeArchives::writeFile(copy,
-                                            ExchangeArchives::encodeDatabase(*m_database.clients()));
+        const QString copy = QDir(path.folder)
+                                 .filePath(QStringLiteral("Kolvar_vor_Import_%1.kvdb4")
+                                               .arg(QDateTime::currentDateTime().toString(
+                                                   QStringLiteral("yyyy-MM-dd_HH-mm-ss"))));
+        error = ExchangeArchives::writeFile(
+            copy, ExchangeArchives::encodeDatabase(*m_database.clients()));
     } else {
         error = tr("Der Speicherort der Datenbank ist nicht erreichbar.");
     }
@@ -158,7 +157,8 @@ void ExchangeCommands::importSiblingDatabase()
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
-        showError(Localization::text(QStringLiteral("Es sind keine Kolvar Pikko Daten vorhanden.")));
+        showError(
+            Localization::text(QStringLiteral("Es sind keine Kolvar Pikko Daten vorhanden.")));
         return;
     }
     const auto read = ExchangeArchives::readPikkoDatabase(path);
@@ -202,7 +202,8 @@ void ExchangeCommands::exportTab()
     const QString path = savePath("Kolvar Abrechnung exportieren", QStringLiteral("kvdbt"),
                                   tr("Kolvar 2015 Abrechnung"));
     if (!path.isEmpty())
-        writeExport(path, ExchangeArchives::encodePeriod(std::static_pointer_cast<Thelist>(period)));
+        writeExport(path,
+                    ExchangeArchives::encodePeriod(std::static_pointer_cast<Thelist>(period)));
 }
 
 void ExchangeCommands::importTab()
@@ -229,7 +230,8 @@ void ExchangeCommands::exportAccounts()
         savePath("Kolvar Konten exportieren", QStringLiteral("kmdb"), tr("Kolvar 2015 Konten"));
     if (path.isEmpty())
         return;
-    const QList<AccountPtr> accounts = client->accounts() ? *client->accounts() : QList<AccountPtr>();
+    const QList<AccountPtr> accounts =
+        client->accounts() ? *client->accounts() : QList<AccountPtr>();
     writeExport(path, ExchangeArchives::encodeAccounts(accounts));
 }
 

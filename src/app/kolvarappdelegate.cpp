@@ -46,7 +46,9 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     m_controllers.clients()->setContent(m_database.clients());
     connect(&m_database, &Database::clientsReplaced, this,
             [this] { m_controllers.clients()->setContent(m_database.clients()); });
-    m_database.storeSelection = [this] { m_controllers.storeSelection(true); };
+    m_database.storeSelection = [this] {
+        m_controllers.storeSelection(true);
+    };
     connect(&m_database, &Database::folderMissing, this,
             &KolvarAppDelegate::showMissingFolderAlert);
     connect(&m_database, &Database::saveFailed, this, &KolvarAppDelegate::reportSaveFailure);
@@ -62,9 +64,8 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
         const ClientPtr client = currentClient();
         if (!client)
             return;
-        QTimer::singleShot(100, this, [this, client] {
-            StartupDefaults::mirrorClient(*client, m_settings);
-        });
+        QTimer::singleShot(100, this,
+                           [this, client] { StartupDefaults::mirrorClient(*client, m_settings); });
     });
 
     // The imports of these programs' files come with the imports subsystem, which replaces
@@ -73,8 +74,8 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
                                                           QStringLiteral("kolpro")));
     m_importers.add(std::make_unique<UnavailableImporter>(QStringLiteral("MoneyMoney"),
                                                           QStringLiteral("kolmm")));
-    m_importers.add(std::make_unique<UnavailableImporter>(QStringLiteral("Lumo"),
-                                                          QStringLiteral("kollumo")));
+    m_importers.add(
+        std::make_unique<UnavailableImporter>(QStringLiteral("Lumo"), QStringLiteral("kollumo")));
 
     connect(&m_backups, &BackupScheduler::finished, this, &KolvarAppDelegate::backupFinished);
 
@@ -158,19 +159,23 @@ StartupSequence KolvarAppDelegate::startupSequence()
         m_fileOpener.setReady();
         return true;
     });
-    s.addLater(QStringLiteral("restore all selections, gather titles"), 100,
-               [this] { return !m_migrated; }, [this] { setSelection(); });
-    s.addLater(QStringLiteral("end of the migration"), 300, [this] { return m_migrated; },
-               [this] { endMigration(); });
-    s.addLater(QStringLiteral("backup reminder"), 900,
-               [this] {
-                   const qint64 counter = m_settings.integerForKey(Database::saveCounterKey);
-                   return !m_migrated && (counter == 5 || counter == 12);
-               },
-               [this] { m_backups.backupAlert(); });
-    s.addLater(QStringLiteral("GrandTotal hand-off"), 1300,
-               [this] { return m_settings.boolForKey(FileOpenDispatcher::kolProActionKey); },
-               [this] { m_fileOpener.sendKolProNotification(); });
+    s.addLater(
+        QStringLiteral("restore all selections, gather titles"), 100,
+        [this] { return !m_migrated; }, [this] { setSelection(); });
+    s.addLater(
+        QStringLiteral("end of the migration"), 300, [this] { return m_migrated; },
+        [this] { endMigration(); });
+    s.addLater(
+        QStringLiteral("backup reminder"), 900,
+        [this] {
+            const qint64 counter = m_settings.integerForKey(Database::saveCounterKey);
+            return !m_migrated && (counter == 5 || counter == 12);
+        },
+        [this] { m_backups.backupAlert(); });
+    s.addLater(
+        QStringLiteral("GrandTotal hand-off"), 1300,
+        [this] { return m_settings.boolForKey(FileOpenDispatcher::kolProActionKey); },
+        [this] { m_fileOpener.sendKolProNotification(); });
     return s;
 }
 

@@ -15,8 +15,7 @@ using namespace CommandSupport;
 MigrationCommands::MigrationCommands(ControllerTree &controllers, QObject *parent)
     : QObject(parent)
     , m_controllers(controllers)
-{
-}
+{}
 
 void MigrationCommands::migrateWithTag(int tag)
 {
@@ -25,8 +24,9 @@ void MigrationCommands::migrateWithTag(int tag)
     if (tag >= 1 && tag <= 4)
         path = Paths::applicationSupportFolder() + Migration::singleFileName;
     else if (tag == 5)
-        path = QDir(Paths::applicationSupportFolder()).filePath(QStringLiteral("../NivrasKolvar/"))
-               + Migration::singleFileName;
+        path =
+            QDir(Paths::applicationSupportFolder()).filePath(QStringLiteral("../NivrasKolvar/")) +
+            Migration::singleFileName;
     if (!path.isEmpty()) {
         path = QDir::cleanPath(path);
         hint = "Bitte unbedingt erst einmal die Hilfe/Anleitung zur Datenbank Migration lesen!";
@@ -41,14 +41,15 @@ void MigrationCommands::migrateWithTag(int tag)
             UiText(QStringLiteral("Es wurde eine alte Datenbank gefunden. Kolvar kann jetzt "
                                   "versuchen, diese automatisch zu migrieren. Du kannst "
                                   "natürlich auch von Hand eine Datenbank (zum Beispiel aus "
-                                  "einem Time Machine Backup) auswählen. ")
-                   + QString::fromUtf8(afterwards)),
+                                  "einem Time Machine Backup) auswählen. ") +
+                   QString::fromUtf8(afterwards)),
             {"Automatisch migrieren", "Von Hand auswählen …"});
         if (answer == Alerts::FirstButton) {
             const Migration::FileResult result =
                 Migration::migrateWithPath(path, Migration::manualMasterData());
             if (!result.error.isEmpty())
-                showError(tr("Die alte Datenbank konnte nicht gelesen werden (%1).").arg(result.error));
+                showError(
+                    tr("Die alte Datenbank konnte nicht gelesen werden (%1).").arg(result.error));
             else
                 m_controllers.clients()->addObject(result.value);
         } else if (answer == Alerts::SecondButton) {
@@ -60,8 +61,8 @@ void MigrationCommands::migrateWithTag(int tag)
         "Fehler!",
         UiText(QStringLiteral("Es wurde keine alte Datenbank gefunden. Du kannst natürlich auch "
                               "von Hand eine Datenbank (zum Beispiel aus einem Time Machine "
-                              "Backup) auswählen. ")
-               + QString::fromUtf8(afterwards)),
+                              "Backup) auswählen. ") +
+               QString::fromUtf8(afterwards)),
         {"Alte Datenbank auswählen …", "Abbrechen"});
     if (answer == Alerts::FirstButton)
         doTheManualMigration();

@@ -26,7 +26,8 @@ void onSignal(int number)
 
 } // namespace
 
-SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
+SessionEnd::SessionEnd(QObject *parent)
+    : QObject(parent)
 {
     if (signalPipe[0] < 0 && ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         qCWarning(lcSessionEnd) << "no pipe for the session end:" << strerror(errno);

@@ -28,9 +28,9 @@ public:
                   std::function<void()> run)
     {
         m_steps.append({name, delayMs, std::move(condition), [run = std::move(run)] {
-                             run();
-                             return true;
-                         }});
+                            run();
+                            return true;
+                        }});
     }
 
     // The steps as "name" or "name (+delay ms)", in their order.

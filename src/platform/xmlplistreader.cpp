@@ -23,8 +23,8 @@ struct Frame
     bool dictionary = false;
     std::vector<Ref> keys;
     std::vector<Ref> values;
-    bool onlyUidKey = false;              // the first key is "CF$UID"
-    std::optional<qint64> firstInteger;   // the first value, when it is an integer
+    bool onlyUidKey = false;            // the first key is "CF$UID"
+    std::optional<qint64> firstInteger; // the first value, when it is an integer
 };
 
 std::optional<qint64> integerFromText(QStringView text)
@@ -96,7 +96,11 @@ std::optional<double> dateFromText(QStringView text)
 class Converter
 {
 public:
-    Converter(Uids uids, int maxDepth) : m_uids(uids), m_maxDepth(maxDepth), m_writer(&m_bytes) {}
+    Converter(Uids uids, int maxDepth)
+        : m_uids(uids)
+        , m_maxDepth(maxDepth)
+        , m_writer(&m_bytes)
+    {}
 
     Result run(const QByteArray &xml)
     {
@@ -157,8 +161,8 @@ private:
             return;
         }
         if (name == u"key") {
-            if (m_frames.empty() || !m_frames.back().dictionary
-                || m_frames.back().keys.size() != m_frames.back().values.size())
+            if (m_frames.empty() || !m_frames.back().dictionary ||
+                m_frames.back().keys.size() != m_frames.back().values.size())
                 return fail(QStringLiteral("misplaced <key>"));
             const QString key = reader.readElementText();
             Frame &frame = m_frames.back();
@@ -200,8 +204,8 @@ private:
         } else if (name == u"data") {
             QByteArray base64 = text.toLatin1();
             base64.removeIf([](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
-            const auto decoded = QByteArray::fromBase64Encoding(
-                base64, QByteArray::AbortOnBase64DecodingErrors);
+            const auto decoded =
+                QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 return fail(QStringLiteral("bad <data>"));
             ref = m_writer.addData(*decoded);
@@ -227,8 +231,8 @@ private:
         if (frame.dictionary) {
             if (frame.keys.size() != frame.values.size())
                 return fail(QStringLiteral("<key> without a value"));
-            if (m_uids == Uids::Convert && frame.keys.size() == 1 && frame.onlyUidKey
-                && frame.firstInteger && *frame.firstInteger >= 0)
+            if (m_uids == Uids::Convert && frame.keys.size() == 1 && frame.onlyUidKey &&
+                frame.firstInteger && *frame.firstInteger >= 0)
                 ref = m_writer.addUid(quint64(*frame.firstInteger));
             else
                 ref = m_writer.addDictionary(frame.keys, frame.values);

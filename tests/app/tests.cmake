@@ -1,6 +1,7 @@
 kolvar_add_test(app backup)
 kolvar_add_test(app storage)
 kolvar_add_ui_test(app startup)
+kolvar_add_test(app startupsequence)
 kolvar_add_test(app fileopen)
 kolvar_add_test(app singleinstance)
 kolvar_add_ui_test(app exchange)
