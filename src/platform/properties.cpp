@@ -77,14 +77,14 @@ qsizetype Properties::indexOf(const QString &key) const
 Value Properties::value(const QString &key) const
 {
     const qsizetype i = indexOf(key);
-    return i < 0 ? Value() : m_entries[i].value;
+    return i < 0 ? Value() : Value(m_entries[i]);
 }
 
 void Properties::set(KeyId key, const Value &value)
 {
     const qsizetype i = indexOf(key);
     if (i >= 0)
-        m_entries[i].value = value;
+        static_cast<Value &>(m_entries[i]) = value;
     else
         m_entries.append(Entry{key, value});
 }
@@ -123,7 +123,7 @@ bool Properties::operator==(const Properties &other) const
         return false;
     for (const Entry &entry : m_entries) {
         const qsizetype j = other.indexOf(entry.key);
-        if (j < 0 || other.m_entries[j].value != entry.value)
+        if (j < 0 || static_cast<const Value &>(other.m_entries[j]) != entry)
             return false;
     }
     return true;

@@ -31,7 +31,7 @@ public:
     QStringList keys() const;
     QString keyAt(qsizetype index) const;
     KeyId keyIdAt(qsizetype index) const { return m_entries.at(index).key; }
-    const Value &valueAt(qsizetype index) const { return m_entries.at(index).value; }
+    const Value &valueAt(qsizetype index) const { return m_entries.at(index); }
 
     // The numeric and text views of the value under a key.
     QString text(const QString &key) const { return value(key).toString(); }
@@ -48,11 +48,18 @@ public:
     static QString keyName(KeyId key);
 
 private:
-    struct Entry
+    // The key sits in the tail padding of the value (the C++ ABI of this platform lays a
+    // derived member there), so an entry takes 16 bytes instead of 24: a large database holds
+    // millions of them.
+    struct Entry : Value
     {
+        Entry(KeyId key, const Value &value)
+            : Value(value)
+            , key(key)
+        {}
         KeyId key;
-        Value value;
     };
+    static_assert(sizeof(Entry) == sizeof(Value), "an entry keeps the size of its value");
     qsizetype indexOf(const QString &key) const;
     qsizetype indexOf(KeyId key) const;
 
