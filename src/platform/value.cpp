@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -85,8 +86,21 @@ double floatFromText(QStringView text, bool exponent)
             number.append(tail);
         }
     }
-    // strtod reads the plain decimal written out above; the C locale is kept by the program.
-    return std::strtod(number.constData(), nullptr);
+    // from_chars ignores the process locale, which Qt sets from the user's (a German desktop
+    // would make strtod stop at the point). It takes no plus sign.
+    const char *first = number.constData();
+    const char *last = first + number.size();
+    const bool negative = *first == '-';
+    if (*first == '+')
+        ++first;
+    double result = 0;
+    if (std::from_chars(first, last, result).ec == std::errc::result_out_of_range) {
+        const bool tiny = number.contains("e-");
+        result = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+        if (negative)
+            result = -result;
+    }
+    return result;
 }
 
 qint64 integerFromText(QStringView text)
