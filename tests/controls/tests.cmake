@@ -1,1 +1,2 @@
 kolvar_add_test(controls transformers)
+kolvar_add_test(controls controlgeometry)
