@@ -6,7 +6,9 @@
 
 #include <QLoggingCategory>
 #include <cstring>
+#include <clocale>
 #include <deque>
+#include <locale.h>
 #include <plist/plist.h>
 #include <vector>
 
@@ -1299,7 +1301,15 @@ Result unarchive(const QByteArray &data, const ClassRegistry &classes)
         // Property lists in XML (written by other Foundation versions) are turned into the
         // binary form once, so one strict reader serves both.
         plist_t plist = nullptr;
+        // libplist reads reals with the C library, which follows the process locale (a German
+        // desktop reads "0.5" as 0); this thread reads in the C locale meanwhile.
+        const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(nullptr));
+        const locale_t previous = cLocale ? uselocale(cLocale) : locale_t(nullptr);
         plist_from_xml(data.constData(), uint32_t(data.size()), &plist);
+        if (cLocale) {
+            uselocale(previous);
+            freelocale(cLocale);
+        }
         if (!plist)
             return Result{ArchiveNode(), QStringLiteral("damaged XML property list")};
         convertXmlUids(plist, 0);
