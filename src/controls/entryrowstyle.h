@@ -9,6 +9,9 @@
 class EntryRowStyle
 {
 public:
+    // Setting (bool): no kind colouring of entry rows.
+    static inline const QString hideUglinessKey = QStringLiteral("hideUgliness");
+
     // The text fields of a row; a column shows one of them (or none) by its record key.
     enum class Field {
         None,

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "controls/entryrowstyle.h"
+#include "controls/qxtableviewactionbutton.h"
+
+#include <QList>
+#include <QPersistentModelIndex>
+#include <QSet>
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+
+// Draws the rows of an entries table (a ListController of entries): an unselected row is tinted
+// by its entry's kind unless the kind colouring is off (`hideUgliness`); each column's text takes
+// the colour of its field (white on the selection of the focused table); the first column holds
+// the row's buttons (info and attachment, or whatever `setButtons` gives).
+class NotificationTableCellView : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // Draws for `view`, which it also repaints when the colouring setting changes.
+    explicit NotificationTableCellView(QAbstractItemView *view);
+
+    QList<QXTableViewActionButton> buttons() const { return m_buttons; }
+    void setButtons(const QList<QXTableViewActionButton> &buttons);
+
+    // Blanks the first cell of a row (its buttons), for the blink that shows where a file went.
+    void setFirstCellBlanked(const QModelIndex &index, bool blanked);
+    bool isFirstCellBlanked(const QModelIndex &index) const;
+
+    // The info and attachment actions of the row of `index`: select it, post 0.1 s later.
+    void action1(const QModelIndex &index) const;
+    void action2(const QModelIndex &index) const;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+
+private:
+    // Whether the table shows its selection emphasized (it has the focus in the active window).
+    bool isEmphasized(const QStyleOptionViewItem &option) const;
+    EntryRowStyle::Field fieldOf(const QModelIndex &index) const;
+    void paintButtons(QPainter *painter, const QStyleOptionViewItem &option, const Record &entry,
+                      bool emphasized) const;
+
+    QAbstractItemView *m_view;
+    QList<QXTableViewActionButton> m_buttons;
+    QSet<QPersistentModelIndex> m_blanked;
+    bool m_hideUgliness = false;
+};
