@@ -1,6 +1,7 @@
 #include "controls/notificationtablecellview.h"
 
 #include "controls/controlgeometry.h"
+#include "controls/pixelline.h"
 #include "foundation/templateimage.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
@@ -75,13 +76,35 @@ bool NotificationTableCellView::isEmphasized(const QStyleOptionViewItem &option)
 
 EntryRowStyle::Field NotificationTableCellView::fieldOf(const QModelIndex &index) const
 {
-    const auto *controller = qobject_cast<const ListController *>(index.model());
-    if (!controller)
-        return EntryRowStyle::Field::None;
-    const QList<ListController::Column> &columns = controller->columns();
-    return index.column() < columns.size()
-               ? EntryRowStyle::fieldForKey(columns.at(index.column()).key)
-               : EntryRowStyle::Field::None;
+    const QAbstractItemModel *model = index.model();
+    if (model != m_fieldsModel) {
+        disconnect(m_fieldsReset);
+        m_fieldsModel = model;
+        m_fields.clear();
+        if (const auto *controller = qobject_cast<const ListController *>(model)) {
+            for (const ListController::Column &column : controller->columns())
+                m_fields.append(EntryRowStyle::fieldForKey(column.key));
+            // New columns come with a reset of the model.
+            m_fieldsReset = connect(controller, &QAbstractItemModel::modelReset, this,
+                                    [this] { m_fieldsModel = nullptr; });
+        }
+    }
+    return index.column() < m_fields.size() ? m_fields.at(index.column())
+                                            : EntryRowStyle::Field::None;
+}
+
+QPalette NotificationTableCellView::paletteWithText(const QPalette &palette,
+                                                    const QColor &text) const
+{
+    const QPair<qint64, QRgb> key(palette.cacheKey(), text.rgba());
+    auto found = m_palettes.find(key);
+    if (found == m_palettes.end()) {
+        QPalette changed = palette;
+        changed.setColor(QPalette::Text, text);
+        changed.setColor(QPalette::HighlightedText, text);
+        found = m_palettes.insert(key, changed);
+    }
+    return *found;
 }
 
 void NotificationTableCellView::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -97,19 +120,17 @@ void NotificationTableCellView::paint(QPainter *painter, const QStyleOptionViewI
     }
 
     QStyleOptionViewItem opt(option);
-    initStyleOption(&opt, index);
     const bool emphasized = isEmphasized(option);
-    const QColor text = EntryRowStyle::textColor(fieldOf(index), emphasized);
-    if (text.isValid()) {
-        opt.palette.setColor(QPalette::Text, text);
-        opt.palette.setColor(QPalette::HighlightedText, text);
-    }
+    // In the first cell the buttons stand in for the cell's own content: only the selection
+    // is drawn beneath them.
     const bool buttonCell = index.column() == 0 && !m_buttons.isEmpty();
     if (buttonCell) {
-        // The buttons stand in for the cell's own content.
-        opt.text.clear();
-        opt.icon = QIcon();
-        opt.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration);
+        opt.index = index;
+    } else {
+        initStyleOption(&opt, index);
+        const QColor text = EntryRowStyle::textColor(fieldOf(index), emphasized);
+        if (text.isValid())
+            opt.palette = paletteWithText(option.palette, text);
     }
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
@@ -123,19 +144,42 @@ void NotificationTableCellView::paintButtons(QPainter *painter, const QStyleOpti
                                              const Record &entry, bool emphasized) const
 {
     const QList<QRect> rects = ControlGeometry::rowButtonRects(option.rect, int(m_buttons.size()));
-    painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    const qreal scale = PixelLine::deviceScale(*painter);
     for (qsizetype i = 0; i < rects.size(); ++i) {
         const QXTableViewActionButton &button = m_buttons.at(i);
         const QImage image = button.image(entry);
         if (image.isNull())
             continue;
-        if (button.isTemplateImage())
-            TemplateImage::drawAsTemplateInRect(image, *painter, rects.at(i), emphasized, true);
-        else
-            painter->drawImage(QRectF(rects.at(i)), image);
+        const QRect rect = rects.at(i);
+        painter->drawImage(rect.topLeft(), buttonImage(image, rect.width(), scale,
+                                                       button.isTemplateImage(), emphasized));
     }
-    painter->restore();
+}
+
+QImage NotificationTableCellView::buttonImage(const QImage &image, int side, qreal scale,
+                                              bool asTemplate, bool emphasized) const
+{
+    // Every row shows one of a handful of pictures; scaling and etching them once keeps a
+    // repaint of a long table as cheap as one of plain texts.
+    const ButtonImageKey key{image.cacheKey(), side, scale, asTemplate, asTemplate && emphasized};
+    const auto found = m_buttonImages.constFind(key);
+    if (found != m_buttonImages.constEnd())
+        return *found;
+    // One point taller: a template's light edge lies below its shape.
+    const QSize pixels = (QSizeF(side, side + 1) * scale).toSize();
+    QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+    drawn.setDevicePixelRatio(scale);
+    drawn.fill(Qt::transparent);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF square(0, 0, side, side);
+    if (asTemplate)
+        TemplateImage::drawAsTemplateInRect(image, painter, square, emphasized, true);
+    else
+        painter.drawImage(square, image);
+    painter.end();
+    m_buttonImages.insert(key, drawn);
+    return drawn;
 }
 
 bool NotificationTableCellView::editorEvent(QEvent *event, QAbstractItemModel *model,

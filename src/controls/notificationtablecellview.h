@@ -3,6 +3,7 @@
 #include "controls/entryrowstyle.h"
 #include "controls/qxtableviewactionbutton.h"
 
+#include <QHash>
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QSet>
@@ -44,11 +45,36 @@ private:
     // Whether the table shows its selection emphasized (it has the focus in the active window).
     bool isEmphasized(const QStyleOptionViewItem &option) const;
     EntryRowStyle::Field fieldOf(const QModelIndex &index) const;
+    QPalette paletteWithText(const QPalette &palette, const QColor &text) const;
     void paintButtons(QPainter *painter, const QStyleOptionViewItem &option, const Record &entry,
                       bool emphasized) const;
+    // The button's image as drawn into a square of `side` points, made once and kept.
+    QImage buttonImage(const QImage &image, int side, qreal scale, bool asTemplate,
+                       bool emphasized) const;
 
     QAbstractItemView *m_view;
     QList<QXTableViewActionButton> m_buttons;
     QSet<QPersistentModelIndex> m_blanked;
+    struct ButtonImageKey
+    {
+        qint64 image;
+        int side;
+        qreal scale;
+        bool asTemplate;
+        bool emphasized;
+        bool operator==(const ButtonImageKey &) const = default;
+        friend size_t qHash(const ButtonImageKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.image, key.side, key.scale, key.asTemplate, key.emphasized);
+        }
+    };
+    mutable QHash<ButtonImageKey, QImage> m_buttonImages;
+    // The field of each column of the model last drawn, until its columns change.
+    mutable const QAbstractItemModel *m_fieldsModel = nullptr;
+    mutable QList<EntryRowStyle::Field> m_fields;
+    mutable QMetaObject::Connection m_fieldsReset;
+    // A palette per text colour, derived from the view's palette: setting colours on a copy for
+    // every cell would copy the whole palette every time.
+    mutable QHash<QPair<qint64, QRgb>, QPalette> m_palettes;
     bool m_hideUgliness = false;
 };

@@ -1,0 +1,206 @@
+// Paints every cell of an entries table into an image, 10,000 and then 100,000 entries, once
+// through the entry row delegate over the list controller with its transformer columns and once
+// through a plain delegate over a model of ready-made texts. Prints "name: value" lines; times
+// are the painting thread's processor time, so that other work on the machine does not count.
+#include "controls/entryrowcolumns.h"
+#include "controls/notificationtablecellview.h"
+#include "model/item.h"
+#include "platform/listcontroller.h"
+#include "platform/settings.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <ctime>
+
+namespace {
+
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+const int kRowHeight = 24;
+const QList<int> kWidths = {52, 90, 90, 220, 120, 140, 90, 60};
+
+QList<ItemPtr> makeEntries(int count)
+{
+    static const char *titles[] = {"Büromaterial", "Miete Büro", "Honorar Projekt", "Telefon",
+                                   "Porto", "Fahrtkosten", "Bewirtung", "Software-Lizenz"};
+    static const char *groups[] = {"Büro", "Reise", "Einnahmen", "Kommunikation"};
+    static const float rates[] = {19, 7, 16};
+    QList<ItemPtr> entries;
+    entries.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        auto item = std::make_shared<Item>();
+        const bool income = n % 3 == 0;
+        const float gross = float((n * 37) % 100000) / 100.0f + 1.0f;
+        const int tag = n % 5 + 1;
+        Properties &p = item->properties();
+        p.set(QStringLiteral("kind"), Value::fromInt(income ? 2 : 1));
+        p.set(QStringLiteral("title"), Value::text(QString::fromUtf8(titles[n % 8]) + QLatin1Char(' ') +
+                                                   QString::number(n % 500)));
+        p.set(QStringLiteral("group"), Value::text(QString::fromUtf8(groups[n % 4])));
+        p.set(QStringLiteral("account"), Value::text(QStringLiteral("Bürobedarf")));
+        p.set(QStringLiteral("accountNumber"), Value::text(QString::number(4930 + n % 7)));
+        p.set(QStringLiteral("misc1"), Value::text(QStringLiteral("RE-%1").arg(10000 + n)));
+        p.set(QStringLiteral("date"), Value::date(725846400.0 + n * 300.0));
+        p.set(QStringLiteral("finalAmountWith"), Value::fromFloat(income ? gross : -gross));
+        p.set(QStringLiteral("taxBool"), Value::fromBool(true));
+        p.set(QStringLiteral("taxTag"), Value::fromInt(tag));
+        p.set(QStringLiteral("taxPerecent"), Value::fromFloat(tag <= 3 ? rates[tag - 1] : 0));
+        if (n % 10 == 0)
+            p.set(QStringLiteral("filePath"),
+                  Value::text(QStringLiteral("/home/nutzer/Dokumente/RE-%1_1700000000.pdf").arg(n)));
+        entries.append(item);
+    }
+    return entries;
+}
+
+QList<ListController::Column> entryColumns()
+{
+    const auto date = [](const Value &v) {
+        const QDateTime d = v.toDateTime();
+        return d.isValid() ? QLocale().toString(d.date(), QLocale::ShortFormat) : QString();
+    };
+    const auto amount = [](const Value &v) {
+        return v.isNull() ? QString() : QLocale().toString(v.floatValue(), 'f', 2);
+    };
+    return {EntryRowColumns::attachmentColumn(),
+            {QStringLiteral("date"), QStringLiteral("Datum"), Value::Kind::Date, date},
+            {QStringLiteral("misc1"), QStringLiteral("Beleg")},
+            {QStringLiteral("title"), QStringLiteral("Bezeichnung")},
+            {QStringLiteral("group"), QStringLiteral("Kategorie")},
+            {QStringLiteral("account"), QStringLiteral("Konto")},
+            {QStringLiteral("finalAmountWith"), QStringLiteral("Brutto"), Value::Kind::Float, amount},
+            EntryRowColumns::taxMarkColumn()};
+}
+
+// The same texts, made beforehand.
+class PlainModel : public QAbstractTableModel
+{
+public:
+    explicit PlainModel(const ListController &source)
+        : m_columns(source.columnCount())
+    {
+        m_cells.reserve(source.rowCount() * m_columns);
+        for (int r = 0; r < source.rowCount(); ++r)
+            for (int c = 0; c < m_columns; ++c)
+                m_cells.append(source.data(source.index(r, c)).toString());
+    }
+    int rowCount(const QModelIndex & = QModelIndex()) const override
+    {
+        return int(m_cells.size() / m_columns);
+    }
+    int columnCount(const QModelIndex & = QModelIndex()) const override { return m_columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return m_cells.at(qsizetype(index.row()) * m_columns + index.column());
+    }
+
+private:
+    int m_columns;
+    QList<QString> m_cells;
+};
+
+// Milliseconds to paint every cell of `model`, a row at a time into one image.
+double paintAll(QAbstractItemDelegate &delegate, const QAbstractItemModel &model,
+                const QTableView &view)
+{
+    QImage image(900, kRowHeight, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.widget = &view;
+    option.state |= QStyle::State_Active | QStyle::State_Enabled;
+    const double start = threadMilliseconds();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        image.fill(Qt::white);
+        int x = 0;
+        for (int c = 0; c < model.columnCount(); ++c) {
+            option.rect = QRect(x, 0, kWidths.at(c), kRowHeight);
+            delegate.paint(&painter, option, model.index(r, c));
+            x += kWidths.at(c);
+        }
+    }
+    return threadMilliseconds() - start;
+}
+
+double paintEntries(int count, QTableView &view)
+{
+    ListController controller;
+    controller.setObjectClass<Item>();
+    controller.setColumns(entryColumns());
+    QList<RecordPtr> records;
+    for (const ItemPtr &item : makeEntries(count))
+        records.append(item);
+    controller.addObjects(records);
+    NotificationTableCellView delegate(&view);
+    delegate.setButtons({QXTableViewActionButton(1, &EntryRowColumns::infoImage),
+                         QXTableViewActionButton(2, &EntryRowColumns::attachmentImage, true)});
+    return paintAll(delegate, controller, view);
+}
+
+double paintPlain(int count, QTableView &view)
+{
+    ListController controller;
+    controller.setObjectClass<Item>();
+    controller.setColumns(entryColumns());
+    QList<RecordPtr> records;
+    for (const ItemPtr &item : makeEntries(count))
+        records.append(item);
+    controller.addObjects(records);
+    const PlainModel plain(controller);
+    QStyledItemDelegate delegate;
+    return paintAll(delegate, plain, view);
+}
+
+void print(const char *name, double value)
+{
+    std::printf("%s: %.2f\n", name, value);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir home;
+    Settings::resetShared(home.filePath(QStringLiteral("Kolvar.conf")));
+    QTableView view;
+
+    // Warm-up: fonts, images and glyph caches.
+    paintEntries(500, view);
+    paintPlain(500, view);
+
+    // The best of a few runs: the machine may be busy with other work now and then.
+    const auto best = [](int runs, const std::function<double()> &measure) {
+        double result = measure();
+        for (int i = 1; i < runs; ++i)
+            result = std::min(result, measure());
+        return result;
+    };
+    const double entry10k = best(3, [&] { return paintEntries(10000, view); });
+    const double plain10k = best(3, [&] { return paintPlain(10000, view); });
+    print("entry_rows_ms_10k", entry10k);
+    print("plain_rows_ms_10k", plain10k);
+    print("entry_vs_plain", entry10k / plain10k);
+    const double entry100k = best(2, [&] { return paintEntries(100000, view); });
+    print("entry_rows_ms_100k", entry100k);
+    print("growth_10k_to_100k", entry100k / entry10k);
+    return 0;
+}
