@@ -2,6 +2,7 @@
 
 #include "controls/controlgeometry.h"
 #include "controls/pixelline.h"
+#include "controls/selectionemphasis.h"
 #include "foundation/templateimage.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
@@ -68,12 +69,6 @@ void NotificationTableCellView::action2(const QModelIndex &index) const
     QXTableViewActionButton(2).mouseDown(m_view, index);
 }
 
-bool NotificationTableCellView::isEmphasized(const QStyleOptionViewItem &option) const
-{
-    return (option.state & QStyle::State_Selected) && (option.state & QStyle::State_Active) &&
-           m_view && m_view->hasFocus();
-}
-
 EntryRowStyle::Field NotificationTableCellView::fieldOf(const QModelIndex &index) const
 {
     const QAbstractItemModel *model = index.model();
@@ -120,7 +115,7 @@ void NotificationTableCellView::paint(QPainter *painter, const QStyleOptionViewI
     }
 
     QStyleOptionViewItem opt(option);
-    const bool emphasized = isEmphasized(option);
+    const bool emphasized = isSelectionEmphasized(option);
     // In the first cell the buttons stand in for the cell's own content: only the selection
     // is drawn beneath them.
     const bool buttonCell = index.column() == 0 && !m_buttons.isEmpty();

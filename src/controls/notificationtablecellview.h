@@ -42,8 +42,6 @@ protected:
                      const QModelIndex &index) override;
 
 private:
-    // Whether the table shows its selection emphasized (it has the focus in the active window).
-    bool isEmphasized(const QStyleOptionViewItem &option) const;
     EntryRowStyle::Field fieldOf(const QModelIndex &index) const;
     QPalette paletteWithText(const QPalette &palette, const QColor &text) const;
     void paintButtons(QPainter *painter, const QStyleOptionViewItem &option, const Record &entry,
