@@ -88,15 +88,26 @@ EntryRowStyle::Field NotificationTableCellView::fieldOf(const QModelIndex &index
                                             : EntryRowStyle::Field::None;
 }
 
-QPalette NotificationTableCellView::paletteWithText(const QPalette &palette,
-                                                    const QColor &text) const
+QPalette NotificationTableCellView::cellPalette(const QPalette &palette, const QColor &text,
+                                               bool quietSelection) const
 {
-    const QPair<qint64, QRgb> key(palette.cacheKey(), text.rgba());
+    const PaletteKey key{palette.cacheKey(), text.isValid() ? text.rgba() : 0, quietSelection};
     auto found = m_palettes.find(key);
     if (found == m_palettes.end()) {
         QPalette changed = palette;
-        changed.setColor(QPalette::Text, text);
-        changed.setColor(QPalette::HighlightedText, text);
+        if (text.isValid()) {
+            changed.setColor(QPalette::Text, text);
+            changed.setColor(QPalette::HighlightedText, text);
+        }
+        if (quietSelection) {
+            const QColor highlight = palette.color(QPalette::Highlight);
+            const QColor base = palette.color(QPalette::Base);
+            const auto mix = [](int a, int b) { return (3 * a + 7 * b) / 10; };
+            changed.setColor(QPalette::Highlight,
+                             QColor(mix(highlight.red(), base.red()),
+                                    mix(highlight.green(), base.green()),
+                                    mix(highlight.blue(), base.blue())));
+        }
         found = m_palettes.insert(key, changed);
     }
     return *found;
@@ -119,14 +130,16 @@ void NotificationTableCellView::paint(QPainter *painter, const QStyleOptionViewI
     // In the first cell the buttons stand in for the cell's own content: only the selection
     // is drawn beneath them.
     const bool buttonCell = index.column() == 0 && !m_buttons.isEmpty();
+    QColor text;
     if (buttonCell) {
         opt.index = index;
     } else {
         initStyleOption(&opt, index);
-        const QColor text = EntryRowStyle::textColor(fieldOf(index), emphasized);
-        if (text.isValid())
-            opt.palette = paletteWithText(option.palette, text);
+        text = EntryRowStyle::textColor(fieldOf(index), emphasized);
     }
+    const bool quietSelection = selected && !emphasized;
+    if (text.isValid() || quietSelection)
+        opt.palette = cellPalette(option.palette, text, quietSelection);
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);

@@ -43,7 +43,9 @@ protected:
 
 private:
     EntryRowStyle::Field fieldOf(const QModelIndex &index) const;
-    QPalette paletteWithText(const QPalette &palette, const QColor &text) const;
+    // The palette a cell is drawn with: its field's text colour; on the selection of a table
+    // without focus a light highlight, so that the field colours stay readable over it.
+    QPalette cellPalette(const QPalette &palette, const QColor &text, bool quietSelection) const;
     void paintButtons(QPainter *painter, const QStyleOptionViewItem &option, const Record &entry,
                       bool emphasized) const;
     // The button's image as drawn into a square of `side` points, made once and kept.
@@ -71,8 +73,19 @@ private:
     mutable const QAbstractItemModel *m_fieldsModel = nullptr;
     mutable QList<EntryRowStyle::Field> m_fields;
     mutable QMetaObject::Connection m_fieldsReset;
-    // A palette per text colour, derived from the view's palette: setting colours on a copy for
-    // every cell would copy the whole palette every time.
-    mutable QHash<QPair<qint64, QRgb>, QPalette> m_palettes;
+    // The cell palettes derived from the view's palette: setting colours on a copy for every
+    // cell would copy the whole palette every time.
+    struct PaletteKey
+    {
+        qint64 palette;
+        QRgb text;
+        bool quietSelection;
+        bool operator==(const PaletteKey &) const = default;
+        friend size_t qHash(const PaletteKey &key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.palette, key.text, key.quietSelection);
+        }
+    };
+    mutable QHash<PaletteKey, QPalette> m_palettes;
     bool m_hideUgliness = false;
 };

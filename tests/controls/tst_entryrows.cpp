@@ -230,9 +230,12 @@ void TestEntryRows::selectedTextFollowsFocus()
     table.view.setFocus();
     QTRY_VERIFY(table.view.hasFocus());
     QVERIFY2(darkestInTitle() > 90, "white text on the focused selection");
+    const int focusedHighlight = qGray(table.emptyCellPixel(0));
     other.setFocus();
     QTRY_VERIFY(!table.view.hasFocus());
     QVERIFY2(darkestInTitle() < 60, "black text over the selection of a table without focus");
+    // That selection is a light one, so the greys of the fields stay readable on it.
+    QVERIFY(qGray(table.emptyCellPixel(0)) > focusedHighlight + 40);
 }
 
 void TestEntryRows::blankedFirstCell()
