@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <ctime>
 
 namespace {
@@ -137,31 +138,31 @@ double paintAll(QAbstractItemDelegate &delegate, const QAbstractItemModel &model
     return threadMilliseconds() - start;
 }
 
-double paintEntries(int count, QTableView &view)
+// A list controller of `count` entries with the main window's columns.
+std::unique_ptr<ListController> entriesController(int count)
 {
-    ListController controller;
-    controller.setObjectClass<Item>();
-    controller.setColumns(entryColumns());
+    auto controller = std::make_unique<ListController>();
+    controller->setObjectClass<Item>();
+    controller->setColumns(entryColumns());
     QList<RecordPtr> records;
     for (const ItemPtr &item : makeEntries(count))
         records.append(item);
-    controller.addObjects(records);
+    controller->addObjects(records);
+    return controller;
+}
+
+double paintEntries(int count, QTableView &view)
+{
+    const std::unique_ptr<ListController> controller = entriesController(count);
     NotificationTableCellView delegate(&view);
     delegate.setButtons({QXTableViewActionButton(1, &EntryRowColumns::infoImage),
                          QXTableViewActionButton(2, &EntryRowColumns::attachmentImage, true)});
-    return paintAll(delegate, controller, view);
+    return paintAll(delegate, *controller, view);
 }
 
 double paintPlain(int count, QTableView &view)
 {
-    ListController controller;
-    controller.setObjectClass<Item>();
-    controller.setColumns(entryColumns());
-    QList<RecordPtr> records;
-    for (const ItemPtr &item : makeEntries(count))
-        records.append(item);
-    controller.addObjects(records);
-    const PlainModel plain(controller);
+    const PlainModel plain(*entriesController(count));
     QStyledItemDelegate delegate;
     return paintAll(delegate, plain, view);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/qxsplitviewcontroller.h"
+
 #include <QPointer>
 #include <QSplitter>
-
-class QXSplitViewController;
 
 // A split view whose dividers are plain light-grey lines (with a wider grip). A divider dragged
 // by the mouse stays within the limits its controller gives, or within the splitter's own range.

@@ -1,8 +1,11 @@
 #include "controls/backdropfilter.h"
 #include "controls/rmblurredview.h"
+#include "controls/pixeltesthelpers.h"
 
 #include <QPainter>
 #include <QTest>
+
+using PixelTest::near;
 
 namespace {
 
@@ -28,12 +31,23 @@ private:
     QColor m_right;
 };
 
-bool near(const QColor &actual, const QColor &expected, int tolerance = 3)
+// A blurred view over the whole of a ground of 400 x 100, shown.
+struct Overlay
 {
-    return qAbs(actual.red() - expected.red()) <= tolerance &&
-           qAbs(actual.green() - expected.green()) <= tolerance &&
-           qAbs(actual.blue() - expected.blue()) <= tolerance;
-}
+    Overlay(const QColor &left, const QColor &right, const QSize &size = QSize(400, 100))
+        : ground(left, right)
+        , view(&ground)
+    {
+        ground.resize(size);
+        view.setGeometry(QRect(QPoint(), size));
+        ground.show();
+    }
+
+    QColor pixel(int x, int y) { return view.grab().toImage().pixelColor(x, y); }
+
+    Ground ground;
+    RMBlurredView view;
+};
 
 } // namespace
 
@@ -50,38 +64,29 @@ private Q_SLOTS:
 
 void TestBlurredView::overRedAndBlue()
 {
-    Ground ground(Qt::red, Qt::blue);
-    ground.resize(400, 100);
-    RMBlurredView view(&ground);
-    view.setGeometry(0, 0, 400, 100);
-    ground.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ground));
-
-    QImage image = view.grab().toImage();
+    Overlay overlay(Qt::red, Qt::blue);
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay.ground));
     // Saturated red stays red; the white tint at 0.1 lifts green and blue to 26.
-    QVERIFY2(near(image.pixelColor(20, 50), QColor(255, 26, 26)), qPrintable(image.pixelColor(20, 50).name()));
-    const QColor middle = image.pixelColor(200, 50);
+    const QColor left = overlay.pixel(20, 50);
+    QVERIFY2(near(left, QColor(255, 26, 26)), qPrintable(left.name()));
+    const QColor middle = overlay.pixel(200, 50);
     QVERIFY2(middle.red() >= 90 && middle.red() <= 190 && middle.blue() >= 90 && middle.blue() <= 190,
              qPrintable(middle.name()));
 
-    view.setBlurRadiusNumber(0);
-    image = view.grab().toImage();
-    QVERIFY(near(image.pixelColor(197, 50), QColor(255, 26, 26)));
-    QVERIFY(near(image.pixelColor(203, 50), QColor(26, 26, 255)));
+    overlay.view.setBlurRadiusNumber(0);
+    QVERIFY(near(overlay.pixel(197, 50), QColor(255, 26, 26)));
+    QVERIFY(near(overlay.pixel(203, 50), QColor(26, 26, 255)));
 }
 
 void TestBlurredView::overFlatColour()
 {
-    Ground ground(QColor(150, 100, 100), QColor(150, 100, 100));
-    ground.resize(400, 100);
-    RMBlurredView view(&ground);
-    view.setGeometry(0, 0, 400, 100);
-    ground.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ground));
+    Overlay overlay(QColor(150, 100, 100), QColor(150, 100, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay.ground));
     // Edges extended: the blur does not darken the borders.
-    const QImage image = view.grab().toImage();
-    for (const QPoint &p : {QPoint(200, 50), QPoint(0, 0), QPoint(399, 99)})
-        QVERIFY2(near(image.pixelColor(p), QColor(196, 106, 106)), qPrintable(image.pixelColor(p).name()));
+    for (const QPoint &p : {QPoint(200, 50), QPoint(0, 0), QPoint(399, 99)}) {
+        const QColor c = overlay.pixel(p.x(), p.y());
+        QVERIFY2(near(c, QColor(196, 106, 106)), qPrintable(c.name()));
+    }
 }
 
 void TestBlurredView::settingsAndTint()
@@ -94,16 +99,12 @@ void TestBlurredView::settingsAndTint()
     QCOMPARE(view.blurRadius(), 12.0f);
 
     // An empty tint leaves the one shown before.
-    Ground ground(Qt::black, Qt::black);
-    ground.resize(100, 40);
-    RMBlurredView onGround(&ground);
-    onGround.setGeometry(0, 0, 100, 40);
-    ground.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ground));
-    onGround.setTintColor(QColor(255, 0, 0, 128));
-    onGround.setTintColor(QColor());
-    QVERIFY(!onGround.tintColor().isValid());
-    QVERIFY(near(onGround.grab().toImage().pixelColor(50, 20), QColor(128, 0, 0)));
+    Overlay overlay(Qt::black, Qt::black, QSize(100, 40));
+    QVERIFY(QTest::qWaitForWindowExposed(&overlay.ground));
+    overlay.view.setTintColor(QColor(255, 0, 0, 128));
+    overlay.view.setTintColor(QColor());
+    QVERIFY(!overlay.view.tintColor().isValid());
+    QVERIFY(near(overlay.pixel(50, 20), QColor(128, 0, 0)));
 }
 
 void TestBlurredView::filterEdges()

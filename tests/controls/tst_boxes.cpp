@@ -7,9 +7,12 @@
 #include "controls/qxsidebarbox.h"
 #include "controls/qxsmallline.h"
 #include "controls/tableviewimageview.h"
+#include "controls/pixeltesthelpers.h"
 
 #include <QTest>
 #include <memory>
+
+using PixelTest::near;
 
 namespace {
 
@@ -36,12 +39,6 @@ QColor mean(const QImage &image, const QRect &block)
             b += c.blue();
         }
     return QColor(r / n, g / n, b / n);
-}
-
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance &&
-           qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace

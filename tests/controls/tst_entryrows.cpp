@@ -5,6 +5,7 @@
 #include "platform/listcontroller.h"
 #include "platform/notificationcenter.h"
 #include "platform/settings.h"
+#include "controls/pixeltesthelpers.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,6 +13,9 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+using PixelTest::describe;
+using PixelTest::near;
 
 namespace {
 
@@ -25,19 +29,6 @@ ItemPtr entry(int kind, float amount, const QString &filePath = QString())
     item->setValue(kTitle, Value::text(QStringLiteral("Büromaterial")));
     item->setValue(QStringLiteral("filePath"), Value::text(filePath));
     return item;
-}
-
-bool near(QRgb actual, QRgb expected, int tolerance = 3)
-{
-    return qAbs(qRed(actual) - qRed(expected)) <= tolerance &&
-           qAbs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-           qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
-}
-
-QByteArray describe(QRgb c)
-{
-    return QByteArray::number(qRed(c)) + ", " + QByteArray::number(qGreen(c)) + ", " +
-           QByteArray::number(qBlue(c));
 }
 
 // An entries table as the main window has it: the button column, a title and an empty column.

@@ -1,24 +1,15 @@
 #include "controls/itswitch.h"
+#include "controls/pixeltesthelpers.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
+using PixelTest::describe;
+using PixelTest::near;
+
 namespace {
-
-bool near(QRgb actual, QRgb expected, int tolerance = 3)
-{
-    return qAbs(qRed(actual) - qRed(expected)) <= tolerance &&
-           qAbs(qGreen(actual) - qGreen(expected)) <= tolerance &&
-           qAbs(qBlue(actual) - qBlue(expected)) <= tolerance;
-}
-
-QByteArray describe(QRgb c)
-{
-    return QByteArray::number(qRed(c)) + ", " + QByteArray::number(qGreen(c)) + ", " +
-           QByteArray::number(qBlue(c));
-}
 
 QRgb halfway(QRgb a, QRgb b)
 {

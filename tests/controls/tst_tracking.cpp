@@ -83,6 +83,20 @@ struct Scene
     std::vector<std::unique_ptr<MATrackingArea>> areas;
 };
 
+// The scene with a hover sidebar along the window's left edge, on the screen from (100, 100).
+struct SidebarScene : Scene
+{
+    SidebarScene()
+        : sidebar(&window)
+    {
+        sidebar.setGeometry(0, 0, 40, 200);
+        sidebar.show();
+    }
+
+    MATrackingViewSidebar sidebar;
+};
+
+const QPoint overSidebar(110, 150);
 const QPoint inside(200, 175);
 const QPoint outside(20, 20);
 
@@ -379,14 +393,12 @@ void TestTracking::copy()
 void TestTracking::sidebarAlwaysOpaque()
 {
     Settings::shared().setBool(MATrackingViewSidebar::alwaysShowProViewKey, true);
-    Scene scene;
-    MATrackingViewSidebar sidebar(&scene.window);
-    sidebar.setGeometry(0, 0, 40, 200); // on the screen from (100, 100)
-    sidebar.show();
+    SidebarScene scene;
+    MATrackingViewSidebar &sidebar = scene.sidebar;
     sidebar.setAlphaValue(0.3);
     sidebar.setNeedsDisplay();
     QCOMPARE(sidebar.alphaValue(), 1.0);
-    scene.pointAt(QPoint(110, 150));
+    scene.pointAt(overSidebar);
     QVERIFY(sidebar.isInside());
     QCOMPARE(sidebar.alphaValue(), 1.0);
     scene.pointAt(outside);
@@ -395,15 +407,13 @@ void TestTracking::sidebarAlwaysOpaque()
 
 void TestTracking::sidebarFades()
 {
-    Scene scene;
-    MATrackingViewSidebar sidebar(&scene.window);
-    sidebar.setGeometry(0, 0, 40, 200);
-    sidebar.show();
+    SidebarScene scene;
+    MATrackingViewSidebar &sidebar = scene.sidebar;
     QTRY_COMPARE(sidebar.alphaValue(), 0.35); // shown with the pointer elsewhere
 
     // Always active and enabled during drags: it also fades with a button held.
     scene.source.buttons = Qt::LeftButton;
-    scene.pointAt(QPoint(110, 150));
+    scene.pointAt(overSidebar);
     QVERIFY(sidebar.isInside());
     QVERIFY(sidebar.alphaValue() < 1.0);
     QTRY_COMPARE(sidebar.alphaValue(), 1.0);
@@ -418,10 +428,8 @@ void TestTracking::sidebarFades()
 
 void TestTracking::sidebarFadeNotRestarted()
 {
-    Scene scene;
-    MATrackingViewSidebar sidebar(&scene.window);
-    sidebar.setGeometry(0, 0, 40, 200);
-    sidebar.show();
+    SidebarScene scene;
+    MATrackingViewSidebar &sidebar = scene.sidebar;
     QTRY_COMPARE(sidebar.alphaValue(), 0.35);
     sidebar.setAlphaValue(1.0);
     sidebar.setNeedsDisplay(); // fades toward 0.35 over 0.175 s
@@ -434,10 +442,8 @@ void TestTracking::sidebarFadeNotRestarted()
 
 void TestTracking::sidebarFollowsResize()
 {
-    Scene scene;
-    MATrackingViewSidebar sidebar(&scene.window);
-    sidebar.setGeometry(0, 0, 40, 200);
-    sidebar.show();
+    SidebarScene scene;
+    MATrackingViewSidebar &sidebar = scene.sidebar;
     scene.pointAt(QPoint(160, 150)); // to the right of the sidebar
     QVERIFY(!sidebar.isInside());
     sidebar.resize(80, 200); // its edge moves past the resting pointer
