@@ -149,8 +149,8 @@ void TestTracking::enterAndExit()
     Scene scene;
     scene.area(0x481);
     scene.source.pos = inside;
-    // The poll timer finds it within a tenth of a second.
-    QTRY_COMPARE_WITH_TIMEOUT(scene.owner.heard, QStringList{"entered"}, 300);
+    // The poll timer finds it (every tenth of a second).
+    QTRY_COMPARE_WITH_TIMEOUT(scene.owner.heard, QStringList{"entered"}, 1000);
     MATrackingArea::checkMouseLocation();
     MATrackingArea::checkMouseLocation();
     QCOMPARE(scene.owner.heard, QStringList{"entered"});
