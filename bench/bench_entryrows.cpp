@@ -1,7 +1,8 @@
 // Paints every cell of an entries table into an image, 10,000 and then 100,000 entries, once
 // through the entry row delegate over the list controller with its transformer columns and once
 // through a plain delegate over a model of ready-made texts. Prints "name: value" lines; times
-// are the painting thread's processor time, so that other work on the machine does not count.
+// are the painting thread's processor time, the best of three runs of each block of 10,000
+// rows, so that other work on the machine counts as little as it can.
 #include "controls/entryrowcolumns.h"
 #include "controls/notificationtablecellview.h"
 #include "model/item.h"
@@ -17,8 +18,9 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <limits>
 #include <memory>
+#include <numeric>
 #include <ctime>
 
 namespace {
@@ -115,9 +117,13 @@ private:
     QList<QString> m_cells;
 };
 
-// Milliseconds to paint every cell of `model`, a row at a time into one image.
-double paintAll(QAbstractItemDelegate &delegate, const QAbstractItemModel &model,
-                const QTableView &view)
+const int kChunk = 10000;
+const int kRuns = 3;
+
+// Milliseconds to paint every cell of the rows [first, end) of `model`, a row at a time into one
+// image.
+double paintRows(QAbstractItemDelegate &delegate, const QAbstractItemModel &model,
+                 const QTableView &view, int first, int end)
 {
     QImage image(900, kRowHeight, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
@@ -126,7 +132,7 @@ double paintAll(QAbstractItemDelegate &delegate, const QAbstractItemModel &model
     option.widget = &view;
     option.state |= QStyle::State_Active | QStyle::State_Enabled;
     const double start = threadMilliseconds();
-    for (int r = 0; r < model.rowCount(); ++r) {
+    for (int r = first; r < end; ++r) {
         image.fill(Qt::white);
         int x = 0;
         for (int c = 0; c < model.columnCount(); ++c) {
@@ -136,6 +142,25 @@ double paintAll(QAbstractItemDelegate &delegate, const QAbstractItemModel &model
         }
     }
     return threadMilliseconds() - start;
+}
+
+// Milliseconds to paint the whole model: each block of 10,000 rows is painted a few times and
+// counts with its best time, so that a long table is not measured worse for the other work
+// the machine did meanwhile than a short one.
+double paintAll(QAbstractItemDelegate &delegate, const QAbstractItemModel &model,
+                const QTableView &view)
+{
+    QList<double> best;
+    for (int first = 0; first < model.rowCount(); first += kChunk)
+        best.append(std::numeric_limits<double>::max());
+    for (int run = 0; run < kRuns; ++run) {
+        for (qsizetype chunk = 0; chunk < best.size(); ++chunk) {
+            const int first = int(chunk) * kChunk;
+            const int end = std::min(model.rowCount(), first + kChunk);
+            best[chunk] = std::min(best.at(chunk), paintRows(delegate, model, view, first, end));
+        }
+    }
+    return std::accumulate(best.begin(), best.end(), 0.0);
 }
 
 // A list controller of `count` entries with the main window's columns.
@@ -188,19 +213,12 @@ int main(int argc, char *argv[])
     paintEntries(500, view);
     paintPlain(500, view);
 
-    // The best of a few runs: the machine may be busy with other work now and then.
-    const auto best = [](int runs, const std::function<double()> &measure) {
-        double result = measure();
-        for (int i = 1; i < runs; ++i)
-            result = std::min(result, measure());
-        return result;
-    };
-    const double entry10k = best(3, [&] { return paintEntries(10000, view); });
-    const double plain10k = best(3, [&] { return paintPlain(10000, view); });
+    const double entry10k = paintEntries(10000, view);
+    const double plain10k = paintPlain(10000, view);
     print("entry_rows_ms_10k", entry10k);
     print("plain_rows_ms_10k", plain10k);
     print("entry_vs_plain", entry10k / plain10k);
-    const double entry100k = best(2, [&] { return paintEntries(100000, view); });
+    const double entry100k = paintEntries(100000, view);
     print("entry_rows_ms_100k", entry100k);
     print("growth_10k_to_100k", entry100k / entry10k);
     return 0;
