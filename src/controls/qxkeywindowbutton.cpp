@@ -8,39 +8,15 @@ QXKeyWindowButton::QXKeyWindowButton(QWidget *parent)
 
 QXKeyWindowButton::QXKeyWindowButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
-{
-    watchWindow();
-}
-
-void QXKeyWindowButton::watchWindow()
-{
-    QWidget *window = this->window();
-    if (window == m_window)
-        return;
-    if (m_window)
-        m_window->removeEventFilter(this);
-    m_window = window;
-    if (window != this)
-        window->installEventFilter(this);
-    setBlocked(false);
-}
-
-bool QXKeyWindowButton::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_window) {
-        if (event->type() == QEvent::WindowBlocked)
-            setBlocked(true);
-        else if (event->type() == QEvent::WindowUnblocked)
-            setBlocked(false);
-    }
-    return QPushButton::eventFilter(watched, event);
-}
+{}
 
 bool QXKeyWindowButton::event(QEvent *event)
 {
-    // Moved into another window: that one's dialogs count now.
-    if (event->type() == QEvent::ParentChange)
-        watchWindow();
+    // A window passes its blocking by a modal dialog on to every widget in it.
+    if (event->type() == QEvent::WindowBlocked)
+        setBlocked(true);
+    else if (event->type() == QEvent::WindowUnblocked)
+        setBlocked(false);
     return QPushButton::event(event);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPointer>
 #include <QPushButton>
 
 // A button that disappears and cannot be clicked while a window-modal dialog blocks its window,
@@ -16,14 +15,11 @@ public:
     bool isBlockedByDialog() const { return m_blocked; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void watchWindow();
     void setBlocked(bool blocked);
 
-    QPointer<QWidget> m_window;
     bool m_blocked = false;
 };

@@ -106,8 +106,12 @@ void TestButtons::keyWindowButtonHidesWhileBlocked()
 {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
-    auto *button = new QXKeyWindowButton(QStringLiteral("Hinzufügen"));
-    layout->addWidget(button);
+    // Made in a container that only later goes into the window.
+    auto *holder = new QWidget;
+    auto *button = new QXKeyWindowButton(QStringLiteral("Hinzufügen"), holder);
+    button->resize(120, 30);
+    holder->setMinimumSize(120, 30);
+    layout->addWidget(holder);
     window.resize(200, 80);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
