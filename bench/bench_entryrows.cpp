@@ -1,8 +1,8 @@
 // Paints every cell of an entries table into an image, 10,000 and then 100,000 entries, once
 // through the entry row delegate over the list controller with its transformer columns and once
 // through a plain delegate over a model of ready-made texts. Prints "name: value" lines; times
-// are the painting thread's processor time, the best of three runs of each block of 10,000
-// rows, so that other work on the machine counts as little as it can.
+// are the painting thread's processor time, the best of five runs of each block of 10,000 rows,
+// so that other work on the machine counts as little as it can.
 #include "controls/entryrowcolumns.h"
 #include "controls/notificationtablecellview.h"
 #include "model/item.h"
@@ -118,7 +118,7 @@ private:
 };
 
 const int kChunk = 10000;
-const int kRuns = 3;
+const int kRuns = 5;
 
 // Milliseconds to paint every cell of the rows [first, end) of `model`, a row at a time into one
 // image.
@@ -144,23 +144,43 @@ double paintRows(QAbstractItemDelegate &delegate, const QAbstractItemModel &mode
     return threadMilliseconds() - start;
 }
 
-// Milliseconds to paint the whole model: each block of 10,000 rows is painted a few times and
-// counts with its best time, so that a long table is not measured worse for the other work
-// the machine did meanwhile than a short one.
-double paintAll(QAbstractItemDelegate &delegate, const QAbstractItemModel &model,
-                const QTableView &view)
+struct Painting
 {
-    QList<double> best;
-    for (int first = 0; first < model.rowCount(); first += kChunk)
-        best.append(std::numeric_limits<double>::max());
+    QAbstractItemDelegate *delegate;
+    const QAbstractItemModel *model;
+};
+
+// Milliseconds to paint each whole model. Every block of 10,000 rows is painted a few times, the
+// tables in turns, and counts with its best time: the tables are compared under like conditions,
+// and a long one is not measured worse than a short one for the other work the machine did
+// meanwhile.
+QList<double> paintAll(const QList<Painting> &paintings, const QTableView &view)
+{
+    QList<QList<double>> best;
+    for (const Painting &painting : paintings)
+        best.append(QList<double>((painting.model->rowCount() + kChunk - 1) / kChunk,
+                                  std::numeric_limits<double>::max()));
     for (int run = 0; run < kRuns; ++run) {
-        for (qsizetype chunk = 0; chunk < best.size(); ++chunk) {
-            const int first = int(chunk) * kChunk;
-            const int end = std::min(model.rowCount(), first + kChunk);
-            best[chunk] = std::min(best.at(chunk), paintRows(delegate, model, view, first, end));
+        for (qsizetype chunk = 0;; ++chunk) {
+            bool painted = false;
+            for (qsizetype i = 0; i < paintings.size(); ++i) {
+                if (chunk >= best.at(i).size())
+                    continue;
+                const int first = int(chunk) * kChunk;
+                const int end = std::min(paintings.at(i).model->rowCount(), first + kChunk);
+                const double time = paintRows(*paintings.at(i).delegate, *paintings.at(i).model,
+                                              view, first, end);
+                best[i][chunk] = std::min(best.at(i).at(chunk), time);
+                painted = true;
+            }
+            if (!painted)
+                break;
         }
     }
-    return std::accumulate(best.begin(), best.end(), 0.0);
+    QList<double> totals;
+    for (const QList<double> &times : best)
+        totals.append(std::accumulate(times.begin(), times.end(), 0.0));
+    return totals;
 }
 
 // A list controller of `count` entries with the main window's columns.
@@ -174,22 +194,6 @@ std::unique_ptr<ListController> entriesController(int count)
         records.append(item);
     controller->addObjects(records);
     return controller;
-}
-
-double paintEntries(int count, QTableView &view)
-{
-    const std::unique_ptr<ListController> controller = entriesController(count);
-    NotificationTableCellView delegate(&view);
-    delegate.setButtons({QXTableViewActionButton(1, &EntryRowColumns::infoImage),
-                         QXTableViewActionButton(2, &EntryRowColumns::attachmentImage, true)});
-    return paintAll(delegate, *controller, view);
-}
-
-double paintPlain(int count, QTableView &view)
-{
-    const PlainModel plain(*entriesController(count));
-    QStyledItemDelegate delegate;
-    return paintAll(delegate, plain, view);
 }
 
 void print(const char *name, double value)
@@ -209,16 +213,35 @@ int main(int argc, char *argv[])
     Settings::resetShared(home.filePath(QStringLiteral("Kolvar.conf")));
     QTableView view;
 
-    // Warm-up: fonts, images and glyph caches.
-    paintEntries(500, view);
-    paintPlain(500, view);
+    NotificationTableCellView entryDelegate(&view);
+    entryDelegate.setButtons({QXTableViewActionButton(1, &EntryRowColumns::infoImage),
+                              QXTableViewActionButton(2, &EntryRowColumns::attachmentImage, true)});
+    QStyledItemDelegate plainDelegate;
 
-    const double entry10k = paintEntries(10000, view);
-    const double plain10k = paintPlain(10000, view);
+    // Warm-up: fonts, images and glyph caches.
+    {
+        const std::unique_ptr<ListController> few = entriesController(500);
+        const PlainModel plain(*few);
+        paintRows(entryDelegate, *few, view, 0, few->rowCount());
+        paintRows(plainDelegate, plain, view, 0, plain.rowCount());
+    }
+
+    double entry10k = 0;
+    double plain10k = 0;
+    {
+        const std::unique_ptr<ListController> entries = entriesController(10000);
+        const PlainModel plain(*entries);
+        const QList<double> times =
+            paintAll({{&entryDelegate, entries.get()}, {&plainDelegate, &plain}}, view);
+        entry10k = times.at(0);
+        plain10k = times.at(1);
+    }
     print("entry_rows_ms_10k", entry10k);
     print("plain_rows_ms_10k", plain10k);
     print("entry_vs_plain", entry10k / plain10k);
-    const double entry100k = paintEntries(100000, view);
+
+    const std::unique_ptr<ListController> entries = entriesController(100000);
+    const double entry100k = paintAll({{&entryDelegate, entries.get()}}, view).first();
     print("entry_rows_ms_100k", entry100k);
     print("growth_10k_to_100k", entry100k / entry10k);
     return 0;
