@@ -2,6 +2,9 @@
 
 #include "app/clientdialog.h"
 #include "app/kolvarappdelegate.h"
+#include "controls/entryrowcolumns.h"
+#include "controls/notificationtablecellview.h"
+#include "controls/qxsplitview.h"
 #include "platform/binder.h"
 
 #include <QAction>
@@ -13,7 +16,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenuBar>
-#include <QSplitter>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -37,7 +39,7 @@ QWidget *titled(const QString &title, QWidget *content)
 } // namespace
 
 MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
-    : QMainWindow(parent)
+    : QXCustomButtonWindow(parent)
     , m_delegate(delegate)
     , m_clientChooser(new QComboBox)
     , m_years(new QListView)
@@ -77,9 +79,16 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     connect(delegate, &KolvarAppDelegate::editClientRequested, m_clientDialog,
             &ClientDialog::showForEditing);
 
+    // The entries show the row's buttons with the attachment mark first and the tax mark last.
+    ListController *items = delegate->itemsController();
+    QList<ListController::Column> entryColumns = items->columns();
+    entryColumns.prepend(EntryRowColumns::attachmentColumn());
+    entryColumns.append(EntryRowColumns::taxMarkColumn());
+    items->setColumns(entryColumns);
+
     Binder::attachView(m_years, delegate->yearController());
     Binder::attachView(m_periods, delegate->listController());
-    Binder::attachView(m_entries, delegate->itemsController());
+    Binder::attachView(m_entries, items);
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_years),
                                     static_cast<QAbstractItemView *>(m_periods),
                                     static_cast<QAbstractItemView *>(m_entries)})
@@ -87,12 +96,19 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     m_entries->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_entries->horizontalHeader()->setStretchLastSection(true);
     m_entries->verticalHeader()->hide();
-    m_entries->setAlternatingRowColors(true);
+    // Rows are tinted by their kind instead of alternating.
+    auto *rowDelegate = new NotificationTableCellView(m_entries);
+    rowDelegate->setButtons({QXTableViewActionButton(1, &EntryRowColumns::infoImage),
+                             QXTableViewActionButton(2, &EntryRowColumns::attachmentImage, true)});
+    m_entries->setItemDelegate(rowDelegate);
+    m_entries->setShowGrid(false);
+    m_entries->setWordWrap(false);
+    m_entries->horizontalHeader()->resizeSection(0, 52);
 
-    auto *side = new QSplitter(Qt::Vertical);
+    auto *side = new QXSplitView(Qt::Vertical);
     side->addWidget(titled(tr("Jahre"), m_years));
     side->addWidget(titled(tr("Abrechnungen"), m_periods));
-    auto *main = new QSplitter(Qt::Horizontal);
+    auto *main = new QXSplitView(Qt::Horizontal);
     main->addWidget(side);
     main->addWidget(titled(tr("Posten"), m_entries));
     main->setStretchFactor(1, 3);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QMainWindow>
+#include "controls/qxcustombuttonwindow.h"
+
 #include <functional>
 
 class ClientDialog;
@@ -10,7 +11,7 @@ class QListView;
 class QTableView;
 
 // The main window: the client, its years and periods, and the period's entries.
-class MainWindow : public QMainWindow
+class MainWindow : public QXCustomButtonWindow
 {
     Q_OBJECT
 

@@ -79,8 +79,11 @@ void drawAsTemplateInRect(const QImage &image, QPainter &painter, const QRectF &
     const QSize pixels(int(deviceRect.width()), int(deviceRect.height()));
     if (pixels.isEmpty())
         return;
-    const QImage shape = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage shape = image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The shape is worked on pixel for pixel; a source drawn for a high-resolution screen would
+    // otherwise be placed at a fraction of its size.
+    shape.setDevicePixelRatio(1);
 
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

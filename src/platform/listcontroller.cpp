@@ -786,22 +786,38 @@ QVariant ListController::data(const QModelIndex &index, int role) const
     if (index.column() >= m_columns.size())
         return QVariant();
     const Column &column = m_columns.at(index.column());
-    const Value value = record->value(column.key);
+    // Views ask for many roles per cell; the value is looked up only for those that show it.
     switch (role) {
     case Qt::DisplayRole:
+        if (column.text)
+            return column.text(*record);
         if (column.formatter)
-            return column.formatter(value);
+            return column.formatter(record->value(column.key));
         if (column.kind == Value::Kind::Bool)
             return QVariant();
-        return BoundValue::displayText(value);
+        return BoundValue::displayText(record->value(column.key));
     case Qt::EditRole:
-        return BoundValue::editData(value, column.kind);
+        return BoundValue::editData(record->value(column.key), column.kind);
     case Qt::CheckStateRole:
         if (column.kind == Value::Kind::Bool)
-            return value.boolValue() ? Qt::Checked : Qt::Unchecked;
+            return record->value(column.key).boolValue() ? Qt::Checked : Qt::Unchecked;
+        return QVariant();
+    case Qt::ForegroundRole:
+        if (column.color) {
+            const QColor color = column.color(*record);
+            if (color.isValid())
+                return color;
+        }
+        return QVariant();
+    case Qt::DecorationRole:
+        if (column.image) {
+            const QImage image = column.image(*record);
+            if (!image.isNull())
+                return image;
+        }
         return QVariant();
     case ValueRole:
-        return QVariant::fromValue(value);
+        return QVariant::fromValue(record->value(column.key));
     default:
         return QVariant();
     }

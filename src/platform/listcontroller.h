@@ -4,6 +4,8 @@
 #include "platform/recordlistref.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QList>
 #include <QPointer>
@@ -45,7 +47,8 @@ class QCollator;
 //  - selectsInsertedObjects: added or inserted records become the selection.
 //
 // Table model. Column i shows `properties[key]` of its `Column` through the column's formatter
-// (the value's default text without one); a bool column shows a check box. `RecordRole` gives
+// (the value's default text without one), or what its record-level text, colour and image
+// functions make of the whole record; a bool column shows a check box. `RecordRole` gives
 // the record, `ValueRole` the raw `Value`. Editing writes a new value of the column's kind under
 // the key (the stored value is replaced, never changed in place). `selectionModel()` is kept in
 // step with the controller's selection both ways; a view attached with
@@ -96,6 +99,10 @@ public:
     struct Column
     {
         using Formatter = std::function<QString(const Value &)>;
+        // Record-level views: what a column shows may depend on more than one key.
+        using RecordText = std::function<QString(const Record &)>;
+        using RecordColor = std::function<QColor(const Record &)>;
+        using RecordImage = std::function<QImage(const Record &)>;
 
         Column() = default;
         Column(const QString &key, const QString &title, Value::Kind kind = Value::Kind::Text,
@@ -112,6 +119,9 @@ public:
         Value::Kind kind = Value::Kind::Text; // the kind editing writes
         Formatter formatter;                  // display text; the value's default text if empty
         bool editable = false;
+        RecordText text;   // display text from the whole record; takes precedence over formatter
+        RecordColor color; // text colour (Qt::ForegroundRole); an invalid colour gives none
+        RecordImage image; // Qt::DecorationRole; a null image gives none
     };
 
     explicit ListController(QObject *parent = nullptr);

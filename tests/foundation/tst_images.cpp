@@ -253,6 +253,15 @@ void TestImages::templateGlyphAtDoubleResolution()
     QCOMPARE(inside.alpha(), 255);
     QVERIFY(inside.red() >= 80 && inside.red() <= 120);
     QCOMPARE(target.pixelColor(2, 2).alpha(), 0);
+
+    // A source made for a high-resolution screen gives the same glyph as a plain one.
+    QImage source = squareTemplate().scaled(40, 40);
+    source.setDevicePixelRatio(2);
+    QImage fromHighResolution = canvas(20, 20);
+    QPainter other(&fromHighResolution);
+    TemplateImage::drawAsTemplateInRect(source, other, QRectF(0, 0, 20, 20), false, true);
+    other.end();
+    QCOMPARE(fromHighResolution, drawnTemplate(false, true));
 }
 
 void TestImages::representations()
