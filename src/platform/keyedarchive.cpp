@@ -586,7 +586,6 @@ FoundationClass foundationClass(const QString &name)
 enum class ReadState : quint8 {
     Idle,
     Decoding, // an object being read: met again below itself, it is a cycle
-    Cached,   // a plain value read before, kept in the reader's value table
 };
 
 // Marks an object as being decoded for the lifetime of the scope.
@@ -820,7 +819,7 @@ private:
         if (!uidOf(ref, m_rootUid))
             return false;
         m_state.assign(size_t(m_objectsHeader.count), ReadState::Idle);
-        m_values.resize(size_t(m_objectsHeader.count));
+        m_valueIndex.assign(size_t(m_objectsHeader.count), 0);
         return true;
     }
 
@@ -964,8 +963,9 @@ private:
     bool readValue(quint64 uid, Value &out, int depth)
     {
         Header h;
-        const auto cached = [&] {
-            return m_state[uid] == ReadState::Cached ? &m_values[uid] : nullptr;
+        const auto cached = [&]() -> const Value * {
+            const quint32 index = m_valueIndex[uid];
+            return index ? &m_values[index - 1] : nullptr;
         };
         const Opening opening = openObject(uid, depth, out, cached, h);
         if (opening != Opening::Decode)
@@ -1019,8 +1019,13 @@ private:
         default:
             return fail(QStringLiteral("unexpected value at %1").arg(uid));
         }
-        m_values[uid] = out;
-        m_state[uid] = ReadState::Cached;
+        // Values that hold a text or bytes are kept, so every use shares one copy; numbers
+        // and dates cost nothing to read again and are not kept, which saves memory on large
+        // archives.
+        if (out.payloadIdentity() && m_values.size() < std::numeric_limits<quint32>::max()) {
+            m_values.push_back(out);
+            m_valueIndex[uid] = quint32(m_values.size());
+        }
         return true;
     }
 
@@ -1226,7 +1231,8 @@ private:
     quint64 m_rootUid = 0;
     QString m_error;
     std::vector<ReadState> m_state; // by uid
-    std::vector<Value> m_values;
+    std::vector<Value> m_values;       // values holding a text or bytes
+    std::vector<quint32> m_valueIndex; // by uid: 1 + the place in m_values, or 0
     QHash<quint64, CodingPtr> m_objects;
     QHash<quint64, ArchiveNode> m_nodes;
     QHash<quint64, QString> m_classNames;

@@ -8,11 +8,21 @@
 #include <cmath>
 #include <limits>
 
+// Texts and image names, the common kinds, take only a count and the text; bytes and lists
+// have boxes of their own.
 struct Value::Box
 {
     QAtomicInt ref{1};
     QString text;
+};
+
+struct Value::DataBox : Value::Box
+{
     QByteArray bytes;
+};
+
+struct Value::OtherBox : Value::Box
+{
     QVariant other;
 };
 
@@ -184,7 +194,13 @@ bool Value::hasBox() const
 
 void Value::release() noexcept
 {
-    if (hasBox() && !m_u.box->ref.deref())
+    if (!hasBox() || m_u.box->ref.deref())
+        return;
+    if (m_kind == Kind::Data)
+        delete static_cast<DataBox *>(m_u.box);
+    else if (m_kind == Kind::Other)
+        delete static_cast<OtherBox *>(m_u.box);
+    else
         delete m_u.box;
 }
 
@@ -315,8 +331,9 @@ Value Value::data(const QByteArray &bytes)
 {
     Value v;
     v.m_kind = Kind::Data;
-    v.m_u.box = new Box;
-    v.m_u.box->bytes = bytes;
+    auto *box = new DataBox;
+    box->bytes = bytes;
+    v.m_u.box = box;
     return v;
 }
 
@@ -324,8 +341,9 @@ Value Value::other(const QVariant &listOrMap)
 {
     Value v;
     v.m_kind = Kind::Other;
-    v.m_u.box = new Box;
-    v.m_u.box->other = listOrMap;
+    auto *box = new OtherBox;
+    box->other = listOrMap;
+    v.m_u.box = box;
     return v;
 }
 
@@ -433,7 +451,8 @@ double Value::secondsSinceReferenceDate() const
 
 QByteArray Value::toByteArray() const
 {
-    return m_kind == Kind::Data && m_u.box ? m_u.box->bytes : QByteArray();
+    return m_kind == Kind::Data && m_u.box ? static_cast<const DataBox *>(m_u.box)->bytes
+                                            : QByteArray();
 }
 
 QVariant Value::toVariant() const
@@ -459,7 +478,7 @@ QVariant Value::toVariant() const
     case Kind::Data:
         return toByteArray();
     case Kind::Other:
-        return m_u.box ? m_u.box->other : QVariant();
+        return m_u.box ? static_cast<const OtherBox *>(m_u.box)->other : QVariant();
     }
     return QVariant();
 }

@@ -83,6 +83,8 @@ public:
 
 private:
     struct Box;
+    struct DataBox;
+    struct OtherBox;
     bool hasBox() const;
     void release() noexcept;
     // A value held inline: its kind, and its payload stored in the union member `slot`.
