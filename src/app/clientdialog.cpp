@@ -1,6 +1,7 @@
 #include "app/clientdialog.h"
 
 #include "app/kolvarappdelegate.h"
+#include "model/recordkeys.h"
 #include "platform/binder.h"
 
 #include <QDialogButtonBox>
@@ -23,15 +24,15 @@ ClientDialog::ClientDialog(KolvarAppDelegate *delegate, QWidget *parent)
         form->addRow(label, widget);
     };
     m_company->setObjectName(QStringLiteral("newClientField"));
-    field(m_company, tr("Firma:"), QStringLiteral("company"), Value::Kind::Text);
-    field(new QLineEdit, tr("Steuernummer:"), QStringLiteral("taxNumber"), Value::Kind::Text);
-    field(new QLineEdit, tr("ELSTER-Nummer:"), QStringLiteral("elsterNumber"), Value::Kind::Text);
+    field(m_company, tr("Firma:"), ClientKey::company, Value::Kind::Text);
+    field(new QLineEdit, tr("Steuernummer:"), ClientKey::taxNumber, Value::Kind::Text);
+    field(new QLineEdit, tr("ELSTER-Nummer:"), ClientKey::elsterNumber, Value::Kind::Text);
     auto *kind = new QSpinBox;
     kind->setRange(0, 9);
-    field(kind, tr("Versteuerungsart:"), QStringLiteral("taxationKind"), Value::Kind::Int);
-    field(new QLineEdit, tr("DATEV-Beraternummer:"), QStringLiteral("datevConsultantNumber"),
+    field(kind, tr("Versteuerungsart:"), ClientKey::taxationKind, Value::Kind::Int);
+    field(new QLineEdit, tr("DATEV-Beraternummer:"), ClientKey::datevConsultantNumber,
           Value::Kind::Text);
-    field(new QLineEdit, tr("DATEV-Mandantennummer:"), QStringLiteral("datevClientNumber"),
+    field(new QLineEdit, tr("DATEV-Mandantennummer:"), ClientKey::datevClientNumber,
           Value::Kind::Text);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);

@@ -4,6 +4,7 @@
 #include "model/cashbook.h"
 #include "model/cashbookitem.h"
 #include "model/item.h"
+#include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "model/year.h"
 #include "platform/settings.h"
@@ -47,32 +48,32 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     , m_cashBookItems(new ListController(this))
 {
     m_clients->setObjectClass<Client>();
-    m_clients->setColumns({{QStringLiteral("company"), tr("Firma")}});
+    m_clients->setColumns({{ClientKey::company, tr("Firma")}});
 
     m_years->setObjectClass<Year>();
     m_years->setContentFromParent(m_clients, &Client::theYears);
-    m_years->setColumns({{QStringLiteral("dateValue"), tr("Jahr")}});
+    m_years->setColumns({{YearKey::dateValue, tr("Jahr")}});
 
     m_lists->setObjectClass<Thelist>();
     m_lists->setContentFromParent(m_years, &Year::thelists);
-    m_lists->setColumns({{QStringLiteral("title"), tr("Abrechnung")}});
+    m_lists->setColumns({{ThelistKey::title, tr("Abrechnung")}});
 
     m_items->setObjectClass<Item>();
     m_items->setContentFromParent(m_lists, &Thelist::items);
     m_items->setColumns({
-        {QStringLiteral("date"), tr("Datum"), Value::Kind::Date, formatDate},
-        {QStringLiteral("misc1"), tr("Beleg")},
-        {QStringLiteral("title"), tr("Bezeichnung")},
-        {QStringLiteral("group"), tr("Kategorie")},
-        {QStringLiteral("account"), tr("Konto")},
-        {QStringLiteral("finalAmountWith"), tr("Brutto"), Value::Kind::Float, formatAmount},
+        {ItemKey::date, tr("Datum"), Value::Kind::Date, formatDate},
+        {ItemKey::misc1, tr("Beleg")},
+        {ItemKey::title, tr("Bezeichnung")},
+        {ItemKey::group, tr("Kategorie")},
+        {ItemKey::account, tr("Konto")},
+        {ItemKey::finalAmountWith, tr("Brutto"), Value::Kind::Float, formatAmount},
     });
 
     m_accounts->setObjectClass<Account>();
     m_accounts->setContentFromParent(m_clients, &Client::accounts);
-    m_accounts->setSortDescriptors({{QStringLiteral("number")}});
+    m_accounts->setSortDescriptors({{AccountKey::number}});
     m_accounts->setColumns(
-        {{QStringLiteral("number"), tr("Nummer")}, {QStringLiteral("title"), tr("Bezeichnung")}});
+        {{AccountKey::number, tr("Nummer")}, {AccountKey::title, tr("Bezeichnung")}});
 
     m_cashBooks->setObjectClass<Cashbook>();
     m_cashBooks->setContentFromParent(m_clients, &Client::cashbooks);

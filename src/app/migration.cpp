@@ -12,6 +12,7 @@
 #include "platform/binaryplistreader.h"
 #include "platform/settings.h"
 #include "platform/xmlplistreader.h"
+#include "model/recordkeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,10 +114,10 @@ FileResult migrateWithPath(const QString &path, const MasterData &masterData)
     FileResult result;
     result.value = std::make_shared<Client>();
     Client &client = *result.value;
-    client.setValue(QStringLiteral("company"), masterData.company);
-    client.setValue(QStringLiteral("taxNumber"), masterData.taxNumber);
-    client.setValue(QStringLiteral("elsterNumber"), masterData.elsterNumber);
-    client.setValue(QStringLiteral("taxationKind"), masterData.taxationKind);
+    client.setValue(ClientKey::company, masterData.company);
+    client.setValue(ClientKey::taxNumber, masterData.taxNumber);
+    client.setValue(ClientKey::elsterNumber, masterData.elsterNumber);
+    client.setValue(ClientKey::taxationKind, masterData.taxationKind);
 
     QFile file(path);
     if (!file.exists())

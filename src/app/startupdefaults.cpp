@@ -5,6 +5,7 @@
 #include "app/storagepaths.h"
 #include "model/client.h"
 #include "platform/settings.h"
+#include "model/recordkeys.h"
 
 #include <QDir>
 
@@ -94,16 +95,16 @@ void firstStart(Settings &s)
 
 void mirrorClient(const Client &client, Settings &settings)
 {
-    static const std::pair<const char *, const QString *> keys[] = {
-        {"company", &companyKey},
-        {"taxNumber", &taxIdKey},
-        {"elsterNumber", &elsterIdKey},
-        {"taxationKind", &taxationKindKey},
-        {"datevConsultantNumber", &datevConsultantNumberKey},
-        {"datevClientNumber", &datevClientNumberKey},
+    static const std::pair<const QString *, const QString *> keys[] = {
+        {&ClientKey::company, &companyKey},
+        {&ClientKey::taxNumber, &taxIdKey},
+        {&ClientKey::elsterNumber, &elsterIdKey},
+        {&ClientKey::taxationKind, &taxationKindKey},
+        {&ClientKey::datevConsultantNumber, &datevConsultantNumberKey},
+        {&ClientKey::datevClientNumber, &datevClientNumberKey},
     };
     for (const auto &[clientKey, settingsKey] : keys) {
-        const Value value = client.value(QString::fromLatin1(clientKey));
+        const Value value = client.value(*clientKey);
         // Stored with its own kind; a missing value removes the key.
         settings.setValue(*settingsKey, value.toVariant());
     }

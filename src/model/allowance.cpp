@@ -1,27 +1,28 @@
 #include "model/allowance.h"
+#include "model/recordkeys.h"
 
 Allowance::Allowance()
 {
     static const Template defaults = makeTemplate(
         QList<Default>{
-            {"sumEinnahme", Value::Kind::Float, "", 0}, {"sumAusgabe", Value::Kind::Float, "", 0},
-            {"taxRate", Value::Kind::Float, "", 0},     {"taxAmount", Value::Kind::Float, "", 0},
-            {"nummer", Value::Kind::Float, "", 0},      {"vorfall", Value::Kind::Text, ""},
-            {"titel", Value::Kind::Text, ""},           {"konto", Value::Kind::Text, ""},
-            {"beleg", Value::Kind::Text, ""},           {"comment", Value::Kind::Text, ""},
-            {"dateCreated", Value::Kind::Date},         {"endDate", Value::Kind::Date},
-            {"sumComplete", Value::Kind::Float, "", 0}, {"sumPerYear", Value::Kind::Float, "", 0},
-            {"creationYear", Value::Kind::Text, ""},    {"dueYear", Value::Kind::Text, ""},
-            {"duePeriod", Value::Kind::Text, ""},       {"UUID", Value::Kind::Text, ""},
-            {"parentUUID", Value::Kind::Text, ""},
+            {AllowanceKey::sumEinnahme, Value::Kind::Float, "", 0}, {AllowanceKey::sumAusgabe, Value::Kind::Float, "", 0},
+            {AllowanceKey::taxRate, Value::Kind::Float, "", 0},     {AllowanceKey::taxAmount, Value::Kind::Float, "", 0},
+            {AllowanceKey::nummer, Value::Kind::Float, "", 0},      {AllowanceKey::vorfall, Value::Kind::Text, ""},
+            {AllowanceKey::titel, Value::Kind::Text, ""},           {AllowanceKey::konto, Value::Kind::Text, ""},
+            {AllowanceKey::beleg, Value::Kind::Text, ""},           {AllowanceKey::comment, Value::Kind::Text, ""},
+            {AllowanceKey::dateCreated, Value::Kind::Date},         {AllowanceKey::endDate, Value::Kind::Date},
+            {AllowanceKey::sumComplete, Value::Kind::Float, "", 0}, {AllowanceKey::sumPerYear, Value::Kind::Float, "", 0},
+            {AllowanceKey::creationYear, Value::Kind::Text, ""},    {AllowanceKey::dueYear, Value::Kind::Text, ""},
+            {AllowanceKey::duePeriod, Value::Kind::Text, ""},       {AllowanceKey::UUID, Value::Kind::Text, ""},
+            {AllowanceKey::parentUUID, Value::Kind::Text, ""},
         } +
         numbered("misc", 9, Value::Kind::Text) +
         QList<Default>{
-            {"templateTitle", Value::Kind::Text, ""},
+            {AllowanceKey::templateTitle, Value::Kind::Text, ""},
         } +
         numbered("float", 5, Value::Kind::Float) +
         QList<Default>{
-            {"dauerTag", Value::Kind::Integer, "", 0},
+            {AllowanceKey::dauerTag, Value::Kind::Integer, "", 0},
         });
     applyTemplate(defaults);
 }

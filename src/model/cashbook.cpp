@@ -1,4 +1,5 @@
 #include "model/cashbook.h"
+#include "model/recordkeys.h"
 
 #include "model/cashbookitem.h"
 #include "model/file.h"
@@ -7,15 +8,15 @@ Cashbook::Cashbook()
 {
     static const Template defaults =
         makeTemplate(QList<Default>{
-                         {"title", Value::Kind::Text, ""},
-                         {"kassenbestand", Value::Kind::Float, "", 0},
-                         {"date", Value::Kind::Date},
-                         {"image", Value::Kind::Image, "miniTabTemplate"},
-                         {"taxBool", Value::Kind::Bool, "", 0},
+                         {CashbookKey::title, Value::Kind::Text, ""},
+                         {CashbookKey::kassenbestand, Value::Kind::Float, "", 0},
+                         {CashbookKey::date, Value::Kind::Date},
+                         {CashbookKey::image, Value::Kind::Image, "miniTabTemplate"},
+                         {CashbookKey::taxBool, Value::Kind::Bool, "", 0},
                      } +
                      periodSums() +
                      QList<Default>{
-                         {"voranmeldungComment", Value::Kind::Text, ""},
+                         {CashbookKey::voranmeldungComment, Value::Kind::Text, ""},
                      } +
                      numbered("misc", 9, Value::Kind::Text));
     applyTemplate(defaults);

@@ -1,25 +1,26 @@
 #include "model/cashbookitem.h"
+#include "model/recordkeys.h"
 
 CashBookItem::CashBookItem()
 {
     static const Template defaults = makeTemplate(QList<Default>{
-                                                      {"image", Value::Kind::Image, "miniItemGrey"},
-                                                      {"sumEinnahme", Value::Kind::Float, "", 0},
-                                                      {"sumAusgabe", Value::Kind::Float, "", 0},
-                                                      {"taxRate", Value::Kind::Float, "", 0},
-                                                      {"taxAmount", Value::Kind::Float, "", 0},
-                                                      {"kassenbestand", Value::Kind::Float, "", 0},
-                                                      {"nummer", Value::Kind::Float, "", 0},
-                                                      {"vorfall", Value::Kind::Text, ""},
-                                                      {"konto", Value::Kind::Text, ""},
-                                                      {"beleg", Value::Kind::Text, ""},
-                                                      {"date", Value::Kind::Date},
-                                                      {"UUID", Value::Kind::Text, ""},
-                                                      {"parentUUID", Value::Kind::Text, ""},
+                                                      {CashBookItemKey::image, Value::Kind::Image, "miniItemGrey"},
+                                                      {CashBookItemKey::sumEinnahme, Value::Kind::Float, "", 0},
+                                                      {CashBookItemKey::sumAusgabe, Value::Kind::Float, "", 0},
+                                                      {CashBookItemKey::taxRate, Value::Kind::Float, "", 0},
+                                                      {CashBookItemKey::taxAmount, Value::Kind::Float, "", 0},
+                                                      {CashBookItemKey::kassenbestand, Value::Kind::Float, "", 0},
+                                                      {CashBookItemKey::nummer, Value::Kind::Float, "", 0},
+                                                      {CashBookItemKey::vorfall, Value::Kind::Text, ""},
+                                                      {CashBookItemKey::konto, Value::Kind::Text, ""},
+                                                      {CashBookItemKey::beleg, Value::Kind::Text, ""},
+                                                      {CashBookItemKey::date, Value::Kind::Date},
+                                                      {CashBookItemKey::UUID, Value::Kind::Text, ""},
+                                                      {CashBookItemKey::parentUUID, Value::Kind::Text, ""},
                                                   } +
                                                   numbered("misc", 9, Value::Kind::Text) +
                                                   QList<Default>{
-                                                      {"templateTitle", Value::Kind::Text, ""},
+                                                      {CashBookItemKey::templateTitle, Value::Kind::Text, ""},
                                                   });
     applyTemplate(defaults);
 }

@@ -1,4 +1,5 @@
 #include "model/client.h"
+#include "model/recordkeys.h"
 
 #include "model/account.h"
 #include "model/allowance.h"
@@ -12,13 +13,13 @@ Client::Client()
 {
     static const Template defaults =
         makeTemplate(QList<Default>{
-                         {"image", Value::Kind::Image, "client"},
-                         {"company", Value::Kind::Text, "Neue Firma"},
-                         {"taxNumber", Value::Kind::Text, ""},
-                         {"elsterNumber", Value::Kind::Text, ""},
-                         {"taxationKind", Value::Kind::Int, "", 1},
-                         {"datevConsultantNumber", Value::Kind::Text, ""},
-                         {"datevClientNumber", Value::Kind::Text, ""},
+                         {ClientKey::image, Value::Kind::Image, "client"},
+                         {ClientKey::company, Value::Kind::Text, "Neue Firma"},
+                         {ClientKey::taxNumber, Value::Kind::Text, ""},
+                         {ClientKey::elsterNumber, Value::Kind::Text, ""},
+                         {ClientKey::taxationKind, Value::Kind::Int, "", 1},
+                         {ClientKey::datevConsultantNumber, Value::Kind::Text, ""},
+                         {ClientKey::datevClientNumber, Value::Kind::Text, ""},
                      } +
                      numbered("misc", 9, Value::Kind::Text));
     applyTemplate(defaults);

@@ -1,12 +1,13 @@
 #include "model/file.h"
+#include "model/recordkeys.h"
 
 File::File()
 {
     static const Template defaults = makeTemplate(QList<Default>{
-                                                      {"fileBool", Value::Kind::Bool, "", 0},
-                                                      {"fileTitle", Value::Kind::Text, ""},
-                                                      {"filePath", Value::Kind::Text, ""},
-                                                      {"fileNote", Value::Kind::Text, ""},
+                                                      {FileKey::fileBool, Value::Kind::Bool, "", 0},
+                                                      {FileKey::fileTitle, Value::Kind::Text, ""},
+                                                      {FileKey::filePath, Value::Kind::Text, ""},
+                                                      {FileKey::fileNote, Value::Kind::Text, ""},
                                                   } +
                                                   numbered("misc", 5, Value::Kind::Text));
     applyTemplate(defaults);

@@ -1,4 +1,5 @@
 #include "model/thelist.h"
+#include "model/recordkeys.h"
 
 #include "model/file.h"
 #include "model/item.h"
@@ -7,15 +8,15 @@ Thelist::Thelist()
 {
     static const Template defaults =
         makeTemplate(QList<Default>{
-                         {"title", Value::Kind::Text, ""},
-                         {"comment", Value::Kind::Text, ""},
-                         {"date", Value::Kind::Date},
-                         {"image", Value::Kind::Image, "miniList"},
-                         {"taxBool", Value::Kind::Bool, "", 0},
+                         {ThelistKey::title, Value::Kind::Text, ""},
+                         {ThelistKey::comment, Value::Kind::Text, ""},
+                         {ThelistKey::date, Value::Kind::Date},
+                         {ThelistKey::image, Value::Kind::Image, "miniList"},
+                         {ThelistKey::taxBool, Value::Kind::Bool, "", 0},
                      } +
                      periodSums() +
                      QList<Default>{
-                         {"voranmeldungComment", Value::Kind::Text, ""},
+                         {ThelistKey::voranmeldungComment, Value::Kind::Text, ""},
                      } +
                      numbered("misc", 9, Value::Kind::Text));
     applyTemplate(defaults);

@@ -1,4 +1,5 @@
 #include "model/year.h"
+#include "model/recordkeys.h"
 
 #include "model/file.h"
 #include "model/item.h"
@@ -8,12 +9,12 @@ Year::Year()
 {
     static const Template defaults =
         makeTemplate(QList<Default>{
-                         {"check", Value::Kind::Text, "2015"},
-                         {"dateValue", Value::Kind::Text, ""},
-                         {"comment", Value::Kind::Text, ""},
-                         {"image", Value::Kind::Image, "miniYearTemplate"},
-                         {"date", Value::Kind::Date},
-                         {"taxBool", Value::Kind::Bool, "", 0},
+                         {YearKey::check, Value::Kind::Text, "2015"},
+                         {YearKey::dateValue, Value::Kind::Text, ""},
+                         {YearKey::comment, Value::Kind::Text, ""},
+                         {YearKey::image, Value::Kind::Image, "miniYearTemplate"},
+                         {YearKey::date, Value::Kind::Date},
+                         {YearKey::taxBool, Value::Kind::Bool, "", 0},
                      } +
                      periodSums() + numbered("misc", 9, Value::Kind::Text));
     applyTemplate(defaults);

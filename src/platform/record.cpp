@@ -137,7 +137,7 @@ Record::Template Record::makeTemplate(const QList<Default> &defaults)
         default:
             Q_UNREACHABLE();
         }
-        result.append({Properties::internKey(QString::fromLatin1(d.key)), value});
+        result.append({Properties::internKey(d.key), value});
     }
     return result;
 }
@@ -151,7 +151,7 @@ QList<Record::Default> Record::numbered(const char *prefix, int count, Value::Ki
 {
     QList<Default> result;
     for (int i = 1; i <= count; ++i)
-        result.append(Default{QByteArray(prefix) + QByteArray::number(i), kind});
+        result.append(Default{QString::fromLatin1(prefix) + QString::number(i), kind});
     return result;
 }
 
@@ -160,7 +160,7 @@ QList<Record::Default> Record::periodSums()
     QList<Default> result;
     for (const char *key : {"payment", "additionalPayment", "rePayment", "balance", "taxFeeGet",
                             "taxFeePay", "income", "expense", "atSum"})
-        result.append(Default{key, Value::Kind::Float});
+        result.append(Default{QString::fromLatin1(key), Value::Kind::Float});
     return result;
 }
 

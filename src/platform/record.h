@@ -129,7 +129,7 @@ protected:
     // when a record is made).
     struct Default
     {
-        QByteArray key;
+        QString key;
         Value::Kind kind;
         const char *text = "";
         double number = 0;
