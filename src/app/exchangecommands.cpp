@@ -119,53 +119,45 @@ void ExchangeCommands::replaceDatabase(const QList<ClientPtr> &clients)
     m_database.endReplacing();
 }
 
-void ExchangeCommands::importDatabase()
+void ExchangeCommands::replaceFromFile(const char *title, const QString &extension,
+                                       Result<QList<ClientPtr>> (*read)(const QString &),
+                                       const QString &missingText)
 {
     if (!confirmReplaceDatabase())
         return;
-    const QString path = openPath("Kolvar 2015 Datenbank importieren", QStringLiteral("kvdb2015"));
+    const QString path = openPath(title, extension);
     if (path.isEmpty())
         return;
-    const auto read = ExchangeArchives::readDatabase(path);
-    if (!read.ok())
-        showError(read.error);
+    if (!missingText.isEmpty() && !QFileInfo::exists(path)) {
+        showError(missingText);
+        return;
+    }
+    const auto clients = read(path);
+    if (!clients.ok())
+        showError(clients.error);
     else
-        replaceDatabase(read.value);
+        replaceDatabase(clients.value);
+}
+
+void ExchangeCommands::importDatabase()
+{
+    replaceFromFile("Kolvar 2015 Datenbank importieren", QStringLiteral("kvdb2015"),
+                    &ExchangeArchives::readDatabase);
 }
 
 void ExchangeCommands::migrateFrom2014()
 {
-    if (!confirmReplaceDatabase())
-        return;
-    const QString path = openPath("Kolvar Datenbank importieren", QStringLiteral("kvdb4"));
-    if (path.isEmpty())
-        return;
-    const auto read = ExchangeArchives::readOlderDatabase(path);
-    if (!read.ok())
-        showError(read.error);
-    else
-        replaceDatabase(read.value);
+    replaceFromFile("Kolvar Datenbank importieren", QStringLiteral("kvdb4"),
+                    &ExchangeArchives::readOlderDatabase);
 }
 
 void ExchangeCommands::importSiblingDatabase()
 {
-    if (!confirmReplaceDatabase())
-        return;
     // The sibling edition keeps its database in a sandbox folder that has no counterpart
     // here; the user points to the file instead.
-    const QString path = openPath("Kolvar Pikko Datenbank auswählen", QStringLiteral("kpikkodb"));
-    if (path.isEmpty())
-        return;
-    if (!QFileInfo::exists(path)) {
-        showError(
-            Localization::text(QStringLiteral("Es sind keine Kolvar Pikko Daten vorhanden.")));
-        return;
-    }
-    const auto read = ExchangeArchives::readPikkoDatabase(path);
-    if (!read.ok())
-        showError(read.error);
-    else
-        replaceDatabase(read.value);
+    replaceFromFile("Kolvar Pikko Datenbank auswählen", QStringLiteral("kpikkodb"),
+                    &ExchangeArchives::readPikkoDatabase,
+                    Localization::text(QStringLiteral("Es sind keine Kolvar Pikko Daten vorhanden.")));
 }
 
 void ExchangeCommands::exportYear()

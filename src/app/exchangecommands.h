@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/client.h"
+#include "platform/result.h"
 
 #include <QObject>
 
@@ -43,6 +44,11 @@ private:
     // Replaces the whole client list after a safety copy of the current one.
     void replaceDatabase(const QList<ClientPtr> &clients);
     void writeExport(const QString &path, const QByteArray &data);
+    // A replacing import: confirmation, the open panel, the file read by `read`, the safety
+    // copy. With `missingText` a file that does not exist is reported with it.
+    void replaceFromFile(const char *title, const QString &extension,
+                         Result<QList<ClientPtr>> (*read)(const QString &),
+                         const QString &missingText = QString());
 
     Settings &m_settings;
     Database &m_database;
