@@ -149,6 +149,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     if (argc > 2 && QByteArray(argv[1]) == "--load-only")
         return loadOnly(QString::fromLocal8Bit(argv[2]));
+    if (argc > 1 && QByteArray(argv[1]) == "--empty") {
+        print("peak_mb", peakMemoryMb(), 0);
+        return 0;
+    }
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int runs = 3;
     QTemporaryDir dir;
@@ -199,12 +203,16 @@ int main(int argc, char *argv[])
     std::sort(stalls.begin(), stalls.end());
     const double stallMedian = (stalls[stalls.size() / 2 - 1] + stalls[stalls.size() / 2]) / 2;
 
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--load-only"), dir.path()});
-    child.waitForFinished(-1);
-    const QByteArray childOutput = child.readAllStandardOutput().trimmed();
-    const double loadPeakMb =
-        childOutput.startsWith("peak_mb: ") ? childOutput.mid(9).toDouble() : -1;
+    // The load alone, and the same process doing nothing, for what the program itself holds.
+    const auto childPeak = [](const QStringList &arguments) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(-1);
+        const QByteArray output = child.readAllStandardOutput().trimmed();
+        return output.startsWith("peak_mb: ") ? output.mid(9).toDouble() : -1.0;
+    };
+    const double loadPeakMb = childPeak({QStringLiteral("--load-only"), dir.path()});
+    const double emptyPeakMb = childPeak({QStringLiteral("--empty")});
 
     std::printf("entries: %d\n", entries);
     print("archive_mb", double(bytes.size()) / 1e6, 1);
@@ -218,6 +226,9 @@ int main(int argc, char *argv[])
     print("autosave_stall_max_ms", stalls.back(), 1);
     print("load_alone_peak_mb", loadPeakMb, 0);
     print("load_alone_peak_vs_archive", loadPeakMb / (double(bytes.size()) / 1048576.0), 2);
+    print("empty_process_peak_mb", emptyPeakMb, 0);
+    print("load_alone_net_vs_archive",
+          (loadPeakMb - emptyPeakMb) / (double(bytes.size()) / 1048576.0), 2);
     print("peak_memory_mb", peakMemoryMb(), 0);
     return 0;
 }
