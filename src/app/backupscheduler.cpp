@@ -11,7 +11,7 @@ namespace {
 
 void showOk(const char *title, const UiText &text, AlertStyle style = AlertStyle::Warning)
 {
-    Alerts::current().run(title, text, {UiText::verbatim(QStringLiteral("OK"))}, style);
+    Alerts::current().run(title, text, {"OK"}, style);
 }
 
 } // namespace
@@ -52,7 +52,7 @@ void BackupScheduler::backupDone(const BackupResult &result)
     if (result.newBackupCount)
         m_settings.setInteger(BackupCountKey, *result.newBackupCount);
     if (!result.succeeded())
-        showOk("Fehler!", UiText::verbatim(result.errorText()));
+        showOk("Fehler!", UiText(result.errorText()));
     Q_EMIT finished(result.succeeded());
 }
 
@@ -67,5 +67,5 @@ void BackupScheduler::backupAlert()
         "Ich kann dir nur anraten, dies auch zu nutzen!\n\n"
         "Außerdem solltest du - sofern nicht schon längst geschehen - auch Time Machine "
         "aktivieren.",
-        {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+        {"OK"}, AlertStyle::Critical);
 }

@@ -56,7 +56,7 @@ void ChartCommands::exportAccountsCSV()
     for (const RecordPtr &account : m_controllers.accounts()->arrangedObjects())
         accounts.append(std::static_pointer_cast<Account>(account));
     SavePanel panel;
-    panel.title = UiText::verbatim(QStringLiteral("CSV Datei Exportieren"));
+    panel.title = UiText(QStringLiteral("CSV Datei Exportieren"));
     panel.allowedExtension = QStringLiteral("csv");
     panel.proposedName =
         QStringLiteral("Kontenrahmen %1").arg(m_settings.stringForKey(StartupDefaults::companyKey));

@@ -7,15 +7,15 @@ namespace CommandSupport {
 
 void showError(const QString &text)
 {
-    Alerts::current().run("Fehler!", UiText::verbatim(text),
-                          {UiText::verbatim(QStringLiteral("OK"))});
+    Alerts::current().run("Fehler!", UiText(text),
+                          {"OK"});
 }
 
 bool refuseWithoutSelection(const RecordPtr &record, const char *text)
 {
     if (record)
         return false;
-    Alerts::current().run("Hinweis!", text, {UiText::verbatim(QStringLiteral("OK"))});
+    Alerts::current().run("Hinweis!", text, {"OK"});
     return true;
 }
 

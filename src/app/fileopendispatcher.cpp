@@ -85,7 +85,7 @@ bool FileOpenDispatcher::openFile(const QString &path)
         m_settings.setBool(kolProActionKey, false);
         m_settings.setString(importFilePathKey, QString(QLatin1String("")));
         qCInfo(lcFileOpen) << "refused" << path;
-        Alerts::current().run("Hinweis!", kRefusedText, {UiText::verbatim(QStringLiteral("OK"))});
+        Alerts::current().run("Hinweis!", kRefusedText, {"OK"});
         Q_EMIT fileOpened(path, false);
         return false;
     }
@@ -96,7 +96,7 @@ bool FileOpenDispatcher::openFile(const QString &path)
                               UiText(QStringLiteral("Der %1 Import steht erst zur Verfügung, "
                                                     "nachdem du Kolvar eingerichtet hast.")
                                          .arg(importer->programName())),
-                              {UiText::verbatim(QStringLiteral("OK"))});
+                              {"OK"});
         Q_EMIT fileOpened(path, false);
         return false;
     }

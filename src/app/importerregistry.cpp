@@ -51,8 +51,8 @@ void UnavailableImporter::importFile(const QString &path)
     qCInfo(lcImporters) << m_program << "import requested for" << path;
     Alerts::current().run(
         "Hinweis!",
-        UiText::verbatim(QObject::tr("Der %1 Import steht in dieser Version von Kolvar noch nicht "
+        UiText(QObject::tr("Der %1 Import steht in dieser Version von Kolvar noch nicht "
                                      "zur Verfügung. Die Datei „%2“ wurde nicht importiert.")
                              .arg(m_program, QFileInfo(path).fileName())),
-        {UiText::verbatim(QStringLiteral("OK"))});
+        {"OK"});
 }

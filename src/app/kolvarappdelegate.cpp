@@ -25,7 +25,7 @@ const QString kAllowWindow = QStringLiteral("allowWindow");
 
 void showOk(const char *title, const UiText &text, AlertStyle style = AlertStyle::Warning)
 {
-    Alerts::current().run(title, text, {UiText::verbatim(QStringLiteral("OK"))}, style);
+    Alerts::current().run(title, text, {"OK"}, style);
 }
 
 } // namespace
@@ -234,7 +234,7 @@ bool KolvarAppDelegate::applicationShouldTerminate()
     // A save that failed at quit would lose everything since the last good save: ask first.
     const int answer = Alerts::current().run(
         "Fehler!",
-        UiText::verbatim(tr("Die Datenbank konnte nicht gespeichert werden (%1).\n\n"
+        UiText(tr("Die Datenbank konnte nicht gespeichert werden (%1).\n\n"
                             "Wenn du Kolvar jetzt beendest, gehen die Änderungen seit dem letzten "
                             "Sichern verloren.")
                              .arg(result.error)),
@@ -262,12 +262,12 @@ void KolvarAppDelegate::loadDataFromDisk()
     if (result.status == Database::LoadStatus::Unreadable) {
         Alerts::current().run(
             "Fehler!",
-            UiText::verbatim(tr("Die Kolvar Datenbank „%1“ konnte nicht gelesen werden (%2).\n\n"
+            UiText(tr("Die Kolvar Datenbank „%1“ konnte nicht gelesen werden (%2).\n\n"
                                 "Damit sie unverändert bleibt, speichert Kolvar in dieser "
                                 "Sitzung nichts. Bitte prüfe die Datei oder spiele ein Backup "
                                 "ein.")
                                  .arg(QDir::toNativeSeparators(result.path), result.error)),
-            {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+            {"OK"}, AlertStyle::Critical);
     }
 }
 
@@ -278,7 +278,7 @@ void KolvarAppDelegate::doTheMigration()
     for (const ClientPtr &client : result.clients)
         m_controllers.clients()->addObject(client);
     if (!result.problems.isEmpty()) {
-        showOk("Fehler!", UiText::verbatim(tr("Diese alten Datenbanken konnten nicht gelesen "
+        showOk("Fehler!", UiText(tr("Diese alten Datenbanken konnten nicht gelesen "
                                               "werden:\n\n%1")
                                                .arg(result.problems.join(QLatin1Char('\n')))));
     }
@@ -308,7 +308,7 @@ void KolvarAppDelegate::setSelection()
 void KolvarAppDelegate::reportSaveFailure(const QString &message)
 {
     showOk("Fehler!",
-           UiText::verbatim(tr("Die Kolvar Datenbank konnte nicht gespeichert werden (%1).\n\n"
+           UiText(tr("Die Kolvar Datenbank konnte nicht gespeichert werden (%1).\n\n"
                                "Kolvar versucht es beim nächsten automatischen Sichern erneut.")
                                 .arg(message)),
            AlertStyle::Critical);
@@ -343,7 +343,7 @@ void KolvarAppDelegate::setLibraryPath()
         "automatisierten Backups und verwende die Time Machine.\n\nErwarte kein Mitleid von mir, "
         "wenn du dir deine Daten zerschießt und nicht einmal Sicherungen angelegt hast. Sorry - "
         "aber ich muss das so formulieren. Es gibt leider genügend Unverbesserliche …",
-        {UiText::verbatim(QStringLiteral("OK"))}, AlertStyle::Critical);
+        {"OK"}, AlertStyle::Critical);
     chooseFolder(int(StoragePaths::Chooser::Library));
 }
 

@@ -3,6 +3,7 @@
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "platform/dialogpanels.h"
+#include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Kolvar"));
     QApplication::setApplicationVersion(QStringLiteral(KOLVAR_VERSION));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Localization::installTranslator();
 
     // One instance per user: a second start hands its files to the running one and ends, before
     // it touches any setting or the database.

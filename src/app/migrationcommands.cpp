@@ -31,7 +31,7 @@ void MigrationCommands::migrateWithTag(int tag)
         path = QDir::cleanPath(path);
         hint = "Bitte unbedingt erst einmal die Hilfe/Anleitung zur Datenbank Migration lesen!";
     }
-    Alerts::current().run("Datenbank Migration", hint, {UiText::verbatim(QStringLiteral("OK"))});
+    Alerts::current().run("Datenbank Migration", hint, {"OK"});
     const char *afterwards =
         "Bitte denke daran, dass du manche Benutzer Einstellung anschließend erneut eingeben "
         "musst, da diese schlicht nicht in der Datenbank gespeichert werden.";

@@ -1,10 +1,12 @@
 #include "platform/localization.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QReadWriteLock>
+#include <QTranslator>
 
 Q_LOGGING_CATEGORY(lcLocalization, "kolvar.localization")
 
@@ -102,4 +104,39 @@ void Localization::resetTable()
     QWriteLocker writer(&table.lock);
     table.entries.clear();
     table.loaded = false;
+}
+
+namespace {
+
+// Qt's translation hook over the table: what tr() shows comes from the same place as the
+// alerts' texts.
+class TableTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(context);
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        const QString key = QString::fromUtf8(sourceText);
+        // A null text tells Qt to show the source text as it is.
+        return Localization::contains(key) ? Localization::text(key) : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+void Localization::installTranslator()
+{
+    auto *application = QCoreApplication::instance();
+    if (!application)
+        return;
+    static TableTranslator *translator = nullptr;
+    if (translator)
+        return;
+    translator = new TableTranslator;
+    translator->setParent(application);
+    QCoreApplication::installTranslator(translator);
 }

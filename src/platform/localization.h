@@ -20,6 +20,10 @@ public:
     // Gives false (and leaves `table` alone) for a file that is missing or not such an object.
     static bool readTable(const QString &path, QHash<QString, QString> *table);
 
+    // Makes tr() and QCoreApplication::translate() answer from the table (a key without an
+    // entry stays as written). Needs the application object; installs once.
+    static void installTranslator();
+
     // Replaces the table in use (tests); resetTable() returns to the built-in one.
     static void setTable(const QHash<QString, QString> &table);
     static void resetTable();

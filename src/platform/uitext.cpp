@@ -2,14 +2,7 @@
 
 #include "platform/localization.h"
 
-UiText UiText::verbatim(const QString &text)
-{
-    UiText result(text);
-    result.m_lookedUp = false;
-    return result;
-}
-
 QString UiText::shown() const
 {
-    return m_lookedUp ? Localization::text(m_key) : m_key;
+    return Localization::text(m_key);
 }

@@ -3,8 +3,9 @@
 #include <QString>
 
 // A text for the user (alert title, message, button, panel title) as the code writes it: the
-// German key, and whether it goes through the localisation table. Most texts do; a few, such as
-// some "OK" buttons and texts built from a format, are shown as they stand (UiText::verbatim).
+// German text, which is also its key in the localisation table. Every text the user reads goes
+// through that one table: these through shown(), the windows' texts through tr(), which the
+// table's translator answers (Localization::installTranslator()).
 class UiText
 {
 public:
@@ -16,15 +17,11 @@ public:
         : m_key(QString::fromUtf8(key))
     {}
 
-    static UiText verbatim(const QString &text);
-
     const QString &key() const { return m_key; }
-    bool isLookedUp() const { return m_lookedUp; }
     bool isEmpty() const { return m_key.isEmpty(); }
-    // The text to show: the table's entry for a looked-up key, else the key itself.
+    // The text to show: the table's entry for the key, else the key itself.
     QString shown() const;
 
 private:
     QString m_key;
-    bool m_lookedUp = true;
 };

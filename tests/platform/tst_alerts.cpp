@@ -29,7 +29,7 @@ void TestAlerts::recordsShownTexts()
     Alert alert;
     alert.title = UiText("Posten löschen");
     alert.text = UiText("Diese Aktion kann nicht rückgängig gemacht werden.");
-    alert.buttons = {UiText("OK"), UiText::verbatim(QStringLiteral("OK")), UiText("Abbrechen")};
+    alert.buttons = {UiText("OK"), UiText(QStringLiteral("Weiter")), UiText("Abbrechen")};
     alert.style = AlertStyle::Critical;
     QCOMPARE(Alerts::current().run(alert), Alerts::FirstButton);
 
@@ -37,7 +37,7 @@ void TestAlerts::recordsShownTexts()
     const ShownAlert shown = alerts.last();
     QCOMPARE(shown.title, QStringLiteral("Eintrag löschen"));
     QCOMPARE(shown.text, QStringLiteral("Diese Aktion kann nicht rückgängig gemacht werden."));
-    QCOMPARE(shown.buttons, QStringList({QStringLiteral("Okay"), QStringLiteral("OK"),
+    QCOMPARE(shown.buttons, QStringList({QStringLiteral("Okay"), QStringLiteral("Weiter"),
                                          QStringLiteral("Abbrechen")}));
     QCOMPARE(shown.style, AlertStyle::Critical);
     QCOMPARE(alerts.unscriptedCount(), 1); // nothing was queued: the default button answered

@@ -1,6 +1,7 @@
 #include "platform/localization.h"
 #include "platform/uitext.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 class TestLocalization : public QObject
@@ -13,7 +14,7 @@ private Q_SLOTS:
     void readTable();
     void unreadableTableLeavesEntriesAlone_data();
     void unreadableTableLeavesEntriesAlone();
-    void lookupAndVerbatimTexts();
+    void lookupTexts();
 };
 
 void TestLocalization::builtInTableIsLinkedIn()
@@ -58,16 +59,21 @@ void TestLocalization::unreadableTableLeavesEntriesAlone()
     QCOMPARE(table.value(QStringLiteral("a")), QStringLiteral("b"));
 }
 
-void TestLocalization::lookupAndVerbatimTexts()
+void TestLocalization::lookupTexts()
 {
     Localization::setTable({{QStringLiteral("OK"), QStringLiteral("Okay")},
                             {QStringLiteral("Hinweis!"), QStringLiteral("Bitte beachten!")}});
     QCOMPARE(UiText("Hinweis!").shown(), QStringLiteral("Bitte beachten!"));
     QCOMPARE(UiText(QStringLiteral("OK")).shown(), QStringLiteral("Okay"));
-    QCOMPARE(UiText::verbatim(QStringLiteral("OK")).shown(), QStringLiteral("OK"));
     QCOMPARE(UiText("Sorry!").shown(), QStringLiteral("Sorry!"));
+    // The windows' texts (tr()) go through the same table.
+    Localization::installTranslator();
+    QCOMPARE(QCoreApplication::translate("Kontext", "Hinweis!"), QStringLiteral("Bitte beachten!"));
+    QCOMPARE(QCoreApplication::translate("Kontext", "Sorry!"), QStringLiteral("Sorry!"));
     Localization::resetTable();
     QCOMPARE(UiText("Hinweis!").shown(), QStringLiteral("Hinweis!"));
+    QCOMPARE(QCoreApplication::translate("Kontext", "Hinweis!"), QStringLiteral("Hinweis!"));
+    QCOMPARE(QCoreApplication::translate("Kontext", "Error!"), QStringLiteral("Fehler!"));
 }
 
 QTEST_GUILESS_MAIN(TestLocalization)

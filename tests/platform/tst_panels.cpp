@@ -85,7 +85,7 @@ void TestPanels::savePanelAsShown()
     QVERIFY(Panels::current().save(panel).isEmpty()); // nothing queued: cancelled
     QCOMPARE(panels.unscriptedCount(), 1);
 
-    panel.title = UiText::verbatim(QStringLiteral("CSV Datei Exportieren"));
+    panel.title = UiText(QStringLiteral("CSV Datei Exportieren"));
     panel.canCreateDirectories = false;
     Panels::current().save(panel);
 
