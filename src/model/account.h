@@ -12,6 +12,9 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Account"); }
     QString className() const override { return staticClassName(); }
-    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Account>(Empty{}); }
+    Maker emptyMaker() const override
+    {
+        return [] { return std::shared_ptr<Record>(std::make_shared<Account>(Empty{})); };
+    }
 };
 using AccountPtr = std::shared_ptr<Account>;

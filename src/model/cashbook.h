@@ -15,7 +15,10 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Cashbook"); }
     QString className() const override { return staticClassName(); }
-    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Cashbook>(Empty{}); }
+    Maker emptyMaker() const override
+    {
+        return [] { return std::shared_ptr<Record>(std::make_shared<Cashbook>(Empty{})); };
+    }
     const ChildListSpecs &childLists() const override;
 
     const RecordList<CashBookItem> &items() const { return m_items; }

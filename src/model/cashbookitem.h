@@ -12,6 +12,9 @@ public:
 
     static QString staticClassName() { return QStringLiteral("CashBookItem"); }
     QString className() const override { return staticClassName(); }
-    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<CashBookItem>(Empty{}); }
+    Maker emptyMaker() const override
+    {
+        return [] { return std::shared_ptr<Record>(std::make_shared<CashBookItem>(Empty{})); };
+    }
 };
 using CashBookItemPtr = std::shared_ptr<CashBookItem>;

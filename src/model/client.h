@@ -20,7 +20,10 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Client"); }
     QString className() const override { return staticClassName(); }
-    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Client>(Empty{}); }
+    Maker emptyMaker() const override
+    {
+        return [] { return std::shared_ptr<Record>(std::make_shared<Client>(Empty{})); };
+    }
     const ChildListSpecs &childLists() const override;
 
     const RecordList<Year> &theYears() const { return m_theYears; }

@@ -12,6 +12,9 @@ public:
 
     static QString staticClassName() { return QStringLiteral("File"); }
     QString className() const override { return staticClassName(); }
-    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<File>(Empty{}); }
+    Maker emptyMaker() const override
+    {
+        return [] { return std::shared_ptr<Record>(std::make_shared<File>(Empty{})); };
+    }
 };
 using FilePtr = std::shared_ptr<File>;

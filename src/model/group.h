@@ -12,6 +12,9 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Group"); }
     QString className() const override { return staticClassName(); }
-    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Group>(Empty{}); }
+    Maker emptyMaker() const override
+    {
+        return [] { return std::shared_ptr<Record>(std::make_shared<Group>(Empty{})); };
+    }
 };
 using GroupPtr = std::shared_ptr<Group>;

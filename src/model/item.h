@@ -12,7 +12,10 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Item"); }
     QString className() const override { return staticClassName(); }
-    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Item>(Empty{}); }
+    Maker emptyMaker() const override
+    {
+        return [] { return std::shared_ptr<Record>(std::make_shared<Item>(Empty{})); };
+    }
 
     // `finalAmountWith` in the decimal style of the user's locale; no value gives no text.
     QString sumString() const;

@@ -16,7 +16,10 @@ public:
 
     static QString staticClassName() { return QStringLiteral("Year"); }
     QString className() const override { return staticClassName(); }
-    std::shared_ptr<Record> emptyCopy() const override { return std::make_shared<Year>(Empty{}); }
+    Maker emptyMaker() const override
+    {
+        return [] { return std::shared_ptr<Record>(std::make_shared<Year>(Empty{})); };
+    }
     const ChildListSpecs &childLists() const override;
 
     const RecordList<Thelist> &thelists() const { return m_thelists; }

@@ -36,9 +36,10 @@ RecordTreeSnapshot::RecordTreeSnapshot(const RecordPtr &root)
 
 void RecordTreeSnapshot::capture(const RecordPtr &record, std::vector<RecordPtr> &scratch)
 {
-    m_nodes.push_back({record, record->m_properties});
+    const ChildListSpecs &lists = record->childLists();
+    m_nodes.push_back({record->emptyMaker(), &lists, record->m_properties});
     const qsizetype first = qsizetype(scratch.size());
-    for (const ChildListSpec &spec : record->childLists()) {
+    for (const ChildListSpec &spec : lists) {
         const size_t before = scratch.size();
         if (spec.elements(*record, scratch))
             m_counts.push_back(qsizetype(scratch.size() - before));
@@ -51,7 +52,7 @@ void RecordTreeSnapshot::capture(const RecordPtr &record, std::vector<RecordPtr>
         if (child)
             capture(child, scratch);
         else
-            m_nodes.push_back({nullptr, Properties()});
+            m_nodes.push_back({nullptr, nullptr, Properties()});
     }
     scratch.resize(size_t(first));
 }
@@ -66,11 +67,11 @@ RecordPtr RecordTreeSnapshot::build() const
 RecordPtr RecordTreeSnapshot::build(size_t &node, size_t &count) const
 {
     const Node &source = m_nodes[node++];
-    if (!source.source)
+    if (!source.make)
         return nullptr;
-    RecordPtr copy = source.source->emptyCopy();
+    RecordPtr copy = source.make();
     copy->m_properties = source.properties;
-    const ChildListSpecs &specs = source.source->childLists();
+    const ChildListSpecs &specs = *source.lists;
     const size_t firstCount = count;
     count += size_t(specs.size());
     std::vector<RecordPtr> children;

@@ -104,8 +104,11 @@ public:
 
     // The child lists of the class, in coding order.
     virtual const ChildListSpecs &childLists() const;
-    // A record of the same class without keys or lists (what decoding starts from).
-    virtual std::shared_ptr<Record> emptyCopy() const = 0;
+    // Makes a record of the class without keys or lists (what decoding starts from); a plain
+    // function, so it can be kept apart from any record.
+    using Maker = std::shared_ptr<Record> (*)();
+    virtual Maker emptyMaker() const = 0;
+    std::shared_ptr<Record> emptyCopy() const { return emptyMaker()(); }
 
     void encodeWithCoder(KeyedEncoder &coder) const override;
     bool initWithCoder(KeyedDecoder &coder) override;
@@ -167,7 +170,8 @@ public:
 private:
     struct Node
     {
-        RecordPtr source; // read only for its class (emptyCopy) and child-list table
+        Record::Maker make = nullptr; // null for a null element of a list
+        const ChildListSpecs *lists = nullptr;
         Properties properties;
     };
     void capture(const RecordPtr &record, std::vector<RecordPtr> &scratch);

@@ -21,7 +21,10 @@ class Rec : public Record
 public:
     Rec() = default;
     QString className() const override { return QStringLiteral("Rec"); }
-    RecordPtr emptyCopy() const override { return std::make_shared<Rec>(); }
+    Maker emptyMaker() const override
+    {
+        return [] { return RecordPtr(std::make_shared<Rec>()); };
+    }
 };
 
 RecordPtr rec(const QString &label, const Value &key = Value())
