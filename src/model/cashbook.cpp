@@ -34,9 +34,9 @@ void Cashbook::setFiles(const RecordList<File> &list)
     setChildList(m_files, list);
 }
 
-const ChildListSpecs &Cashbook::childLists() const
+const ChildListTable &Cashbook::childLists() const
 {
-    static const ChildListSpecs lists{
+    static const ChildListTable lists{
         childList<&Cashbook::m_items>(QStringLiteral("items"), ListMode::Copy),
         childList<&Cashbook::m_files>(QStringLiteral("files"), ListMode::Copy),
     };

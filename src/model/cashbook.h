@@ -19,7 +19,7 @@ public:
     {
         return [] { return std::shared_ptr<Record>(std::make_shared<Cashbook>(Empty{})); };
     }
-    const ChildListSpecs &childLists() const override;
+    const ChildListTable &childLists() const override;
 
     const RecordList<CashBookItem> &items() const { return m_items; }
     void setItems(const RecordList<CashBookItem> &list); // stores a copy of the list given

@@ -85,9 +85,9 @@ void Client::setArrayThree(const RecordList<Record> &list)
     setChildList(m_arrayThree, list);
 }
 
-const ChildListSpecs &Client::childLists() const
+const ChildListTable &Client::childLists() const
 {
-    static const ChildListSpecs lists{
+    static const ChildListTable lists{
         childList<&Client::m_theYears>(QStringLiteral("theYears"), ListMode::Keep),
         childList<&Client::m_groups>(QStringLiteral("groups"), ListMode::Keep),
         childList<&Client::m_accounts>(QStringLiteral("accounts"), ListMode::Keep),

@@ -24,7 +24,7 @@ public:
     {
         return [] { return std::shared_ptr<Record>(std::make_shared<Client>(Empty{})); };
     }
-    const ChildListSpecs &childLists() const override;
+    const ChildListTable &childLists() const override;
 
     const RecordList<Year> &theYears() const { return m_theYears; }
     void setTheYears(const RecordList<Year> &list); // keeps the list given

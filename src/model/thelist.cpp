@@ -34,9 +34,9 @@ void Thelist::setFiles(const RecordList<File> &list)
     setChildList(m_files, list);
 }
 
-const ChildListSpecs &Thelist::childLists() const
+const ChildListTable &Thelist::childLists() const
 {
-    static const ChildListSpecs lists{
+    static const ChildListTable lists{
         childList<&Thelist::m_items>(QStringLiteral("items"), ListMode::Copy),
         childList<&Thelist::m_files>(QStringLiteral("files"), ListMode::Copy),
     };

@@ -19,7 +19,7 @@ public:
     {
         return [] { return std::shared_ptr<Record>(std::make_shared<Thelist>(Empty{})); };
     }
-    const ChildListSpecs &childLists() const override;
+    const ChildListTable &childLists() const override;
 
     const RecordList<Item> &items() const { return m_items; }
     void setItems(const RecordList<Item> &list); // stores a copy of the list given

@@ -44,9 +44,9 @@ void Year::setArray(const RecordList<Record> &list)
     setChildList(m_array, list);
 }
 
-const ChildListSpecs &Year::childLists() const
+const ChildListTable &Year::childLists() const
 {
-    static const ChildListSpecs lists{
+    static const ChildListTable lists{
         childList<&Year::m_thelists>(QStringLiteral("thelists"), ListMode::Copy),
         childList<&Year::m_files>(QStringLiteral("files"), ListMode::Copy),
         childList<&Year::m_items>(QStringLiteral("items"), ListMode::Copy),

@@ -20,7 +20,7 @@ public:
     {
         return [] { return std::shared_ptr<Record>(std::make_shared<Year>(Empty{})); };
     }
-    const ChildListSpecs &childLists() const override;
+    const ChildListTable &childLists() const override;
 
     const RecordList<Thelist> &thelists() const { return m_thelists; }
     void setThelists(const RecordList<Thelist> &list); // stores a copy of the list given

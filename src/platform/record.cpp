@@ -12,17 +12,17 @@ RecordEvents &RecordEvents::instance()
     return events;
 }
 
-const ChildListSpecs &Record::childLists() const
+const ChildListTable &Record::childLists() const
 {
-    static const ChildListSpecs none;
+    static const ChildListTable none;
     return none;
 }
 
-const ChildListSpec &Record::specOf(const void *member) const
+const ChildListEntry &Record::entryOf(const void *member) const
 {
-    for (const ChildListSpec &spec : childLists()) {
-        if (spec.member(*this) == member)
-            return spec;
+    for (const ChildListEntry &entry : childLists()) {
+        if (entry.member(*this) == member)
+            return entry;
     }
     qFatal("%s: a child list missing from its class's table", qPrintable(className()));
 }
@@ -36,12 +36,12 @@ RecordTreeSnapshot::RecordTreeSnapshot(const RecordPtr &root)
 
 void RecordTreeSnapshot::capture(const RecordPtr &record, std::vector<RecordPtr> &scratch)
 {
-    const ChildListSpecs &lists = record->childLists();
+    const ChildListTable &lists = record->childLists();
     m_nodes.push_back({record->emptyMaker(), &lists, record->m_properties});
     const qsizetype first = qsizetype(scratch.size());
-    for (const ChildListSpec &spec : lists) {
+    for (const ChildListEntry &entry : lists) {
         const size_t before = scratch.size();
-        if (spec.elements(*record, scratch))
+        if (entry.elements(*record, scratch))
             m_counts.push_back(qsizetype(scratch.size() - before));
         else
             m_counts.push_back(-1);
@@ -71,16 +71,16 @@ RecordPtr RecordTreeSnapshot::build(size_t &node, size_t &count) const
         return nullptr;
     RecordPtr copy = source.make();
     copy->m_properties = source.properties;
-    const ChildListSpecs &specs = *source.lists;
+    const ChildListTable &entries = *source.lists;
     const size_t firstCount = count;
-    count += size_t(specs.size());
+    count += size_t(entries.size());
     std::vector<RecordPtr> children;
-    for (qsizetype k = 0; k < specs.size(); ++k) {
+    for (qsizetype k = 0; k < entries.size(); ++k) {
         const qsizetype length = m_counts[firstCount + size_t(k)];
         children.clear();
         for (qsizetype i = 0; i < length; ++i)
             children.push_back(build(node, count));
-        specs[k].assign(*copy, children.data(), length, length >= 0);
+        entries[k].assign(*copy, children.data(), length, length >= 0);
     }
     return copy;
 }
@@ -88,8 +88,8 @@ RecordPtr RecordTreeSnapshot::build(size_t &node, size_t &count) const
 void Record::encodeWithCoder(KeyedEncoder &coder) const
 {
     coder.encodeProperties(kProperties, m_properties);
-    for (const ChildListSpec &spec : childLists())
-        spec.encode(*this, coder, spec.key);
+    for (const ChildListEntry &entry : childLists())
+        entry.encode(*this, coder, entry.key);
 }
 
 bool Record::initWithCoder(KeyedDecoder &coder)
@@ -99,8 +99,8 @@ bool Record::initWithCoder(KeyedDecoder &coder)
         return false;
     // An archive without the dictionary gives an empty one; no default key is added.
     setProperties(properties.value_or(Properties()));
-    for (const ChildListSpec &spec : childLists()) {
-        if (!spec.decode(*this, coder, spec.key, spec.mode))
+    for (const ChildListEntry &entry : childLists()) {
+        if (!entry.decode(*this, coder, entry.key, entry.mode))
             return false;
     }
     return true;

@@ -33,7 +33,7 @@ enum class ListMode { Keep, Copy };
 
 // One child list of a record class: its coder key, how its setter stores it, and the typed
 // operations on the member that holds it. Made by childList<&Class::m_member>(key, mode).
-struct ChildListSpec
+struct ChildListEntry
 {
     QString key;
     ListMode mode = ListMode::Copy;
@@ -46,7 +46,7 @@ struct ChildListSpec
     void (*assign)(Record &record, const std::shared_ptr<Record> *elements, qsizetype count,
                    bool present) = nullptr;
 };
-using ChildListSpecs = QList<ChildListSpec>;
+using ChildListTable = QList<ChildListEntry>;
 
 // Changes of child lists made outside a list controller reach every controller from here: the
 // records notify, the controllers showing those lists follow. Main thread only.
@@ -103,7 +103,7 @@ public:
     static QString staticClassName() { return QString(); } // any record class
 
     // The child lists of the class, in coding order.
-    virtual const ChildListSpecs &childLists() const;
+    virtual const ChildListTable &childLists() const;
     // Makes a record of the class without keys or lists (what decoding starts from); a plain
     // function, so it can be kept apart from any record.
     using Maker = std::shared_ptr<Record> (*)();
@@ -120,13 +120,13 @@ protected:
     // copied) and tells the controllers that the list object changed.
     template<class T> void setChildList(RecordList<T> &member, const RecordList<T> &list)
     {
-        const ChildListSpec &spec = specOf(&member);
-        member = spec.mode == ListMode::Keep ? list : copiedList(list);
-        Q_EMIT RecordEvents::instance().listReplaced(this, spec.key);
+        const ChildListEntry &entry = entryOf(&member);
+        member = entry.mode == ListMode::Keep ? list : copiedList(list);
+        Q_EMIT RecordEvents::instance().listReplaced(this, entry.key);
     }
 
     // The table entry of a child list: childList<&Client::m_theYears>("theYears", ListMode::Keep).
-    template<auto Member> static ChildListSpec childList(const QString &key, ListMode mode);
+    template<auto Member> static ChildListEntry childList(const QString &key, ListMode mode);
 
     // One default attribute of a class: key, kind and value ("now" for dates is filled in
     // when a record is made).
@@ -151,7 +151,7 @@ protected:
 
 private:
     friend class RecordTreeSnapshot;
-    const ChildListSpec &specOf(const void *member) const;
+    const ChildListEntry &entryOf(const void *member) const;
 };
 using RecordPtr = std::shared_ptr<Record>;
 
@@ -171,7 +171,7 @@ private:
     struct Node
     {
         Record::Maker make = nullptr; // null for a null element of a list
-        const ChildListSpecs *lists = nullptr;
+        const ChildListTable *lists = nullptr;
         Properties properties;
     };
     void capture(const RecordPtr &record, std::vector<RecordPtr> &scratch);
@@ -190,20 +190,20 @@ template<class R, class T> struct ListMember<std::shared_ptr<QList<std::shared_p
 };
 } // namespace RecordDetail
 
-template<auto Member> ChildListSpec Record::childList(const QString &key, ListMode mode)
+template<auto Member> ChildListEntry Record::childList(const QString &key, ListMode mode)
 {
     using Owner = typename RecordDetail::ListMember<decltype(Member)>::Owner;
     using T = typename RecordDetail::ListMember<decltype(Member)>::Element;
-    ChildListSpec spec;
-    spec.key = key;
-    spec.mode = mode;
-    spec.member = [](const Record &record) -> const void * {
+    ChildListEntry entry;
+    entry.key = key;
+    entry.mode = mode;
+    entry.member = [](const Record &record) -> const void * {
         return &(static_cast<const Owner &>(record).*Member);
     };
-    spec.encode = [](const Record &record, KeyedEncoder &coder, const QString &key) {
+    entry.encode = [](const Record &record, KeyedEncoder &coder, const QString &key) {
         coder.encodeList(key, static_cast<const Owner &>(record).*Member);
     };
-    spec.decode = [](Record &record, KeyedDecoder &coder, const QString &key, ListMode mode) {
+    entry.decode = [](Record &record, KeyedDecoder &coder, const QString &key, ListMode mode) {
         std::optional<QList<std::shared_ptr<T>>> list;
         if (!coder.decodeList(key, list))
             return false;
@@ -214,14 +214,14 @@ template<auto Member> ChildListSpec Record::childList(const QString &key, ListMo
             member = mode == ListMode::Copy ? makeList<T>() : RecordList<T>();
         return true;
     };
-    spec.elements = [](const Record &record, std::vector<std::shared_ptr<Record>> &out) {
+    entry.elements = [](const Record &record, std::vector<std::shared_ptr<Record>> &out) {
         const RecordList<T> &list = static_cast<const Owner &>(record).*Member;
         if (!list)
             return false;
         out.insert(out.end(), list->begin(), list->end());
         return true;
     };
-    spec.assign = [](Record &record, const std::shared_ptr<Record> *elements, qsizetype count,
+    entry.assign = [](Record &record, const std::shared_ptr<Record> *elements, qsizetype count,
                      bool present) {
         RecordList<T> &member = static_cast<Owner &>(record).*Member;
         if (!present) {
@@ -233,5 +233,5 @@ template<auto Member> ChildListSpec Record::childList(const QString &key, ListMo
         for (qsizetype i = 0; i < count; ++i)
             member->append(std::static_pointer_cast<T>(elements[i]));
     };
-    return spec;
+    return entry;
 }

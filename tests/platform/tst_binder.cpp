@@ -1,3 +1,4 @@
+#include "barerecord.h"
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
@@ -21,17 +22,6 @@ namespace {
 
 const QString kKey = QStringLiteral("k");
 const QString kTitle = QStringLiteral("title");
-
-class Rec : public Record
-{
-public:
-    Rec() = default;
-    QString className() const override { return QStringLiteral("Rec"); }
-    Maker emptyMaker() const override
-    {
-        return [] { return RecordPtr(std::make_shared<Rec>()); };
-    }
-};
 
 RecordPtr rec(const QString &title)
 {

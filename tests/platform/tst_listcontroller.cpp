@@ -1,6 +1,7 @@
 #include "model/client.h"
 #include "model/thelist.h"
 #include "model/year.h"
+#include "barerecord.h"
 #include "platform/listcontroller.h"
 
 #include <QAbstractItemModelTester>
@@ -14,18 +15,6 @@ namespace {
 
 const QString kLabel = QStringLiteral("label");
 const QString kKey = QStringLiteral("k");
-
-// A bare record: just the keys a test gives it.
-class Rec : public Record
-{
-public:
-    Rec() = default;
-    QString className() const override { return QStringLiteral("Rec"); }
-    Maker emptyMaker() const override
-    {
-        return [] { return RecordPtr(std::make_shared<Rec>()); };
-    }
-};
 
 RecordPtr rec(const QString &label, const Value &key = Value())
 {
