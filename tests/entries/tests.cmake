@@ -1,1 +1,2 @@
 kolvar_add_test(entries vatcalculation)
+kolvar_add_test(entries entrysession)
