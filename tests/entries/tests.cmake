@@ -1,2 +1,3 @@
 kolvar_add_test(entries vatcalculation)
 kolvar_add_test(entries entrysession)
+kolvar_add_test(entries amountsplit)
