@@ -3,6 +3,8 @@
 #include "entries/entrysettings.h"
 #include "model/model.h"
 #include "model/recordkeys.h"
+#include "platform/alerts.h"
+#include "platform/listcontroller.h"
 #include "platform/settings.h"
 
 #include <QDateTime>
@@ -78,6 +80,30 @@ bool isEditable(const Item &item)
 {
     return !item.text(ItemKey::title).startsWith(QStringLiteral("Ausgl. Abschr."))
            && !VatCalculation::isCompensation(item);
+}
+
+bool removeSelected(ListController &items, const Thelist *period)
+{
+    if (!items.selectedObject())
+        return false;
+    bool confirmed;
+    if (period && period->boolValue(ThelistKey::taxBool)) {
+        confirmed = Alerts::current().run("Achtung!",
+                                          "Die übergeordnete Abrechnung wurde als zur "
+                                          "Voranmeldung genutzt markiert. Bist du sicher, dass "
+                                          "du dennoch diesen Posten löschen möchtest?",
+                                          {"Abbrechen", "Löschen"})
+                    == Alerts::SecondButton;
+    } else {
+        confirmed = Alerts::current().run("Posten löschen",
+                                          "Diese Aktion kann nicht rückgängig gemacht werden. "
+                                          "Möchtest du wirklich den ausgewählten Posten löschen?",
+                                          {"Löschen", "Abbrechen"})
+                    == Alerts::FirstButton;
+    }
+    if (confirmed)
+        items.remove();
+    return true;
 }
 
 } // namespace EntryRules

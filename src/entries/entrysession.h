@@ -8,6 +8,7 @@
 
 #include <QString>
 
+class ListController;
 class Settings;
 
 // The messages of the entry window.
@@ -51,6 +52,10 @@ ItemPtr duplicateEntry(const ItemPtr &item);
 
 // Whether an entry may be opened for editing (compensation entries may not).
 bool isEditable(const Item &item);
+
+// Removes the selected entries of `items` after the user confirms, more insistently when the
+// period was used for a VAT return. False when no entry is selected (the caller beeps).
+bool removeSelected(ListController &items, const Thelist *period);
 
 } // namespace EntryRules
 

@@ -1,4 +1,5 @@
 #include "app/controllertree.h"
+#include "entries/entrysession.h"
 #include "entries/entrysettings.h"
 #include "entries/yearsandperiods.h"
 #include "model/item.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void deleteYear();
     void deleteListCancelled();
     void nothingSelected();
+    void deleteEntry_data();
+    void deleteEntry();
 
 private:
     QString conf() const
@@ -190,6 +193,43 @@ void TestYearsAndPeriods::nothingSelected()
     QCOMPARE(f.commands.deleteYear(), YearsAndPeriods::Outcome::NothingSelected);
     QCOMPARE(f.commands.deleteList(), YearsAndPeriods::Outcome::NothingSelected);
     QCOMPARE(f.alerts.count(), 0);
+}
+
+void TestYearsAndPeriods::deleteEntry_data()
+{
+    QTest::addColumn<bool>("usedForVatReturn");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("entriesLeft");
+
+    QTest::newRow("confirmed") << false << "Löschen" << "Posten löschen" << 0;
+    QTest::newRow("cancelled") << false << "Abbrechen" << "Posten löschen" << 1;
+    // The warning's default is to keep the entry.
+    QTest::newRow("VAT return, confirmed") << true << "Löschen" << "Achtung!" << 0;
+    QTest::newRow("VAT return, default") << true << "Abbrechen" << "Achtung!" << 1;
+}
+
+void TestYearsAndPeriods::deleteEntry()
+{
+    QFETCH(bool, usedForVatReturn);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    QFETCH(int, entriesLeft);
+
+    Fixture f(conf(), 1);
+    const ThelistPtr period = f.client->theYears()->at(0)->thelists()->first();
+    period->setValue(ThelistKey::taxBool, Value::fromBool(usedForVatReturn));
+    f.alerts.answer(answer);
+    QVERIFY(EntryRules::removeSelected(*f.tree.items(), period.get()));
+    QCOMPARE(f.alerts.last().title, title);
+    QCOMPARE(period->items()->size(), entriesLeft);
+
+    f.tree.items()->setSelectionIndexes({});
+    if (entriesLeft) {
+        QVERIFY(!EntryRules::removeSelected(*f.tree.items(), period.get()));
+        QCOMPARE(period->items()->size(), entriesLeft);
+    }
+    QCOMPARE(f.alerts.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestYearsAndPeriods)
