@@ -1,0 +1,164 @@
+#include "app/controllertree.h"
+#include "controls/itswitch.h"
+#include "entries/addcontroller.h"
+#include "entries/entrysettings.h"
+#include "entries/entrywindow.h"
+#include "model/recordkeys.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <bit>
+
+namespace {
+
+quint32 bits(double value)
+{
+    return std::bit_cast<quint32>(float(value));
+}
+
+// The real controller and window over one client with a year and an empty period; rates 19 and
+// 7, new entries with VAT at the first rate.
+struct Fixture
+{
+    explicit Fixture(const QString &path)
+        : settings(path)
+        , tree(settings)
+    {
+        settings.setFloat(EntrySettings::rate1, 19.0f);
+        settings.setFloat(EntrySettings::rate2, 7.0f);
+        settings.setBool(EntrySettings::setVatAutomatically, true);
+        settings.setBool(EntrySettings::setTaxAutomatically, true);
+        auto client = std::make_shared<Client>();
+        auto year = std::make_shared<Year>();
+        period = std::make_shared<Thelist>();
+        period->setItems(makeList<Item>());
+        year->setThelists(makeList<Thelist>({period}));
+        client->setTheYears(makeList<Year>({year}));
+        clients = makeList<Client>({client});
+        tree.clients()->setContent(clients);
+        period = std::static_pointer_cast<Thelist>(tree.lists()->selectedObject());
+    }
+
+    // "Neuer Posten" with a title and a sum; the switch is clicked before or after typing.
+    EntryWindow *enter(const QString &title, const QString &sum, bool switchFirst)
+    {
+        controller.action(QStringLiteral("addItem"))->trigger();
+        EntryWindow *window = controller.entryWindow();
+        QTest::keyClicks(window->titleField(), title);
+        if (switchFirst)
+            clickSwitch(window);
+        QTest::keyClicks(window->sumField(), sum);
+        if (!switchFirst)
+            clickSwitch(window);
+        return window;
+    }
+    static void clickSwitch(EntryWindow *window)
+    {
+        const QPoint centre = window->kindSwitch()->rect().center();
+        QTest::mouseClick(window->kindSwitch(), Qt::LeftButton, {}, centre);
+    }
+    ItemPtr entry(int row) const { return period->items()->at(row); }
+
+    Settings settings;
+    ControllerTree tree;
+    RecordList<Client> clients;
+    ThelistPtr period;
+    ScriptedAlerts alerts;
+    QWidget mainWindow;
+    AddController controller{tree, settings, &mainWindow};
+};
+
+} // namespace
+
+class TestEntryWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void incomeThenExpense();
+    void refusedStoreKeepsTheWindow();
+    void cancelAndDuplicate();
+
+private:
+    QString conf() const
+    {
+        return m_dir.filePath(QString::fromUtf8(QTest::currentTestFunction()) + ".conf");
+    }
+    QTemporaryDir m_dir;
+};
+
+void TestEntryWindow::incomeThenExpense()
+{
+    Fixture f(conf());
+    EntryWindow *window = f.enter(QStringLiteral("Beratung"), QStringLiteral("1.234,56"), true);
+    QVERIFY(window->isVisible());
+    QVERIFY(window->kindSwitch()->isOn());
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(!window->isVisible());
+    QVERIFY(f.settings.boolForKey(EntrySettings::firstStepsDone));
+    const ItemPtr income = f.entry(0);
+    QCOMPARE(income->text(ItemKey::title), QStringLiteral("Beratung"));
+    QCOMPARE(bits(income->floatValue(ItemKey::incomeWith)), bits(1234.56005859375));
+    QCOMPARE(bits(income->floatValue(ItemKey::finalAmount)), bits(1234.56005859375));
+    QCOMPARE(bits(income->floatValue(ItemKey::taxFeePay)), bits(197.1146240234375));
+    QCOMPARE(bits(income->floatValue(ItemKey::incomeWithout)), bits(1037.4454345703125));
+    QCOMPARE(bits(income->floatValue(ItemKey::taxFeeGet)), bits(0.0));
+    QCOMPARE(income->value(ItemKey::image), Value::image(QStringLiteral("miniItemGreenTax")));
+
+    // The second entry: typed first, then turned into an expense.
+    f.enter(QStringLiteral("Material"), QStringLiteral("1.234,56"), false);
+    QVERIFY(!window->kindSwitch()->isOn());
+    QCOMPARE(window->algebraicField()->text(), QStringLiteral("-"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(f.period->items()->size(), 2);
+    const ItemPtr expense = f.entry(1);
+    QCOMPARE(bits(expense->floatValue(ItemKey::expenseWith)), bits(-1234.56005859375));
+    QCOMPARE(bits(expense->floatValue(ItemKey::expenseWithout)), bits(-1037.4454345703125));
+    // The first entry was not touched by the second.
+    QCOMPARE(bits(income->floatValue(ItemKey::incomeWith)), bits(1234.56005859375));
+}
+
+void TestEntryWindow::refusedStoreKeepsTheWindow()
+{
+    Fixture f(conf());
+    EntryWindow *window = f.enter(QStringLiteral("Beratung"), QStringLiteral("zwanzig"), true);
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY(f.alerts.last().text.contains(QStringLiteral("Bitte Summe angeben")));
+    QVERIFY(window->isVisible());
+    QVERIFY(!f.settings.boolForKey(EntrySettings::firstStepsDone));
+}
+
+void TestEntryWindow::cancelAndDuplicate()
+{
+    Fixture f(conf());
+    EntryWindow *window = f.enter(QStringLiteral("Miete"), QStringLiteral("500"), true);
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    const ItemPtr stored = f.entry(0);
+
+    // Once the first entry is stored, a new one offers "Abbrechen", which removes just it.
+    f.enter(QStringLiteral("Versehen"), QStringLiteral("1"), true);
+    QVERIFY(window->cancelButton()->isVisibleTo(window));
+    f.tree.items()->setSelectedObjects({stored});
+    QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    QCOMPARE(*f.period->items(), QList<ItemPtr>{stored});
+
+    f.tree.items()->setSelectedObjects({stored});
+    f.controller.action(QStringLiteral("duplicateItem"))->trigger();
+    QCOMPARE(f.period->items()->size(), 2);
+    QCOMPARE(f.entry(1)->properties(), stored->properties());
+    QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(f.entry(1)));
+}
+
+QTEST_MAIN(TestEntryWindow)
+#include "tst_entrywindow.moc"
