@@ -265,6 +265,7 @@ void AddController::showEntry(const ItemPtr &item)
     m_controllers.items()->setSelectedObjects({item});
     EntryWindow *window = entryWindow();
     window->showTaxTag(item->integerValue(ItemKey::taxTag));
+    window->sumField()->setText(VatCalculation::sumText(item->value(ItemKey::amount)));
     const qint64 kind = item->integerValue(ItemKey::kind);
     window->algebraicField()->setText(kind == 1 ? QStringLiteral("-")
                                       : kind == 2 ? QStringLiteral("+")

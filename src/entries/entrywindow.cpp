@@ -50,7 +50,8 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     Binder::bind(m_number, items, ItemKey::number, Value::Kind::Text);
     Binder::bind(m_date, items, ItemKey::date, Value::Kind::Date);
     Binder::bind(m_account, items, ItemKey::accountNumber, Value::Kind::Text);
-    Binder::bind(m_sum, items, ItemKey::amount, Value::Kind::Float);
+    // The sum is taken over by the controller when the entry is stored or left: what the field
+    // shows must stay as typed while the entry's kind and VAT change and the entry is redrawn.
     Binder::bind(m_tax, items, ItemKey::taxBool, Value::Kind::Bool);
     Binder::bind(m_unpaid, items, ItemKey::unpaidBool, Value::Kind::Bool);
 

@@ -6,6 +6,8 @@
 #include "platform/boundvalue.h"
 #include "platform/settings.h"
 
+#include <charconv>
+
 // This file is built without contraction of multiply and add (see CMakeLists.txt): a fused step
 // would round once where the stored amounts were rounded twice.
 
@@ -59,6 +61,18 @@ std::optional<float> parseSum(const QString &text)
     if (!number)
         return std::nullopt;
     return float(*number);
+}
+
+QString sumText(const Value &amount)
+{
+    if (amount.isNull() || (amount.isText() && amount.toString().trimmed().isEmpty()))
+        return QString();
+    char digits[64];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits,
+                                            float(amount.floatValue()), std::chars_format::fixed);
+    if (error != std::errc())
+        return QString();
+    return QString::fromLatin1(digits, end - digits).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 bool calculate(Item &item, float sum, const VatRates &rates)

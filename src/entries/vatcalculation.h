@@ -4,6 +4,7 @@
 #include <optional>
 
 class Item;
+class Value;
 class Settings;
 
 // The configured VAT rates, as percentages. A rate that was never configured is absent.
@@ -33,6 +34,10 @@ bool isCompensation(const Item &item);
 // The gross sum a sum field's text stands for: the German reading of the text, narrowed to a
 // float once. An empty text is 0; a text that is no number gives nothing.
 std::optional<float> parseSum(const QString &text);
+
+// The text a sum field shows for a stored gross sum: the shortest decimal that reads back as the
+// same float, with a decimal comma and no grouping; empty when no sum was entered yet.
+QString sumText(const Value &amount);
 
 // Writes the amounts, VAT share, image and (without VAT) the reset tag for an expense or an
 // income; writes nothing for any other kind or for a compensation entry. Every step is done in

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void nothingWritten();
     void parseSum_data();
     void parseSum();
+    void sumText_data();
+    void sumText();
     void rememberedSettings();
     void windowState_data();
     void windowState();
@@ -213,6 +215,31 @@ void TestVatCalculation::parseSum()
     QCOMPARE(bool(parsed), isNumber);
     if (parsed)
         QCOMPARE(bits(*parsed), bits(sum));
+}
+
+void TestVatCalculation::sumText_data()
+{
+    QTest::addColumn<Value>("amount");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("not entered") << Value::text(QString()) << "";
+    QTest::newRow("absent") << Value() << "";
+    QTest::newRow("grouped input") << Value::fromFloat(1234.56f) << "1234,56";
+    QTest::newRow("split result") << Value::fromFloat(59.500003814697266f) << "59,500004";
+    QTest::newRow("whole") << Value::fromFloat(-119.0f) << "-119";
+    QTest::newRow("old text") << Value::text(QStringLiteral("12.5")) << "12,5";
+}
+
+// What the field shows reads back as the stored float, so stepping over an entry never changes
+// its sum.
+void TestVatCalculation::sumText()
+{
+    QFETCH(Value, amount);
+    QFETCH(QString, text);
+
+    QCOMPARE(VatCalculation::sumText(amount), text);
+    if (!text.isEmpty())
+        QCOMPARE(bits(*VatCalculation::parseSum(text)), bits(float(amount.floatValue())));
 }
 
 void TestVatCalculation::rememberedSettings()
