@@ -1,9 +1,9 @@
 #include "entries/amountsplit.h"
+#include "entrytesthelpers.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 
 #include <QTest>
-#include <bit>
 
 class TestAmountSplit : public QObject
 {
@@ -48,8 +48,7 @@ void TestAmountSplit::share()
     const std::optional<float> percent = AmountSplit::sharePercent(choice, custom);
     QCOMPARE(bool(percent), isNumber);
     if (percent)
-        QCOMPARE(std::bit_cast<quint32>(AmountSplit::share(amount, *percent)),
-                 std::bit_cast<quint32>(result));
+        QCOMPARE(bits(AmountSplit::share(amount, *percent)), bits(result));
 }
 
 void TestAmountSplit::netToGross_data()
@@ -92,7 +91,7 @@ void TestAmountSplit::netToGross()
         AmountSplit::netToGross(net, item, VatRates{19.0f, 7.0f, std::nullopt});
     QCOMPARE(int(result.refusal), refusal);
     if (result.refusal == AmountSplit::Refusal::None)
-        QCOMPARE(std::bit_cast<quint32>(result.value), std::bit_cast<quint32>(gross));
+        QCOMPARE(bits(result.value), bits(gross));
 }
 
 QTEST_GUILESS_MAIN(TestAmountSplit)

@@ -1,18 +1,13 @@
 #include "entries/entrysession.h"
 #include "entries/entrysettings.h"
+#include "entrytesthelpers.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <bit>
 
 namespace {
-
-quint32 bits(double value)
-{
-    return std::bit_cast<quint32>(float(value));
-}
 
 // A year with one period of two entries, and the settings of a fresh home.
 struct Fixture
@@ -61,12 +56,7 @@ private Q_SLOTS:
     void duplicate();
 
 private:
-    QString conf() const
-    {
-        return m_dir.filePath(QStringLiteral("%1-%2.conf")
-                                  .arg(QString::fromUtf8(QTest::currentTestFunction()),
-                                       QString::fromUtf8(QTest::currentDataTag())));
-    }
+    QString conf() const { return settingsPath(m_dir); }
     QTemporaryDir m_dir;
 };
 

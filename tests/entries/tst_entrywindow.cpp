@@ -3,6 +3,7 @@
 #include "entries/addcontroller.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
+#include "entrytesthelpers.h"
 #include "model/recordkeys.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
@@ -13,14 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <bit>
 
 namespace {
-
-quint32 bits(double value)
-{
-    return std::bit_cast<quint32>(float(value));
-}
 
 // The real controller and window over one client with a year and an empty period; rates 19 and
 // 7, new entries with VAT at the first rate.
@@ -86,10 +81,7 @@ private Q_SLOTS:
     void cancelAndDuplicate();
 
 private:
-    QString conf() const
-    {
-        return m_dir.filePath(QString::fromUtf8(QTest::currentTestFunction()) + ".conf");
-    }
+    QString conf() const { return settingsPath(m_dir); }
     QTemporaryDir m_dir;
 };
 

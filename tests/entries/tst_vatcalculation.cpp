@@ -1,19 +1,14 @@
 #include "entries/entrysettings.h"
 #include "entries/vatcalculation.h"
+#include "entrytesthelpers.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <bit>
 
 namespace {
-
-quint32 bits(float value)
-{
-    return std::bit_cast<quint32>(value);
-}
 
 float stored(const Item &item, const QString &key)
 {

@@ -2,6 +2,7 @@
 #include "entries/entrysession.h"
 #include "entries/entrysettings.h"
 #include "entries/yearsandperiods.h"
+#include "entrytesthelpers.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
@@ -63,12 +64,7 @@ private Q_SLOTS:
     void deleteEntry();
 
 private:
-    QString conf() const
-    {
-        return m_dir.filePath(QStringLiteral("%1-%2.conf")
-                                  .arg(QString::fromUtf8(QTest::currentTestFunction()),
-                                       QString::fromUtf8(QTest::currentDataTag())));
-    }
+    QString conf() const { return settingsPath(m_dir); }
     QTemporaryDir m_dir;
 };
 
