@@ -53,7 +53,7 @@ int main(int argc, char *argv[])
     QList<QAction *> entryActions;
     for (const char *name : {"addYear", "editYear", "deleteYear", "", "addList", "editList",
                              "deleteList", "", "addItem", "editItem", "duplicateItem",
-                             "deleteItem"})
+                             "deleteItem", "", "editRates"})
         entryActions.append(*name ? entries->action(QString::fromLatin1(name)) : nullptr);
     window.addFeatureMenu(QObject::tr("Buchungen"), entryActions,
                           {QStringLiteral("addYear"), QStringLiteral("addList"),

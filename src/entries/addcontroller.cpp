@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,7 @@ AddController::AddController(ControllerTree &controllers, Settings &settings, QW
     makeAction(QStringLiteral("duplicateItem"), tr("Posten duplizieren"),
                &AddController::duplicateItem);
     makeAction(QStringLiteral("deleteItem"), tr("Posten löschen"), &AddController::deleteItem);
+    makeAction(QStringLiteral("editRates"), tr("Steuersätze …"), &AddController::editRates);
     // Heard by the attachment lists; nothing of their own here.
     for (const QString &name :
          {QStringLiteral("changeYearFilesButton"), QStringLiteral("changeFilesButton")}) {
@@ -225,6 +227,42 @@ void AddController::deleteList()
 {
     if (m_yearsAndPeriods.deleteList() == YearsAndPeriods::Outcome::NothingSelected)
         QApplication::beep();
+}
+
+QWidget *AddController::ratesWindow()
+{
+    if (!m_ratesWindow) {
+        m_ratesWindow = new QWidget(m_window, Qt::Window);
+        m_ratesWindow->setObjectName(QStringLiteral("ratesWindow"));
+        m_ratesWindow->setWindowTitle(tr("Steuersätze"));
+        auto *form = new QFormLayout(m_ratesWindow);
+        const QString titles[] = {tr("Regelsteuersatz (%)"), tr("Ermäßigter Steuersatz (%)"),
+                                  tr("Dritter Steuersatz (%)")};
+        for (int tag = 1; tag <= 3; ++tag) {
+            auto *field = new QLineEdit;
+            field->setObjectName(VatRates::settingsKey(tag));
+            const auto show = [this, field, tag] {
+                const VatRates rates = VatRates::fromSettings(m_settings);
+                field->setText(rates.lacksRate(tag)
+                                   ? QString()
+                                   : VatCalculation::sumText(Value::fromFloat(rates.forTag(tag))));
+            };
+            show();
+            connect(field, &QLineEdit::editingFinished, this, [this, field, tag, show] {
+                if (!VatRates::store(m_settings, tag, field->text())) {
+                    QApplication::beep();
+                    show();
+                }
+            });
+            form->addRow(titles[tag - 1], field);
+        }
+    }
+    return m_ratesWindow;
+}
+
+void AddController::editRates()
+{
+    present(ratesWindow());
 }
 
 // --- Entries --------------------------------------------------------------------------------

@@ -25,7 +25,7 @@ public:
     ~AddController() override;
 
     // The feature actions, by object name: addYear, editYear, deleteYear, addList, editList,
-    // deleteList, addItem, editItem, duplicateItem, deleteItem; and the two hidden attachment
+    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates; and the two hidden attachment
     // refreshes changeYearFilesButton and changeFilesButton, which the attachment lists hear.
     QList<QAction *> actions() const { return m_actions; }
     QAction *action(const QString &name) const;
@@ -33,6 +33,7 @@ public:
     EntryWindow *entryWindow();
     QWidget *yearWindow();
     QWidget *listWindow();
+    QWidget *ratesWindow();
     const EntrySession &session() const { return m_session; }
 
 public Q_SLOTS:
@@ -41,6 +42,7 @@ public Q_SLOTS:
     void deleteYear();
     void addList();
     void editList();
+    void editRates();
     void deleteList();
 
     void addItem();
@@ -76,4 +78,5 @@ private:
     QPointer<EntryWindow> m_entryWindow;
     QPointer<LabelWindow> m_yearWindow;
     QPointer<LabelWindow> m_listWindow;
+    QPointer<QWidget> m_ratesWindow;
 };

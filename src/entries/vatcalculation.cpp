@@ -24,9 +24,8 @@ std::optional<float> configuredRate(const Settings &settings, const QString &key
 
 VatRates VatRates::fromSettings(const Settings &settings)
 {
-    return {configuredRate(settings, EntrySettings::rate1),
-            configuredRate(settings, EntrySettings::rate2),
-            configuredRate(settings, EntrySettings::rate3)};
+    return {configuredRate(settings, settingsKey(1)), configuredRate(settings, settingsKey(2)),
+            configuredRate(settings, settingsKey(3))};
 }
 
 float VatRates::forTag(qint64 tag) const
@@ -44,6 +43,32 @@ float VatRates::forTag(qint64 tag) const
 bool VatRates::lacksRate(qint64 tag) const
 {
     return (tag == 1 && !rate1) || (tag == 2 && !rate2) || (tag == 3 && !rate3);
+}
+
+QString VatRates::settingsKey(int tag)
+{
+    switch (tag) {
+    case 1: return EntrySettings::rate1;
+    case 2: return EntrySettings::rate2;
+    case 3: return EntrySettings::rate3;
+    default: return QString();
+    }
+}
+
+bool VatRates::store(Settings &settings, int tag, const QString &text)
+{
+    const QString key = settingsKey(tag);
+    if (key.isEmpty())
+        return false;
+    if (text.trimmed().isEmpty()) {
+        settings.remove(key);
+        return true;
+    }
+    const std::optional<float> rate = VatCalculation::parseSum(text);
+    if (!rate || *rate < 0.0f)
+        return false;
+    settings.setFloat(key, *rate);
+    return true;
 }
 
 namespace VatCalculation {

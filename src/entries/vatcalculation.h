@@ -21,6 +21,12 @@ struct VatRates
     float forTag(qint64 tag) const;
     // Whether the tag is one of the three configurable ones and has no rate.
     bool lacksRate(qint64 tag) const;
+
+    // The settings key of the rate of tag 1, 2 or 3 (empty for any other tag).
+    static QString settingsKey(int tag);
+    // Stores the rate typed for tag 1 to 3: an empty text removes it, a German number sets it.
+    // False (nothing stored) for a text that is no number or a negative rate.
+    static bool store(Settings &settings, int tag, const QString &text);
 };
 
 // The derived amounts of one entry, from its gross sum, kind, VAT flag, tag and unpaid state.

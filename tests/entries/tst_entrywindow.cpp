@@ -79,6 +79,7 @@ private Q_SLOTS:
     void incomeThenExpense();
     void refusedStoreKeepsTheWindow();
     void cancelAndDuplicate();
+    void ratesWindow();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -150,6 +151,27 @@ void TestEntryWindow::cancelAndDuplicate()
     QCOMPARE(f.period->items()->size(), 2);
     QCOMPARE(f.entry(1)->properties(), stored->properties());
     QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(f.entry(1)));
+}
+
+void TestEntryWindow::ratesWindow()
+{
+    Fixture f(conf());
+    f.controller.action(QStringLiteral("editRates"))->trigger();
+    QWidget *window = f.controller.ratesWindow();
+    QVERIFY(window->isVisible());
+    auto *first = window->findChild<QLineEdit *>(EntrySettings::rate1);
+    auto *third = window->findChild<QLineEdit *>(EntrySettings::rate3);
+    QCOMPARE(first->text(), QStringLiteral("19"));
+    QCOMPARE(third->text(), QString());
+
+    third->setText(QStringLiteral("5,5"));
+    Q_EMIT third->editingFinished();
+    QCOMPARE(f.settings.floatForKey(EntrySettings::rate3), 5.5f);
+    // A text that is no rate is taken back; the stored rate stays.
+    first->setText(QStringLiteral("x"));
+    Q_EMIT first->editingFinished();
+    QCOMPARE(first->text(), QStringLiteral("19"));
+    QCOMPARE(f.settings.floatForKey(EntrySettings::rate1), 19.0f);
 }
 
 QTEST_MAIN(TestEntryWindow)

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void parseSum();
     void sumText_data();
     void sumText();
+    void storeRate_data();
+    void storeRate();
     void rememberedSettings();
     void windowState_data();
     void windowState();
@@ -235,6 +237,38 @@ void TestVatCalculation::sumText()
     QCOMPARE(VatCalculation::sumText(amount), text);
     if (!text.isEmpty())
         QCOMPARE(bits(*VatCalculation::parseSum(text)), bits(float(amount.floatValue())));
+}
+
+void TestVatCalculation::storeRate_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("rates"); // what the three rates read afterwards
+
+    QTest::newRow("comma") << 3 << "5,5" << true << "19 7 5.5";
+    QTest::newRow("emptied") << 2 << "" << true << "19 - -";
+    QTest::newRow("no number") << 1 << "neunzehn" << false << "19 7 -";
+    QTest::newRow("negative") << 1 << "-19" << false << "19 7 -";
+    QTest::newRow("no such tag") << 4 << "10" << false << "19 7 -";
+}
+
+void TestVatCalculation::storeRate()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, text);
+    QFETCH(bool, stored);
+    QFETCH(QString, rates);
+
+    Settings settings(settingsPath(m_dir));
+    settings.setFloat(EntrySettings::rate1, 19.0f);
+    settings.setFloat(EntrySettings::rate2, 7.0f);
+    QCOMPARE(VatRates::store(settings, tag, text), stored);
+    const VatRates now = VatRates::fromSettings(settings);
+    QStringList shown;
+    for (const std::optional<float> &rate : {now.rate1, now.rate2, now.rate3})
+        shown.append(rate ? QString::number(*rate) : QStringLiteral("-"));
+    QCOMPARE(shown.join(QLatin1Char(' ')), rates);
 }
 
 void TestVatCalculation::rememberedSettings()
