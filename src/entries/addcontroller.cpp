@@ -7,6 +7,7 @@
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
 #include "platform/binder.h"
+#include "platform/notificationcenter.h"
 #include "platform/settings.h"
 
 #include <QAction>
@@ -325,6 +326,7 @@ void AddController::addItem()
     const bool saveAndNew = m_entryWindow && m_entryWindow->isVisible() && m_session.isOpen();
     Result<ItemPtr> added;
     if (saveAndNew) {
+        postTitle();
         added = m_session.storeAndAdd(sumText(), rates(), selectedPeriod(), selectedYear());
     } else {
         added = m_session.add(selectedPeriod(), selectedYear());
@@ -373,11 +375,23 @@ void AddController::editItem()
     present(m_entryWindow);
 }
 
+void AddController::postTitle()
+{
+    // The title reaches the suggestions even when the entry is then refused.
+    const QString title = m_session.entry()->text(ItemKey::title);
+    QVariantMap userInfo;
+    if (!title.isEmpty())
+        userInfo.insert(ItemKey::title, title);
+    NotificationCenter::defaultCenter().post(ADDNEWTITLENF, this, userInfo);
+}
+
 void AddController::closeItemSheet()
 {
     if (!m_session.isOpen())
         return;
     const ItemPtr item = m_session.entry();
+    if (!VatCalculation::isCompensation(*item))
+        postTitle();
     const Result<void> stored = m_session.store(sumText(), rates());
     if (!stored.ok()) {
         refuse(stored.error);

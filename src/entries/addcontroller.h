@@ -68,6 +68,8 @@ private:
     void showEntry(const ItemPtr &item);
     void step(bool forward);
     void refuse(const QString &message);
+    // Tells the title suggestions of the open entry's title.
+    void postTitle();
 
     ControllerTree &m_controllers;
     Settings &m_settings;

@@ -5,6 +5,7 @@
 #include "entries/entrywindow.h"
 #include "entrytesthelpers.h"
 #include "model/recordkeys.h"
+#include "platform/notificationcenter.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 
@@ -123,8 +124,15 @@ void TestEntryWindow::incomeThenExpense()
 void TestEntryWindow::refusedStoreKeepsTheWindow()
 {
     Fixture f(conf());
+    QStringList titles;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        ADDNEWTITLENF, nullptr,
+        [&titles](const Notification &n) { titles.append(n.userInfo.value("title").toString()); });
     EntryWindow *window = f.enter(QStringLiteral("Beratung"), QStringLiteral("zwanzig"), true);
     QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    NotificationCenter::defaultCenter().removeObserver(token);
+    // The title is offered for suggestions before the entry is refused.
+    QCOMPARE(titles, QStringList{QStringLiteral("Beratung")});
     QCOMPARE(f.alerts.count(), 1);
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
     QVERIFY(f.alerts.last().text.contains(QStringLiteral("Bitte Summe angeben")));
