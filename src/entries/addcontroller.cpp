@@ -2,6 +2,7 @@
 
 #include "app/controllertree.h"
 #include "controls/itswitch.h"
+#include "entries/accountpresets.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "model/recordkeys.h"
@@ -22,6 +23,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -284,6 +286,10 @@ EntryWindow *AddController::entryWindow()
         connect(m_entryWindow->kindSwitch(), &ITSwitch::triggered, this,
                 &AddController::switchChanged);
         connect(m_entryWindow, &EntryWindow::taxTagChosen, this, &AddController::changeTaxTag);
+        connect(m_entryWindow->accountField(), &QLineEdit::editingFinished, this,
+                &AddController::validateAccountNumber);
+        connect(m_entryWindow->accountPopUp(), &QComboBox::activated, this,
+                &AddController::validateAccountTitle);
         connect(m_entryWindow->taxCheck(), &QCheckBox::toggled, this, [this] {
             if (m_session.isOpen())
                 m_entryWindow->showTaxTag(m_session.entry()->integerValue(ItemKey::taxTag));
@@ -305,6 +311,18 @@ void AddController::showEntry(const ItemPtr &item)
     EntryWindow *window = entryWindow();
     window->showTaxTag(item->integerValue(ItemKey::taxTag));
     window->sumField()->setText(VatCalculation::sumText(item->value(ItemKey::amount)));
+    window->accountField()->setText(item->text(ItemKey::accountNumber));
+    // The accounts are looked up unfiltered, in their arranged order.
+    ListController *accounts = m_controllers.accounts();
+    accounts->setFilterPredicate(nullptr);
+    QStringList titles;
+    for (const RecordPtr &account : accounts->arrangedObjects())
+        titles.append(account->text(AccountKey::title));
+    const QSignalBlocker blocker(window->accountPopUp());
+    window->accountPopUp()->clear();
+    window->accountPopUp()->addItems(titles);
+    window->accountPopUp()->setCurrentIndex(
+        int(titles.indexOf(item->text(ItemKey::account))));
     const qint64 kind = item->integerValue(ItemKey::kind);
     window->algebraicField()->setText(kind == 1 ? QStringLiteral("-")
                                       : kind == 2 ? QStringLiteral("+")
@@ -472,6 +490,49 @@ void AddController::changeTaxTag(int tag)
         return;
     }
     m_controllers.items()->refresh(m_session.entry());
+}
+
+void AddController::applyAccount(const RecordPtr &account)
+{
+    const std::optional<bool> switchOn = AccountPresets::apply(*account, *m_session.entry());
+    if (switchOn)
+        m_entryWindow->kindSwitch()->setOn(*switchOn);
+    m_entryWindow->showTaxTag(m_session.entry()->integerValue(ItemKey::taxTag));
+    m_controllers.items()->refresh(m_session.entry());
+}
+
+void AddController::validateAccountTitle()
+{
+    if (!m_session.isOpen())
+        return;
+    const QString title = m_entryWindow->accountPopUp()->currentText();
+    if (const RecordPtr account =
+            AccountPresets::findByTitle(m_controllers.accounts()->arrangedObjects(), title)) {
+        applyAccount(account);
+        m_entryWindow->accountField()->setText(account->text(AccountKey::number));
+    }
+}
+
+void AddController::validateAccountNumber()
+{
+    QLineEdit *field = m_entryWindow->accountField();
+    // Only a number the user typed is looked up: leaving the field unchanged keeps the entry.
+    if (!m_session.isOpen() || field->text().isEmpty() || !field->isModified())
+        return;
+    const RecordPtr account =
+        AccountPresets::findByNumber(m_controllers.accounts()->arrangedObjects(), field->text());
+    if (!account) {
+        Alerts::current().run(EntryMessages::errorTitle, AccountPresets::unknownNumber,
+                              {UiText::verbatim("OK")});
+        field->selectAll();
+        return;
+    }
+    field->setModified(false);
+    applyAccount(account);
+    const QSignalBlocker blocker(m_entryWindow->accountPopUp());
+    m_entryWindow->accountPopUp()->setCurrentText(account->text(AccountKey::title));
+    m_entryWindow->numberField()->setFocus();
+    m_entryWindow->numberField()->selectAll();
 }
 
 void AddController::calculateItem()

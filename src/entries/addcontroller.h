@@ -55,6 +55,8 @@ public Q_SLOTS:
     void selectPrevious();
     void switchChanged();
     void changeTaxTag(int tag);
+    void validateAccountTitle();
+    void validateAccountNumber();
 
 private:
     QAction *makeAction(const QString &name, const QString &text, void (AddController::*slot)());
@@ -67,6 +69,8 @@ private:
     void applyState(const VatCalculation::WindowState &state);
     void showEntry(const ItemPtr &item);
     void step(bool forward);
+    // Writes the account's presets into the open entry and shows them.
+    void applyAccount(const RecordPtr &account);
     void refuse(const QString &message);
     // Tells the title suggestions of the open entry's title.
     void postTitle();

@@ -20,6 +20,7 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     , m_number(new QLineEdit)
     , m_date(new QDateEdit)
     , m_account(new QLineEdit)
+    , m_accountPopUp(new QComboBox)
     , m_sum(new QLineEdit)
     , m_sign(new QLabel)
     , m_kindSwitch(new ITSwitch)
@@ -49,7 +50,6 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     Binder::bind(m_title, items, ItemKey::title, Value::Kind::Text);
     Binder::bind(m_number, items, ItemKey::number, Value::Kind::Text);
     Binder::bind(m_date, items, ItemKey::date, Value::Kind::Date);
-    Binder::bind(m_account, items, ItemKey::accountNumber, Value::Kind::Text);
     // The sum is taken over by the controller when the entry is stored or left: what the field
     // shows must stay as typed while the entry's kind and VAT change and the entry is redrawn.
     Binder::bind(m_tax, items, ItemKey::taxBool, Value::Kind::Bool);
@@ -72,7 +72,11 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     form->addRow(tr("Bezeichnung"), m_title);
     form->addRow(tr("Belegnummer"), m_number);
     form->addRow(tr("Datum"), m_date);
-    form->addRow(tr("Kontonummer"), m_account);
+    auto *accountRow = new QHBoxLayout;
+    m_account->setMaximumWidth(90);
+    accountRow->addWidget(m_account);
+    accountRow->addWidget(m_accountPopUp, 1);
+    form->addRow(tr("Konto"), accountRow);
     form->addRow(tr("Art"), kindRow);
     form->addRow(tr("Summe (brutto)"), sumRow);
     form->addRow(tr("Steuer"), taxRow);

@@ -23,6 +23,7 @@ public:
     QLineEdit *titleField() const { return m_title; }
     QLineEdit *numberField() const { return m_number; }
     QLineEdit *accountField() const { return m_account; }
+    QComboBox *accountPopUp() const { return m_accountPopUp; }
     QLineEdit *sumField() const { return m_sum; }
     QLabel *algebraicField() const { return m_sign; }
     ITSwitch *kindSwitch() const { return m_kindSwitch; }
@@ -52,6 +53,7 @@ private:
     QLineEdit *m_number;
     QDateEdit *m_date;
     QLineEdit *m_account;
+    QComboBox *m_accountPopUp;
     QLineEdit *m_sum;
     QLabel *m_sign;
     ITSwitch *m_kindSwitch;

@@ -4,12 +4,14 @@
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "entrytesthelpers.h"
+#include "model/account.h"
 #include "model/recordkeys.h"
 #include "platform/notificationcenter.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +38,13 @@ struct Fixture
         period->setItems(makeList<Item>());
         year->setThelists(makeList<Thelist>({period}));
         client->setTheYears(makeList<Year>({year}));
+        auto revenue = std::make_shared<Account>();
+        revenue->setValue(AccountKey::number, Value::text(QStringLiteral("8400")));
+        revenue->setValue(AccountKey::title, Value::text(QStringLiteral("Erlöse 19 %")));
+        revenue->setValue(AccountKey::taxBOOL, Value::fromBool(true));
+        revenue->setValue(AccountKey::taxTag, Value::fromInt(1));
+        revenue->setValue(AccountKey::itemKind, Value::fromInt(2));
+        client->setAccounts(makeList<Account>({revenue}));
         clients = makeList<Client>({client});
         tree.clients()->setContent(clients);
         period = std::static_pointer_cast<Thelist>(tree.lists()->selectedObject());
@@ -81,6 +90,7 @@ private Q_SLOTS:
     void refusedStoreKeepsTheWindow();
     void cancelAndDuplicate();
     void ratesWindow();
+    void accountNumber();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -180,6 +190,34 @@ void TestEntryWindow::ratesWindow()
     Q_EMIT first->editingFinished();
     QCOMPARE(first->text(), QStringLiteral("19"));
     QCOMPARE(f.settings.floatForKey(EntrySettings::rate1), 19.0f);
+}
+
+void TestEntryWindow::accountNumber()
+{
+    Fixture f(conf());
+    f.settings.setBool(EntrySettings::setVatAutomatically, false);
+    f.settings.setBool(EntrySettings::setTaxAutomatically, false);
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    const ItemPtr item = f.entry(0);
+
+    QTest::keyClicks(window->accountField(), QStringLiteral("9999"));
+    QTest::keyClick(window->accountField(), Qt::Key_Return);
+    QCOMPARE(f.alerts.count(), 1);
+    QVERIFY(f.alerts.last().text.startsWith(QStringLiteral("Konto existiert nicht.")));
+    QCOMPARE(item->text(ItemKey::accountNumber), QString());
+
+    window->accountField()->clear();
+    QTest::keyClicks(window->accountField(), QStringLiteral("8400"));
+    QTest::keyClick(window->accountField(), Qt::Key_Return);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(item->text(ItemKey::account), QStringLiteral("Erlöse 19 %"));
+    QCOMPARE(item->text(ItemKey::accountNumber), QStringLiteral("8400"));
+    QVERIFY(item->boolValue(ItemKey::taxBool));
+    QCOMPARE(item->integerValue(ItemKey::taxTag), 1);
+    QCOMPARE(item->integerValue(ItemKey::kind), 2);
+    QVERIFY(window->kindSwitch()->isOn());
+    QCOMPARE(window->accountPopUp()->currentText(), QStringLiteral("Erlöse 19 %"));
 }
 
 QTEST_MAIN(TestEntryWindow)
