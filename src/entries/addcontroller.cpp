@@ -3,6 +3,8 @@
 #include "app/controllertree.h"
 #include "controls/itswitch.h"
 #include "entries/accountpresets.h"
+#include "entries/amountsplit.h"
+#include "entries/calculatorpopup.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "model/recordkeys.h"
@@ -286,6 +288,8 @@ EntryWindow *AddController::entryWindow()
         connect(m_entryWindow->kindSwitch(), &ITSwitch::triggered, this,
                 &AddController::switchChanged);
         connect(m_entryWindow, &EntryWindow::taxTagChosen, this, &AddController::changeTaxTag);
+        connect(m_entryWindow->calculatorButton(), &QPushButton::clicked, this,
+                &AddController::openSplitWindow);
         connect(m_entryWindow->accountField(), &QLineEdit::editingFinished, this,
                 &AddController::validateAccountNumber);
         connect(m_entryWindow->accountPopUp(), &QComboBox::activated, this,
@@ -490,6 +494,80 @@ void AddController::changeTaxTag(int tag)
         return;
     }
     m_controllers.items()->refresh(m_session.entry());
+}
+
+CalculatorPopup *AddController::calculator() const
+{
+    return m_calculator;
+}
+
+void AddController::openSplitWindow()
+{
+    if (!m_session.isOpen())
+        return;
+    if (!m_calculator) {
+        m_calculator = new CalculatorPopup(m_settings, m_entryWindow);
+        connect(m_calculator->applyButton(), &QPushButton::clicked, this,
+                &AddController::splitAction);
+        connect(m_calculator->todayButton(), &QPushButton::clicked, this, &AddController::setToday);
+    }
+    m_calculator->netField()->clear();
+    const qint64 kind = m_session.entry()->integerValue(ItemKey::kind);
+    if (kind == 1 || kind == 2)
+        m_calculator->signLabel()->setText(kind == 1 ? QStringLiteral("-") : QStringLiteral("+"));
+    QPushButton *anchor = m_entryWindow->calculatorButton();
+    m_calculator->adjustSize();
+    m_calculator->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    m_calculator->show();
+}
+
+void AddController::splitAction()
+{
+    if (!m_session.isOpen() || !m_calculator)
+        return;
+    float gross = 0;
+    if (m_settings.integerForKey(AmountSplit::modeKey) == 0) {
+        const std::optional<float> amount = VatCalculation::parseSum(sumText());
+        const std::optional<float> percent =
+            AmountSplit::sharePercent(m_settings.integerForKey(AmountSplit::shareChoiceKey),
+                                      m_settings.valueForKey(AmountSplit::customShareKey));
+        if (!amount || !percent) {
+            QApplication::beep();
+            return;
+        }
+        gross = AmountSplit::share(*amount, *percent);
+    } else {
+        const AmountSplit::Gross result = AmountSplit::netToGross(
+            m_calculator->netField()->text(), *m_session.entry(), rates());
+        switch (result.refusal) {
+        case AmountSplit::Refusal::None:
+            break;
+        case AmountSplit::Refusal::NotANumber:
+            QApplication::beep();
+            return;
+        case AmountSplit::Refusal::MissingRate:
+        case AmountSplit::Refusal::PointlessRate:
+            QApplication::beep();
+            refuse(result.refusal == AmountSplit::Refusal::MissingRate
+                       ? EntryMessages::missingRate
+                       : EntryMessages::pointlessRate);
+            return;
+        }
+        gross = result.value;
+    }
+    m_entryWindow->sumField()->setText(VatCalculation::sumText(Value::fromFloat(gross)));
+    m_controllers.items()->setValue(m_session.entry(), ItemKey::amount, Value::fromFloat(gross));
+    calculateItem();
+    m_calculator->hide();
+}
+
+void AddController::setToday()
+{
+    if (!m_session.isOpen())
+        return;
+    m_controllers.items()->setValue(m_session.entry(), ItemKey::date, Value::now());
+    if (m_calculator)
+        m_calculator->hide();
 }
 
 void AddController::applyAccount(const RecordPtr &account)

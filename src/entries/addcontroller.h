@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class CalculatorPopup;
 class ControllerTree;
 class EntryWindow;
 class LabelWindow;
@@ -31,6 +32,7 @@ public:
     QAction *action(const QString &name) const;
 
     EntryWindow *entryWindow();
+    CalculatorPopup *calculator() const;
     QWidget *yearWindow();
     QWidget *listWindow();
     QWidget *ratesWindow();
@@ -55,6 +57,9 @@ public Q_SLOTS:
     void selectPrevious();
     void switchChanged();
     void changeTaxTag(int tag);
+    void openSplitWindow();
+    void splitAction();
+    void setToday();
     void validateAccountTitle();
     void validateAccountNumber();
 
@@ -85,4 +90,5 @@ private:
     QPointer<LabelWindow> m_yearWindow;
     QPointer<LabelWindow> m_listWindow;
     QPointer<QWidget> m_ratesWindow;
+    QPointer<CalculatorPopup> m_calculator;
 };

@@ -32,6 +32,7 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     , m_new(new QPushButton(tr("Neu")))
     , m_previous(new QPushButton(tr("◀")))
     , m_next(new QPushButton(tr("▶")))
+    , m_calculator(new QPushButton(tr("Rechner …")))
 {
     setWindowTitle(tr("Posten"));
     setObjectName(QStringLiteral("itemWindow"));
@@ -64,6 +65,7 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     m_sign->setFixedWidth(12);
     sumRow->addWidget(m_sign);
     sumRow->addWidget(m_sum);
+    sumRow->addWidget(m_calculator);
     auto *taxRow = new QHBoxLayout;
     taxRow->addWidget(m_tax);
     taxRow->addWidget(m_tag);

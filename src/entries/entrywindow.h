@@ -35,6 +35,7 @@ public:
     QPushButton *newButton() const { return m_new; }
     QPushButton *previousButton() const { return m_previous; }
     QPushButton *nextButton() const { return m_next; }
+    QPushButton *calculatorButton() const { return m_calculator; }
 
     // Shows the tag of the entry in the chooser without sending a change.
     void showTaxTag(qint64 tag);
@@ -65,4 +66,5 @@ private:
     QPushButton *m_new;
     QPushButton *m_previous;
     QPushButton *m_next;
+    QPushButton *m_calculator;
 };

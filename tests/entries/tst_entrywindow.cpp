@@ -1,6 +1,7 @@
 #include "app/controllertree.h"
 #include "controls/itswitch.h"
 #include "entries/addcontroller.h"
+#include "entries/calculatorpopup.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "entrytesthelpers.h"
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void cancelAndDuplicate();
     void ratesWindow();
     void accountNumber();
+    void calculator();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -218,6 +220,44 @@ void TestEntryWindow::accountNumber()
     QCOMPARE(item->integerValue(ItemKey::kind), 2);
     QVERIFY(window->kindSwitch()->isOn());
     QCOMPARE(window->accountPopUp()->currentText(), QStringLiteral("Erlöse 19 %"));
+}
+
+void TestEntryWindow::calculator()
+{
+    Fixture f(conf());
+    EntryWindow *window = f.enter(QStringLiteral("Beratung"), QStringLiteral("100"), true);
+    const ItemPtr item = f.entry(0);
+    QTest::mouseClick(window->calculatorButton(), Qt::LeftButton);
+    CalculatorPopup *popup = f.controller.calculator();
+    QVERIFY(popup && popup->isVisible());
+    QCOMPARE(popup->signLabel()->text(), QStringLiteral("+"));
+
+    // Net to gross at 19 %: the sum and the amounts follow at once.
+    popup->modeChooser()->setCurrentIndex(1);
+    QTest::keyClicks(popup->netField(), QStringLiteral("100"));
+    QTest::mouseClick(popup->applyButton(), Qt::LeftButton);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(window->sumField()->text(), QStringLiteral("119"));
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(119.0));
+    QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(19.0));
+
+    // Half of it, rounded as the stored sums are.
+    QTest::mouseClick(window->calculatorButton(), Qt::LeftButton);
+    popup->modeChooser()->setCurrentIndex(0);
+    popup->shareChooser()->setCurrentIndex(1);
+    QTest::mouseClick(popup->applyButton(), Qt::LeftButton);
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(59.500003814697266));
+    QCOMPARE(bits(item->floatValue(ItemKey::incomeWith)), bits(59.500003814697266));
+
+    // A tax-free entry has no net to gross: the message, and the sum stays.
+    item->setValue(ItemKey::taxTag, Value::fromInt(4));
+    QTest::mouseClick(window->calculatorButton(), Qt::LeftButton);
+    popup->modeChooser()->setCurrentIndex(1);
+    QTest::keyClicks(popup->netField(), QStringLiteral("10"));
+    QTest::mouseClick(popup->applyButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.last().text, EntryMessages::pointlessRate);
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(59.500003814697266));
+    popup->hide();
 }
 
 QTEST_MAIN(TestEntryWindow)
