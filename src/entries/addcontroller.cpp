@@ -333,6 +333,9 @@ void AddController::showEntry(const ItemPtr &item)
                                                   : QString());
     window->sumField()->setEnabled(kind != 0 && !VatCalculation::isCompensation(*item));
     const bool isNew = m_session.isNew();
+    // An existing entry shows its kind; a new one leaves the switch as the last entry left it.
+    if (!isNew && (kind == 1 || kind == 2))
+        window->kindSwitch()->setOn(kind == 2);
     const bool offerNew = isNew && m_settings.boolForKey(EntrySettings::firstStepsDone);
     window->cancelButton()->setVisible(offerNew);
     window->newButton()->setVisible(offerNew);
@@ -391,8 +394,6 @@ void AddController::editItem()
     m_settings.setInteger(EntrySettings::selectedItemTabTag, 0);
     m_session.open(item);
     showEntry(item);
-    if (const qint64 kind = item->integerValue(ItemKey::kind); kind == 1 || kind == 2)
-        m_entryWindow->kindSwitch()->setOn(kind == 2);
     m_settings.setBool(EntrySettings::allowCashBook, !sumText().isEmpty());
     present(m_entryWindow);
 }

@@ -93,6 +93,9 @@ private Q_SLOTS:
     void ratesWindow();
     void accountNumber();
     void calculator();
+    void editAndStep();
+    void editRefused_data();
+    void editRefused();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -258,6 +261,73 @@ void TestEntryWindow::calculator()
     QCOMPARE(f.alerts.last().text, EntryMessages::pointlessRate);
     QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(59.500003814697266));
     popup->hide();
+}
+
+void TestEntryWindow::editAndStep()
+{
+    Fixture f(conf());
+    for (const char *title : {"Miete", "Honorar"}) {
+        auto item = std::make_shared<Item>();
+        item->setValue(ItemKey::title, Value::text(QString::fromUtf8(title)));
+        item->setValue(ItemKey::kind, Value::fromInt(title[0] == 'M' ? 1 : 2));
+        f.tree.items()->addObject(item);
+    }
+    const ItemPtr rent = f.entry(0);
+    const ItemPtr fee = f.entry(1);
+    f.tree.items()->setSelectedObjects({rent});
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->kindSwitch()->isOn());
+    QVERIFY(!window->cancelButton()->isVisibleTo(window));
+    // Opening calculates nothing.
+    QCOMPARE(rent->value(ItemKey::image), Value::image(QStringLiteral("miniItemGrey")));
+
+    QTest::keyClicks(window->sumField(), QStringLiteral("50"));
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    // The entry left is calculated with the sum typed; the one reached is shown as it is.
+    QCOMPARE(bits(rent->floatValue(ItemKey::expenseWith)), bits(-50.0));
+    QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(fee));
+    QCOMPARE(window->titleField()->text(), QStringLiteral("Honorar"));
+    QCOMPARE(window->sumField()->text(), QString());
+    QVERIFY(window->kindSwitch()->isOn());
+    QCOMPARE(fee->value(ItemKey::image), Value::image(QStringLiteral("miniItemGrey")));
+
+    QTest::mouseClick(window->previousButton(), Qt::LeftButton);
+    QCOMPARE(window->sumField()->text(), QStringLiteral("50"));
+    QCOMPARE(fee->value(ItemKey::image), Value::image(QStringLiteral("miniItemGrey")));
+}
+
+void TestEntryWindow::editRefused_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("accountNumber");
+    QTest::addColumn<bool>("usedForVatReturn");
+    QTest::addColumn<QString>("alertTitle");
+
+    QTest::newRow("compensation number") << "Abschreibung" << "ZZ 9999" << false << "Sorry!";
+    QTest::newRow("compensation title") << "Ausgl. Abschr. PC" << "" << false << "Sorry!";
+    QTest::newRow("VAT return, kept") << "Miete" << "" << true << "Achtung!";
+}
+
+void TestEntryWindow::editRefused()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, accountNumber);
+    QFETCH(bool, usedForVatReturn);
+    QFETCH(QString, alertTitle);
+
+    Fixture f(conf());
+    f.period->setValue(ThelistKey::taxBool, Value::fromBool(usedForVatReturn));
+    auto item = std::make_shared<Item>();
+    item->setValue(ItemKey::title, Value::text(title));
+    item->setValue(ItemKey::accountNumber, Value::text(accountNumber));
+    f.tree.items()->addObject(item);
+    f.alerts.answer(0); // "OK", or "Abbrechen" of the warning
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    QCOMPARE(f.alerts.last().title, alertTitle);
+    QVERIFY(!f.controller.entryWindow()->isVisible());
+    QVERIFY(!f.controller.session().isOpen());
 }
 
 QTEST_MAIN(TestEntryWindow)
