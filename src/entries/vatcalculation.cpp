@@ -130,12 +130,12 @@ bool calculate(Item &item, float sum, const VatRates &rates)
         item.setValue(key, Value::fromFloat(value));
     };
 
-    if (expense)
-        item.setValue(ItemKey::image, Value::image(withVat ? QStringLiteral("miniItemRedTax")
-                                                           : QStringLiteral("miniItemRed")));
-    else
-        item.setValue(ItemKey::image, Value::image(withVat ? QStringLiteral("miniItemGreenTax")
-                                                           : QStringLiteral("miniItemGreen")));
+    // Copies of one value each share its payload: no allocation per entry.
+    static const Value images[2][2] = {{Value::image(QStringLiteral("miniItemGreen")),
+                                        Value::image(QStringLiteral("miniItemGreenTax"))},
+                                       {Value::image(QStringLiteral("miniItemRed")),
+                                        Value::image(QStringLiteral("miniItemRedTax"))}};
+    item.setValue(ItemKey::image, images[expense][withVat]);
     put(ItemKey::taxPerecent, withVat ? rate : 0.0f);
     if (!withVat)
         item.setValue(ItemKey::taxTag, Value::fromInt(0));
