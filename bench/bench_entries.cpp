@@ -43,8 +43,9 @@ double best(const std::function<void()> &run, const std::function<void()> &reset
 
 RecordList<Item> makeEntries(int count)
 {
-    static const char *titles[] = {"Büromaterial", "Miete Büro", "Honorar Projekt", "Telefon",
-                                   "Porto", "Fahrtkosten", "Bewirtung", "Software-Lizenz"};
+    static const char *titles[] = {"Büromaterial", "Miete Büro",     "Honorar Projekt",
+                                   "Telefon",      "Porto",          "Fahrtkosten",
+                                   "Bewirtung",    "Software-Lizenz"};
     RecordList<Item> entries = makeList<Item>();
     entries->reserve(count);
     for (int n = 0; n < count; ++n) {
@@ -54,9 +55,9 @@ RecordList<Item> makeEntries(int count)
         item->setValue(ItemKey::taxTag, Value::fromInt(n % 2 + 1));
         item->setValue(ItemKey::unpaidBool, Value::fromBool(n % 7 == 0));
         // About one title in a hundred holds the search text.
-        const QString title = QString::fromUtf8(titles[n % 8]) + QLatin1Char(' ')
-                              + QString::number(n % 997)
-                              + (n % 100 == 42 ? QStringLiteral(" Gesucht") : QString());
+        const QString title = QString::fromUtf8(titles[n % 8]) + QLatin1Char(' ') +
+                              QString::number(n % 997) +
+                              (n % 100 == 42 ? QStringLiteral(" Gesucht") : QString());
         item->setValue(ItemKey::title, Value::text(title));
         item->setValue(ItemKey::amount, Value::fromFloat(float((n * 37) % 100000) / 100.0f + 1));
         entries->append(item);
@@ -88,11 +89,13 @@ Figures measure(int count)
             VatCalculation::calculate(*item, float(item->floatValue(ItemKey::amount)), rates);
         controller.refresh();
     });
-    const QString keys[] = {ItemKey::taxPerecent,   ItemKey::taxFee,          ItemKey::taxFeeGet,
-                            ItemKey::taxFeePay,     ItemKey::incomeWith,      ItemKey::incomeWithout,
-                            ItemKey::expenseWith,   ItemKey::expenseWithout,  ItemKey::finalAmount,
-                            ItemKey::finalAmountWith, ItemKey::finalAmountWithout,
-                            ItemKey::openWith,      ItemKey::openWithout};
+    const QString keys[] = {ItemKey::taxPerecent,        ItemKey::taxFee,
+                            ItemKey::taxFeeGet,          ItemKey::taxFeePay,
+                            ItemKey::incomeWith,         ItemKey::incomeWithout,
+                            ItemKey::expenseWith,        ItemKey::expenseWithout,
+                            ItemKey::finalAmount,        ItemKey::finalAmountWith,
+                            ItemKey::finalAmountWithout, ItemKey::openWith,
+                            ItemKey::openWithout};
     f.plainWrites = best([&] {
         for (const ItemPtr &item : *entries) {
             const float sum = float(item->floatValue(ItemKey::amount));

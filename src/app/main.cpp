@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QListView>
-#include <QTableView>
 #include <QLoggingCategory>
+#include <QTableView>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -51,9 +51,9 @@ int main(int argc, char *argv[])
     // Years, periods and entries: their controller lives beside the window, owned by it.
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     QList<QAction *> entryActions;
-    for (const char *name : {"addYear", "editYear", "deleteYear", "", "addList", "editList",
-                             "deleteList", "", "addItem", "editItem", "duplicateItem",
-                             "deleteItem", "", "editRates"})
+    for (const char *name :
+         {"addYear", "editYear", "deleteYear", "", "addList", "editList", "deleteList", "",
+          "addItem", "editItem", "duplicateItem", "deleteItem", "", "editRates"})
         entryActions.append(*name ? entries->action(QString::fromLatin1(name)) : nullptr);
     window.addFeatureMenu(QObject::tr("Buchungen"), entryActions,
                           {QStringLiteral("addYear"), QStringLiteral("addList"),

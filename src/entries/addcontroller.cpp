@@ -176,9 +176,9 @@ QWidget *AddController::yearWindow()
 QWidget *AddController::listWindow()
 {
     if (!m_listWindow) {
-        m_listWindow = new LabelWindow(tr("Abrechnung"), tr("Zeitraum:"),
-                                       YearsAndPeriods::periodTitles(), m_controllers.lists(),
-                                       ThelistKey::title, m_window);
+        m_listWindow =
+            new LabelWindow(tr("Abrechnung"), tr("Zeitraum:"), YearsAndPeriods::periodTitles(),
+                            m_controllers.lists(), ThelistKey::title, m_window);
         m_listWindow->onClose = [this](const QString &title) {
             if (YearsAndPeriods::closeList(title) == YearsAndPeriods::Outcome::Done)
                 m_listWindow->hide();
@@ -304,8 +304,8 @@ EntryWindow *AddController::entryWindow()
     const auto label = [](const std::optional<float> &rate) {
         return rate ? QLocale().toString(*rate) + QStringLiteral(" %") : QString();
     };
-    m_entryWindow->setRateLabels({label(current.rate1), label(current.rate2),
-                                  label(current.rate3)});
+    m_entryWindow->setRateLabels(
+        {label(current.rate1), label(current.rate2), label(current.rate3)});
     return m_entryWindow;
 }
 
@@ -325,10 +325,9 @@ void AddController::showEntry(const ItemPtr &item)
     const QSignalBlocker blocker(window->accountPopUp());
     window->accountPopUp()->clear();
     window->accountPopUp()->addItems(titles);
-    window->accountPopUp()->setCurrentIndex(
-        int(titles.indexOf(item->text(ItemKey::account))));
+    window->accountPopUp()->setCurrentIndex(int(titles.indexOf(item->text(ItemKey::account))));
     const qint64 kind = item->integerValue(ItemKey::kind);
-    window->algebraicField()->setText(kind == 1 ? QStringLiteral("-")
+    window->algebraicField()->setText(kind == 1   ? QStringLiteral("-")
                                       : kind == 2 ? QStringLiteral("+")
                                                   : QString());
     window->sumField()->setEnabled(kind != 0 && !VatCalculation::isCompensation(*item));
@@ -383,13 +382,12 @@ void AddController::editItem()
         return;
     }
     const ThelistPtr period = selectedPeriod();
-    if (period && period->boolValue(ThelistKey::taxBool)
-        && Alerts::current().run("Achtung!",
-                                 "Die übergeordnete Abrechnung wurde als zur Voranmeldung "
-                                 "genutzt markiert. Bist du sicher, dass du dennoch diesen "
-                                 "Posten bearbeiten möchtest?",
-                                 {"Abbrechen", "Bearbeiten"})
-               != Alerts::SecondButton)
+    if (period && period->boolValue(ThelistKey::taxBool) &&
+        Alerts::current().run("Achtung!",
+                              "Die übergeordnete Abrechnung wurde als zur Voranmeldung "
+                              "genutzt markiert. Bist du sicher, dass du dennoch diesen "
+                              "Posten bearbeiten möchtest?",
+                              {"Abbrechen", "Bearbeiten"}) != Alerts::SecondButton)
         return;
     m_settings.setInteger(EntrySettings::selectedItemTabTag, 0);
     m_session.open(item);
@@ -538,8 +536,8 @@ void AddController::splitAction()
         }
         gross = AmountSplit::share(*amount, *percent);
     } else {
-        const AmountSplit::Gross result = AmountSplit::netToGross(
-            m_calculator->netField()->text(), *m_session.entry(), rates());
+        const AmountSplit::Gross result =
+            AmountSplit::netToGross(m_calculator->netField()->text(), *m_session.entry(), rates());
         switch (result.refusal) {
         case AmountSplit::Refusal::None:
             break;

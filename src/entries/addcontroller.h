@@ -26,8 +26,9 @@ public:
     ~AddController() override;
 
     // The feature actions, by object name: addYear, editYear, deleteYear, addList, editList,
-    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates; and the two hidden attachment
-    // refreshes changeYearFilesButton and changeFilesButton, which the attachment lists hear.
+    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates; and the two hidden
+    // attachment refreshes changeYearFilesButton and changeFilesButton, which the attachment lists
+    // hear.
     QList<QAction *> actions() const { return m_actions; }
     QAction *action(const QString &name) const;
 

@@ -29,12 +29,10 @@ CalculatorPopup::CalculatorPopup(Settings &settings, QWidget *parent)
     m_share->setCurrentIndex(share >= 0 && share <= 2 ? int(share) : 0);
     m_custom->setText(settings.stringForKey(AmountSplit::customShareKey));
 
-    connect(m_mode, &QComboBox::currentIndexChanged, this, [&settings](int index) {
-        settings.setInteger(AmountSplit::modeKey, index);
-    });
-    connect(m_share, &QComboBox::currentIndexChanged, this, [&settings](int index) {
-        settings.setInteger(AmountSplit::shareChoiceKey, index);
-    });
+    connect(m_mode, &QComboBox::currentIndexChanged, this,
+            [&settings](int index) { settings.setInteger(AmountSplit::modeKey, index); });
+    connect(m_share, &QComboBox::currentIndexChanged, this,
+            [&settings](int index) { settings.setInteger(AmountSplit::shareChoiceKey, index); });
     connect(m_custom, &QLineEdit::textEdited, this, [&settings](const QString &text) {
         settings.setString(AmountSplit::customShareKey, text);
     });

@@ -78,8 +78,8 @@ ItemPtr duplicateEntry(const ItemPtr &item)
 
 bool isEditable(const Item &item)
 {
-    return !item.text(ItemKey::title).startsWith(QStringLiteral("Ausgl. Abschr."))
-           && !VatCalculation::isCompensation(item);
+    return !item.text(ItemKey::title).startsWith(QStringLiteral("Ausgl. Abschr.")) &&
+           !VatCalculation::isCompensation(item);
 }
 
 bool removeSelected(ListController &items, const Thelist *period)
@@ -92,14 +92,12 @@ bool removeSelected(ListController &items, const Thelist *period)
                                           "Die übergeordnete Abrechnung wurde als zur "
                                           "Voranmeldung genutzt markiert. Bist du sicher, dass "
                                           "du dennoch diesen Posten löschen möchtest?",
-                                          {"Abbrechen", "Löschen"})
-                    == Alerts::SecondButton;
+                                          {"Abbrechen", "Löschen"}) == Alerts::SecondButton;
     } else {
         confirmed = Alerts::current().run("Posten löschen",
                                           "Diese Aktion kann nicht rückgängig gemacht werden. "
                                           "Möchtest du wirklich den ausgewählten Posten löschen?",
-                                          {"Löschen", "Abbrechen"})
-                    == Alerts::FirstButton;
+                                          {"Löschen", "Abbrechen"}) == Alerts::FirstButton;
     }
     if (confirmed)
         items.remove();

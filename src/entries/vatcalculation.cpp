@@ -32,10 +32,17 @@ float VatRates::forTag(qint64 tag) const
 {
     const std::optional<float> *rate = nullptr;
     switch (tag) {
-    case 1: rate = &rate1; break;
-    case 2: rate = &rate2; break;
-    case 3: rate = &rate3; break;
-    default: return 0.0f;
+    case 1:
+        rate = &rate1;
+        break;
+    case 2:
+        rate = &rate2;
+        break;
+    case 3:
+        rate = &rate3;
+        break;
+    default:
+        return 0.0f;
     }
     return rate->value_or(0.0f);
 }
@@ -48,10 +55,14 @@ bool VatRates::lacksRate(qint64 tag) const
 QString VatRates::settingsKey(int tag)
 {
     switch (tag) {
-    case 1: return EntrySettings::rate1;
-    case 2: return EntrySettings::rate2;
-    case 3: return EntrySettings::rate3;
-    default: return QString();
+    case 1:
+        return EntrySettings::rate1;
+    case 2:
+        return EntrySettings::rate2;
+    case 3:
+        return EntrySettings::rate3;
+    default:
+        return QString();
     }
 }
 

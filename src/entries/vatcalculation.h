@@ -53,8 +53,8 @@ bool calculate(Item &item, float sum, const VatRates &rates);
 // What the entry window shows after a calculation.
 struct WindowState
 {
-    QString sign;                // "-" for an expense, "+" for an income, else empty
-    bool sumEnabled = true;      // the sum field accepts input
+    QString sign;                 // "-" for an expense, "+" for an income, else empty
+    bool sumEnabled = true;       // the sum field accepts input
     std::optional<bool> switchOn; // the kind switch's new state; none leaves it as it is
 };
 

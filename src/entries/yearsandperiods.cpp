@@ -47,8 +47,7 @@ YearsAndPeriods::Outcome YearsAndPeriods::closeList(const QString &title)
 {
     if (title.size() >= 2)
         return Outcome::Done;
-    Alerts::current().run("Fehler!", "Es ist kein Zeitraum ausgewählt.",
-                          {UiText::verbatim("OK")});
+    Alerts::current().run("Fehler!", "Es ist kein Zeitraum ausgewählt.", {UiText::verbatim("OK")});
     return Outcome::Refused;
 }
 
@@ -84,8 +83,7 @@ YearsAndPeriods::Outcome YearsAndPeriods::deleteList()
 }
 
 YearsAndPeriods::Outcome YearsAndPeriods::deleteSelected(ListController &controller,
-                                                         const QString &title,
-                                                         const QString &text)
+                                                         const QString &title, const QString &text)
 {
     const qsizetype index = controller.selectionIndex();
     if (!controller.selectedObject() || index == ListController::NotFound)

@@ -100,8 +100,8 @@ void TestAccountPresets::presets()
     QFETCH(int, entryKind);
     QFETCH(int, switchOn);
 
-    const RecordPtr source = account(QStringLiteral("4930"), QStringLiteral("Porto"), withVat,
-                                     tag, itemKind);
+    const RecordPtr source =
+        account(QStringLiteral("4930"), QStringLiteral("Porto"), withVat, tag, itemKind);
     source->setValue(AccountKey::datevBOOL, Value::fromBool(true));
     source->setValue(AccountKey::datevContaAccount, Value::text(QStringLiteral("1200")));
     Item item;

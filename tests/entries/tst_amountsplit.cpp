@@ -25,16 +25,17 @@ void TestAmountSplit::share_data()
     QTest::addColumn<float>("result");
 
     // 119 ÷ 100 is rounded before the multiplication.
-    QTest::newRow("half of 119") << 119.0f << qint64(1) << QVariant() << true << 59.500003814697266f;
+    QTest::newRow("half of 119") << 119.0f << qint64(1) << QVariant() << true
+                                 << 59.500003814697266f;
     QTest::newRow("quarter") << 100.0f << qint64(0) << QVariant() << true << 25.0f;
-    QTest::newRow("unknown choice is a quarter") << 100.0f << qint64(3) << QVariant() << true
-                                                 << 25.0f;
-    QTest::newRow("own share as text") << 100.0f << qint64(2) << QVariant(QStringLiteral("33,3"))
-                                       << true << 33.29999923706055f;
-    QTest::newRow("own share as number") << 100.0f << qint64(2) << QVariant(33.3) << true
-                                         << 33.29999923706055f;
-    QTest::newRow("own share no number") << 100.0f << qint64(2) << QVariant(QStringLiteral("x"))
-                                         << false << 0.0f;
+    QTest::newRow("unknown choice is a quarter")
+        << 100.0f << qint64(3) << QVariant() << true << 25.0f;
+    QTest::newRow("own share as text")
+        << 100.0f << qint64(2) << QVariant(QStringLiteral("33,3")) << true << 33.29999923706055f;
+    QTest::newRow("own share as number")
+        << 100.0f << qint64(2) << QVariant(33.3) << true << 33.29999923706055f;
+    QTest::newRow("own share no number")
+        << 100.0f << qint64(2) << QVariant(QStringLiteral("x")) << false << 0.0f;
 }
 
 void TestAmountSplit::share()
@@ -72,8 +73,8 @@ void TestAmountSplit::netToGross_data()
                             << 0.0f;
     QTest::newRow("tax-free") << "100" << true << 4 << int(AmountSplit::Refusal::PointlessRate)
                               << 0.0f;
-    QTest::newRow("not taxable") << "100" << true << 5
-                                 << int(AmountSplit::Refusal::PointlessRate) << 0.0f;
+    QTest::newRow("not taxable") << "100" << true << 5 << int(AmountSplit::Refusal::PointlessRate)
+                                 << 0.0f;
 }
 
 void TestAmountSplit::netToGross()

@@ -73,8 +73,8 @@ void TestEntrySession::validation_data()
     QTest::newRow("empty sum") << "" << false << 0 << "Miete" << EntryMessages::missingSum;
     QTest::newRow("sum no number") << "12x" << false << 0 << "Miete" << EntryMessages::missingSum;
     QTest::newRow("VAT without tag") << "10" << true << 0 << "Miete" << EntryMessages::missingRate;
-    QTest::newRow("VAT tag without rate") << "10" << true << 3 << "Miete"
-                                          << EntryMessages::missingRate;
+    QTest::newRow("VAT tag without rate")
+        << "10" << true << 3 << "Miete" << EntryMessages::missingRate;
     QTest::newRow("tax-free needs no rate") << "10" << true << 4 << "Miete" << QString();
     QTest::newRow("VAT on 0") << "0,00" << true << 2 << "Miete" << EntryMessages::vatOnZero;
     QTest::newRow("no title") << "10" << false << 0 << "" << EntryMessages::missingTitle;
@@ -112,13 +112,12 @@ void TestEntrySession::newEntryDefaults_data()
     QTest::addColumn<QString>("accountNumber");
 
     QTest::newRow("plain") << false << false << false << true << 2 << 2 << false << 0 << 1 << "";
-    QTest::newRow("automatic") << false << true << true << false << 2 << 2 << true << 1 << 1
-                               << "";
+    QTest::newRow("automatic") << false << true << true << false << 2 << 2 << true << 1 << 1 << "";
     QTest::newRow("remembered") << true << true << true << true << 2 << 2 << true << 2 << 2
                                 << "4400";
     // Remembered NO and 0 leave the initial values; the automatic settings are not consulted.
-    QTest::newRow("remembered nothing") << true << true << true << false << 0 << 0 << false << 0
-                                        << 1 << "4400";
+    QTest::newRow("remembered nothing")
+        << true << true << true << false << 0 << 0 << false << 0 << 1 << "4400";
 }
 
 void TestEntrySession::newEntryDefaults()
@@ -237,8 +236,8 @@ void TestEntrySession::storeAndAddAfterTagChange()
     QCOMPARE(session.calculate(QStringLiteral("107"), f.rates()).sign, QStringLiteral("-"));
     QVERIFY(session.changeTaxTag(2));
 
-    const Result<ItemPtr> next = session.storeAndAdd(QStringLiteral("107"), f.rates(), f.period,
-                                                     f.year);
+    const Result<ItemPtr> next =
+        session.storeAndAdd(QStringLiteral("107"), f.rates(), f.period, f.year);
     QVERIFY(next.ok());
     // The stored entry carries the tag chosen last, the new one is open and uncalculated.
     QCOMPARE(bits(first->floatValue(ItemKey::taxFeeGet)), bits(7.0));

@@ -305,9 +305,12 @@ void TestEntryWindow::editRefused_data()
     QTest::addColumn<bool>("usedForVatReturn");
     QTest::addColumn<QString>("alertTitle");
 
-    QTest::newRow("compensation number") << "Abschreibung" << "ZZ 9999" << false << "Sorry!";
-    QTest::newRow("compensation title") << "Ausgl. Abschr. PC" << "" << false << "Sorry!";
-    QTest::newRow("VAT return, kept") << "Miete" << "" << true << "Achtung!";
+    QTest::newRow("compensation number") << "Abschreibung"
+                                         << "ZZ 9999" << false << "Sorry!";
+    QTest::newRow("compensation title") << "Ausgl. Abschr. PC"
+                                        << "" << false << "Sorry!";
+    QTest::newRow("VAT return, kept") << "Miete"
+                                      << "" << true << "Achtung!";
 }
 
 void TestEntryWindow::editRefused()

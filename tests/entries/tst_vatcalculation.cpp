@@ -50,10 +50,10 @@ void TestVatCalculation::amounts_data()
     QTest::addColumn<int>("tag");
     QTest::addColumn<bool>("unpaid");
     QTest::addColumn<QString>("sum");
-    QTest::addColumn<float>("rate");     // taxPerecent
-    QTest::addColumn<float>("vat");      // t
-    QTest::addColumn<float>("gross");    // signed
-    QTest::addColumn<float>("net");      // signed
+    QTest::addColumn<float>("rate");  // taxPerecent
+    QTest::addColumn<float>("vat");   // t
+    QTest::addColumn<float>("gross"); // signed
+    QTest::addColumn<float>("net");   // signed
     QTest::addColumn<int>("storedTag");
     QTest::addColumn<QString>("image");
 
@@ -61,38 +61,36 @@ void TestVatCalculation::amounts_data()
     QTest::newRow("expense 119 at 19") << 1 << true << 1 << false << "119" << 19.0f << 19.0f
                                        << -119.0f << -100.0f << 1 << "miniItemRedTax";
     // In double the share would be 15.966386795043945.
-    QTest::newRow("income 100 at 19") << 2 << true << 1 << false << "100" << 19.0f
-                                      << 15.966384887695312f << 100.0f << 84.03361511230469f
-                                      << 1 << "miniItemGreenTax";
-    QTest::newRow("income 10 at 7") << 2 << true << 2 << false << "10" << 7.0f
-                                    << 0.654205322265625f << 10.0f << (10.0f - 0.654205322265625f)
-                                    << 2 << "miniItemGreenTax";
-    QTest::newRow("income 99,99 at 7") << 2 << true << 2 << false << "99,99" << 7.0f
-                                       << 6.5413970947265625f << 99.98999786376953f
-                                       << (99.98999786376953f - 6.5413970947265625f) << 2
-                                       << "miniItemGreenTax";
-    QTest::newRow("grouped income at 19") << 2 << true << 1 << false << "1.234,56" << 19.0f
-                                          << 197.1146240234375f << 1234.56005859375f
-                                          << 1037.4454345703125f << 1 << "miniItemGreenTax";
-    QTest::newRow("sum 0 without VAT is +0") << 1 << false << 0 << true << "0" << 0.0f << 0.0f
-                                             << 0.0f << 0.0f << 0 << "miniItemRed";
+    QTest::newRow("income 100 at 19")
+        << 2 << true << 1 << false << "100" << 19.0f << 15.966384887695312f << 100.0f
+        << 84.03361511230469f << 1 << "miniItemGreenTax";
+    QTest::newRow("income 10 at 7")
+        << 2 << true << 2 << false << "10" << 7.0f << 0.654205322265625f << 10.0f
+        << (10.0f - 0.654205322265625f) << 2 << "miniItemGreenTax";
+    QTest::newRow("income 99,99 at 7")
+        << 2 << true << 2 << false << "99,99" << 7.0f << 6.5413970947265625f << 99.98999786376953f
+        << (99.98999786376953f - 6.5413970947265625f) << 2 << "miniItemGreenTax";
+    QTest::newRow("grouped income at 19")
+        << 2 << true << 1 << false << "1.234,56" << 19.0f << 197.1146240234375f << 1234.56005859375f
+        << 1037.4454345703125f << 1 << "miniItemGreenTax";
+    QTest::newRow("sum 0 without VAT is +0")
+        << 1 << false << 0 << true << "0" << 0.0f << 0.0f << 0.0f << 0.0f << 0 << "miniItemRed";
     QTest::newRow("empty sum is +0") << 2 << true << 1 << false << "" << 19.0f << 0.0f << 0.0f
                                      << 0.0f << 1 << "miniItemGreenTax";
     QTest::newRow("negative expense") << 1 << true << 1 << false << "-119" << 19.0f << -19.0f
                                       << 119.0f << 100.0f << 1 << "miniItemRedTax";
     QTest::newRow("tax-free keeps tag 4") << 1 << true << 4 << false << "50" << 0.0f << 0.0f
                                           << -50.0f << -50.0f << 4 << "miniItemRedTax";
-    QTest::newRow("not taxable keeps tag 5") << 2 << true << 5 << false << "12,34" << 0.0f
-                                             << 0.0f << 12.34f << 12.34f << 5
-                                             << "miniItemGreenTax";
-    QTest::newRow("third rate unset") << 2 << true << 3 << false << "100" << 0.0f << 0.0f
-                                      << 100.0f << 100.0f << 3 << "miniItemGreenTax";
+    QTest::newRow("not taxable keeps tag 5") << 2 << true << 5 << false << "12,34" << 0.0f << 0.0f
+                                             << 12.34f << 12.34f << 5 << "miniItemGreenTax";
+    QTest::newRow("third rate unset") << 2 << true << 3 << false << "100" << 0.0f << 0.0f << 100.0f
+                                      << 100.0f << 3 << "miniItemGreenTax";
     QTest::newRow("no VAT resets the tag") << 2 << false << 2 << false << "100" << 0.0f << 0.0f
                                            << 100.0f << 100.0f << 0 << "miniItemGreen";
-    QTest::newRow("unpaid expense") << 1 << true << 1 << true << "119" << 19.0f << 19.0f
-                                    << -119.0f << -100.0f << 1 << "miniItemRedTax";
-    QTest::newRow("unpaid income without VAT") << 2 << false << 0 << true << "7,5" << 0.0f
-                                               << 0.0f << 7.5f << 7.5f << 0 << "miniItemGreen";
+    QTest::newRow("unpaid expense") << 1 << true << 1 << true << "119" << 19.0f << 19.0f << -119.0f
+                                    << -100.0f << 1 << "miniItemRedTax";
+    QTest::newRow("unpaid income without VAT")
+        << 2 << false << 0 << true << "7,5" << 0.0f << 0.0f << 7.5f << 7.5f << 0 << "miniItemGreen";
 }
 
 void TestVatCalculation::amounts()
@@ -284,8 +282,7 @@ void TestVatCalculation::rememberedSettings()
     item.properties().remove(ItemKey::group);
     const QDateTime date = item.value(ItemKey::date).toDateTime();
 
-    VatCalculation::calculateEntry(item, QStringLiteral("10"), VatRates{19.0f, 7.0f, {}},
-                                   settings);
+    VatCalculation::calculateEntry(item, QStringLiteral("10"), VatRates{19.0f, 7.0f, {}}, settings);
 
     // The tag is remembered before an entry without VAT loses it.
     QCOMPARE(item.integerValue(ItemKey::taxTag), 0);
@@ -314,11 +311,16 @@ void TestVatCalculation::windowState_data()
     QTest::addColumn<bool>("sumEnabled");
     QTest::addColumn<int>("switchOn"); // -1 unchanged
 
-    QTest::newRow("expense") << 1 << "" << "-" << true << 0;
-    QTest::newRow("income") << 2 << "" << "+" << true << 1;
-    QTest::newRow("not chosen") << 0 << "" << "" << false << -1;
-    QTest::newRow("unknown kind") << 7 << "" << "" << true << -1;
-    QTest::newRow("compensation") << 2 << "ZZ 9999" << "" << false << -1;
+    QTest::newRow("expense") << 1 << ""
+                             << "-" << true << 0;
+    QTest::newRow("income") << 2 << ""
+                            << "+" << true << 1;
+    QTest::newRow("not chosen") << 0 << ""
+                                << "" << false << -1;
+    QTest::newRow("unknown kind") << 7 << ""
+                                  << "" << true << -1;
+    QTest::newRow("compensation") << 2 << "ZZ 9999"
+                                  << "" << false << -1;
 }
 
 void TestVatCalculation::windowState()

@@ -121,8 +121,8 @@ void TestYearsAndPeriods::closeNeedsALabel()
     QFETCH(bool, closes);
 
     ScriptedAlerts alerts;
-    const auto expected = closes ? YearsAndPeriods::Outcome::Done
-                                 : YearsAndPeriods::Outcome::Refused;
+    const auto expected =
+        closes ? YearsAndPeriods::Outcome::Done : YearsAndPeriods::Outcome::Refused;
     QCOMPARE(YearsAndPeriods::closeYear(label), expected);
     QCOMPARE(YearsAndPeriods::closeList(label), expected);
     if (!closes) {
@@ -198,11 +198,15 @@ void TestYearsAndPeriods::deleteEntry_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("entriesLeft");
 
-    QTest::newRow("confirmed") << false << "Löschen" << "Posten löschen" << 0;
-    QTest::newRow("cancelled") << false << "Abbrechen" << "Posten löschen" << 1;
+    QTest::newRow("confirmed") << false << "Löschen"
+                               << "Posten löschen" << 0;
+    QTest::newRow("cancelled") << false << "Abbrechen"
+                               << "Posten löschen" << 1;
     // The warning's default is to keep the entry.
-    QTest::newRow("VAT return, confirmed") << true << "Löschen" << "Achtung!" << 0;
-    QTest::newRow("VAT return, default") << true << "Abbrechen" << "Achtung!" << 1;
+    QTest::newRow("VAT return, confirmed") << true << "Löschen"
+                                           << "Achtung!" << 0;
+    QTest::newRow("VAT return, default") << true << "Abbrechen"
+                                         << "Achtung!" << 1;
 }
 
 void TestYearsAndPeriods::deleteEntry()
