@@ -1,6 +1,7 @@
 #include "entries/addcontroller.h"
 
 #include "app/controllertree.h"
+#include "controls/floattoperecentstringtransformer.h"
 #include "controls/itswitch.h"
 #include "entries/accountpresets.h"
 #include "entries/amountsplit.h"
@@ -22,7 +23,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -302,7 +302,9 @@ EntryWindow *AddController::entryWindow()
     }
     const VatRates current = rates();
     const auto label = [](const std::optional<float> &rate) {
-        return rate ? QLocale().toString(*rate) + QStringLiteral(" %") : QString();
+        return rate ? FloatToPerecentStringTransformer::percentStringFromNumber(
+                          Value::fromFloat(*rate))
+                    : QString();
     };
     m_entryWindow->setRateLabels(
         {label(current.rate1), label(current.rate2), label(current.rate3)});

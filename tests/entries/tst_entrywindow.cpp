@@ -108,6 +108,8 @@ void TestEntryWindow::incomeThenExpense()
     EntryWindow *window = f.enter(QStringLiteral("Beratung"), QStringLiteral("1.234,56"), true);
     QVERIFY(window->isVisible());
     QVERIFY(window->kindSwitch()->isOn());
+    QCOMPARE(window->taxTagChooser()->currentText(), QStringLiteral("19 %"));
+    QCOMPARE(window->taxTagChooser()->itemText(2), QString());
     QTest::mouseClick(window->storeButton(), Qt::LeftButton);
 
     QCOMPARE(f.alerts.count(), 0);
