@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QToolBar>
@@ -117,6 +118,31 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
 
     buildMenus();
     resize(1100, 700);
+}
+
+void MainWindow::addFeatureMenu(const QString &title, const QList<QAction *> &actions,
+                                const QStringList &toolbarNames)
+{
+    // Before the "Einstellungen" menu, which stays last but one.
+    QMenu *menu = new QMenu(title, this);
+    const QList<QAction *> menus = menuBar()->actions();
+    menuBar()->insertMenu(menus.size() > 1 ? menus.at(1) : nullptr, menu);
+    QToolBar *toolbar = nullptr;
+    for (QAction *action : actions) {
+        if (!action) {
+            menu->addSeparator();
+            continue;
+        }
+        menu->addAction(action);
+        if (toolbarNames.contains(action->objectName())) {
+            if (!toolbar) {
+                toolbar = addToolBar(title);
+                toolbar->setObjectName(title);
+                toolbar->setMovable(false);
+            }
+            toolbar->addAction(action);
+        }
+    }
 }
 
 void MainWindow::buildMenus()

@@ -24,6 +24,11 @@ public:
     QTableView *entriesView() const { return m_entries; }
     ClientDialog *clientDialog() const { return m_clientDialog; }
 
+    // A menu of feature actions made beside the window; the actions named in `toolbarNames`
+    // also stand in the toolbar. A null action in the list is a separator.
+    void addFeatureMenu(const QString &title, const QList<QAction *> &actions,
+                        const QStringList &toolbarNames = {});
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

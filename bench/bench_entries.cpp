@@ -1,0 +1,168 @@
+// The entries of one client's period under the entries controller with a table view attached
+// offscreen, 10,000 and 100,000 entries: the VAT calculation of every entry against writing the
+// same thirteen values without arithmetic, a search filter against a plain loop over the titles,
+// and sorting by title against std::stable_sort of the extracted titles with the same collator.
+// Prints "name: value" lines; times are the thread's processor time, best of three runs.
+#include "entries/vatcalculation.h"
+#include "model/item.h"
+#include "model/recordkeys.h"
+#include "platform/binder.h"
+#include "platform/listcontroller.h"
+
+#include <QApplication>
+#include <QCollator>
+#include <QTableView>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <limits>
+
+namespace {
+
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// The best time of `run`; `reset` (untimed) brings the state back after each round.
+double best(const std::function<void()> &run, const std::function<void()> &reset = {})
+{
+    double fastest = std::numeric_limits<double>::max();
+    for (int round = 0; round < 3; ++round) {
+        const double start = threadMilliseconds();
+        run();
+        fastest = std::min(fastest, threadMilliseconds() - start);
+        if (reset)
+            reset();
+    }
+    return fastest;
+}
+
+RecordList<Item> makeEntries(int count)
+{
+    static const char *titles[] = {"Büromaterial", "Miete Büro",     "Honorar Projekt",
+                                   "Telefon",      "Porto",          "Fahrtkosten",
+                                   "Bewirtung",    "Software-Lizenz"};
+    RecordList<Item> entries = makeList<Item>();
+    entries->reserve(count);
+    for (int n = 0; n < count; ++n) {
+        auto item = std::make_shared<Item>();
+        item->setValue(ItemKey::kind, Value::fromInt(n % 3 == 0 ? 2 : 1));
+        item->setValue(ItemKey::taxBool, Value::fromBool(n % 4 != 0));
+        item->setValue(ItemKey::taxTag, Value::fromInt(n % 2 + 1));
+        item->setValue(ItemKey::unpaidBool, Value::fromBool(n % 7 == 0));
+        // About one title in a hundred holds the search text.
+        const QString title = QString::fromUtf8(titles[n % 8]) + QLatin1Char(' ') +
+                              QString::number(n % 997) +
+                              (n % 100 == 42 ? QStringLiteral(" Gesucht") : QString());
+        item->setValue(ItemKey::title, Value::text(title));
+        item->setValue(ItemKey::amount, Value::fromFloat(float((n * 37) % 100000) / 100.0f + 1));
+        entries->append(item);
+    }
+    return entries;
+}
+
+struct Figures
+{
+    double recalc = 0, plainWrites = 0, filter = 0, plainFilter = 0, sort = 0, stdSort = 0;
+};
+
+Figures measure(int count)
+{
+    const RecordList<Item> entries = makeEntries(count);
+    ListController controller;
+    controller.setObjectClass<Item>();
+    controller.setColumns({{ItemKey::title, QStringLiteral("Bezeichnung")}});
+    controller.setContent(entries);
+    QTableView view;
+    Binder::attachView(&view, &controller);
+    view.resize(800, 600);
+    view.show();
+
+    Figures f;
+    const VatRates rates{19.0f, 7.0f, std::nullopt};
+    f.recalc = best([&] {
+        for (const ItemPtr &item : *entries)
+            VatCalculation::calculate(*item, float(item->floatValue(ItemKey::amount)), rates);
+        controller.refresh();
+    });
+    const QString keys[] = {ItemKey::taxPerecent,        ItemKey::taxFee,
+                            ItemKey::taxFeeGet,          ItemKey::taxFeePay,
+                            ItemKey::incomeWith,         ItemKey::incomeWithout,
+                            ItemKey::expenseWith,        ItemKey::expenseWithout,
+                            ItemKey::finalAmount,        ItemKey::finalAmountWith,
+                            ItemKey::finalAmountWithout, ItemKey::openWith,
+                            ItemKey::openWithout};
+    f.plainWrites = best([&] {
+        for (const ItemPtr &item : *entries) {
+            const float sum = float(item->floatValue(ItemKey::amount));
+            for (const QString &key : keys)
+                item->setValue(key, Value::fromFloat(sum));
+        }
+        controller.refresh();
+    });
+
+    const QString search = QStringLiteral("Gesucht");
+    f.filter = best(
+        [&] {
+            controller.setFilterPredicate([&search](const RecordPtr &record) {
+                return record->text(ItemKey::title).contains(search, Qt::CaseInsensitive);
+            });
+        },
+        [&] { controller.setFilterPredicate(nullptr); });
+    QStringList titles;
+    for (const ItemPtr &item : *entries)
+        titles.append(item->text(ItemKey::title));
+    f.plainFilter = best([&] {
+        qsizetype hits = 0;
+        for (const QString &title : titles)
+            hits += title.contains(search, Qt::CaseInsensitive);
+        volatile qsizetype sink = hits;
+        (void)sink;
+    });
+
+    f.sort = best([&] { controller.setSortDescriptors({{ItemKey::title}}); },
+                  [&] { controller.setSortDescriptors({}); });
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    f.stdSort = best([&] {
+        QStringList sorted = titles;
+        std::stable_sort(sorted.begin(), sorted.end(), collator);
+    });
+    return f;
+}
+
+// Machine-readable whatever the user's locale: a point as decimal mark.
+void print(const char *name, double value)
+{
+    std::printf("%s: %s\n", name, QByteArray::number(value, 'f', 3).constData());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const Figures small = measure(10000);
+    const Figures large = measure(100000);
+
+    print("recalc_10k_ms", small.recalc);
+    print("plain_writes_10k_ms", small.plainWrites);
+    print("recalc_vs_plain_writes", small.recalc / small.plainWrites);
+    print("recalc_growth", large.recalc / small.recalc);
+    print("filter_100k_ms", large.filter);
+    print("plain_filter_100k_ms", large.plainFilter);
+    print("filter_vs_plain_loop", large.filter / large.plainFilter);
+    print("filter_growth", large.filter / small.filter);
+    print("sort_title_100k_ms", large.sort);
+    print("std_sort_title_100k_ms", large.stdSort);
+    print("sort_title_vs_std_sort", large.sort / large.stdSort);
+    print("sort_growth_vs_std_sort_growth",
+          (large.sort / small.sort) / (large.stdSort / small.stdSort));
+    return 0;
+}

@@ -1,0 +1,229 @@
+#include "entries/entrysession.h"
+
+#include "entries/entrysettings.h"
+#include "model/model.h"
+#include "model/recordkeys.h"
+#include "platform/alerts.h"
+#include "platform/listcontroller.h"
+#include "platform/settings.h"
+
+#include <QDateTime>
+
+namespace EntryRules {
+
+QString validate(const Item &item, const QString &sumText, const VatRates &rates)
+{
+    const std::optional<float> sum = VatCalculation::parseSum(sumText);
+    if (sumText.trimmed().isEmpty() || !sum)
+        return EntryMessages::missingSum;
+    const bool withVat = item.boolValue(ItemKey::taxBool);
+    const qint64 tag = item.integerValue(ItemKey::taxTag);
+    if (withVat && (tag == 0 || rates.lacksRate(tag)))
+        return EntryMessages::missingRate;
+    if (withVat && *sum == 0.0f)
+        return EntryMessages::vatOnZero;
+    if (item.text(ItemKey::title).isEmpty())
+        return EntryMessages::missingTitle;
+    return QString();
+}
+
+void fillNewEntry(Item &item, const Thelist &period, const Year *year, const Settings &settings,
+                  qint64 unixSeconds)
+{
+    item.setValue(ItemKey::parentTab, Value::text(period.text(ThelistKey::title)));
+    item.setValue(ItemKey::parentYear,
+                  Value::text(year ? year->text(YearKey::dateValue) : QString()));
+    item.setValue(ItemKey::UUID, Value::text(QString::number(unixSeconds)));
+
+    if (settings.boolForKey(EntrySettings::alwaysRememberLastSettings)) {
+        const auto takeOver = [&](const QString &key, const QString &setting) {
+            if (settings.contains(setting))
+                item.setValue(key, Value::text(settings.stringForKey(setting)));
+        };
+        takeOver(ItemKey::group, EntrySettings::rememberGroup);
+        takeOver(ItemKey::account, EntrySettings::rememberAccount);
+        takeOver(ItemKey::accountNumber, EntrySettings::rememberAccountNumber);
+        if (settings.boolForKey(EntrySettings::rememberTaxBool))
+            item.setValue(ItemKey::taxBool, Value::fromBool(true));
+        if (const qint64 tag = settings.integerForKey(EntrySettings::rememberTaxTag))
+            item.setValue(ItemKey::taxTag, Value::fromInt(qint32(tag)));
+        if (const qint64 kind = settings.integerForKey(EntrySettings::rememberKind))
+            item.setValue(ItemKey::kind, Value::fromInt(qint32(kind)));
+        const QDateTime date = settings.valueForKey(EntrySettings::rememberDate).toDateTime();
+        if (date.isValid())
+            item.setValue(ItemKey::date, Value::date(date));
+    } else {
+        if (settings.boolForKey(EntrySettings::setVatAutomatically))
+            item.setValue(ItemKey::taxBool, Value::fromBool(true));
+        if (settings.boolForKey(EntrySettings::setTaxAutomatically))
+            item.setValue(ItemKey::taxTag, Value::fromInt(1));
+    }
+    if (settings.boolForKey(EntrySettings::prefsRememberDate)) {
+        const QDateTime date = settings.valueForKey(EntrySettings::rememberDate).toDateTime();
+        item.setValue(ItemKey::date, date.isValid() ? Value::date(date) : Value::now());
+    }
+}
+
+ItemPtr duplicateEntry(const ItemPtr &item)
+{
+    if (!item)
+        return nullptr;
+    ItemPtr copy = Model::duplicate(item);
+    if (!copy)
+        return nullptr;
+    for (const QString &key : {ItemKey::misc7, ItemKey::misc8, ItemKey::misc9})
+        copy->setValue(key, Value::text(QString()));
+    return copy;
+}
+
+bool isEditable(const Item &item)
+{
+    return !item.text(ItemKey::title).startsWith(QStringLiteral("Ausgl. Abschr.")) &&
+           !VatCalculation::isCompensation(item);
+}
+
+bool removeSelected(ListController &items, const Thelist *period)
+{
+    if (!items.selectedObject())
+        return false;
+    bool confirmed;
+    if (period && period->boolValue(ThelistKey::taxBool)) {
+        confirmed = Alerts::current().run("Achtung!",
+                                          "Die übergeordnete Abrechnung wurde als zur "
+                                          "Voranmeldung genutzt markiert. Bist du sicher, dass "
+                                          "du dennoch diesen Posten löschen möchtest?",
+                                          {"Abbrechen", "Löschen"}) == Alerts::SecondButton;
+    } else {
+        confirmed = Alerts::current().run("Posten löschen",
+                                          "Diese Aktion kann nicht rückgängig gemacht werden. "
+                                          "Möchtest du wirklich den ausgewählten Posten löschen?",
+                                          {"Löschen", "Abbrechen"}) == Alerts::FirstButton;
+    }
+    if (confirmed)
+        items.remove();
+    return true;
+}
+
+} // namespace EntryRules
+
+EntrySession::EntrySession(Settings &settings)
+    : m_settings(settings)
+{}
+
+EntrySession::Inputs EntrySession::inputsOf(const Item &item)
+{
+    return {float(item.floatValue(ItemKey::amount)), item.integerValue(ItemKey::kind),
+            item.boolValue(ItemKey::taxBool),        item.integerValue(ItemKey::taxTag),
+            item.boolValue(ItemKey::unpaidBool),     item.text(ItemKey::accountNumber)};
+}
+
+void EntrySession::begin(const ItemPtr &item, bool isNew, const ThelistPtr &period)
+{
+    m_entry = item;
+    m_isNew = isNew;
+    m_period = isNew ? period : nullptr;
+    m_calculatedFrom = item ? inputsOf(*item) : Inputs();
+}
+
+Result<ItemPtr> EntrySession::add(const ThelistPtr &period, const YearPtr &year)
+{
+    if (!period)
+        return Result<ItemPtr>::failure(EntryMessages::noPeriod);
+    auto item = std::make_shared<Item>();
+    EntryRules::fillNewEntry(*item, *period, year.get(), m_settings,
+                             QDateTime::currentSecsSinceEpoch());
+    RecordList<Item> items = period->items();
+    if (!items) {
+        period->setItems(makeList<Item>());
+        items = period->items();
+    }
+    items->append(item);
+    RecordEvents::listChanged(items);
+    begin(item, true, period);
+    return Result<ItemPtr>::success(item);
+}
+
+void EntrySession::open(const ItemPtr &item)
+{
+    begin(item, false, nullptr);
+}
+
+void EntrySession::commit(const QString &sumText, const VatRates &rates)
+{
+    if (!m_entry)
+        return;
+    if (const std::optional<float> sum = VatCalculation::parseSum(sumText);
+        sum && !sumText.trimmed().isEmpty())
+        m_entry->setValue(ItemKey::amount, Value::fromFloat(*sum));
+    // Old entries keep the amounts of their rates unless what they were calculated from changed.
+    if (m_isNew || inputsOf(*m_entry) != m_calculatedFrom)
+        VatCalculation::calculateEntry(*m_entry, sumText, rates, m_settings);
+    m_calculatedFrom = inputsOf(*m_entry);
+}
+
+Result<void> EntrySession::store(const QString &sumText, const VatRates &rates)
+{
+    if (!m_entry)
+        return Result<void>::success();
+    if (!VatCalculation::isCompensation(*m_entry)) {
+        const QString broken = EntryRules::validate(*m_entry, sumText, rates);
+        if (!broken.isEmpty())
+            return Result<void>::failure(broken);
+        commit(sumText, rates);
+        m_settings.setBool(EntrySettings::firstItemSet, true);
+        m_settings.setBool(EntrySettings::firstStepsDone, true);
+    }
+    close();
+    return Result<void>::success();
+}
+
+Result<ItemPtr> EntrySession::storeAndAdd(const QString &sumText, const VatRates &rates,
+                                          const ThelistPtr &period, const YearPtr &year)
+{
+    if (m_entry) {
+        const QString broken = EntryRules::validate(*m_entry, sumText, rates);
+        if (!broken.isEmpty())
+            return Result<ItemPtr>::failure(broken);
+        commit(sumText, rates);
+    }
+    return add(period, year);
+}
+
+void EntrySession::leave(const QString &sumText, const VatRates &rates)
+{
+    if (m_entry && !VatCalculation::isCompensation(*m_entry))
+        commit(sumText, rates);
+}
+
+void EntrySession::cancel()
+{
+    if (m_entry && m_isNew && m_period) {
+        const RecordList<Item> &items = m_period->items();
+        if (items && items->removeOne(m_entry))
+            RecordEvents::listChanged(items);
+    }
+    close();
+}
+
+void EntrySession::close()
+{
+    begin(nullptr, false, nullptr);
+}
+
+VatCalculation::WindowState EntrySession::calculate(const QString &sumText, const VatRates &rates)
+{
+    if (!m_entry)
+        return {};
+    const VatCalculation::WindowState state =
+        VatCalculation::calculateEntry(*m_entry, sumText, rates, m_settings);
+    m_calculatedFrom = inputsOf(*m_entry);
+    return state;
+}
+
+bool EntrySession::changeTaxTag(int tag)
+{
+    if (!m_entry || !m_entry->boolValue(ItemKey::taxBool))
+        return false;
+    m_entry->setValue(ItemKey::taxTag, Value::fromInt(tag));
+    return true;
+}

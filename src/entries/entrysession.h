@@ -1,0 +1,119 @@
+#pragma once
+
+#include "entries/vatcalculation.h"
+#include "model/item.h"
+#include "model/thelist.h"
+#include "model/year.h"
+#include "platform/result.h"
+
+#include <QString>
+
+class ListController;
+class Settings;
+
+// The messages of the entry window.
+namespace EntryMessages {
+inline const QString errorTitle = QStringLiteral("Fehler!");
+inline const QString noPeriod = QStringLiteral("Du musst erst eine Abrechnung anlegen.");
+inline const QString missingSum = QStringLiteral(
+    "Posten ist unvollständig ausgefüllt. Bitte Summe angeben. Dazu musst du vorher angeben "
+    "haben, ob der Posten eine Ausgabe oder eine Einnahme ist.");
+inline const QString missingRate =
+    QStringLiteral("Posten ist unvollständig ausgefüllt. Bitte Steuersatz angeben.");
+inline const QString vatOnZero =
+    QStringLiteral("Steuern auf eine Null zu berechnen macht nicht wirklich Sinn.");
+inline const QString missingTitle =
+    QStringLiteral("Posten ist unvollständig ausgefüllt. Bitte Bezeichnung angeben.");
+inline const QString noEntrySelected = QStringLiteral("Kein Posten ausgewählt.");
+inline const QString compensationTitle = QStringLiteral("Sorry!");
+inline const QString compensationNotEditable = QStringLiteral(
+    "Ausgleichsposten für Abschreibungen können nicht bearbeitet werden, da diese intern anders "
+    "berechnet werden als normale Posten.");
+inline const QString pointlessRate =
+    QStringLiteral("Bei dem ausgewählten Steuersatz ist die Aktion überflüssig.");
+} // namespace EntryMessages
+
+// The rules of storing and creating entries, each with its inputs given.
+namespace EntryRules {
+
+// The message of the first rule the entry breaks, or an empty text: a sum that is missing or no
+// number, a VAT entry without a tag or with a tag whose rate is not configured, VAT on a sum of
+// 0, no title.
+QString validate(const Item &item, const QString &sumText, const VatRates &rates);
+
+// Fills a new entry of `period` (in `year`) with its references, identifier and the remembered
+// or automatic defaults of the settings.
+void fillNewEntry(Item &item, const Thelist &period, const Year *year, const Settings &settings,
+                  qint64 unixSeconds);
+
+// A copy of the entry with exactly its keys, except the cash-book, inventory and depreciation
+// markers (misc7 to misc9), which belong to the original alone.
+ItemPtr duplicateEntry(const ItemPtr &item);
+
+// Whether an entry may be opened for editing (compensation entries may not).
+bool isEditable(const Item &item);
+
+// Removes the selected entries of `items` after the user confirms, more insistently when the
+// period was used for a VAT return. False when no entry is selected (the caller beeps).
+bool removeSelected(ListController &items, const Thelist *period);
+
+} // namespace EntryRules
+
+// One entry open in the entry window, from opening to storing or cancelling. The window edits
+// the entry itself; the session remembers what the amounts were calculated from, so storing or
+// leaving an unchanged entry keeps amounts calculated at earlier rates.
+class EntrySession
+{
+public:
+    explicit EntrySession(Settings &settings);
+
+    ItemPtr entry() const { return m_entry; }
+    bool isOpen() const { return bool(m_entry); }
+    bool isNew() const { return m_isNew; }
+
+    // Creates a new entry at the end of the period's entries and opens it. Fails without a period.
+    Result<ItemPtr> add(const ThelistPtr &period, const YearPtr &year);
+    // Opens an existing entry; nothing is calculated.
+    void open(const ItemPtr &item);
+
+    // Validates the open entry with the sum field's text, takes the sum over, calculates the
+    // entry when it is new or its inputs changed, and closes the session. The first stored entry
+    // completes the first steps.
+    Result<void> store(const QString &sumText, const VatRates &rates);
+    // Stores the open entry as store() does, then creates the next one in the period.
+    Result<ItemPtr> storeAndAdd(const QString &sumText, const VatRates &rates,
+                                const ThelistPtr &period, const YearPtr &year);
+    // Leaves the open entry for a neighbour: the sum typed is taken over and the entry left is
+    // calculated when its inputs changed. Then open() the neighbour.
+    void leave(const QString &sumText, const VatRates &rates);
+    // Removes the entry add() created from its period (whatever is selected by now) and closes.
+    void cancel();
+    // Ends the session without changes (window closed otherwise).
+    void close();
+
+    // Calculates the open entry now (its kind or VAT settings were just changed).
+    VatCalculation::WindowState calculate(const QString &sumText, const VatRates &rates);
+    // Sets the open entry's tag when it has VAT; false (nothing changed) otherwise.
+    bool changeTaxTag(int tag);
+
+private:
+    struct Inputs
+    {
+        float sum = 0;
+        qint64 kind = 0;
+        bool withVat = false;
+        qint64 tag = 0;
+        bool unpaid = false;
+        QString accountNumber;
+        bool operator==(const Inputs &) const = default;
+    };
+    static Inputs inputsOf(const Item &item);
+    void commit(const QString &sumText, const VatRates &rates);
+    void begin(const ItemPtr &item, bool isNew, const ThelistPtr &period);
+
+    Settings &m_settings;
+    ItemPtr m_entry;
+    ThelistPtr m_period; // the period of a new entry
+    bool m_isNew = false;
+    Inputs m_calculatedFrom;
+};

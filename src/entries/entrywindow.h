@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QWidget>
+
+class ITSwitch;
+class ListController;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The entry window: its fields edit the selected entry of the entries controller directly. It
+// holds no logic of its own; its buttons are wired by AddController.
+class EntryWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit EntryWindow(ListController *items, QWidget *parent = nullptr);
+
+    QLineEdit *titleField() const { return m_title; }
+    QLineEdit *numberField() const { return m_number; }
+    QLineEdit *accountField() const { return m_account; }
+    QComboBox *accountPopUp() const { return m_accountPopUp; }
+    QLineEdit *sumField() const { return m_sum; }
+    QLabel *algebraicField() const { return m_sign; }
+    ITSwitch *kindSwitch() const { return m_kindSwitch; }
+    QCheckBox *taxCheck() const { return m_tax; }
+    QComboBox *taxTagChooser() const { return m_tag; }
+    QCheckBox *unpaidCheck() const { return m_unpaid; }
+    QPushButton *storeButton() const { return m_store; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QPushButton *newButton() const { return m_new; }
+    QPushButton *previousButton() const { return m_previous; }
+    QPushButton *nextButton() const { return m_next; }
+    QPushButton *calculatorButton() const { return m_calculator; }
+
+    // Shows the tag of the entry in the chooser without sending a change.
+    void showTaxTag(qint64 tag);
+    // The rate labels of the chooser ("19 %", "7 %", third rate or nothing).
+    void setRateLabels(const QStringList &labels);
+
+Q_SIGNALS:
+    void taxTagChosen(int tag);
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QLineEdit *m_title;
+    QLineEdit *m_number;
+    QDateEdit *m_date;
+    QLineEdit *m_account;
+    QComboBox *m_accountPopUp;
+    QLineEdit *m_sum;
+    QLabel *m_sign;
+    ITSwitch *m_kindSwitch;
+    QCheckBox *m_tax;
+    QComboBox *m_tag;
+    QCheckBox *m_unpaid;
+    QPushButton *m_store;
+    QPushButton *m_cancel;
+    QPushButton *m_new;
+    QPushButton *m_previous;
+    QPushButton *m_next;
+    QPushButton *m_calculator;
+};

@@ -1,0 +1,6 @@
+kolvar_add_test(entries vatcalculation)
+kolvar_add_test(entries entrysession)
+kolvar_add_test(entries amountsplit)
+kolvar_add_test(entries yearsandperiods)
+kolvar_add_ui_test(entries entrywindow)
+kolvar_add_test(entries accountpresets)

@@ -1,0 +1,311 @@
+#include "entries/entrysession.h"
+#include "entries/entrysettings.h"
+#include "entrytesthelpers.h"
+#include "model/recordkeys.h"
+#include "platform/settings.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A year with one period of two entries, and the settings of a fresh home.
+struct Fixture
+{
+    explicit Fixture(const QString &path)
+        : settings(path)
+    {
+        year = std::make_shared<Year>();
+        year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
+        period = std::make_shared<Thelist>();
+        period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
+        for (const char *title : {"Miete", "Honorar"}) {
+            auto item = std::make_shared<Item>();
+            item->setValue(ItemKey::title, Value::text(QString::fromUtf8(title)));
+            period->setItems(makeList<Item>(*period->items() + QList<ItemPtr>{item}));
+        }
+        settings.setFloat(EntrySettings::rate1, 19.0f);
+        settings.setFloat(EntrySettings::rate2, 7.0f);
+    }
+    ItemPtr at(int index) const { return period->items()->at(index); }
+    VatRates rates() const { return VatRates::fromSettings(settings); }
+
+    Settings settings;
+    YearPtr year;
+    ThelistPtr period;
+};
+
+} // namespace
+
+class TestEntrySession : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void validation_data();
+    void validation();
+    void newEntryDefaults_data();
+    void newEntryDefaults();
+    void addWithoutPeriod();
+    void storeNewEntry();
+    void unchangedEntryKeepsItsAmounts_data();
+    void unchangedEntryKeepsItsAmounts();
+    void storeAndAddAfterTagChange();
+    void cancelRemovesTheCreatedEntry();
+    void leavingCalculatesTheEntryLeft();
+    void duplicate();
+
+private:
+    QString conf() const { return settingsPath(m_dir); }
+    QTemporaryDir m_dir;
+};
+
+void TestEntrySession::validation_data()
+{
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<bool>("withVat");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("complete") << "12,50" << true << 1 << "Miete" << QString();
+    QTest::newRow("sum 0 without VAT") << "0" << false << 0 << "Miete" << QString();
+    QTest::newRow("empty sum") << "" << false << 0 << "Miete" << EntryMessages::missingSum;
+    QTest::newRow("sum no number") << "12x" << false << 0 << "Miete" << EntryMessages::missingSum;
+    QTest::newRow("VAT without tag") << "10" << true << 0 << "Miete" << EntryMessages::missingRate;
+    QTest::newRow("VAT tag without rate")
+        << "10" << true << 3 << "Miete" << EntryMessages::missingRate;
+    QTest::newRow("tax-free needs no rate") << "10" << true << 4 << "Miete" << QString();
+    QTest::newRow("VAT on 0") << "0,00" << true << 2 << "Miete" << EntryMessages::vatOnZero;
+    QTest::newRow("no title") << "10" << false << 0 << "" << EntryMessages::missingTitle;
+    // The first broken rule speaks.
+    QTest::newRow("sum before title") << "" << true << 0 << "" << EntryMessages::missingSum;
+    QTest::newRow("rate before zero") << "0" << true << 0 << "" << EntryMessages::missingRate;
+}
+
+void TestEntrySession::validation()
+{
+    QFETCH(QString, sum);
+    QFETCH(bool, withVat);
+    QFETCH(int, tag);
+    QFETCH(QString, title);
+    QFETCH(QString, message);
+
+    Item item;
+    item.setValue(ItemKey::taxBool, Value::fromBool(withVat));
+    item.setValue(ItemKey::taxTag, Value::fromInt(tag));
+    item.setValue(ItemKey::title, Value::text(title));
+    QCOMPARE(EntryRules::validate(item, sum, VatRates{19.0f, 7.0f, std::nullopt}), message);
+}
+
+void TestEntrySession::newEntryDefaults_data()
+{
+    QTest::addColumn<bool>("remember");
+    QTest::addColumn<bool>("autoVat");
+    QTest::addColumn<bool>("autoTag");
+    QTest::addColumn<bool>("rememberedVat");
+    QTest::addColumn<int>("rememberedTag");
+    QTest::addColumn<int>("rememberedKind");
+    QTest::addColumn<bool>("withVat");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("accountNumber");
+
+    QTest::newRow("plain") << false << false << false << true << 2 << 2 << false << 0 << 1 << "";
+    QTest::newRow("automatic") << false << true << true << false << 2 << 2 << true << 1 << 1 << "";
+    QTest::newRow("remembered") << true << true << true << true << 2 << 2 << true << 2 << 2
+                                << "4400";
+    // Remembered NO and 0 leave the initial values; the automatic settings are not consulted.
+    QTest::newRow("remembered nothing")
+        << true << true << true << false << 0 << 0 << false << 0 << 1 << "4400";
+}
+
+void TestEntrySession::newEntryDefaults()
+{
+    QFETCH(bool, remember);
+    QFETCH(bool, autoVat);
+    QFETCH(bool, autoTag);
+    QFETCH(bool, rememberedVat);
+    QFETCH(int, rememberedTag);
+    QFETCH(int, rememberedKind);
+    QFETCH(bool, withVat);
+    QFETCH(int, tag);
+    QFETCH(int, kind);
+    QFETCH(QString, accountNumber);
+
+    Fixture f(conf());
+    f.settings.setBool(EntrySettings::alwaysRememberLastSettings, remember);
+    f.settings.setBool(EntrySettings::setVatAutomatically, autoVat);
+    f.settings.setBool(EntrySettings::setTaxAutomatically, autoTag);
+    f.settings.setBool(EntrySettings::rememberTaxBool, rememberedVat);
+    f.settings.setInteger(EntrySettings::rememberTaxTag, rememberedTag);
+    f.settings.setInteger(EntrySettings::rememberKind, rememberedKind);
+    f.settings.setString(EntrySettings::rememberAccountNumber, QStringLiteral("4400"));
+
+    EntrySession session(f.settings);
+    const Result<ItemPtr> added = session.add(f.period, f.year);
+    QVERIFY(added.ok());
+    const Item &item = *added.value;
+    QCOMPARE(f.period->items()->size(), 3);
+    QCOMPARE(f.period->items()->last(), added.value);
+    QCOMPARE(item.text(ItemKey::parentTab), QStringLiteral("Januar"));
+    QCOMPARE(item.text(ItemKey::parentYear), QStringLiteral("2026"));
+    QVERIFY(!item.text(ItemKey::UUID).isEmpty());
+    QCOMPARE(item.boolValue(ItemKey::taxBool), withVat);
+    QCOMPARE(item.integerValue(ItemKey::taxTag), tag);
+    QCOMPARE(item.integerValue(ItemKey::kind), kind);
+    QCOMPARE(item.text(ItemKey::accountNumber), accountNumber);
+    // No calculation runs for a new entry.
+    QCOMPARE(item.value(ItemKey::image), Value::image(QStringLiteral("miniItemGrey")));
+}
+
+void TestEntrySession::addWithoutPeriod()
+{
+    Fixture f(conf());
+    EntrySession session(f.settings);
+    const Result<ItemPtr> added = session.add(nullptr, f.year);
+    QCOMPARE(added.error, EntryMessages::noPeriod);
+    QVERIFY(!session.isOpen());
+}
+
+void TestEntrySession::storeNewEntry()
+{
+    Fixture f(conf());
+    EntrySession session(f.settings);
+    const ItemPtr item = session.add(f.period, f.year).value;
+    item->setValue(ItemKey::title, Value::text(QStringLiteral("Beratung")));
+    item->setValue(ItemKey::kind, Value::fromInt(2));
+    item->setValue(ItemKey::taxBool, Value::fromBool(true));
+    item->setValue(ItemKey::taxTag, Value::fromInt(1));
+
+    // A refused store changes nothing and keeps the entry open.
+    QCOMPARE(session.store(QStringLiteral("abc"), f.rates()).error, EntryMessages::missingSum);
+    QVERIFY(session.isOpen());
+    QCOMPARE(item->text(ItemKey::amount), QString());
+    QVERIFY(!f.settings.boolForKey(EntrySettings::firstStepsDone));
+
+    QVERIFY(session.store(QStringLiteral("1.234,56"), f.rates()).ok());
+    QVERIFY(!session.isOpen());
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(1234.56005859375));
+    QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(197.1146240234375));
+    QVERIFY(f.settings.boolForKey(EntrySettings::firstStepsDone));
+    QVERIFY(f.settings.boolForKey(EntrySettings::firstItemSet));
+}
+
+void TestEntrySession::unchangedEntryKeepsItsAmounts_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("unpaid");
+    QTest::addColumn<double>("vat");
+
+    // Calculated at 16 %, the rate is now 19 %.
+    QTest::newRow("unchanged") << "116" << false << 16.0;
+    QTest::newRow("sum changed") << "119" << false << 19.0;
+    QTest::newRow("unpaid changed") << "116" << true << 18.521011352539062;
+}
+
+void TestEntrySession::unchangedEntryKeepsItsAmounts()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, unpaid);
+    QFETCH(double, vat);
+
+    Fixture f(conf());
+    const ItemPtr item = f.at(0);
+    item->setValue(ItemKey::kind, Value::fromInt(1));
+    item->setValue(ItemKey::taxBool, Value::fromBool(true));
+    item->setValue(ItemKey::taxTag, Value::fromInt(1));
+    item->setValue(ItemKey::amount, Value::fromFloat(116.0f));
+    VatCalculation::calculate(*item, 116.0f, VatRates{16.0f, 7.0f, {}});
+
+    EntrySession session(f.settings);
+    session.open(item);
+    item->setValue(ItemKey::unpaidBool, Value::fromBool(unpaid));
+    QVERIFY(session.store(typed, f.rates()).ok());
+    QCOMPARE(bits(item->floatValue(ItemKey::taxFee)), bits(vat));
+}
+
+void TestEntrySession::storeAndAddAfterTagChange()
+{
+    Fixture f(conf());
+    EntrySession session(f.settings);
+    const ItemPtr first = session.add(f.period, f.year).value;
+    first->setValue(ItemKey::title, Value::text(QStringLiteral("Papier")));
+    first->setValue(ItemKey::taxBool, Value::fromBool(true));
+    QVERIFY(session.changeTaxTag(1));
+    QCOMPARE(session.calculate(QStringLiteral("107"), f.rates()).sign, QStringLiteral("-"));
+    QVERIFY(session.changeTaxTag(2));
+
+    const Result<ItemPtr> next =
+        session.storeAndAdd(QStringLiteral("107"), f.rates(), f.period, f.year);
+    QVERIFY(next.ok());
+    // The stored entry carries the tag chosen last, the new one is open and uncalculated.
+    QCOMPARE(bits(first->floatValue(ItemKey::taxFeeGet)), bits(7.0));
+    QCOMPARE(bits(first->floatValue(ItemKey::taxPerecent)), bits(7.0));
+    QCOMPARE(session.entry(), next.value);
+    QCOMPARE(f.period->items()->size(), 4);
+    QCOMPARE(next.value->floatValue(ItemKey::finalAmount), 0.0);
+
+    // Without VAT a tag cannot be chosen.
+    QVERIFY(!session.changeTaxTag(2));
+    QCOMPARE(next.value->integerValue(ItemKey::taxTag), 0);
+}
+
+void TestEntrySession::cancelRemovesTheCreatedEntry()
+{
+    Fixture f(conf());
+    EntrySession session(f.settings);
+    const ItemPtr created = session.add(f.period, f.year).value;
+    // The table's selection moved to another entry meanwhile: only the created one goes.
+    const QList<ItemPtr> before{f.at(0), f.at(1)};
+    session.cancel();
+    QCOMPARE(*f.period->items(), before);
+    QVERIFY(!session.isOpen());
+
+    // Cancelling an existing entry removes nothing.
+    session.open(f.at(0));
+    session.cancel();
+    QCOMPARE(*f.period->items(), before);
+}
+
+void TestEntrySession::leavingCalculatesTheEntryLeft()
+{
+    Fixture f(conf());
+    for (int i = 0; i < 2; ++i)
+        f.at(i)->setValue(ItemKey::kind, Value::fromInt(2));
+    EntrySession session(f.settings);
+    session.open(f.at(0));
+    session.leave(QStringLiteral("50"), f.rates());
+    session.open(f.at(1));
+
+    QCOMPARE(bits(f.at(0)->floatValue(ItemKey::amount)), bits(50.0));
+    QCOMPARE(bits(f.at(0)->floatValue(ItemKey::finalAmount)), bits(50.0));
+    QCOMPARE(f.at(1)->value(ItemKey::image), Value::image(QStringLiteral("miniItemGrey")));
+
+    // Stepping on without typing leaves the entry reached as it was.
+    session.leave(QString(), f.rates());
+    QCOMPARE(f.at(1)->value(ItemKey::image), Value::image(QStringLiteral("miniItemGrey")));
+}
+
+void TestEntrySession::duplicate()
+{
+    Fixture f(conf());
+    const ItemPtr item = f.at(0);
+    item->setValue(ItemKey::UUID, Value::text(QStringLiteral("1700000000")));
+    item->setValue(ItemKey::number, Value::text(QStringLiteral("RE-7")));
+    item->setValue(ItemKey::filePath, Value::text(QStringLiteral("/tmp/a.pdf")));
+    item->setValue(ItemKey::misc7, Value::text(QStringLiteral("inventar")));
+    item->setValue(ItemKey::misc9, Value::text(QStringLiteral("isKassenbuch")));
+
+    const ItemPtr copy = EntryRules::duplicateEntry(item);
+    QVERIFY(copy && copy != item);
+    for (const QString &key : {ItemKey::UUID, ItemKey::number, ItemKey::filePath, ItemKey::title})
+        QCOMPARE(copy->value(key), item->value(key));
+    for (const QString &key : {ItemKey::misc7, ItemKey::misc8, ItemKey::misc9})
+        QCOMPARE(copy->text(key), QString());
+    QCOMPARE(item->text(ItemKey::misc9), QStringLiteral("isKassenbuch"));
+    QVERIFY(!EntryRules::duplicateEntry(nullptr));
+}
+
+QTEST_GUILESS_MAIN(TestEntrySession)
+#include "tst_entrysession.moc"
