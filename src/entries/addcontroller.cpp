@@ -380,7 +380,7 @@ void AddController::editItem()
     if (!EntryRules::isEditable(*item)) {
         QApplication::beep();
         Alerts::current().run(EntryMessages::compensationTitle,
-                              EntryMessages::compensationNotEditable, {UiText::verbatim("OK")});
+                              EntryMessages::compensationNotEditable, {UiText("OK")});
         return;
     }
     const ThelistPtr period = selectedPeriod();
@@ -438,7 +438,7 @@ void AddController::duplicateItem()
     const ItemPtr copy = EntryRules::duplicateEntry(item);
     if (!copy) {
         Alerts::current().run(EntryMessages::errorTitle, EntryMessages::noEntrySelected,
-                              {UiText::verbatim("OK")});
+                              {UiText("OK")});
         return;
     }
     m_controllers.items()->addObject(copy);
@@ -602,7 +602,7 @@ void AddController::validateAccountNumber()
         AccountPresets::findByNumber(m_controllers.accounts()->arrangedObjects(), field->text());
     if (!account) {
         Alerts::current().run(EntryMessages::errorTitle, AccountPresets::unknownNumber,
-                              {UiText::verbatim("OK")});
+                              {UiText("OK")});
         field->selectAll();
         return;
     }

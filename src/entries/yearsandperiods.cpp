@@ -39,7 +39,7 @@ YearsAndPeriods::Outcome YearsAndPeriods::closeYear(const QString &label)
 {
     if (label.size() >= 2)
         return Outcome::Done;
-    Alerts::current().run("Fehler!", "Es ist kein Jahr ausgewählt.", {UiText::verbatim("OK")});
+    Alerts::current().run("Fehler!", "Es ist kein Jahr ausgewählt.", {UiText("OK")});
     return Outcome::Refused;
 }
 
@@ -47,7 +47,7 @@ YearsAndPeriods::Outcome YearsAndPeriods::closeList(const QString &title)
 {
     if (title.size() >= 2)
         return Outcome::Done;
-    Alerts::current().run("Fehler!", "Es ist kein Zeitraum ausgewählt.", {UiText::verbatim("OK")});
+    Alerts::current().run("Fehler!", "Es ist kein Zeitraum ausgewählt.", {UiText("OK")});
     return Outcome::Refused;
 }
 
