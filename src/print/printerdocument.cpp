@@ -1,10 +1,39 @@
 #include "print/printerdocument.h"
 
+#include "print/printertextview.h"
 #include "print/printmetrics.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+
+namespace {
+
+// Laid-out blocks kept from cutting the pages to drawing them, in bytes: enough for the blocks
+// of a period statement, so they are laid out once; the blocks of longer documents are laid out
+// again when their page is drawn.
+constexpr qsizetype kKeptLayouts = 64 * 1024 * 1024;
+
+QVariantMap pageVariables(qsizetype number, qsizetype count)
+{
+    QVariantMap variables;
+    variables.insert(QLatin1String(PrinterDocument::pageCountVariable), QString::number(count));
+    variables.insert(QLatin1String(PrinterDocument::pageNumberVariable), QString::number(number));
+    return variables;
+}
+
+// A copy of the header or footer for the pages, its fonts mapped once for all of them.
+std::unique_ptr<PrinterView> pageCopy(const std::shared_ptr<PrinterView> &view)
+{
+    if (!view)
+        return nullptr;
+    auto copy = view->clone();
+    if (auto *text = dynamic_cast<PrinterTextView *>(copy.get()))
+        text->fixAttributes();
+    return copy;
+}
+
+} // namespace
 
 PrinterDocument::PrinterDocument(const PrinterItems &printerItems)
     : m_printerItems(printerItems)
@@ -24,25 +53,21 @@ void PrinterDocument::layout()
 
 void PrinterDocument::build()
 {
-    PrinterItems remaining = m_printerItems;
-    while (!remaining.isEmpty()) {
+    PrinterPage::Cursor cursor;
+    while (cursor.item < m_printerItems.size()) {
         auto page = std::make_shared<PrinterPage>(m_pageSize);
         page->setTopMargin(m_topMargin);
         page->setBottomMargin(m_bottomMargin);
-        remaining = page->fillWithItems(remaining, *this);
+        cursor = page->fill(m_printerItems, std::move(cursor), m_headerView.get(),
+                            m_footerView.get());
         m_pages.append(page);
     }
 }
 
 void PrinterDocument::paginate()
 {
-    const QString count = QString::number(m_pages.size());
-    for (qsizetype i = 0; i < m_pages.size(); ++i) {
-        QVariantMap variables;
-        variables.insert(QLatin1String(pageCountVariable), count);
-        variables.insert(QLatin1String(pageNumberVariable), QString::number(i + 1));
-        m_pages.at(i)->substituteVariables(variables);
-    }
+    for (qsizetype i = 0; i < m_pages.size(); ++i)
+        m_pages.at(i)->substituteVariables(pageVariables(i + 1, m_pages.size()));
 }
 
 void PrinterDocument::substituteVariables(const QVariantMap &variables)
@@ -50,12 +75,22 @@ void PrinterDocument::substituteVariables(const QVariantMap &variables)
     layout();
     for (const auto &page : std::as_const(m_pages))
         page->substituteVariables(variables);
+    if (m_pages.isEmpty() && !m_streamedPages.empty())
+        m_laterVariables.append(variables);
 }
 
 QByteArray PrinterDocument::PDFDocument()
 {
-    layout();
-    if (m_pages.isEmpty())
+    if (!m_layouted)
+        return stream();
+    if (!m_pages.isEmpty())
+        return draw(m_pages);
+    return drawStreamed();
+}
+
+QByteArray PrinterDocument::draw(const QList<std::shared_ptr<PrinterPage>> &pages)
+{
+    if (pages.isEmpty())
         return {};
 
     QByteArray bytes;
@@ -65,10 +100,64 @@ QByteArray PrinterDocument::PDFDocument()
         QPdfWriter writer(&buffer);
         PrintMetrics::prepare(writer, m_pageSize);
         QPainter painter(&writer);
-        for (qsizetype i = 0; i < m_pages.size(); ++i) {
+        for (qsizetype i = 0; i < pages.size(); ++i) {
             if (i > 0)
                 writer.newPage();
-            m_pages.at(i)->draw(&painter);
+            pages.at(i)->draw(&painter);
+        }
+    }
+    return bytes;
+}
+
+QByteArray PrinterDocument::stream()
+{
+    m_layouted = true;
+    m_streamedItems = m_printerItems;
+    m_streamedHeader = pageCopy(m_headerView);
+    m_streamedFooter = pageCopy(m_footerView);
+
+    // The page count comes first: every page may name it.
+    qsizetype kept = 0;
+    PrinterPage::Cursor cursor;
+    while (cursor.item < m_streamedItems.size()) {
+        auto page = std::make_unique<PrinterPage>(m_pageSize);
+        page->setTopMargin(m_topMargin);
+        page->setBottomMargin(m_bottomMargin);
+        cursor = page->fill(m_streamedItems, std::move(cursor), nullptr, nullptr);
+        kept += page->memoryUse();
+        if (kept > kKeptLayouts)
+            page->releaseViews();
+        m_streamedPages.push_back(std::move(page));
+    }
+    return drawStreamed();
+}
+
+QByteArray PrinterDocument::drawStreamed()
+{
+    if (m_streamedPages.empty())
+        return {};
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        PrintMetrics::prepare(writer, m_pageSize);
+        QPainter painter(&writer);
+        const qsizetype count = qsizetype(m_streamedPages.size());
+        PrinterPage::Cursor laidOut;
+        for (qsizetype i = 0; i < count; ++i) {
+            PrinterPage &page = *m_streamedPages[size_t(i)];
+            if (page.hasReleasedBlocks())
+                page.restoreBlocks(m_streamedItems, laidOut);
+            page.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
+            page.substituteVariables(pageVariables(i + 1, count));
+            for (const QVariantMap &variables : std::as_const(m_laterVariables))
+                page.substituteVariables(variables);
+            if (i > 0)
+                writer.newPage();
+            page.draw(&painter);
+            page.releaseViews();
         }
     }
     return bytes;
