@@ -2,7 +2,7 @@
 // title, amount, rate) as one item per row and as one item holding the whole table, at 1,000,
 // 10,000 and 100,000 rows, against Qt's own QTextDocument::print() of the table; a 1,000-entry
 // period statement; and the peak memory of 100,000 rows in a process of its own.
-// Prints "name: value" lines.
+// Prints "name: value" lines; times are processor time, so other load does not count.
 //
 // Usage: bench_print [--rows-up-to N] [--table-up-to N]    (both 100000 by default)
 //        bench_print --peak N | --peak-table N    (child runs: one document, then its peak)
@@ -16,7 +16,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
@@ -30,9 +29,29 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
+
+// Milliseconds of processor time this process has used since started: the machine may be
+// shared, and what other processes take does not count.
+class CpuTimer
+{
+public:
+    CpuTimer() { restart(); }
+    void restart() { m_start = now(); }
+    double ms() const { return now() - m_start; }
+
+private:
+    static double now()
+    {
+        timespec time{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    }
+    double m_start = 0;
+};
 
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
@@ -132,14 +151,13 @@ struct Run
 
 Run printEngine(const PrinterItems &items)
 {
-    QElapsedTimer timer;
-    timer.start();
+    CpuTimer timer;
     PrinterDocument document(items);
     document.setTopMargin(40);
     document.setBottomMargin(60);
     document.setFooterView(footer(kReportFooter));
     const QByteArray pdf = document.PDFDocument();
-    return {double(timer.nsecsElapsed()) / 1e6, pageCount(pdf)};
+    return {timer.ms(), pageCount(pdf)};
 }
 
 // Best of several runs; the items are made anew for each, as the page-break flags may change.
@@ -164,8 +182,7 @@ double qtPrint(int rows)
     document.setHtml(tableHtml(allRows(rows)));
     FontSubstitutes::apply(&document);
 
-    QElapsedTimer timer;
-    timer.start();
+    CpuTimer timer;
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -175,7 +192,7 @@ double qtPrint(int rows)
         writer.setPageMargins(QMarginsF(40, 40, 40, 60), QPageLayout::Point);
         document.print(&writer);
     }
-    return double(timer.nsecsElapsed()) / 1e6;
+    return timer.ms();
 }
 
 // Entry blocks of a period statement: a three-row table per entry, as the statement writes it.
@@ -244,8 +261,7 @@ struct Statement
 
 Statement statement(int entries)
 {
-    QElapsedTimer timer;
-    timer.start();
+    CpuTimer timer;
     PrinterItems items;
     auto head = statementItem(QStringLiteral(
         "<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">Muster GmbH</span></h2>"
@@ -276,7 +292,7 @@ Statement statement(int entries)
         items << entry;
     }
     Statement result;
-    result.itemsMs = double(timer.nsecsElapsed()) / 1e6;
+    result.itemsMs = timer.ms();
 
     timer.restart();
     PrinterDocument document(items);
@@ -285,7 +301,7 @@ Statement statement(int entries)
     document.setFooterView(footer(QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  "
                                                  "Abrechnung  |  Muster GmbH  |  März 2024")));
     const QByteArray pdf = document.PDFDocument();
-    result.pdfMs = double(timer.nsecsElapsed()) / 1e6;
+    result.pdfMs = timer.ms();
     result.pages = pageCount(pdf);
     return result;
 }
