@@ -1,5 +1,6 @@
 #include "print/printerdocument.h"
 
+#include "print/pdfunderlay.h"
 #include "print/printertextview.h"
 #include "print/printmetrics.h"
 
@@ -8,11 +9,6 @@
 #include <QPdfWriter>
 
 namespace {
-
-// Laid-out blocks kept from cutting the pages to drawing them, in bytes: enough for the blocks
-// of a period statement, so they are laid out once; the blocks of longer documents are laid out
-// again when their page is drawn.
-constexpr qsizetype kKeptLayouts = 64 * 1024 * 1024;
 
 QVariantMap pageVariables(qsizetype number, qsizetype count)
 {
@@ -115,20 +111,78 @@ QByteArray PrinterDocument::stream()
     m_streamedItems = m_printerItems;
     m_streamedHeader = pageCopy(m_headerView);
     m_streamedFooter = pageCopy(m_footerView);
+    if (m_streamedItems.isEmpty())
+        return {};
 
-    // The page count comes first: every page may name it.
-    qsizetype kept = 0;
-    PrinterPage::Cursor cursor;
-    while (cursor.item < m_streamedItems.size()) {
-        auto page = std::make_unique<PrinterPage>(m_pageSize);
-        page->setTopMargin(m_topMargin);
-        page->setBottomMargin(m_bottomMargin);
-        cursor = page->fill(m_streamedItems, std::move(cursor), nullptr, nullptr);
-        kept += page->memoryUse();
-        if (kept > kKeptLayouts)
-            page->releaseViews();
-        m_streamedPages.push_back(std::move(page));
+    // Each page is laid out, drawn and released in turn, but the page count is known only at
+    // the end: views that name it are drawn afterwards, into a PDF laid under this one. A page
+    // with a block that names it waits whole and is left blank here.
+    const QString count = QLatin1String(pageCountVariable);
+    const bool framesNameCount = (m_streamedHeader && m_streamedHeader->namesVariable(count)) ||
+                                 (m_streamedFooter && m_streamedFooter->namesVariable(count));
+    const PrinterView *header = framesNameCount ? nullptr : m_streamedHeader.get();
+    const PrinterView *footer = framesNameCount ? nullptr : m_streamedFooter.get();
+    QList<size_t> waiting;
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        PrintMetrics::prepare(writer, m_pageSize);
+        QPainter painter(&writer);
+        PrinterPage::Cursor cursor;
+        while (cursor.item < m_streamedItems.size()) {
+            auto page = std::make_unique<PrinterPage>(m_pageSize);
+            page->setTopMargin(m_topMargin);
+            page->setBottomMargin(m_bottomMargin);
+            cursor = page->fill(m_streamedItems, std::move(cursor), nullptr, nullptr);
+            if (!m_streamedPages.empty())
+                writer.newPage();
+            if (page->view()->namesVariable(count)) {
+                waiting.append(m_streamedPages.size());
+            } else {
+                page->placeHeaderAndFooter(header, footer);
+                page->substituteVariables(
+                    {{QLatin1String(pageNumberVariable),
+                      QString::number(qsizetype(m_streamedPages.size()) + 1)}});
+                page->draw(&painter);
+                page->releaseViews();
+            }
+            m_streamedPages.push_back(std::move(page));
+        }
     }
+    if (!framesNameCount && waiting.isEmpty())
+        return bytes;
+
+    QByteArray underlay;
+    QBuffer underlayBuffer(&underlay);
+    underlayBuffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&underlayBuffer);
+        PrintMetrics::prepare(writer, m_pageSize);
+        QPainter painter(&writer);
+        const qsizetype pages = qsizetype(m_streamedPages.size());
+        for (qsizetype i = 0; i < pages; ++i) {
+            if (i > 0)
+                writer.newPage();
+            PrinterPage &page = *m_streamedPages[size_t(i)];
+            if (waiting.contains(size_t(i))) {
+                page.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
+                page.substituteVariables(pageVariables(i + 1, pages));
+                page.draw(&painter);
+                page.releaseViews();
+            } else if (framesNameCount) {
+                PrinterPage frames(m_pageSize);
+                frames.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
+                frames.substituteVariables(pageVariables(i + 1, pages));
+                frames.draw(&painter);
+            }
+        }
+    }
+    if (PdfUnderlay::apply(bytes, underlay))
+        return bytes;
+    qCWarning(lcPrint) << "page count could not be added to the pages; drawing them again";
     return drawStreamed();
 }
 

@@ -17,10 +17,11 @@
 // margins and the footer before the first layout; later changes do not touch pages already
 // built. The engine writes no file and shows nothing.
 //
-// PDFDocument() on a document not laid out yet streams it: the pages are cut first, keeping
-// only where each block stands (and the laid-out blocks of the first pages, up to a memory
-// budget), then each page is laid out, drawn and released before the next, so memory does not
-// grow with the page count. pages() stays empty then; call layout() first for the page views.
+// PDFDocument() on a document not laid out yet streams it: each page is laid out, drawn and
+// released before the next, so memory does not grow with the page count. The views that name
+// the page count (the footer, as a rule) are drawn once it is known, into a second PDF laid
+// under the first. Only where each block stood is kept, to draw the pages again on a later
+// call. pages() stays empty then; call layout() first for the page views.
 class PrinterDocument
 {
 public:
@@ -77,6 +78,7 @@ public:
 private:
     QByteArray stream();
     QByteArray draw(const QList<std::shared_ptr<PrinterPage>> &pages);
+    // Draws the pages of a streamed document again, the page count known.
     QByteArray drawStreamed();
 
     // A streamed document: what it was laid out from, and its pages without their views.

@@ -149,16 +149,6 @@ void PrinterPage::restoreBlocks(const PrinterItems &items, Cursor &laidOut)
     m_released = false;
 }
 
-qsizetype PrinterPage::memoryUse() const
-{
-    qsizetype bytes = 0;
-    for (const auto &view : m_view->subviews()) {
-        if (auto *text = dynamic_cast<const PrinterTextView *>(view.get()))
-            bytes += text->memoryUse();
-    }
-    return bytes;
-}
-
 void PrinterPage::substituteVariables(const QVariantMap &variables)
 {
     for (const auto &subview : m_view->subviews())

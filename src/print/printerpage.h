@@ -67,8 +67,6 @@ public:
     bool hasReleasedBlocks() const { return m_released; }
     // The cursor keeps the last block laid out, for the next part of it on a following page.
     void restoreBlocks(const PrinterItems &items, Cursor &laidOut);
-    // About how many bytes the laid-out blocks of the page hold.
-    qsizetype memoryUse() const;
 
     void substituteVariables(const QVariantMap &variables);
 

@@ -273,15 +273,6 @@ qreal PrinterTextView::usedHeight() const
     return m_text->document->documentLayout()->documentSize().height();
 }
 
-qsizetype PrinterTextView::memoryUse() const
-{
-    // Measured on report blocks: a document costs a few kilobytes before it holds anything,
-    // each paragraph (a table cell is one) about a kilobyte with its layout.
-    const QTextDocument *document = m_text->document.get();
-    return 8 * 1024 + qsizetype(document->blockCount()) * 1024 +
-           qsizetype(document->characterCount()) * 16;
-}
-
 std::unique_ptr<PrinterTextView> PrinterTextView::slice(const QRectF &frame,
                                                         qreal contentOffset) const
 {
@@ -350,6 +341,15 @@ void PrinterTextView::substituteVariables(const QVariantMap &variables)
         else if (value.metaType() == QMetaType::fromType<QTextDocumentFragment>())
             replaceText(placeholder, value.value<QTextDocumentFragment>());
     }
+}
+
+bool PrinterTextView::namesVariable(const QString &name) const
+{
+    if (mayHoldPlaceholders() &&
+        !m_text->document->find(QStringLiteral("<%1/>").arg(name)).isNull()) {
+        return true;
+    }
+    return PrinterView::namesVariable(name);
 }
 
 bool PrinterTextView::mayHoldPlaceholders() const

@@ -45,9 +45,6 @@ public:
     // Lays the text out completely for the current frame width and returns the height it uses.
     qreal usedHeight() const;
 
-    // About how many bytes the text and its layout hold.
-    qsizetype memoryUse() const;
-
     // A view of the same laid-out text, for the part of it shown at another frame from the
     // given offset on (see contentOffset()).
     std::unique_ptr<PrinterTextView> slice(const QRectF &frame, qreal contentOffset) const;
@@ -63,6 +60,7 @@ public:
     qreal breakBefore(qreal limit, qreal after) const;
 
     void substituteVariables(const QVariantMap &variables) override;
+    bool namesVariable(const QString &name) const override;
 
     // Replaces every occurrence of the placeholder (compared without regard to case) by the
     // value, drawn in the placeholder's format. A value holding the placeholder itself would

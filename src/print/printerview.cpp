@@ -37,6 +37,12 @@ void PrinterView::cloneSubviewsInto(PrinterView &copy) const
 
 void PrinterView::substituteVariables(const QVariantMap &) {}
 
+bool PrinterView::namesVariable(const QString &name) const
+{
+    return std::any_of(m_subviews.cbegin(), m_subviews.cend(),
+                       [&name](const auto &subview) { return subview->namesVariable(name); });
+}
+
 void PrinterView::display(QPainter *painter) const
 {
     painter->save();

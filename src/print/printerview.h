@@ -36,6 +36,8 @@ public:
 
     // Page variables (name → text); views without text ignore them.
     virtual void substituteVariables(const QVariantMap &variables);
+    // Whether the view or one of its subviews holds the placeholder of the variable.
+    virtual bool namesVariable(const QString &name) const;
 
     // Draws the view and its subviews; the painter works in the parent's coordinates.
     void display(QPainter *painter) const;
