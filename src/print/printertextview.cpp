@@ -236,8 +236,12 @@ QTextDocument *PrinterTextView::ownText() const
 
 void PrinterTextView::setAttributedString(const QTextDocumentFragment &text)
 {
-    // A fresh text: the layout waits until the fonts are mapped and the width is known.
-    m_text = std::make_shared<Text>();
+    // Into a fresh text, so the layout waits until the fonts are mapped and the width is known;
+    // a new view's own empty text is fresh.
+    if (m_text.use_count() > 1 || !m_text->document->isEmpty() ||
+        !m_text->document->pageSize().isNull()) {
+        m_text = std::make_shared<Text>();
+    }
     QTextCursor(m_text->document.get()).insertFragment(text);
 }
 
