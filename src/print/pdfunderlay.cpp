@@ -456,7 +456,7 @@ bool PdfUnderlay::apply(QByteArray &base, const QByteArray &underlay)
         QByteArray page;
         int resources;
         QByteArray resourceText;
-        QByteArray underContent; // the underlay page's drawing, names renamed
+        QByteArray underContent; // the underlay page's drawing, names renamed, compressed
         Resources underResources;
     };
     QList<Page> pages;
@@ -514,8 +514,10 @@ bool PdfUnderlay::apply(QByteArray &base, const QByteArray &underlay)
         const auto drawing = renamed(content, names);
         if (!drawing)
             return false;
+        // zlib's format is what FlateDecode reads; qCompress puts the length in front of it.
+        const QByteArray compressed = qCompress("q\n" + *drawing + "\nQ\n").mid(4);
         pages.append({top.pages().at(i), page->text, *resources, resourceObject->text,
-                      "q\n" + *drawing + "\nQ\n", *resourceEntries});
+                      compressed, *resourceEntries});
     }
     for (qsizetype i = 0; i < order.size(); ++i) {
         const auto object = under.object(order.at(i));
@@ -552,7 +554,8 @@ bool PdfUnderlay::apply(QByteArray &base, const QByteArray &underlay)
         const int drawing = next++;
         begin(drawing);
         update += "<<\n/Length " + QByteArray::number(page.underContent.size()) +
-                  "\n>>\nstream\n" + page.underContent + "\nendstream\nendobj\n";
+                  "\n/Filter /FlateDecode\n>>\nstream\n" + page.underContent +
+                  "\nendstream\nendobj\n";
 
         const auto contents = referenceOf(page.page, "/Contents");
         begin(page.number);
