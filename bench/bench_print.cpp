@@ -324,8 +324,11 @@ int peakChild(int rows, bool wholeTable)
     const PrinterItems items = wholeTable ? tableItem(rows) : rowItems(rows);
     const double itemsMb = peakMb();
     const Run run = printEngine(items);
-    std::printf("items_mb: %.0f\npeak_mb: %.0f\npages: %d\nms: %.0f\n", itemsMb, peakMb(),
-                run.pages, run.ms);
+    // QByteArray::number writes numbers the same in every locale.
+    std::printf("items_mb: %s\npeak_mb: %s\npages: %d\nms: %s\n",
+                QByteArray::number(itemsMb, 'f', 0).constData(),
+                QByteArray::number(peakMb(), 'f', 0).constData(), run.pages,
+                QByteArray::number(run.ms, 'f', 0).constData());
     return 0;
 }
 
@@ -373,26 +376,46 @@ int main(int argc, char *argv[])
     const int rowsUpTo = option("--rows-up-to", 100000);
     const int tableUpTo = option("--table-up-to", 100000);
 
-    const double qtMs = qtPrint(10000);
+    // Small runs first, while the heap is fresh: as in the program, which prints one report
+    // at a time. Best of three where a run is short, as the machine may be busy.
+    double qtMs = 0;
+    for (int i = 0; i < 2; ++i) {
+        const double ms = qtPrint(10000);
+        qtMs = i == 0 ? ms : std::min(qtMs, ms);
+    }
     print("qt_print_10k_ms", qtMs);
+
+    // The statement's items are made by its own code; the engine's part is the PDF.
+    Statement fastest;
+    for (int i = 0; i < 3; ++i) {
+        const Statement run = statement(1000);
+        if (i == 0 || run.pdfMs < fastest.pdfMs)
+            fastest = run;
+    }
+    print("statement_1k_ms", fastest.pdfMs);
+    print("statement_1k_pages", fastest.pages);
+    print("statement_1k_items_ms", fastest.itemsMs);
 
     QMap<int, Run> rows;
     QMap<int, Run> table;
     for (int count : {1000, 10000, 100000}) {
         const QByteArray size = QByteArray::number(count / 1000) + "k";
+        const int runs = count > 10000 ? 1 : 3;
         if (count <= rowsUpTo) {
-            rows[count] = best(count > 10000 ? 1 : 2, [count] { return rowItems(count); });
+            rows[count] = best(runs, [count] { return rowItems(count); });
             print(QByteArray("engine_rows_" + size + "_ms").constData(), rows[count].ms);
         }
         if (count <= tableUpTo) {
-            table[count] = best(count > 10000 ? 1 : 2, [count] { return tableItem(count); });
+            table[count] = best(runs, [count] { return tableItem(count); });
             print(QByteArray("engine_table_" + size + "_ms").constData(), table[count].ms);
         }
+        if (count == 10000) {
+            if (rows.contains(count))
+                print("engine_rows_vs_qt_print", rows[count].ms / qtMs, 2);
+            if (table.contains(count))
+                print("engine_table_vs_qt_print", table[count].ms / qtMs, 2);
+        }
     }
-    if (rows.contains(10000))
-        print("engine_rows_vs_qt_print", rows[10000].ms / qtMs, 2);
-    if (table.contains(10000))
-        print("engine_table_vs_qt_print", table[10000].ms / qtMs, 2);
     if (rows.contains(100000)) {
         print("engine_growth_10k_100k", rows[100000].ms / rows[10000].ms, 2);
         print("engine_pages_100k", rows[100000].pages);
@@ -407,16 +430,5 @@ int main(int argc, char *argv[])
         std::printf("engine_table_peak_mb_100k: %s\n", figure(output, "peak_mb").constData());
         std::printf("engine_table_items_mb_100k: %s\n", figure(output, "items_mb").constData());
     }
-
-    // The statement's items are made by its own code; the engine's part is the PDF.
-    Statement fastest;
-    for (int i = 0; i < 3; ++i) {
-        const Statement run = statement(1000);
-        if (i == 0 || run.pdfMs < fastest.pdfMs)
-            fastest = run;
-    }
-    print("statement_1k_ms", fastest.pdfMs);
-    print("statement_1k_pages", fastest.pages);
-    print("statement_1k_items_ms", fastest.itemsMs);
     return 0;
 }
