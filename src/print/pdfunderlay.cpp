@@ -35,6 +35,22 @@ std::optional<std::pair<qint64, qsizetype>> integerAt(QByteArrayView bytes, qsiz
     return std::pair{value, at};
 }
 
+// The end of the literal string that opens at the position ("("), past its ")": strings may
+// hold balanced parentheses and escaped characters.
+qsizetype literalStringEnd(QByteArrayView bytes, qsizetype at)
+{
+    int depth = 0;
+    for (; at < bytes.size(); ++at) {
+        if (bytes.at(at) == '\\')
+            ++at;
+        else if (bytes.at(at) == '(')
+            ++depth;
+        else if (bytes.at(at) == ')' && --depth == 0)
+            return at + 1;
+    }
+    return bytes.size();
+}
+
 // The end of the dictionary that opens at the position ("<<"), past its ">>".
 std::optional<qsizetype> dictionaryEnd(QByteArrayView bytes, qsizetype at)
 {
@@ -42,17 +58,7 @@ std::optional<qsizetype> dictionaryEnd(QByteArrayView bytes, qsizetype at)
     while (at < bytes.size()) {
         const char c = bytes.at(at);
         if (c == '(') {
-            // A literal string: nested parentheses and escapes.
-            int parentheses = 0;
-            for (; at < bytes.size(); ++at) {
-                if (bytes.at(at) == '\\')
-                    ++at;
-                else if (bytes.at(at) == '(')
-                    ++parentheses;
-                else if (bytes.at(at) == ')' && --parentheses == 0)
-                    break;
-            }
-            ++at;
+            at = literalStringEnd(bytes, at);
         } else if (c == '<' && at + 1 < bytes.size() && bytes.at(at + 1) == '<') {
             ++depth;
             at += 2;
@@ -407,16 +413,7 @@ std::optional<QByteArray> renamed(const QByteArray &content, const QHash<QByteAr
         } else if (c == '(') {
             // A literal string, copied as it is.
             const qsizetype start = at;
-            int depth = 0;
-            for (; at < size; ++at) {
-                if (content.at(at) == '\\')
-                    ++at;
-                else if (content.at(at) == '(')
-                    ++depth;
-                else if (content.at(at) == ')' && --depth == 0)
-                    break;
-            }
-            ++at;
+            at = literalStringEnd(content, at);
             result += content.mid(start, at - start);
         } else if (c == 'I' && at + 1 < size && content.at(at + 1) == 'D' &&
                    (at == 0 || isSpace(content.at(at - 1))) &&

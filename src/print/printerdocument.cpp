@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <optional>
+
 namespace {
 
 QVariantMap pageVariables(qsizetype number, qsizetype count)
@@ -17,6 +19,44 @@ QVariantMap pageVariables(qsizetype number, qsizetype count)
     variables.insert(QLatin1String(PrinterDocument::pageNumberVariable), QString::number(number));
     return variables;
 }
+
+// A PDF in memory that pages are drawn into, one after the other.
+class PdfPages
+{
+public:
+    explicit PdfPages(const QSizeF &pageSize)
+        : m_buffer(&m_bytes)
+    {
+        m_buffer.open(QIODevice::WriteOnly);
+        m_writer.emplace(&m_buffer);
+        PrintMetrics::prepare(*m_writer, pageSize);
+    }
+
+    QPainter *newPage()
+    {
+        if (m_painter)
+            m_writer->newPage();
+        else
+            m_painter.emplace(&*m_writer);
+        return &*m_painter;
+    }
+
+    // The PDF; nothing when no page was begun.
+    QByteArray finish()
+    {
+        if (!m_painter)
+            return {};
+        m_painter.reset();
+        m_writer.reset();
+        return m_bytes;
+    }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    std::optional<QPdfWriter> m_writer;
+    std::optional<QPainter> m_painter;
+};
 
 // A copy of the header or footer for the pages, its fonts mapped once for all of them.
 std::unique_ptr<PrinterView> pageCopy(const std::shared_ptr<PrinterView> &view)
@@ -86,23 +126,10 @@ QByteArray PrinterDocument::PDFDocument()
 
 QByteArray PrinterDocument::draw(const QList<std::shared_ptr<PrinterPage>> &pages)
 {
-    if (pages.isEmpty())
-        return {};
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        PrintMetrics::prepare(writer, m_pageSize);
-        QPainter painter(&writer);
-        for (qsizetype i = 0; i < pages.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            pages.at(i)->draw(&painter);
-        }
-    }
-    return bytes;
+    PdfPages pdf(m_pageSize);
+    for (const auto &page : pages)
+        page->draw(pdf.newPage());
+    return pdf.finish();
 }
 
 QByteArray PrinterDocument::stream()
@@ -124,63 +151,47 @@ QByteArray PrinterDocument::stream()
     const PrinterView *footer = framesNameCount ? nullptr : m_streamedFooter.get();
     QList<size_t> waiting;
 
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        PrintMetrics::prepare(writer, m_pageSize);
-        QPainter painter(&writer);
-        PrinterPage::Cursor cursor;
-        while (cursor.item < m_streamedItems.size()) {
-            auto page = std::make_unique<PrinterPage>(m_pageSize);
-            page->setTopMargin(m_topMargin);
-            page->setBottomMargin(m_bottomMargin);
-            cursor = page->fill(m_streamedItems, std::move(cursor), nullptr, nullptr);
-            if (!m_streamedPages.empty())
-                writer.newPage();
-            if (page->view()->namesVariable(count)) {
-                waiting.append(m_streamedPages.size());
-            } else {
-                page->placeHeaderAndFooter(header, footer);
-                page->substituteVariables(
-                    {{QLatin1String(pageNumberVariable),
-                      QString::number(qsizetype(m_streamedPages.size()) + 1)}});
-                page->draw(&painter);
-                page->releaseViews();
-            }
-            m_streamedPages.push_back(std::move(page));
+    PdfPages pdf(m_pageSize);
+    PrinterPage::Cursor cursor;
+    while (cursor.item < m_streamedItems.size()) {
+        auto page = std::make_unique<PrinterPage>(m_pageSize);
+        page->setTopMargin(m_topMargin);
+        page->setBottomMargin(m_bottomMargin);
+        cursor = page->fill(m_streamedItems, std::move(cursor), nullptr, nullptr);
+        QPainter *painter = pdf.newPage();
+        if (page->view()->namesVariable(count)) {
+            waiting.append(m_streamedPages.size());
+        } else {
+            page->placeHeaderAndFooter(header, footer);
+            page->substituteVariables({{QLatin1String(pageNumberVariable),
+                                        QString::number(qsizetype(m_streamedPages.size()) + 1)}});
+            page->draw(painter);
+            page->releaseViews();
         }
+        m_streamedPages.push_back(std::move(page));
     }
+    QByteArray bytes = pdf.finish();
     if (!framesNameCount && waiting.isEmpty())
         return bytes;
 
-    QByteArray underlay;
-    QBuffer underlayBuffer(&underlay);
-    underlayBuffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&underlayBuffer);
-        PrintMetrics::prepare(writer, m_pageSize);
-        QPainter painter(&writer);
-        const qsizetype pages = qsizetype(m_streamedPages.size());
-        for (qsizetype i = 0; i < pages; ++i) {
-            if (i > 0)
-                writer.newPage();
-            PrinterPage &page = *m_streamedPages[size_t(i)];
-            if (waiting.contains(size_t(i))) {
-                page.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
-                page.substituteVariables(pageVariables(i + 1, pages));
-                page.draw(&painter);
-                page.releaseViews();
-            } else if (framesNameCount) {
-                PrinterPage frames(m_pageSize);
-                frames.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
-                frames.substituteVariables(pageVariables(i + 1, pages));
-                frames.draw(&painter);
-            }
+    PdfPages underlay(m_pageSize);
+    const qsizetype pages = qsizetype(m_streamedPages.size());
+    for (qsizetype i = 0; i < pages; ++i) {
+        QPainter *painter = underlay.newPage();
+        PrinterPage &page = *m_streamedPages[size_t(i)];
+        if (waiting.contains(size_t(i))) {
+            page.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
+            page.substituteVariables(pageVariables(i + 1, pages));
+            page.draw(painter);
+            page.releaseViews();
+        } else if (framesNameCount) {
+            PrinterPage frames(m_pageSize);
+            frames.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
+            frames.substituteVariables(pageVariables(i + 1, pages));
+            frames.draw(painter);
         }
     }
-    if (PdfUnderlay::apply(bytes, underlay))
+    if (PdfUnderlay::apply(bytes, underlay.finish()))
         return bytes;
     qCWarning(lcPrint) << "page count could not be added to the pages; drawing them again";
     return drawStreamed();
@@ -188,31 +199,19 @@ QByteArray PrinterDocument::stream()
 
 QByteArray PrinterDocument::drawStreamed()
 {
-    if (m_streamedPages.empty())
-        return {};
-
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        PrintMetrics::prepare(writer, m_pageSize);
-        QPainter painter(&writer);
-        const qsizetype count = qsizetype(m_streamedPages.size());
-        PrinterPage::Cursor laidOut;
-        for (qsizetype i = 0; i < count; ++i) {
-            PrinterPage &page = *m_streamedPages[size_t(i)];
-            if (page.hasReleasedBlocks())
-                page.restoreBlocks(m_streamedItems, laidOut);
-            page.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
-            page.substituteVariables(pageVariables(i + 1, count));
-            for (const QVariantMap &variables : std::as_const(m_laterVariables))
-                page.substituteVariables(variables);
-            if (i > 0)
-                writer.newPage();
-            page.draw(&painter);
-            page.releaseViews();
-        }
+    PdfPages pdf(m_pageSize);
+    const qsizetype count = qsizetype(m_streamedPages.size());
+    PrinterPage::Cursor laidOut;
+    for (qsizetype i = 0; i < count; ++i) {
+        PrinterPage &page = *m_streamedPages[size_t(i)];
+        if (page.hasReleasedBlocks())
+            page.restoreBlocks(m_streamedItems, laidOut);
+        page.placeHeaderAndFooter(m_streamedHeader.get(), m_streamedFooter.get());
+        page.substituteVariables(pageVariables(i + 1, count));
+        for (const QVariantMap &variables : std::as_const(m_laterVariables))
+            page.substituteVariables(variables);
+        page.draw(pdf.newPage());
+        page.releaseViews();
     }
-    return bytes;
+    return pdf.finish();
 }

@@ -61,8 +61,8 @@ public:
     // the views already on the page.
     void placeHeaderAndFooter(const PrinterView *header, const PrinterView *footer);
 
-    // Drops every view of the page but remembers where the blocks stand, so a page waiting to
-    // be drawn takes little memory; restoreBlocks() lays them out again from the same items.
+    // Drops every view of the page but remembers where the blocks stand, so a page drawn already
+    // takes little memory; restoreBlocks() lays them out again from the same items.
     void releaseViews();
     bool hasReleasedBlocks() const { return m_released; }
     // The cursor keeps the last block laid out, for the next part of it on a following page.
