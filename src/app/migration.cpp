@@ -9,6 +9,7 @@
 #include "model/item.h"
 #include "model/model.h"
 #include "model/year.h"
+#include "platform/scopedcnumericlocale.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -32,10 +33,12 @@ std::optional<QList<QVariantMap>> readAccountsList(const QString &path)
         return std::nullopt;
     const QByteArray data = file.readAll();
     plist_t root = nullptr;
-    if (data.startsWith("bplist"))
+    if (data.startsWith("bplist")) {
         plist_from_bin(data.constData(), uint32_t(data.size()), &root);
-    else
+    } else {
+        const ScopedCNumericLocale numbers; // XML reals are read by strtod
         plist_from_xml(data.constData(), uint32_t(data.size()), &root);
+    }
     if (!root)
         return std::nullopt;
     std::optional<QList<QVariantMap>> result;

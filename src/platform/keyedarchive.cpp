@@ -3,6 +3,7 @@
 #include "platform/binaryplistreader.h"
 #include "platform/binaryplistwriter.h"
 #include "platform/flatmap.h"
+#include "platform/scopedcnumericlocale.h"
 
 #include <QLoggingCategory>
 #include <cstring>
@@ -1299,7 +1300,10 @@ Result unarchive(const QByteArray &data, const ClassRegistry &classes)
         // Property lists in XML (written by other Foundation versions) are turned into the
         // binary form once, so one strict reader serves both.
         plist_t plist = nullptr;
-        plist_from_xml(data.constData(), uint32_t(data.size()), &plist);
+        {
+            const ScopedCNumericLocale numbers; // XML reals are read by strtod
+            plist_from_xml(data.constData(), uint32_t(data.size()), &plist);
+        }
         if (!plist)
             return Result{ArchiveNode(), QStringLiteral("damaged XML property list")};
         convertXmlUids(plist, 0);

@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -85,8 +86,21 @@ double floatFromText(QStringView text, bool exponent)
             number.append(tail);
         }
     }
-    // strtod reads the plain decimal written out above; the C locale is kept by the program.
-    return std::strtod(number.constData(), nullptr);
+    // Read without the C library's locale: Qt sets it from the environment, and strtod under
+    // a German one stops at the ".". from_chars takes no "+", and leaves the value alone where
+    // strtod would give infinity or zero.
+    const char *first = number.constData();
+    const char *last = first + number.size();
+    if (*first == '+')
+        ++first;
+    double value = 0;
+    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
+        const bool negative = *first == '-';
+        value = number.contains("e-") ? 0.0 : std::numeric_limits<double>::infinity();
+        if (negative)
+            value = -value;
+    }
+    return value;
 }
 
 qint64 integerFromText(QStringView text)
