@@ -66,7 +66,7 @@ PrinterPage::Cursor PrinterPage::fill(const PrinterItems &items, Cursor from,
         PrinterItem &item = *items.at(i);
         const bool first = i == from.item;
         // The rest of a block begun on an earlier page: no space above it again.
-        const qreal offset = first ? from.offset : 0;
+        const qreal offset = first ? from.offset : item.splitOffset();
         if (item.pageBreakBefore()) {
             item.setPageBreakBefore(false);
             return {i, offset, first ? from.view : nullptr};
