@@ -81,21 +81,49 @@ private:
 } // namespace
 
 // The text of a view, with what is read off its layout kept while the text and its width stay.
+// Documents of texts gone, kept for new texts: making and freeing a document for every block of
+// a long report took a good part of its time. Never freed: they may outlive the application.
+std::vector<std::unique_ptr<QTextDocument>> &spareDocuments()
+{
+    thread_local auto *spares = new std::vector<std::unique_ptr<QTextDocument>>;
+    return *spares;
+}
+
 struct PrinterTextView::Text
 {
+    // An empty text.
     Text()
-        : document(std::make_unique<QTextDocument>())
     {
-        PrintMetrics::prepare(document.get());
-        document->setUndoRedoEnabled(false);
+        auto &spares = spareDocuments();
+        if (spares.empty()) {
+            document = std::make_unique<QTextDocument>();
+        } else {
+            document = std::move(spares.back());
+            spares.pop_back();
+            document->clear();
+        }
+        prepare();
     }
+
+    explicit Text(std::unique_ptr<QTextDocument> text)
+        : document(std::move(text))
+    {
+        prepare();
+    }
+
+    ~Text()
+    {
+        auto &spares = spareDocuments();
+        if (document && spares.size() < 16)
+            spares.push_back(std::move(document));
+    }
+
+    Text(const Text &) = delete;
+    Text &operator=(const Text &) = delete;
 
     std::shared_ptr<Text> copy() const
     {
-        auto result = std::make_shared<Text>();
-        result->document.reset(document->clone());
-        PrintMetrics::prepare(result->document.get());
-        result->document->setUndoRedoEnabled(false);
+        auto result = std::make_shared<Text>(std::unique_ptr<QTextDocument>(document->clone()));
         result->document->setDefaultFont(document->defaultFont());
         return result;
     }
@@ -140,6 +168,12 @@ struct PrinterTextView::Text
     std::optional<int> fixedRevision;
 
 private:
+    void prepare()
+    {
+        PrintMetrics::prepare(document.get());
+        document->setUndoRedoEnabled(false);
+    }
+
     void refresh()
     {
         if (m_revision == document->revision() && m_width == document->textWidth())
