@@ -220,10 +220,12 @@ void FontSubstitutes::apply(QTextDocument *document)
     document->setDefaultFont(substitute(document->defaultFont()));
 
     // Runs share their formats: each format is mapped once, by its index in the document.
+    const QList<QTextFormat> formats = document->allFormats();
     QHash<int, std::optional<QTextCharFormat>> mapped;
-    auto mappedFormat = [&mapped](int index, const QTextCharFormat &format) {
+    auto mappedFormat = [&mapped, &formats](int index) {
         auto it = mapped.constFind(index);
         if (it == mapped.cend()) {
+            const QTextCharFormat format = formats.value(index).toCharFormat();
             QTextCharFormat changed = format;
             apply(changed);
             it = mapped.insert(index, changed == format ? std::nullopt
@@ -241,11 +243,11 @@ void FontSubstitutes::apply(QTextDocument *document)
     std::vector<Change> runs;
     std::vector<std::pair<int, QTextCharFormat>> blocks;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (auto format = mappedFormat(block.charFormatIndex(), block.charFormat()))
+        if (auto format = mappedFormat(block.charFormatIndex()))
             blocks.emplace_back(block.position(), *format);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (auto format = mappedFormat(fragment.charFormatIndex(), fragment.charFormat()))
+            if (auto format = mappedFormat(fragment.charFormatIndex()))
                 runs.push_back({fragment.position(), fragment.length(), *format});
         }
     }
