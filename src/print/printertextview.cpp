@@ -344,8 +344,8 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
     if (height <= 2 * touching)
         return;
     layoutText();
+    // drawContents() clips to the band itself, replacing any clip of ours.
     painter->save();
-    painter->setClipRect(QRectF(0, 0, frame().width(), height), Qt::IntersectClip);
     const qreal top = offset - m_inset.height();
     painter->translate(m_inset.width(), -top);
     // Only the lines in the band are drawn, so a text split over pages is not repeated in the
