@@ -123,28 +123,28 @@ void TestLongDocuments::fiveThousandItemsKeepTheirLayout()
     document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
     Pdf pdf(document.PDFDocument());
 
-    QStringList lines{QStringLiteral("pages: %1").arg(pdf.pageCount()),
+    QStringList readBack{QStringLiteral("pages: %1").arg(pdf.pageCount()),
                       QStringLiteral("first footer: %1")
                           .arg(kFooterRead.match(pdf.text(0)).captured()),
                       QStringLiteral("last footer: %1")
                           .arg(kFooterRead.match(pdf.text(pdf.pageCount() - 1)).captured())};
     for (int page = 0; page < pdf.pageCount(); ++page)
-        lines << QStringLiteral("%1 %2").arg(page + 1).arg(QLatin1String(pageHash(pdf.text(page))));
+        readBack << QStringLiteral("%1 %2").arg(page + 1).arg(QLatin1String(pageHash(pdf.text(page))));
 
     QFile golden(kGolden);
     // Written only on purpose, when the layout is meant to change.
     if (qEnvironmentVariableIsSet("KOLVAR_WRITE_GOLDEN")) {
         QVERIFY(golden.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        golden.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
+        golden.write(readBack.join(QLatin1Char('\n')).toUtf8() + '\n');
         QSKIP("golden file written");
     }
     QVERIFY2(golden.open(QIODevice::ReadOnly), qPrintable(kGolden));
     const QStringList expected =
         QString::fromUtf8(golden.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.mid(0, 3), expected.mid(0, 3));
-    for (qsizetype i = 3; i < lines.size(); ++i) {
+    QCOMPARE(readBack.mid(0, 3), expected.mid(0, 3));
+    for (qsizetype i = 3; i < readBack.size(); ++i) {
         // The page's text on failure: the hash alone says nothing.
-        QVERIFY2(lines.at(i) == expected.value(i), qPrintable(pdf.text(int(i - 3))));
+        QVERIFY2(readBack.at(i) == expected.value(i), qPrintable(pdf.text(int(i - 3))));
     }
 }
 
