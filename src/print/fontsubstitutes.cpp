@@ -1,5 +1,6 @@
 #include "print/fontsubstitutes.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -120,7 +121,7 @@ std::optional<Resolved> resolve(const QString &name)
 }
 
 // Maps every family of a list; names outside the table stay where they are.
-std::optional<Resolved> resolveList(const QStringList &names)
+std::optional<Resolved> resolveListUncached(const QStringList &names)
 {
     std::optional<Resolved> first;
     QStringList out;
@@ -140,6 +141,16 @@ std::optional<Resolved> resolveList(const QStringList &names)
         return std::nullopt;
     first->families = out;
     return first;
+}
+
+// A report names the same few families in thousands of runs: each list is resolved once.
+std::optional<Resolved> resolveList(const QStringList &names)
+{
+    thread_local QHash<QStringList, std::optional<Resolved>> cache;
+    auto it = cache.constFind(names);
+    if (it == cache.cend())
+        it = cache.insert(names, resolveListUncached(names));
+    return *it;
 }
 
 QStringList familiesOfFormat(const QTextCharFormat &format)
@@ -208,6 +219,21 @@ void FontSubstitutes::apply(QTextDocument *document)
         return;
     document->setDefaultFont(substitute(document->defaultFont()));
 
+    // Runs share their formats: each format is mapped once, by its index in the document.
+    const QList<QTextFormat> formats = document->allFormats();
+    QHash<int, std::optional<QTextCharFormat>> mapped;
+    auto mappedFormat = [&mapped, &formats](int index) {
+        auto it = mapped.constFind(index);
+        if (it == mapped.cend()) {
+            const QTextCharFormat format = formats.value(index).toCharFormat();
+            QTextCharFormat changed = format;
+            apply(changed);
+            it = mapped.insert(index, changed == format ? std::nullopt
+                                                        : std::optional<QTextCharFormat>(changed));
+        }
+        return *it;
+    };
+
     struct Change
     {
         int start;
@@ -217,17 +243,12 @@ void FontSubstitutes::apply(QTextDocument *document)
     std::vector<Change> runs;
     std::vector<std::pair<int, QTextCharFormat>> blocks;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QTextCharFormat blockFormat = block.charFormat();
-        apply(blockFormat);
-        if (blockFormat != block.charFormat())
-            blocks.emplace_back(block.position(), blockFormat);
+        if (auto format = mappedFormat(block.charFormatIndex()))
+            blocks.emplace_back(block.position(), *format);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            QTextCharFormat format = fragment.charFormat();
-            apply(format);
-            if (format == fragment.charFormat())
-                continue;
-            runs.push_back({fragment.position(), fragment.length(), format});
+            if (auto format = mappedFormat(fragment.charFormatIndex()))
+                runs.push_back({fragment.position(), fragment.length(), *format});
         }
     }
 

@@ -10,11 +10,18 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <vector>
 
 // Cuts a list of text blocks into A4 pages with the given page margins, copies the header and
 // footer onto every page, fills in the page variables and renders the pages as PDF. Set the
 // margins and the footer before the first layout; later changes do not touch pages already
 // built. The engine writes no file and shows nothing.
+//
+// PDFDocument() on a document not laid out yet streams it: each page is laid out, drawn and
+// released before the next, so memory does not grow with the page count. The views that name
+// the page count (the footer, as a rule) are drawn once it is known, into a second PDF laid
+// under the first. Only where each block stood is kept, to draw the pages again on a later
+// call. pages() stays empty then; call layout() first for the page views.
 class PrinterDocument
 {
 public:
@@ -69,6 +76,19 @@ public:
     QByteArray PDFDocument();
 
 private:
+    QByteArray stream();
+    QByteArray draw(const QList<std::shared_ptr<PrinterPage>> &pages);
+    // Draws the pages of a streamed document again, the page count known.
+    QByteArray drawStreamed();
+
+    // A streamed document: what it was laid out from, and its pages without their views.
+    PrinterItems m_streamedItems;
+    std::unique_ptr<PrinterView> m_streamedHeader;
+    std::unique_ptr<PrinterView> m_streamedFooter;
+    std::vector<std::unique_ptr<PrinterPage>> m_streamedPages;
+    // Variables handed in after streaming, filled in whenever the pages are drawn again.
+    QList<QVariantMap> m_laterVariables;
+
     QList<std::shared_ptr<PrinterPage>> m_pages;
     PrinterItems m_printerItems;
     double m_topMargin = 0;

@@ -15,10 +15,10 @@ namespace {
 // Below this the rest of a page is no room for a slice of a tall block.
 constexpr qreal kMinimumSlice = 1.0;
 
-std::unique_ptr<PrinterTextView> blockView(const PrinterItem &item, qreal pageWidth)
+std::shared_ptr<const PrinterTextView> blockView(const PrinterItem &item, qreal pageWidth)
 {
     const qreal width = pageWidth - (item.leftMargin() + item.rightMargin());
-    auto view = std::make_unique<PrinterTextView>(QRectF(item.leftMargin(), 0, width, 200));
+    auto view = std::make_shared<PrinterTextView>(QRectF(item.leftMargin(), 0, width, 200));
     view->setTextContainerInset(QSizeF(item.horizontalInset(), item.verticalInset()));
     view->setAttributedString(item.attributedString());
     view->setBackgroundColor(item.backgroundColor());
@@ -36,48 +36,60 @@ PrinterPage::~PrinterPage() = default;
 
 PrinterItems PrinterPage::fillWithItems(const PrinterItems &items, const PrinterDocument &document)
 {
-    const qreal width = m_view->frame().width();
-    const qreal height = m_view->frame().height();
+    Cursor from;
+    if (!items.isEmpty())
+        from.offset = items.first()->splitOffset();
+    const Cursor next =
+        fill(items, std::move(from), document.headerView().get(), document.footerView().get());
+    if (next.item >= items.size())
+        return {};
 
-    if (const auto &header = document.headerView())
-        m_view->addSubview(header->clone());
-    if (const auto &footer = document.footerView()) {
-        auto copy = footer->clone();
-        QRectF frame = copy->frame();
-        frame.moveTop(height - frame.height());
-        copy->setFrame(frame);
-        m_view->addSubview(std::move(copy));
+    PrinterItems remaining = items.mid(next.item);
+    if (next.offset > 0) {
+        auto rest = std::make_shared<PrinterItem>(*remaining.first());
+        rest->setTopMargin(0);
+        rest->setSplitOffset(next.offset);
+        remaining.first() = rest;
     }
+    return remaining;
+}
 
-    const qreal limit = height - m_bottomMargin;
+PrinterPage::Cursor PrinterPage::fill(const PrinterItems &items, Cursor from,
+                                      const PrinterView *header, const PrinterView *footer)
+{
+    placeHeaderAndFooter(header, footer);
+    const qreal width = m_view->frame().width();
+    const qreal limit = m_view->frame().height() - m_bottomMargin;
     qreal y = m_topMargin;
     bool placedAny = false;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const PrinterItemPtr &item = items.at(i);
-        if (item->pageBreakBefore()) {
-            item->setPageBreakBefore(false);
-            return items.mid(i);
+    for (qsizetype i = from.item; i < items.size(); ++i) {
+        PrinterItem &item = *items.at(i);
+        const bool first = i == from.item;
+        // The rest of a block begun on an earlier page: no space above it again.
+        const qreal offset = first ? from.offset : item.splitOffset();
+        if (item.pageBreakBefore()) {
+            item.setPageBreakBefore(false);
+            return {i, offset, first ? from.view : nullptr};
         }
 
-        auto view = blockView(*item, width);
-        const qreal offset = item->splitOffset();
+        const std::shared_ptr<const PrinterTextView> view =
+            first && from.view ? from.view : blockView(item, width);
+        const qreal topMargin = offset > 0 ? 0 : item.topMargin();
         const qreal blockHeight =
-            view->usedHeight() + item->bottomMargin() + 2 * item->verticalInset() - offset;
-        QRectF frame(item->leftMargin(), y + item->topMargin(), view->frame().width(), blockHeight);
+            view->usedHeight() + item.bottomMargin() + 2 * item.verticalInset() - offset;
+        QRectF frame(item.leftMargin(), y + topMargin, view->frame().width(), blockHeight);
 
         if (frame.bottom() > limit) {
             // A block that does not fit opens the next page, unless this page is empty: then
             // no page could take it whole.
             if (placedAny)
-                return items.mid(i);
+                return {i, offset, view};
 
             const qreal room = limit - frame.top();
             if (room < kMinimumSlice) {
                 qCWarning(lcPrint) << "page margins leave no room; block placed clipped";
-                view->setContentOffset(offset);
-                view->setFrame(frame);
-                m_view->addSubview(std::move(view));
-                return items.mid(i + 1);
+                place(i, *view, frame, offset);
+                return {i + 1, 0, nullptr};
             }
             qreal cut = view->breakBefore(offset + room, offset);
             if (cut <= offset) {
@@ -86,25 +98,55 @@ PrinterItems PrinterPage::fillWithItems(const PrinterItems &items, const Printer
             }
             qCDebug(lcPrint) << "block taller than a page: rest from" << cut << "on the next page";
             frame.setHeight(cut - offset);
-            view->setContentOffset(offset);
-            view->setFrame(frame);
-            m_view->addSubview(std::move(view));
-
-            auto rest = std::make_shared<PrinterItem>(*item);
-            rest->setTopMargin(0);
-            rest->setSplitOffset(cut);
-            PrinterItems remaining{rest};
-            remaining += items.mid(i + 1);
-            return remaining;
+            place(i, *view, frame, offset);
+            return {i, cut, view};
         }
 
-        view->setContentOffset(offset);
-        view->setFrame(frame);
-        m_view->addSubview(std::move(view));
-        y += item->topMargin() + blockHeight;
+        place(i, *view, frame, offset);
+        y += topMargin + blockHeight;
         placedAny = true;
     }
-    return {};
+    return {items.size(), 0, nullptr};
+}
+
+void PrinterPage::place(qsizetype item, const PrinterTextView &laidOut, const QRectF &frame,
+                        qreal offset)
+{
+    m_view->addSubview(laidOut.slice(frame, offset));
+    m_placements.push_back({item, frame, offset});
+}
+
+void PrinterPage::placeHeaderAndFooter(const PrinterView *header, const PrinterView *footer)
+{
+    size_t index = 0;
+    if (header)
+        m_view->insertSubview(index++, header->clone());
+    if (footer) {
+        auto copy = footer->clone();
+        QRectF frame = copy->frame();
+        frame.moveTop(m_view->frame().height() - frame.height());
+        copy->setFrame(frame);
+        m_view->insertSubview(index, std::move(copy));
+    }
+}
+
+void PrinterPage::releaseViews()
+{
+    m_view = std::make_unique<PrinterView>(m_view->frame());
+    m_released = true;
+}
+
+void PrinterPage::restoreBlocks(const PrinterItems &items, Cursor &laidOut)
+{
+    const qreal width = m_view->frame().width();
+    for (const Placement &placement : m_placements) {
+        if (!laidOut.view || laidOut.item != placement.item) {
+            laidOut.item = placement.item;
+            laidOut.view = blockView(*items.at(placement.item), width);
+        }
+        m_view->addSubview(laidOut.view->slice(placement.frame, placement.offset));
+    }
+    m_released = false;
 }
 
 void PrinterPage::substituteVariables(const QVariantMap &variables)

@@ -16,39 +16,199 @@ namespace {
 
 const QString kRecursionError = QStringLiteral("Error: Recursion");
 
+// Lines closer than this count as touching.
+constexpr qreal kTolerance = 0.01;
+
+// The gaps between the lines of every paragraph of a laid-out text, by the top of the line
+// below: where a paragraph may be ended so that a page starts with a line of its own.
+class ParagraphGaps
+{
+public:
+    explicit ParagraphGaps(const QTextDocument *document)
+    {
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        int paragraph = 0;
+        for (QTextBlock block = document->begin(); block.isValid();
+             block = block.next(), ++paragraph) {
+            const QTextLayout *lines = block.layout();
+            if (!lines || lines->lineCount() < 2)
+                continue;
+            const qreal top = layout->blockBoundingRect(block).top();
+            for (int i = 1; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const QTextLine above = lines->lineAt(i - 1);
+                const Gap gap{top + line.y(), top + above.y() + above.height(),
+                              block.position() + line.textStart(), paragraph};
+                m_widest = std::max(m_widest, gap.lineTop - gap.aboveBottom);
+                m_gaps.append(gap);
+            }
+        }
+        std::stable_sort(m_gaps.begin(), m_gaps.end(),
+                         [](const Gap &a, const Gap &b) { return a.lineTop < b.lineTop; });
+    }
+
+    // Positions, in document order, where the paragraphs that straddle y would be ended: the
+    // first line of each that starts at y or below, when the line above it ends at y.
+    QList<int> at(qreal y) const
+    {
+        auto gap = std::lower_bound(
+            m_gaps.cbegin(), m_gaps.cend(), y - kTolerance,
+            [](const Gap &g, qreal value) { return g.lineTop < value; });
+        QList<int> positions;
+        QList<int> paragraphs;
+        for (; gap != m_gaps.cend() && gap->lineTop <= y + kTolerance + m_widest; ++gap) {
+            if (gap->aboveBottom <= y + kTolerance && !paragraphs.contains(gap->paragraph)) {
+                paragraphs.append(gap->paragraph);
+                positions.append(gap->position);
+            }
+        }
+        std::sort(positions.begin(), positions.end());
+        return positions;
+    }
+
+private:
+    struct Gap
+    {
+        qreal lineTop;
+        qreal aboveBottom;
+        int position;
+        int paragraph;
+    };
+    QList<Gap> m_gaps;
+    qreal m_widest = 0;
+};
+
+} // namespace
+
+// The text of a view, with what is read off its layout kept while the text and its width stay.
+// Documents of texts gone, kept for new texts: making and freeing a document for every block of
+// a long report took a good part of its time. Never freed: they may outlive the application.
+std::vector<std::unique_ptr<QTextDocument>> &spareDocuments()
+{
+    thread_local auto *spares = new std::vector<std::unique_ptr<QTextDocument>>;
+    return *spares;
+}
+
+struct PrinterTextView::Text
+{
+    // An empty text.
+    Text()
+    {
+        auto &spares = spareDocuments();
+        if (spares.empty()) {
+            document = std::make_unique<QTextDocument>();
+        } else {
+            document = std::move(spares.back());
+            spares.pop_back();
+            document->clear();
+        }
+        prepare();
+    }
+
+    explicit Text(std::unique_ptr<QTextDocument> text)
+        : document(std::move(text))
+    {
+        prepare();
+    }
+
+    ~Text()
+    {
+        auto &spares = spareDocuments();
+        if (document && spares.size() < 16)
+            spares.push_back(std::move(document));
+    }
+
+    Text(const Text &) = delete;
+    Text &operator=(const Text &) = delete;
+
+    std::shared_ptr<Text> copy() const
+    {
+        auto result = std::make_shared<Text>(std::unique_ptr<QTextDocument>(document->clone()));
+        result->document->setDefaultFont(document->defaultFont());
+        return result;
+    }
+
+    const TextPageBreaks &breaks()
+    {
+        refresh();
+        if (!m_breaks)
+            m_breaks.emplace(document.get());
+        return *m_breaks;
+    }
+
+    const ParagraphGaps &gaps()
+    {
+        refresh();
+        if (!m_gaps)
+            m_gaps.emplace(document.get());
+        return *m_gaps;
+    }
+
+    const QList<QPair<qreal, qreal>> &lineExtents()
+    {
+        refresh();
+        if (!m_lineExtents)
+            m_lineExtents = TextPageBreaks::lineExtents(document.get());
+        return *m_lineExtents;
+    }
+
+    std::unique_ptr<QTextDocument> splitAt(qreal y);
+
+    bool holdsAngleBracket()
+    {
+        if (m_angleRevision != document->revision()) {
+            m_angle = !document->find(QStringLiteral("<")).isNull();
+            m_angleRevision = document->revision();
+        }
+        return m_angle;
+    }
+
+    std::unique_ptr<QTextDocument> document;
+    // Revision of the text when its fonts were last mapped; none yet.
+    std::optional<int> fixedRevision;
+
+private:
+    void prepare()
+    {
+        PrintMetrics::prepare(document.get());
+        document->setUndoRedoEnabled(false);
+    }
+
+    void refresh()
+    {
+        if (m_revision == document->revision() && m_width == document->textWidth())
+            return;
+        m_revision = document->revision();
+        m_width = document->textWidth();
+        m_breaks.reset();
+        m_gaps.reset();
+        m_lineExtents.reset();
+    }
+
+    int m_revision = -1;
+    qreal m_width = -1;
+    std::optional<TextPageBreaks> m_breaks;
+    std::optional<ParagraphGaps> m_gaps;
+    std::optional<QList<QPair<qreal, qreal>>> m_lineExtents;
+    int m_angleRevision = -1;
+    bool m_angle = false;
+};
+
 // Where a band starts inside a paragraph, Qt draws the paragraph's line just above the band as
 // well (clipped away, but present in the PDF's text layer), so a text split over pages would
 // repeat a line there. This copy of the document ends every paragraph that straddles y at y, so
 // the lines above it belong to paragraphs of their own that are skipped whole. Nothing when no
 // paragraph straddles y, or when the split would move any line (then the caller draws the
 // original).
-std::unique_ptr<QTextDocument> splitAt(const QTextDocument *document, qreal y)
+std::unique_ptr<QTextDocument> PrinterTextView::Text::splitAt(qreal y)
 {
-    constexpr qreal tolerance = 0.01;
-    QAbstractTextDocumentLayout *layout = document->documentLayout();
-    QList<int> splits; // positions where a paragraph is ended
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout *lines = block.layout();
-        if (!lines || lines->lineCount() < 2)
-            continue;
-        const qreal top = layout->blockBoundingRect(block).top();
-        for (int i = 1; i < lines->lineCount(); ++i) {
-            const QTextLine line = lines->lineAt(i);
-            const QTextLine above = lines->lineAt(i - 1);
-            if (top + line.y() >= y - tolerance &&
-                top + above.y() + above.height() <= y + tolerance) {
-                splits.append(block.position() + line.textStart());
-                break;
-            }
-        }
-    }
+    const QList<int> splits = gaps().at(y); // positions where a paragraph is ended
     if (splits.isEmpty())
         return nullptr;
 
     std::unique_ptr<QTextDocument> copy(document->clone());
     PrintMetrics::prepare(copy.get());
     copy->setDefaultFont(document->defaultFont());
-    copy->setTextWidth(document->textWidth());
     QTextCursor cursor(copy.get());
     cursor.beginEditBlock();
     for (auto split = splits.crbegin(); split != splits.crend(); ++split) {
@@ -69,69 +229,96 @@ std::unique_ptr<QTextDocument> splitAt(const QTextDocument *document, qreal y)
         cursor.insertBlock(second, cursor.charFormat());
     }
     cursor.endEditBlock();
+    PrintMetrics::layOut(copy.get(), document->textWidth());
 
-    const auto before = TextPageBreaks::lineExtents(document);
+    const auto &before = lineExtents();
     const auto after = TextPageBreaks::lineExtents(copy.get());
     if (before.size() != after.size())
         return nullptr;
     for (qsizetype i = 0; i < before.size(); ++i) {
-        if (std::abs(before[i].first - after[i].first) > tolerance ||
-            std::abs(before[i].second - after[i].second) > tolerance) {
+        if (std::abs(before[i].first - after[i].first) > kTolerance ||
+            std::abs(before[i].second - after[i].second) > kTolerance) {
             return nullptr;
         }
     }
     return copy;
 }
 
-} // namespace
-
 PrinterTextView::PrinterTextView(const QRectF &frame)
     : PrinterView(frame)
-    , m_text(std::make_unique<QTextDocument>())
-{
-    PrintMetrics::prepare(m_text.get());
-}
+    , m_text(std::make_shared<Text>())
+{}
+
+PrinterTextView::PrinterTextView(const QRectF &frame, std::shared_ptr<Text> text)
+    : PrinterView(frame)
+    , m_text(std::move(text))
+{}
 
 PrinterTextView::~PrinterTextView() = default;
 
+QTextDocument *PrinterTextView::textStorage() const
+{
+    return ownText();
+}
+
+QTextDocument *PrinterTextView::ownText() const
+{
+    if (m_text.use_count() > 1)
+        m_text = m_text->copy();
+    return m_text->document.get();
+}
+
 void PrinterTextView::setAttributedString(const QTextDocumentFragment &text)
 {
-    // Clearing may start the revision count afresh.
-    m_fixedRevision.reset();
-    m_text->clear();
-    QTextCursor(m_text.get()).insertFragment(text);
+    // Into a fresh text, so the layout waits until the fonts are mapped and the width is known;
+    // a new view's own empty text is fresh.
+    if (m_text.use_count() > 1 || !m_text->document->isEmpty() ||
+        !m_text->document->pageSize().isNull()) {
+        m_text = std::make_shared<Text>();
+    }
+    QTextCursor(m_text->document.get()).insertFragment(text);
 }
 
 QTextDocumentFragment PrinterTextView::attributedString() const
 {
-    return QTextDocumentFragment(m_text.get());
+    return QTextDocumentFragment(m_text->document.get());
 }
 
 QString PrinterTextView::string() const
 {
-    return m_text->toPlainText();
+    return m_text->document->toPlainText();
 }
 
 void PrinterTextView::fixAttributes() const
 {
-    if (m_text->revision() == m_fixedRevision)
+    QTextDocument *document = m_text->document.get();
+    if (document->revision() == m_text->fixedRevision)
         return;
-    FontSubstitutes::apply(m_text.get());
-    m_fixedRevision = m_text->revision();
+    FontSubstitutes::apply(document);
+    m_text->fixedRevision = document->revision();
 }
 
 void PrinterTextView::layoutText() const
 {
     fixAttributes();
-    const qreal width = qMax<qreal>(0, frame().width() - 2 * m_inset.width());
-    if (m_text->textWidth() != width)
-        m_text->setTextWidth(width);
+    PrintMetrics::layOut(m_text->document.get(),
+                         qMax<qreal>(0, frame().width() - 2 * m_inset.width()));
 }
 
 qreal PrinterTextView::usedHeight() const
 {
     layoutText();
-    return m_text->documentLayout()->documentSize().height();
+    return m_text->document->documentLayout()->documentSize().height();
+}
+
+std::unique_ptr<PrinterTextView> PrinterTextView::slice(const QRectF &frame,
+                                                        qreal contentOffset) const
+{
+    auto part = std::unique_ptr<PrinterTextView>(new PrinterTextView(frame, m_text));
+    part->m_inset = m_inset;
+    part->m_backgroundColor = m_backgroundColor;
+    part->m_contentOffset = contentOffset;
+    return part;
 }
 
 qreal PrinterTextView::breakBefore(qreal limit, qreal after) const
@@ -140,7 +327,7 @@ qreal PrinterTextView::breakBefore(qreal limit, qreal after) const
     const qreal y = limit - m_inset.height();
     if (y <= 0 || y >= used)
         return limit;
-    return m_inset.height() + TextPageBreaks(m_text.get()).breakBefore(y, after - m_inset.height());
+    return m_inset.height() + m_text->breaks().breakBefore(y, after - m_inset.height());
 }
 
 void PrinterTextView::drawRect(QPainter *painter) const
@@ -157,14 +344,14 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
     if (height <= 2 * touching)
         return;
     layoutText();
+    // drawContents() clips to the band itself, replacing any clip of ours.
     painter->save();
-    painter->setClipRect(QRectF(0, 0, frame().width(), height), Qt::IntersectClip);
     const qreal top = offset - m_inset.height();
     painter->translate(m_inset.width(), -top);
     // Only the lines in the band are drawn, so a text split over pages is not repeated in the
     // PDF's text layer.
-    const std::unique_ptr<QTextDocument> split = top > 0 ? splitAt(m_text.get(), top) : nullptr;
-    QTextDocument *text = split ? split.get() : m_text.get();
+    const std::unique_ptr<QTextDocument> split = top > 0 ? m_text->splitAt(top) : nullptr;
+    QTextDocument *text = split ? split.get() : m_text->document.get();
     text->drawContents(
         painter, QRectF(-m_inset.width(), top + touching, frame().width(), height - 2 * touching));
     painter->restore();
@@ -172,10 +359,7 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
 
 std::unique_ptr<PrinterView> PrinterTextView::clone() const
 {
-    auto copy = std::make_unique<PrinterTextView>(frame());
-    copy->m_text.reset(m_text->clone());
-    PrintMetrics::prepare(copy->m_text.get());
-    copy->m_text->setDefaultFont(m_text->defaultFont());
+    auto copy = std::unique_ptr<PrinterTextView>(new PrinterTextView(frame(), m_text->copy()));
     copy->m_inset = m_inset;
     copy->m_backgroundColor = m_backgroundColor;
     copy->m_contentOffset = m_contentOffset;
@@ -186,7 +370,7 @@ std::unique_ptr<PrinterView> PrinterTextView::clone() const
 void PrinterTextView::substituteVariables(const QVariantMap &variables)
 {
     for (auto it = variables.cbegin(); it != variables.cend(); ++it) {
-        if (!string().contains(QLatin1Char('<')))
+        if (!mayHoldPlaceholders())
             return;
         const QString placeholder = QStringLiteral("<%1/>").arg(it.key());
         const QVariant &value = it.value();
@@ -197,21 +381,36 @@ void PrinterTextView::substituteVariables(const QVariantMap &variables)
     }
 }
 
+bool PrinterTextView::namesVariable(const QString &name) const
+{
+    if (mayHoldPlaceholders() &&
+        !m_text->document->find(QStringLiteral("<%1/>").arg(name)).isNull()) {
+        return true;
+    }
+    return PrinterView::namesVariable(name);
+}
+
+bool PrinterTextView::mayHoldPlaceholders() const
+{
+    return m_text->holdsAngleBracket();
+}
+
 QTextCharFormat PrinterTextView::formatAt(int position) const
 {
     // A cursor's format is that of the character before it.
-    QTextCursor cursor(m_text.get());
+    QTextCursor cursor(m_text->document.get());
     cursor.setPosition(position + 1);
     return cursor.charFormat();
 }
 
 void PrinterTextView::replaceText(const QString &placeholder, const QString &value)
 {
-    if (placeholder.isEmpty() || m_text->find(placeholder).isNull())
+    if (placeholder.isEmpty() || m_text->document->find(placeholder).isNull())
         return;
+    QTextDocument *text = ownText();
     const bool recursive = value.contains(placeholder, Qt::CaseInsensitive);
     for (;;) {
-        QTextCursor occurrence = m_text->find(placeholder);
+        QTextCursor occurrence = text->find(placeholder);
         if (occurrence.isNull())
             break;
         const QTextCharFormat format = formatAt(occurrence.selectionStart());
@@ -223,11 +422,12 @@ void PrinterTextView::replaceText(const QString &placeholder, const QString &val
 
 void PrinterTextView::replaceText(const QString &placeholder, const QTextDocumentFragment &value)
 {
-    if (placeholder.isEmpty() || m_text->find(placeholder).isNull())
+    if (placeholder.isEmpty() || m_text->document->find(placeholder).isNull())
         return;
+    QTextDocument *text = ownText();
     const bool recursive = value.toPlainText().contains(placeholder, Qt::CaseInsensitive);
     for (;;) {
-        QTextCursor occurrence = m_text->find(placeholder);
+        QTextCursor occurrence = text->find(placeholder);
         if (occurrence.isNull())
             break;
         const QTextCharFormat format = formatAt(occurrence.selectionStart());

@@ -7,7 +7,6 @@
 #include <QTextDocumentFragment>
 
 #include <memory>
-#include <optional>
 
 class QTextCharFormat;
 class QTextDocument;
@@ -15,6 +14,9 @@ class QTextDocument;
 // The engine's text view: one block of formatted text, laid out in points to the width of the
 // view less twice the horizontal inset. Page variables written as "<name/>" in its text are
 // replaced by substituteVariables() (names compared without regard to case).
+//
+// Views made by slice() show parts of one text on several pages and share it, laid out once;
+// a view takes a copy of its own before its text is changed.
 class PrinterTextView : public PrinterView
 {
 public:
@@ -22,7 +24,7 @@ public:
     ~PrinterTextView() override;
 
     // The text itself; edit it through a QTextCursor.
-    QTextDocument *textStorage() const { return m_text.get(); }
+    QTextDocument *textStorage() const;
     // Replaces the whole text.
     void setAttributedString(const QTextDocumentFragment &text);
     QTextDocumentFragment attributedString() const;
@@ -43,6 +45,10 @@ public:
     // Lays the text out completely for the current frame width and returns the height it uses.
     qreal usedHeight() const;
 
+    // A view of the same laid-out text, for the part of it shown at another frame from the
+    // given offset on (see contentOffset()).
+    std::unique_ptr<PrinterTextView> slice(const QRectF &frame, qreal contentOffset) const;
+
     // A view may show a later part of a tall text: the view's top edge then shows the text at
     // this y (in view coordinates of the full text, inset included).
     qreal contentOffset() const { return m_contentOffset; }
@@ -54,6 +60,7 @@ public:
     qreal breakBefore(qreal limit, qreal after) const;
 
     void substituteVariables(const QVariantMap &variables) override;
+    bool namesVariable(const QString &name) const override;
 
     // Replaces every occurrence of the placeholder (compared without regard to case) by the
     // value, drawn in the placeholder's format. A value holding the placeholder itself would
@@ -72,13 +79,18 @@ protected:
     void drawText(QPainter *painter, qreal offset, qreal height) const;
 
 private:
+    struct Text;
+    PrinterTextView(const QRectF &frame, std::shared_ptr<Text> text);
+
     void layoutText() const;
+    // The text, copied first when other views share it.
+    QTextDocument *ownText() const;
+    // Whether the text holds a "<" at all: no placeholder can be in it otherwise.
+    bool mayHoldPlaceholders() const;
     QTextCharFormat formatAt(int position) const;
 
-    std::unique_ptr<QTextDocument> m_text;
+    mutable std::shared_ptr<Text> m_text;
     QSizeF m_inset;
     QColor m_backgroundColor;
     qreal m_contentOffset = 0;
-    // Revision of the text when its fonts were last mapped; none yet.
-    mutable std::optional<int> m_fixedRevision;
 };

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 PrinterView::PrinterView(const QRectF &frame)
     : m_frame(frame)
 {}
@@ -12,6 +14,12 @@ void PrinterView::addSubview(std::unique_ptr<PrinterView> view)
 {
     if (view)
         m_subviews.push_back(std::move(view));
+}
+
+void PrinterView::insertSubview(size_t index, std::unique_ptr<PrinterView> view)
+{
+    if (view)
+        m_subviews.insert(m_subviews.begin() + std::min(index, m_subviews.size()), std::move(view));
 }
 
 std::unique_ptr<PrinterView> PrinterView::clone() const
@@ -28,6 +36,12 @@ void PrinterView::cloneSubviewsInto(PrinterView &copy) const
 }
 
 void PrinterView::substituteVariables(const QVariantMap &) {}
+
+bool PrinterView::namesVariable(const QString &name) const
+{
+    return std::any_of(m_subviews.cbegin(), m_subviews.cend(),
+                       [&name](const auto &subview) { return subview->namesVariable(name); });
+}
 
 void PrinterView::display(QPainter *painter) const
 {

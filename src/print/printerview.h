@@ -27,6 +27,8 @@ public:
     QRectF bounds() const { return QRectF(QPointF(0, 0), m_frame.size()); }
 
     void addSubview(std::unique_ptr<PrinterView> view);
+    // Puts the view before the subview at the index (after the last one past the end).
+    void insertSubview(size_t index, std::unique_ptr<PrinterView> view);
     const std::vector<std::unique_ptr<PrinterView>> &subviews() const { return m_subviews; }
 
     // A deep copy with copies of all subviews: every page gets header and footer of its own.
@@ -34,6 +36,8 @@ public:
 
     // Page variables (name → text); views without text ignore them.
     virtual void substituteVariables(const QVariantMap &variables);
+    // Whether the view or one of its subviews holds the placeholder of the variable.
+    virtual bool namesVariable(const QString &name) const;
 
     // Draws the view and its subviews; the painter works in the parent's coordinates.
     void display(QPainter *painter) const;

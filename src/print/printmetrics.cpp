@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextOption>
 
 QPaintDevice *PrintMetrics::layoutDevice()
@@ -24,12 +26,30 @@ QPaintDevice *PrintMetrics::layoutDevice()
 
 void PrintMetrics::prepare(QTextDocument *document)
 {
+    // A null page size keeps the layout from running; layOut() gives the width.
+    document->setPageSize(QSizeF(0, 0));
     document->setDocumentMargin(0);
-    document->documentLayout()->setPaintDevice(layoutDevice());
     QTextOption option = document->defaultTextOption();
     option.setUseDesignMetrics(true);
     document->setDefaultTextOption(option);
-    document->setDefaultFont(FontSubstitutes::font(QStringLiteral("Helvetica"), 12));
+    thread_local const QFont helvetica = FontSubstitutes::font(QStringLiteral("Helvetica"), 12);
+    document->setDefaultFont(helvetica);
+}
+
+void PrintMetrics::layOut(QTextDocument *document, qreal width)
+{
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    if (layout->paintDevice() != layoutDevice()) {
+        // Laid out against another device already: start afresh.
+        document->setPageSize(QSizeF(0, 0));
+        layout->setPaintDevice(layoutDevice());
+    }
+    if (document->pageSize().isNull() || document->textWidth() != width) {
+        // Lines keep the glyphs they were laid out with, so drawing does not shape them again.
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            block.layout()->setCacheEnabled(true);
+        document->setTextWidth(width);
+    }
 }
 
 void PrintMetrics::prepare(QPdfWriter &writer, const QSizeF &pageSize)

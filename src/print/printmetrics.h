@@ -18,9 +18,14 @@ public:
     // A paint device of 72 dots per inch that text documents lay out against.
     static QPaintDevice *layoutDevice();
 
-    // Sets a text document up for point layout: no document margin, design metrics, the
-    // layout device, and Helvetica 12 (through the font substitutes) as its default font.
+    // Sets a text document up for point layout: no document margin, design metrics, and
+    // Helvetica 12 (through the font substitutes) as its default font. It is not laid out
+    // before layOut(), so a document filled after this is laid out once, not at every edit.
     static void prepare(QTextDocument *document);
+
+    // Lays a prepared document out against the layout device at the given text width, unless
+    // it is laid out so already.
+    static void layOut(QTextDocument *document, qreal width);
 
     // A PDF writer whose painter works in points on pages of the given size, without margins.
     static void prepare(QPdfWriter &writer, const QSizeF &pageSize);

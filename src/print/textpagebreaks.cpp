@@ -7,6 +7,8 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -26,36 +28,34 @@ void appendLines(const QTextBlock &block, QAbstractTextDocumentLayout *layout, B
     }
 }
 
-// One band per table row, from the top of its first line to the bottom of its last.
-void appendRows(const QTextFrame *frame, QAbstractTextDocumentLayout *layout, Bands &rows)
+// One band per table row, from the top of its first line to the bottom of its last, from the
+// lines of every block (by block number).
+void appendRows(const QTextFrame *frame, const std::vector<Bands> &linesOfBlock, Bands &rows)
 {
     const auto children = frame->childFrames();
     for (const QTextFrame *child : children) {
         if (auto *table = qobject_cast<const QTextTable *>(child)) {
             for (int row = 0; row < table->rows(); ++row) {
-                Bands lines;
+                std::optional<QPair<qreal, qreal>> band;
                 for (int column = 0; column < table->columns(); ++column) {
                     const QTextTableCell cell = table->cellAt(row, column);
-                    const QTextBlock last = cell.lastCursorPosition().block();
-                    for (QTextBlock block = cell.firstCursorPosition().block(); block.isValid();
-                         block = block.next()) {
-                        appendLines(block, layout, lines);
-                        if (block == last)
-                            break;
+                    const int last = cell.lastCursorPosition().block().blockNumber();
+                    for (int block = cell.firstCursorPosition().block().blockNumber();
+                         block >= 0 && block <= last && size_t(block) < linesOfBlock.size();
+                         ++block) {
+                        for (const auto &line : linesOfBlock[size_t(block)]) {
+                            if (!band)
+                                band = line;
+                            band->first = std::min(band->first, line.first);
+                            band->second = std::max(band->second, line.second);
+                        }
                     }
                 }
-                if (lines.isEmpty())
-                    continue;
-                qreal top = lines.first().first;
-                qreal bottom = lines.first().second;
-                for (const auto &line : std::as_const(lines)) {
-                    top = std::min(top, line.first);
-                    bottom = std::max(bottom, line.second);
-                }
-                rows.append({top, bottom});
+                if (band)
+                    rows.append(*band);
             }
         }
-        appendRows(child, layout, rows);
+        appendRows(child, linesOfBlock, rows);
     }
 }
 
@@ -63,9 +63,17 @@ void appendRows(const QTextFrame *frame, QAbstractTextDocumentLayout *layout, Ba
 
 TextPageBreaks::TextPageBreaks(const QTextDocument *document)
 {
-    const Bands lines = lineExtents(document);
+    // Each block's lines are read once: where a block stands is dear to read in a large table.
+    std::vector<Bands> linesOfBlock(size_t(document->blockCount()));
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    Bands lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        Bands &own = linesOfBlock[size_t(block.blockNumber())];
+        appendLines(block, layout, own);
+        lines += own;
+    }
     Bands rows = lines;
-    appendRows(document->rootFrame(), document->documentLayout(), rows);
+    appendRows(document->rootFrame(), linesOfBlock, rows);
     m_lines = merged(lines);
     m_rows = merged(rows);
 }

@@ -61,6 +61,8 @@ private Q_SLOTS:
     void laidOutOnlyOnce();
     void tallBlockIsPrintedOnceAcrossPages_data();
     void tallBlockIsPrintedOnceAcrossPages();
+    void blockOverSeveralPagesShowsEachPagesNumber_data();
+    void blockOverSeveralPagesShowsEachPagesNumber();
     void macFontsPrintInLiberationSans();
 };
 
@@ -155,6 +157,42 @@ void TestPrinterDocument::tallBlockIsPrintedOnceAcrossPages()
         QVERIFY2(pdf.text(page).contains(footerText(page + 1, pages)), qPrintable(pdf.text(page)));
     }
     QVERIFY(pdf.text(pages - 1).contains(QStringLiteral("Ende")));
+}
+
+void TestPrinterDocument::blockOverSeveralPagesShowsEachPagesNumber_data()
+{
+    QTest::addColumn<bool>("layOutFirst");
+    QTest::newRow("streamed") << false;
+    QTest::newRow("pages laid out first") << true;
+}
+
+void TestPrinterDocument::blockOverSeveralPagesShowsEachPagesNumber()
+{
+    QFETCH(bool, layOutFirst);
+
+    // One block over several pages, each line naming the page it is printed on.
+    QString html;
+    for (int i = 1; i <= 150; ++i)
+        html += QStringLiteral("%1 auf Seite &lt;pageNumber/&gt;<br>").arg(lineText(i));
+    PrinterDocument document({block(html), block(QStringLiteral("Ende"))});
+    document.setTopMargin(40);
+    document.setBottomMargin(60);
+    document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
+    if (layOutFirst)
+        document.layout();
+    Pdf pdf(document.PDFDocument());
+    QVERIFY(pdf.pageCount() >= 3);
+
+    QList<int> lines;
+    const QRegularExpression line(QStringLiteral("Zeile (\\d+): [^:]* auf Seite (\\d+)"));
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        for (auto it = line.globalMatch(pdf.text(page)); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            QCOMPARE(match.captured(2).toInt(), page + 1);
+            lines << match.captured(1).toInt();
+        }
+    }
+    QCOMPARE(lines, oneTo(150));
 }
 
 void TestPrinterDocument::macFontsPrintInLiberationSans()
