@@ -156,6 +156,7 @@ QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *paren
                      "<i>Daten</i> die Ordner der Datenbank, der Backups und der Dokumente.</p>"));
     m_helpDrawer->setObjectName(QStringLiteral("helpDrawer"));
     m_helpDrawer->setWidget(help);
+    m_helpDrawer->setMinimumWidth(220);
     m_helpDrawer->setFeatures(QDockWidget::DockWidgetClosable);
     addDockWidget(Qt::RightDockWidgetArea, m_helpDrawer);
     m_helpDrawer->hide();
@@ -188,7 +189,7 @@ void QXPreferencePanel::changePanes(int tag)
 {
     if (tag < 0 || tag >= PaneCount)
         return;
-    showPane(tag, false);
+    showPane(tag, true);
 }
 
 void QXPreferencePanel::firstPane()
@@ -202,7 +203,13 @@ void QXPreferencePanel::showPane(int tag, bool selectItem)
     int chrome = 0;
     for (QWidget *bar : findChildren<QToolBar *>())
         chrome += bar->sizeHint().height();
-    const int drawer = m_helpDrawer->isVisible() ? m_helpDrawer->width() : 0;
+    const int drawer = m_helpDrawer->isHidden() ? 0 : m_helpDrawer->minimumWidth();
+    // The stack takes the size of the pane shown, not of its largest pane.
+    for (QWidget *pane : m_panes) {
+        const QSizePolicy::Policy policy =
+            pane == m_panes.at(tag) ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pane->setSizePolicy(policy, policy);
+    }
     m_stack->setCurrentIndex(tag);
     const QRect frame =
         ShellGeometry::frameForPane(geometry(), paneSize + QSize(drawer, 0), chrome);
@@ -233,8 +240,10 @@ void QXPreferencePanel::selectBenutzer() { showPane(Account, true); }
 void QXPreferencePanel::showPrefs()
 {
     if (Settings::shared().boolForKey(ShellSettings::alwaysShowPrefsHelpDrawer)
-        && !m_helpDrawer->isVisible())
+        && m_helpDrawer->isHidden()) {
         m_helpDrawer->show();
+        showPane(currentPane(), false);
+    }
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();

@@ -70,7 +70,7 @@ WelcomeSheet::WelcomeSheet(KolvarAppDelegate *delegate, QWidget *mainWindow)
     m_pages->addWidget(makeAssistantPage());
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    resize(640, 460);
+    resize(620, 400);
 }
 
 QWidget *WelcomeSheet::makeWelcomePage()
@@ -183,6 +183,8 @@ void WelcomeSheet::showWelcome()
 {
     m_pages->setCurrentIndex(0);
     open();
+    if (auto *assistant = findChild<QPushButton *>(QStringLiteral("selectAssi")))
+        assistant->setFocus();
 }
 
 void WelcomeSheet::selectAssi()
