@@ -1,12 +1,12 @@
 #pragma once
 
+#include "import/csvimportsheet.h"
+#include "import/importpreviewsheet.h"
 #include "import/importsession.h"
 
 #include <QObject>
 #include <QPointer>
 
-class CsvImportSheet;
-class ImportPreviewSheet;
 class KolvarAppDelegate;
 class MainWindow;
 class QAction;

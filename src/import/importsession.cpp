@@ -1,7 +1,7 @@
 #include "import/importsession.h"
 
 #include "import/csvimport.h"
-#include "import/invoicepdffiles.h"
+#include "attachments/attachmentstore.h"
 #include "import/moneymoneyimport.h"
 #include "import/plistcheck.h"
 #include "import/plistloader.h"
@@ -57,9 +57,10 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
         if (!invoices.ok())
             return Result<void>::failure(invoices.error);
         m_settings.setValue(gtDateTagKey, 0);
-        const QString folder = InvoicePdfFiles::documentsFolder(m_settings);
-        if (folder.isEmpty()) {
-            m_folderWarning = InvoicePdfFiles::missingFolderText();
+        const AttachmentStore store(m_settings);
+        if (!AttachmentStore::isUsableFolder(store.folder())) {
+            m_folderWarning =
+                AttachmentStore::folderAlertText(AttachmentStore::FolderUse::InvoicePdfs);
             break;
         }
         Result<QList<ItemPtr>> built =
@@ -73,7 +74,7 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
                 if (invoice.contains(QStringLiteral("url")))
                     m_downloads.enqueue(item, invoice.value(QStringLiteral("url")).toString(),
                                         PlistCheck::text(invoice.value(QStringLiteral("name"))),
-                                        folder);
+                                        store);
             }
         }
         break;

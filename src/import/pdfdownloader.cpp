@@ -1,7 +1,6 @@
 #include "import/pdfdownloader.h"
 
 #include "import/importmath.h"
-#include "import/invoicepdffiles.h"
 #include "model/recordkeys.h"
 
 #include <QDateTime>
@@ -29,10 +28,11 @@ PdfDownloader::~PdfDownloader()
 }
 
 void PdfDownloader::enqueue(const ItemPtr &item, const QString &url, const QString &name,
-                            const QString &folder)
+                            const AttachmentStore &store)
 {
     ++m_total;
-    Job job{item, QUrl(url, QUrl::StrictMode), name, folder, QDateTime::currentSecsSinceEpoch()};
+    // The name's second is taken when the invoice is queued, once per invoice.
+    Job job{item, QUrl(url, QUrl::StrictMode), name, store, AttachmentName::currentSeconds()};
     const QString scheme = job.url.scheme().toLower();
     if (!job.url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
         || job.url.host().isEmpty()) {
@@ -90,13 +90,13 @@ void PdfDownloader::finish(QNetworkReply *reply)
         } else if (!body.startsWith("%PDF-")) {
             fail(job, tr("kein PDF"));
         } else {
-            const QString path =
-                InvoicePdfFiles::writeNewFile(job.folder, job.name, job.seconds, body);
-            if (path.isEmpty()) {
+            const Result<QString> written =
+                job.store.write(body, AttachmentName::forInvoice(job.name, job.seconds));
+            if (!written.ok()) {
                 fail(job, tr("Schreiben fehlgeschlagen"));
             } else {
-                ImportFields::setText(*job.item, ItemKey::filePath, path);
-                m_written.insert(job.item.get(), {job.item, path});
+                ImportFields::setText(*job.item, ItemKey::filePath, written.value);
+                m_written.insert(job.item.get(), {job.item, written.value});
             }
         }
     }

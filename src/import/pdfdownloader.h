@@ -1,5 +1,6 @@
 #pragma once
 
+#include "attachments/attachmentstore.h"
 #include "model/item.h"
 
 #include <QHash>
@@ -31,9 +32,10 @@ public:
     void setTimeout(int ms) { m_timeoutMs = ms; }
     void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
 
-    // Queues the PDF of an invoice (`name` its number, `url` its address) for `item`.
+    // Queues the PDF of an invoice (`name` its number, `url` its address) for `item`; it goes
+    // into the documents folder of `store`.
     void enqueue(const ItemPtr &item, const QString &url, const QString &name,
-                 const QString &folder);
+                 const AttachmentStore &store);
 
     int total() const { return m_total; }
     int done() const { return m_done; }
@@ -56,7 +58,7 @@ private:
         ItemPtr item;
         QUrl url;
         QString name;
-        QString folder;
+        AttachmentStore store;
         qint64 seconds = 0;
     };
 

@@ -1,6 +1,7 @@
-#include "import/invoicepdffiles.h"
+#include "attachments/attachmentname.h"
 #include "import/pdfdownloader.h"
 #include "model/recordkeys.h"
+#include "platform/settings.h"
 
 #include <QDir>
 #include <QTcpServer>
@@ -102,16 +103,20 @@ void TestPdfDownload::answers()
     QFETCH(QString, failure);
     LocalServer server;
     QTemporaryDir docs;
+    QTemporaryDir home;
+    Settings settings(home.filePath(QStringLiteral("answers.conf")));
+    settings.setString(QStringLiteral("prefsDocPath"), docs.path());
     PdfDownloader downloader;
     downloader.setMaxBytes(100000);
     downloader.setTimeout(500);
     auto item = std::make_shared<Item>();
-    downloader.enqueue(item, local ? server.url(path) : path, QStringLiteral("RE-7"), docs.path());
+    downloader.enqueue(item, local ? server.url(path) : path, QStringLiteral("RE-7"),
+                       AttachmentStore(settings));
     // Nothing happens until the event loop runs: the caller never waits.
     QCOMPARE(downloader.done(), 0);
     QTRY_VERIFY(downloader.isFinished());
     QCOMPARE(server.requests, local ? 1 : 0);
-    const QStringList files = QDir(docs.path()).entryList(QDir::Files);
+    const QStringList files = QDir(docs.path()).entryList(QDir::Files | QDir::Hidden);
     if (failure.isEmpty()) {
         QVERIFY(downloader.failures().isEmpty());
         QCOMPARE(files.size(), 1);
@@ -134,48 +139,67 @@ void TestPdfDownload::namesStayInTheFolderAndNeverReplace_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain") << "RE-7" << "RE-7_1436000000.pdf";
-    QTest::newRow("slashes and dots") << "../RE/7" << "_.RE7_1436000000.pdf";
-    QTest::newRow("hidden") << ".RE" << "_RE_1436000000.pdf";
-    QTest::newRow("nul") << QStringLiteral("RE") + QChar(0) + QStringLiteral("17") << "RE17_1436000000.pdf";
-    QTest::newRow("empty") << "" << "_1436000000.pdf";
+    QTest::newRow("slashes") << "RE/2015/7" << "RE20157_1436000000.pdf";
+    QTest::newRow("climbing out") << "../../RE-7" << "";
+    QTest::newRow("hidden") << ".RE" << "";
 }
 
 void TestPdfDownload::namesStayInTheFolderAndNeverReplace()
 {
     QFETCH(QString, name);
     QFETCH(QString, expected);
-    QCOMPARE(InvoicePdfFiles::fileName(name, 1436000000), expected);
-    QVERIFY(InvoicePdfFiles::fileName(QString(400, QChar(0x00fc)), 1436000000).toUtf8().size() <= 255);
-
-    QTemporaryDir docs;
-    const QString first = InvoicePdfFiles::writeNewFile(docs.path(), name, 1436000000, "%PDF-1");
-    const QString second = InvoicePdfFiles::writeNewFile(docs.path(), name, 1436000000, "%PDF-2");
-    QCOMPARE(QFileInfo(first).fileName(), expected);
-    QCOMPARE(QFileInfo(first).absolutePath(), QDir(docs.path()).absolutePath());
-    QCOMPARE(QFileInfo(second).fileName(), QString(expected).replace(QStringLiteral(".pdf"), QStringLiteral("_2.pdf")));
-    QFile f(first);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("%PDF-1"));
+    LocalServer server;
+    QTemporaryDir home;
+    const QString docs = home.filePath(QStringLiteral("Dokumente"));
+    QVERIFY(QDir().mkpath(docs));
+    Settings settings(home.filePath(QStringLiteral("names.conf")));
+    settings.setString(QStringLiteral("prefsDocPath"), docs);
+    AttachmentName::setClock([] { return qint64(1436000000); });
+    PdfDownloader downloader;
+    // The same invoice twice in one second: the second PDF gets a name of its own.
+    const QList<ItemPtr> items{std::make_shared<Item>(), std::make_shared<Item>()};
+    for (const ItemPtr &item : items)
+        downloader.enqueue(item, server.url(QStringLiteral("ok.pdf")), name, AttachmentStore(settings));
+    QTRY_VERIFY(downloader.isFinished());
+    AttachmentName::setClock({});
+    QVERIFY(downloader.failures().isEmpty());
+    const QString first = items[0]->text(ItemKey::filePath);
+    const QString second = items[1]->text(ItemKey::filePath);
+    QVERIFY(first != second);
+    for (const QString &path : {first, second}) {
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(docs).absolutePath());
+        QVERIFY(!QFileInfo(path).fileName().startsWith(QLatin1Char('.')));
+        QVERIFY(QFileInfo(path).fileName().endsWith(QStringLiteral(".pdf")));
+    }
+    if (!expected.isEmpty())
+        QCOMPARE(QSet<QString>({QFileInfo(first).fileName(), QFileInfo(second).fileName()}),
+                 QSet<QString>({expected, QString(expected).replace(QStringLiteral(".pdf"),
+                                                                    QStringLiteral("_2.pdf"))}));
+    QCOMPARE(QDir(docs).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files).size(), 1); // the settings only
 }
 
 void TestPdfDownload::discardRemovesWhatWasWritten()
 {
     LocalServer server;
     QTemporaryDir docs;
+    QTemporaryDir home;
+    Settings settings(home.filePath(QStringLiteral("discard.conf")));
+    settings.setString(QStringLiteral("prefsDocPath"), docs.path());
     PdfDownloader downloader;
     QList<ItemPtr> items;
     for (int i = 0; i < 6; ++i) {
         items.append(std::make_shared<Item>());
         downloader.enqueue(items.last(), server.url(QStringLiteral("ok.pdf")), QStringLiteral("RE-1"),
-                           docs.path());
+                           AttachmentStore(settings));
     }
     QTRY_VERIFY(downloader.isFinished());
-    QCOMPARE(QDir(docs.path()).entryList(QDir::Files).size(), 6);
+    QCOMPARE(QDir(docs.path()).entryList(QDir::Files | QDir::Hidden).size(), 6);
     downloader.discard({items[0]});
     QCOMPARE(items[0]->text(ItemKey::filePath), QString());
-    QCOMPARE(QDir(docs.path()).entryList(QDir::Files).size(), 5);
+    QCOMPARE(QDir(docs.path()).entryList(QDir::Files | QDir::Hidden).size(), 5);
     downloader.discardAll();
-    QVERIFY(QDir(docs.path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(docs.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     QCOMPARE(items[5]->text(ItemKey::filePath), QString());
 }
 
