@@ -119,8 +119,18 @@ bool appendEntries(ListController &items, const QList<ItemPtr> &entries)
 {
     if (!items.canInsert())
         return false;
+    if (entries.isEmpty()) {
+        items.setSelectionIndexes({});
+        return true;
+    }
     QList<RecordPtr> records(entries.cbegin(), entries.cend());
+    // The new entries end up unselected: selecting them on the way would make the re-sort look
+    // up each selected entry in the whole list.
+    const bool selects = items.selectsInsertedObjects();
+    items.setSelectsInsertedObjects(false);
     items.addObjects(records);
+    items.setSelectsInsertedObjects(selects);
+    items.setSelectionIndexes({});
     items.rearrangeObjects();
     items.setSelectionIndexes({});
     return true;

@@ -77,6 +77,7 @@ ImportPreviewSheet::ImportPreviewSheet(ImportSession *session, ListController &i
                                         tr("PDF")});
     m_table->horizontalHeader()->setSectionResizeMode(TitleColumn, QHeaderView::Stretch);
     m_table->setColumnHidden(PdfColumn, session->program() != ImportSession::Program::GrandTotal);
+    m_table->setColumnHidden(NumberColumn, moneyMoney);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     layout->addWidget(m_table, 1);
@@ -132,6 +133,7 @@ void ImportPreviewSheet::fillTable()
     m_filling = true;
     const bool moneyMoney = m_session->program() == ImportSession::Program::MoneyMoney;
     const QList<ItemPtr> &preview = m_session->preview();
+    const ConfiguredRates rates = m_session->rates();
     m_table->setRowCount(int(preview.size()));
     for (int row = 0; row < preview.size(); ++row) {
         const ItemPtr item = preview[row];
@@ -158,8 +160,13 @@ void ImportPreviewSheet::fillTable()
                     [item](bool on) { ImportFields::setBool(*item, ItemKey::taxBool, on); });
             m_table->setCellWidget(row, VatColumn, flag);
             auto *tag = new QComboBox(m_table);
-            tag->addItems({tr("keiner"), tr("Satz 1"), tr("Satz 2"), tr("Satz 3"),
-                           tr("steuerfrei"), tr("nicht steuerbar")});
+            tag->addItem(tr("keiner"));
+            for (int t = 1; t <= 3; ++t) {
+                const std::optional<float> rate = rates.rateOf(t);
+                tag->addItem(rate ? tr("Satz %1 (%2 %)").arg(t).arg(german().toString(*rate))
+                                  : tr("Satz %1 (nicht eingerichtet)").arg(t));
+            }
+            tag->addItems({tr("steuerfrei"), tr("nicht steuerbar")});
             tag->setCurrentIndex(int(qBound(qint64(0), item->integerValue(ItemKey::taxTag), qint64(5))));
             connect(tag, &QComboBox::activated, this,
                     [item](int index) { ImportFields::setInt(*item, ItemKey::taxTag, index); });

@@ -138,6 +138,11 @@ Result<void> ImportSession::applyDate(int source)
     return applied;
 }
 
+ConfiguredRates ImportSession::rates() const
+{
+    return ConfiguredRates::fromSettings(m_settings);
+}
+
 void ImportSession::setAccountForAll(const QString &title)
 {
     m_settings.setValue(m_program == Program::MoneyMoney ? mmAccountKey : lumoAccountKey, title);

@@ -57,6 +57,9 @@ public:
     bool dateApplied() const { return m_dateApplied; }
     bool canChooseDate() const { return !(m_program == Program::GrandTotal && m_dateApplied); }
 
+    // The VAT rates configured now.
+    ConfiguredRates rates() const;
+
     void setAccountForAll(const QString &title);
     void setCategoryForAll(const QString &title);
 
