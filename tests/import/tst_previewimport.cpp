@@ -50,6 +50,8 @@ private Q_SLOTS:
     void grandTotalPerInvoice_data();
     void grandTotalPerInvoice();
     void grandTotalPerLine();
+    void grandTotalWithoutDocumentsFolder_data();
+    void grandTotalWithoutDocumentsFolder();
     void grandTotalRatesRefused_data();
     void grandTotalRatesRefused();
     void grandTotalDateSources();
@@ -198,6 +200,28 @@ void TestPreviewImport::grandTotalPerLine()
     QCOMPARE(texts(p, ItemKey::misc3), (QStringList{"line-10a", "line-10b", "line-9a"}));
     QCOMPARE(session.downloads().total(), 0);
     QCOMPARE(p[2]->floatValue(ItemKey::amount), 119.0);
+}
+
+void TestPreviewImport::grandTotalWithoutDocumentsFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("unset") << QString();
+    QTest::newRow("missing") << "/nicht/vorhanden";
+    QTest::newRow("a file") << KOLVAR_TEST_DATA "/import/make_fixtures.py";
+}
+
+void TestPreviewImport::grandTotalWithoutDocumentsFolder()
+{
+    QFETCH(QString, folder);
+    ImportFixture f(conf());
+    if (!folder.isEmpty())
+        f.settings.setString(QStringLiteral("prefsDocPath"), folder);
+    ImportSession session(ImportSession::Program::GrandTotal, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("grandtotal-xml.kolpro"))).ok());
+    QVERIFY(session.folderWarning().endsWith(
+        QStringLiteral("Somit können keine PDFs der Rechnungen angehängt werden.")));
+    QVERIFY(session.preview().isEmpty());
+    QCOMPARE(session.downloads().total(), 0);
 }
 
 void TestPreviewImport::grandTotalRatesRefused_data()
