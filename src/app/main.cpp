@@ -2,6 +2,7 @@
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
+#include "import/importfeature.h"
 #include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
@@ -56,6 +57,7 @@ int main(int argc, char *argv[])
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     installShell(window, delegate, *entries);
     installLedgersFeature(window, delegate, *entries);
+    installImportFeature(window, delegate);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,
