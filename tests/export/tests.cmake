@@ -1,0 +1,2 @@
+kolvar_add_test(export datevformatters)
+kolvar_add_test(export datevbatch)
