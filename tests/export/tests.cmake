@@ -1,2 +1,3 @@
 kolvar_add_test(export datevformatters)
 kolvar_add_test(export datevbatch)
+kolvar_add_test(export exportfiles)
