@@ -3,6 +3,7 @@
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
+#include "export/exportfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     window.addFeatureMenu(QObject::tr("Buchungen"), entryActions,
                           {QStringLiteral("addYear"), QStringLiteral("addList"),
                            QStringLiteral("addItem"), QStringLiteral("deleteItem")});
+    installExportFeature(window, delegate, *entries);
     QObject::connect(window.entriesView(), &QAbstractItemView::doubleClicked, entries,
                      &AddController::editItem);
     QObject::connect(window.yearsView(), &QAbstractItemView::doubleClicked, entries,

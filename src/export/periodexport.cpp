@@ -6,12 +6,14 @@
 #include "export/workbookwriter.h"
 #include "export/xmlexport.h"
 #include "model/recordkeys.h"
+#include "print/jcprintabletextview.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 
 Q_LOGGING_CATEGORY(lcExport, "kolvar.export")
 
@@ -85,6 +87,16 @@ QByteArray rtfFromHtml(const QString &html)
     QTextDocument document;
     document.setHtml(html);
     return RtfWriter::fromDocument(document);
+}
+
+QByteArray previewPdf(const QString &overviewHtml, const QString &printFooter)
+{
+    JCPrintableTextView::PrintInfo info;
+    info.paperSize = QSizeF(595, 842);
+    info.margins = QMarginsF(20, 40, 20, 60);
+    JCPrintableTextView view(QRectF(0, 0, info.paperSize.width() - 100, 10));
+    view.setAttributedString(QTextDocumentFragment::fromHtml(overviewHtml));
+    return view.print(info, printFooter);
 }
 
 Outcome write(int kind, const QString &chosenPath, const Input &input)

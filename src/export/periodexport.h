@@ -56,4 +56,9 @@ Outcome write(int kind, const QString &chosenPath, const Input &input);
 // The RTF of an HTML text, as kind 1 writes it.
 QByteArray rtfFromHtml(const QString &html);
 
+// The export sheet's preview: the overview HTML printed by a printable text view on A4 (margins
+// 40 top, 20 left and right, 60 bottom; the text 100 points narrower than the paper), each page
+// with `printFooter` and its number.
+QByteArray previewPdf(const QString &overviewHtml, const QString &printFooter);
+
 } // namespace PeriodExport
