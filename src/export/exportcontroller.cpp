@@ -105,12 +105,14 @@ void ExportController::closeTabJournalExport()
     if (!m_sheet)
         return;
     m_sheet->done(QDialog::Accepted);
+    // The writer runs after the sheet has gone, as the save panel takes its place.
     exportKind();
 }
 
 void ExportController::sheetEnded()
 {
-    // However the sheet ended, exporting is possible again.
+    // However the sheet ended, exporting is possible again. The sheet deletes itself.
+    m_sheet = nullptr;
     m_action->setEnabled(true);
 }
 

@@ -51,9 +51,8 @@ ExportSheet::ExportSheet(Settings &settings, QWidget *parent)
         m_settings.setInteger(PeriodExport::selectedKindKey, m_kinds->itemData(index).toInt());
     });
 
+    // The controller ends the sheet from its buttons and runs the export.
     m_export->setDefault(true);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_export, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *chooserRow = new QHBoxLayout;
     chooserRow->addWidget(new QLabel(tr("Format:"), this));
