@@ -1,6 +1,6 @@
 #include "export/csvexport.h"
 
-#include "export/exportnumbers.h"
+#include "export/entryvalues.h"
 #include "model/recordkeys.h"
 
 #include <QLoggingCategory>
@@ -42,13 +42,6 @@ bool isAscii(const QString &text)
             return false;
     }
     return true;
-}
-
-QString dateText(const Item &item, const QLocale &locale)
-{
-    const QDateTime date = item.properties().date(ItemKey::date);
-    return date.isValid() ? locale.toString(date.toLocalTime().date(), QLocale::ShortFormat)
-                          : QString();
 }
 
 } // namespace
@@ -96,14 +89,21 @@ QString storedField(const QString &text)
 
 QString line(const Item &item, Variant variant, const QLocale &locale)
 {
+    LocaleTexts texts(locale);
+    return line(item, variant, texts);
+}
+
+QString line(const Item &item, Variant variant, LocaleTexts &texts)
+{
+    const EntryValues e(item);
     QString rate;
-    if (item.boolValue(ItemKey::taxBool)) {
-        const double percent = item.floatValue(ItemKey::taxPerecent);
-        rate = variant == Variant::CsvMac ? ExportNumbers::percentTwoDecimalsText(percent, locale)
-                                          : ExportNumbers::percentText(percent, locale);
+    if (e.flag(EntryValues::TaxBool)) {
+        const double percent = e.number(EntryValues::TaxPercent);
+        rate = variant == Variant::CsvMac ? texts.percentTwoDecimals(percent)
+                                          : texts.percent(percent);
     }
-    const double amount = item.floatValue(ItemKey::finalAmount);
-    const QString amountText = ExportNumbers::currencyText(amount, locale);
+    const double amount = e.number(EntryValues::FinalAmount);
+    const QString amountText = texts.currency(amount);
     if (variant == Variant::CsvMac) {
         qCDebug(lcCsv, "float: %f", amount);
         qCDebug(lcCsv) << amountText;
@@ -111,19 +111,19 @@ QString line(const Item &item, Variant variant, const QLocale &locale)
     const QChar sep = QLatin1Char(';');
     QString out;
     out.reserve(160);
-    out += dateText(item, locale);
+    out += texts.shortDate(e.value(EntryValues::Date));
     out += sep;
-    out += storedField(item.text(ItemKey::misc1));
+    out += storedField(e.text(EntryValues::Misc1));
     out += sep;
-    out += cleanedTitle(item.text(ItemKey::title), item.boolValue(ItemKey::unpaidBool));
+    out += cleanedTitle(e.text(EntryValues::Title), e.flag(EntryValues::UnpaidBool));
     out += sep;
-    out += storedField(item.text(ItemKey::number));
+    out += storedField(e.text(EntryValues::Number));
     out += sep;
-    out += cleanedField(item.text(ItemKey::group));
+    out += cleanedField(e.text(EntryValues::Group));
     out += sep;
-    out += storedField(item.text(ItemKey::accountNumber));
+    out += storedField(e.text(EntryValues::AccountNumber));
     out += sep;
-    out += cleanedField(item.text(ItemKey::account));
+    out += cleanedField(e.text(EntryValues::Account));
     out += sep;
     out += rate;
     out += sep;
@@ -136,8 +136,9 @@ ExportLines build(const QList<ItemPtr> &items, Variant variant, const QLocale &l
 {
     ExportLines lines;
     lines.reserve(items.size());
+    LocaleTexts texts(locale);
     for (const ItemPtr &item : items)
-        lines.append({line(*item, variant, locale), item});
+        lines.append({line(*item, variant, texts), item});
     ExportText::zapGremlins(lines);
     return lines;
 }

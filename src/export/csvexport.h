@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportlines.h"
+#include "export/localetexts.h"
 
 #include <QList>
 #include <QLocale>
@@ -27,6 +28,7 @@ QString cleanedField(const QString &text);
 QString storedField(const QString &text);
 
 // One entry's line, with its CR LF.
+QString line(const Item &item, Variant variant, LocaleTexts &texts);
 QString line(const Item &item, Variant variant, const QLocale &locale);
 // The lines of `items` in the given order, the ends of the whole text trimmed of unassigned
 // code points.

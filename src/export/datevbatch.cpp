@@ -9,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QObject>
 #include <algorithm>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcDatev, "kolvar.export.datev")
 
@@ -136,19 +137,38 @@ QString missingNumbersText()
 
 QList<ItemPtr> sortedByDate(QList<ItemPtr> items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const ItemPtr &a, const ItemPtr &b) {
-        return a->value(ItemKey::date).secondsSinceReferenceDate()
-            < b->value(ItemKey::date).secondsSinceReferenceDate();
+    // The keys are read once, not in every comparison.
+    std::vector<std::pair<double, qsizetype>> keys;
+    keys.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.emplace_back(items.at(i)->value(ItemKey::date).secondsSinceReferenceDate(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<ItemPtr> sorted;
+    sorted.reserve(items.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(items[key.second]));
+    return sorted;
+}
+
+LocalDayTexts bookingDays()
+{
+    return LocalDayTexts([](const QDate &day, const QLocale &) {
+        return day.toString(QStringLiteral("ddMM"));
     });
-    return items;
 }
 
 QString bookingKey(const Item &item, const DatevSettings &settings)
 {
-    if (!item.boolValue(ItemKey::taxBool))
+    return bookingKey(EntryValues(item), settings);
+}
+
+QString bookingKey(const EntryValues &entry, const DatevSettings &settings)
+{
+    if (!entry.flag(EntryValues::TaxBool))
         return settings.key6;
-    const bool expense = float(item.floatValue(ItemKey::finalAmountWith)) < 0;
-    switch (item.integerValue(ItemKey::taxTag)) {
+    const bool expense = float(entry.number(EntryValues::FinalAmountWith)) < 0;
+    switch (entry.integer(EntryValues::TaxTag)) {
     case 2:
         return expense ? settings.key2Expense : settings.key2;
     case 3:
@@ -202,30 +222,37 @@ QString headerLine(const DatevSettings &settings, const QString &yearLabel,
 
 QString row(const Item &item, const DatevSettings &settings)
 {
-    const double amount = item.floatValue(ItemKey::finalAmountWith);
-    const bool unpaid = item.boolValue(ItemKey::unpaidBool);
-    const bool custom = item.boolValue(ItemKey::customDatevData);
+    LocalDayTexts days = bookingDays();
+    return row(item, settings, days);
+}
+
+QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days)
+{
+    const EntryValues e(item);
+    const double amount = e.number(EntryValues::FinalAmountWith);
+    const bool unpaid = e.flag(EntryValues::UnpaidBool);
+    const bool custom = e.flag(EntryValues::CustomDatevData);
 
     QString line;
     line.reserve(320);
     line += DatevFormatters::datevCommaStringFromNumber(amount);
     line += float(amount) < 0 ? QLatin1StringView(";\"S\";\"\";;;\"\";")
                               : QLatin1StringView(";\"H\";\"\";;;\"\";");
-    appendBare(line, DatevFormatters::kontoStringFromString(item.text(ItemKey::accountNumber)));
+    appendBare(line, DatevFormatters::kontoStringFromString(e.text(EntryValues::AccountNumber)));
     line += QLatin1Char(';');
     appendBare(line, DatevFormatters::kontoStringFromString(
-                         custom ? item.text(ItemKey::customDatevAccount) : settings.defaultAccount));
+                         custom ? e.text(EntryValues::CustomDatevAccount) : settings.defaultAccount));
     line += QLatin1Char(';');
-    appendQuoted(line, custom ? item.text(ItemKey::customDatevKey) : bookingKey(item, settings));
+    appendQuoted(line, custom ? e.text(EntryValues::CustomDatevKey) : bookingKey(e, settings));
     line += QLatin1Char(';');
-    line += DatevFormatters::itemDateFromDate(dateOf(item));
+    line += days.text(e.value(EntryValues::Date));
     line += QLatin1Char(';');
     appendQuoted(line, DatevFormatters::belegFeldStringFromString(
-                           unpaid ? QStringLiteral("1") : item.text(ItemKey::misc1)));
+                           unpaid ? QStringLiteral("1") : e.text(EntryValues::Misc1)));
     line += QLatin1Char(';');
-    appendQuoted(line, DatevFormatters::belegFeldStringFromString(item.text(ItemKey::number)));
-    line += QStringLiteral(";;");
-    const QString title = item.text(ItemKey::title);
+    appendQuoted(line, DatevFormatters::belegFeldStringFromString(e.text(EntryValues::Number)));
+    line += QLatin1StringView(";;");
+    const QString title = e.text(EntryValues::Title);
     appendQuoted(line, unpaid ? QStringLiteral("(Offener Posten) ") + title : title);
     line += emptyTail();
     return line;
@@ -239,8 +266,9 @@ ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
     lines.reserve(sorted.size() + 2);
     lines.append({headerLine(settings, yearLabel, sorted, now), nullptr});
     lines.append({titleLine + kLineEnd, nullptr});
+    LocalDayTexts days = bookingDays();
     for (const ItemPtr &item : sorted)
-        lines.append({row(*item, settings), item});
+        lines.append({row(*item, settings, days), item});
     if (lcDatev().isDebugEnabled())
         qCDebug(lcDatev).noquote() << "DATEV:" << ExportText::joined(lines);
     return lines;

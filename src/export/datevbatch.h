@@ -1,6 +1,8 @@
 #pragma once
 
+#include "export/entryvalues.h"
 #include "export/exportlines.h"
+#include "export/localetexts.h"
 
 #include <QDateTime>
 #include <QList>
@@ -68,14 +70,18 @@ QList<ItemPtr> sortedByDate(QList<ItemPtr> items);
 // The booking key of an entry without its own DATEV data: by tax tag and by the sign of its
 // gross amount.
 QString bookingKey(const Item &item, const DatevSettings &settings);
+QString bookingKey(const EntryValues &entry, const DatevSettings &settings);
 // Header field 13: the year label followed by "0101" when it is a four-digit year, else the
 // year of the first sorted entry (of `now` without entries).
 QString financialYearStart(const QString &yearLabel, const QList<ItemPtr> &sorted,
                            const QDateTime &now);
 QString headerLine(const DatevSettings &settings, const QString &yearLabel,
                    const QList<ItemPtr> &sorted, const QDateTime &now);
-// One entry's row, with its CR LF.
+// One entry's row, with its CR LF. `days` makes the booking dates ("ddMM").
+QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days);
 QString row(const Item &item, const DatevSettings &settings);
+// The booking dates of the rows.
+LocalDayTexts bookingDays();
 // The whole batch: header, titles and the rows of `items` sorted by date.
 ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
                   const DatevSettings &settings, const QDateTime &now);

@@ -76,7 +76,7 @@ QString currencyText(double value, const QLocale &locale)
 QString percentText(double rate, const QLocale &locale)
 {
     // German writes a blank between number and sign, English none; a plain blank, so the file
-    // reads the same in any program.
+    // reads the same in any program. LocaleTexts::percent() writes the same.
     const bool blank = locale.language() == QLocale::German;
     return localised(rate, 0, locale, true) + (blank ? QStringLiteral(" %") : QStringLiteral("%"));
 }

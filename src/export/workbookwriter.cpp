@@ -1,6 +1,7 @@
 #include "export/workbookwriter.h"
 
-#include "model/recordkeys.h"
+#include "export/localetexts.h"
+#include "export/entryvalues.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,42 +228,37 @@ QString WorkbookWriter::write(const QString &path) const
         for (int column = 1; column <= 11; ++column)
             cells.text(4, column, QString::fromUtf8(heads[column - 1]), f.head);
 
+        LocaleTexts texts(m_locale);
         int row = 4;
         double sumWith = 0;
         double sumWithout = 0;
         double openWith = 0;
         double openWithout = 0;
         for (const ItemPtr &itemPtr : m_entries) {
-            const Item &item = *itemPtr;
+            const EntryValues e(*itemPtr);
             ++row;
-            const QDateTime date = item.properties().date(ItemKey::date);
-            QString title = item.text(ItemKey::title);
-            if (item.boolValue(ItemKey::unpaidBool))
+            QString title = e.text(EntryValues::Title);
+            if (e.flag(EntryValues::UnpaidBool))
                 title = QStringLiteral("(Offener Posten) ") + title;
-            const double with = item.floatValue(ItemKey::finalAmountWith);
-            const double without = item.floatValue(ItemKey::finalAmountWithout);
-            cells.text(row, 1,
-                       date.isValid()
-                           ? m_locale.toString(date.toLocalTime().date(), QLocale::ShortFormat)
-                           : QString(),
-                       f.text);
-            cells.text(row, 2, item.text(ItemKey::misc1), f.text);
+            const double with = e.number(EntryValues::FinalAmountWith);
+            const double without = e.number(EntryValues::FinalAmountWithout);
+            cells.text(row, 1, texts.shortDate(e.value(EntryValues::Date)), f.text);
+            cells.text(row, 2, e.text(EntryValues::Misc1), f.text);
             cells.text(row, 3, title, f.text);
-            cells.text(row, 4, item.text(ItemKey::number), f.text);
-            cells.text(row, 5, item.text(ItemKey::group), f.text);
-            cells.text(row, 6, item.text(ItemKey::accountNumber), f.text);
-            cells.text(row, 7, item.text(ItemKey::account), f.text);
+            cells.text(row, 4, e.text(EntryValues::Number), f.text);
+            cells.text(row, 5, e.text(EntryValues::Group), f.text);
+            cells.text(row, 6, e.text(EntryValues::AccountNumber), f.text);
+            cells.text(row, 7, e.text(EntryValues::Account), f.text);
             cells.number(row, 8,
-                         item.boolValue(ItemKey::taxBool) ? item.floatValue(ItemKey::taxPerecent)
-                                                          : 0.0,
+                         e.flag(EntryValues::TaxBool) ? e.number(EntryValues::TaxPercent) : 0.0,
                          f.amount);
             cells.number(row, 9, with, f.amount);
             cells.number(row, 10, without, f.amount);
-            cells.text(row, 11, item.text(ItemKey::comment), f.text);
+            cells.text(row, 11, e.text(EntryValues::Comment), f.text);
             sumWith += with;
             sumWithout += without;
-            openWith += item.floatValue(ItemKey::openWith);
-            openWithout += item.floatValue(ItemKey::openWithout);
+            openWith += e.number(EntryValues::OpenWith);
+            openWithout += e.number(EntryValues::OpenWithout);
         }
         const QString last = QString::number(row + 1);
         cells.text(row + 2, 8, QStringLiteral("Saldo mit Steuern:"), f.text);

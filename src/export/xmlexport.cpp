@@ -1,7 +1,7 @@
 #include "export/xmlexport.h"
 
-#include "export/exportnumbers.h"
-#include "model/recordkeys.h"
+#include "export/localetexts.h"
+#include "export/entryvalues.h"
 
 namespace XmlExport {
 
@@ -55,40 +55,33 @@ ExportLines build(const QList<ItemPtr> &items, const QLocale &locale)
     lines.reserve(items.size() + 2);
     lines.append({QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n"),
                   nullptr});
+    LocaleTexts texts(locale);
     int number = 0;
     for (const ItemPtr &itemPtr : items) {
-        const Item &item = *itemPtr;
+        const EntryValues e(*itemPtr);
         ++number;
-        const QDateTime date = item.properties().date(ItemKey::date);
-        QString title = item.text(ItemKey::title);
-        if (item.boolValue(ItemKey::unpaidBool))
+        QString title = e.text(EntryValues::Title);
+        if (e.flag(EntryValues::UnpaidBool))
             title = QStringLiteral("(Offener Posten) ") + title;
         QString net;
         QString rate;
-        if (item.boolValue(ItemKey::taxBool)) {
-            net = ExportNumbers::amountTextByMagnitude(item.floatValue(ItemKey::finalAmountWithout),
-                                                       locale);
-            rate = ExportNumbers::percentTwoDecimalsText(item.floatValue(ItemKey::taxPerecent),
-                                                         locale);
+        if (e.flag(EntryValues::TaxBool)) {
+            net = texts.amountByMagnitude(e.number(EntryValues::FinalAmountWithout));
+            rate = texts.percentTwoDecimals(e.number(EntryValues::TaxPercent));
         }
         QString row;
         row.reserve(400);
         row += QLatin1StringView("\t<row>\n");
         appendColumn(row, 0, QString::number(number));
-        appendColumn(row, 1,
-                     date.isValid()
-                         ? locale.toString(date.toLocalTime().date(), QLocale::ShortFormat)
-                         : QString());
+        appendColumn(row, 1, texts.shortDate(e.value(EntryValues::Date)));
         appendColumn(row, 2, escaped(title));
-        appendColumn(row, 3, escaped(item.text(ItemKey::number)));
-        appendColumn(row, 4, escaped(item.text(ItemKey::group)));
-        appendColumn(row, 5, escaped(item.text(ItemKey::accountNumber)));
-        appendColumn(row, 6, escaped(item.text(ItemKey::account)));
+        appendColumn(row, 3, escaped(e.text(EntryValues::Number)));
+        appendColumn(row, 4, escaped(e.text(EntryValues::Group)));
+        appendColumn(row, 5, escaped(e.text(EntryValues::AccountNumber)));
+        appendColumn(row, 6, escaped(e.text(EntryValues::Account)));
         appendColumn(row, 7, net);
         appendColumn(row, 8, rate);
-        appendColumn(row, 9,
-                     ExportNumbers::amountTextByMagnitude(item.floatValue(ItemKey::finalAmount),
-                                                          locale));
+        appendColumn(row, 9, texts.amountByMagnitude(e.number(EntryValues::FinalAmount)));
         row += QLatin1StringView("\t</row>\n");
         lines.append({row, itemPtr});
     }
