@@ -2,6 +2,7 @@
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
+#include "export/exportfeature.h"
 #include "import/importfeature.h"
 #include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
@@ -58,6 +59,7 @@ int main(int argc, char *argv[])
     installShell(window, delegate, *entries);
     installLedgersFeature(window, delegate, *entries);
     installImportFeature(window, delegate);
+    installExportFeature(window, delegate, *entries);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,
