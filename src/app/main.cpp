@@ -3,6 +3,7 @@
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
+#include "journal/journalfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
                      &AddController::editYear);
     QObject::connect(window.periodsView(), &QAbstractItemView::doubleClicked, entries,
                      &AddController::editList);
+    installJournalFeature(window, delegate.controllers(), settings);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,
