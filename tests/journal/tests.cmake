@@ -1,1 +1,2 @@
 kolvar_add_test(journal yearreports)
+kolvar_add_ui_test(journal journalwindow)
