@@ -17,6 +17,8 @@
 #include "platform/panels.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "statement/pdfprinting.h"
+#include "statement/reportsettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -146,7 +148,7 @@ JournalWindow *JournalController::journalWindow()
         connect(m_window->printButton(), &QPushButton::clicked, this, &JournalController::printJournal);
         connect(m_window->exportButton(), &QPushButton::clicked, this, &JournalController::exportJournal);
         m_window->currencyPopUp()->setCurrentIndex(
-            int(std::clamp<qint64>(m_settings.integerForKey(QStringLiteral("prefsCurrency")), 0, 5)));
+            int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0, 5)));
     }
     return m_window;
 }
@@ -338,13 +340,13 @@ bool JournalController::generate(int kind)
     }
     const QString sign = journalWindow()->currencyPopUp()->currentText();
     const YearReports::Input input = ReportRendering::input(m_settings, year, periods, accounts,
-                                                            JournalPending::currencyHtml(sign),
+                                                            ReportRendering::currencyHtml(sign),
                                                             QDate::currentDate());
     const YearReports::Report report =
-        YearReports::generate(kind, input, JournalPending::texts(m_settings));
+        YearReports::generate(kind, input, ReportRendering::texts(m_settings));
     if (!report.printFooter.isEmpty())
-        m_settings.setString(QStringLiteral("printFooter"), report.printFooter);
-    const QByteArray pdf = JournalPending::pdf(report);
+        m_settings.setString(ReportSettings::printFooter, report.printFooter);
+    const QByteArray pdf = ReportRendering::pdf(report);
     const QString path = pdfPath(kind);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString error = pdf.isEmpty()
@@ -387,7 +389,7 @@ void JournalController::generateGewinne()
 void JournalController::print()
 {
     endGenerating();
-    JournalPending::printFile(pdfPath(m_reportKind), m_window);
+    PdfPrinting::printPdfFile(pdfPath(m_reportKind), m_window);
 }
 
 void JournalController::exportYear()

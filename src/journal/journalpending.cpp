@@ -4,25 +4,6 @@
 
 namespace JournalPending {
 
-QString currencyHtml(const QString &sign)
-{
-    return sign.toHtmlEscaped();
-}
-
-YearReports::Texts texts(const Settings &)
-{
-    return YearReports::Texts();
-}
-
-QByteArray pdf(const YearReports::Report &)
-{
-    return QByteArray();
-}
-
-void printFile(const QString &, QWidget *)
-{
-}
-
 QString writeYearFile(qint64, const YearPtr &, const QString &, Settings &)
 {
     return QObject::tr("Dieses Exportformat ist in dieser Version noch nicht verfügbar.");

@@ -9,18 +9,10 @@
 class QWidget;
 class Settings;
 
-// PENDING: the journal's uses of the statement, export and shell pieces that are merged later.
+// PENDING: the journal's uses of the export and shell pieces that are merged later.
 // Each function here names the piece it stands for and does nothing useful until then.
 namespace JournalPending {
 
-// Statement: the sign as the reports print it ("&euro;").
-QString currencyHtml(const QString &sign);
-// Statement: the amount, rate and entry texts of printed reports.
-YearReports::Texts texts(const Settings &settings);
-// Statement: the report laid out on A4 pages as PDF; no bytes when it cannot be made.
-QByteArray pdf(const YearReports::Report &report);
-// Statement: the print dialog for a PDF file.
-void printFile(const QString &path, QWidget *parent);
 // Export: the year's CSV, CSV Mac, XML, workbook and DATEV batch; the German error text.
 QString writeYearFile(qint64 kind, const YearPtr &year, const QString &path, Settings &settings);
 // Shell: the folder holding a file, and a file in its default program.

@@ -1,5 +1,7 @@
 #include "journal/journalwindow.h"
 
+#include "statement/amounttext.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -62,8 +64,7 @@ JournalWindow::JournalWindow(QWidget *parent)
     form->addRow(tr("Exportieren als:"), m_exportKind);
     m_currency = new QComboBox(m_content);
     m_currency->setObjectName(QStringLiteral("currencyPopUp"));
-    m_currency->addItems({QStringLiteral("€"), QStringLiteral("$"), QStringLiteral("£"),
-                          QStringLiteral("¥"), QStringLiteral("¤"), QStringLiteral("Fr.")});
+    m_currency->addItems(AmountText::currencySigns());
     form->addRow(tr("Währung:"), m_currency);
     layout->addLayout(form);
 

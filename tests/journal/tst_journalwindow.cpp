@@ -5,6 +5,7 @@
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"
+#include "journal/reportpreviewwindow.h"
 #include "journal/searchdialog.h"
 #include "journaltesthelpers.h"
 #include "model/client.h"
@@ -17,6 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -108,6 +112,7 @@ private Q_SLOTS:
     void exportRefusals();
     void exportArchiveReadsBack();
     void exportTitle();
+    void previewWritesTheReport();
     void searchListsEveryEntryOnce();
     void searchFilter();
 
@@ -296,6 +301,49 @@ void TestJournalWindow::exportTitle()
     QCOMPARE(f.panels.last().title, QStringLiteral("CSV Datei Exportieren"));
     QCOMPARE(f.controller.reportKind(), 0u);
     QCOMPARE(f.controller.actionKind(), unsigned(JournalController::Export));
+}
+
+void TestJournalWindow::previewWritesTheReport()
+{
+    Fixture f(settingsFile(m_dir));
+    f.writeReport(1, "older turnover");
+    JournalWindow *window = f.openWindow();
+    QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
+    QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+    // The first report of the run removes the turnover file, then writes its own.
+    QVERIFY(!QFile::exists(f.reportFile(1)));
+    QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
+    QCOMPARE(f.controller.reportKind(), 2u);
+    QCOMPARE(f.controller.currentPDFDocument(2), readAll(f.reportFile(2)));
+    QVERIFY(f.controller.previewWindow()->isVisible());
+    QVERIFY(f.controller.previewWindow()->document()->pageCount() >= 1);
+    QCOMPARE(f.controller.previewWindow()->thumbnails()->count(),
+             f.controller.previewWindow()->document()->pageCount());
+    QVERIFY(window->journalContentView()->isVisibleTo(window));
+    QVERIFY(!window->indicatorJournal()->isVisibleTo(window));
+    QVERIFY(f.settings.boolForKey(JournalSettings::showPreview));
+    // The periods overview leaves the footer of later print jobs alone; the others write it.
+    QVERIFY(!f.settings.contains(QStringLiteral("printFooter")));
+
+    // For the tax-adviser package the file is written and the view keeps its content.
+    f.controller.previewWindow()->clear();
+    f.controller.setActionKind(JournalController::TaxAdviser);
+    f.controller.generateSteuern();
+    QVERIFY(readAll(f.reportFile(3)).startsWith("%PDF"));
+    QCOMPARE(f.controller.previewWindow()->document()->pageCount(), 0);
+    QCOMPARE(f.settings.stringForKey(QStringLiteral("printFooter")),
+             QStringLiteral(" · Übersicht Steuern 2015 · Seite "));
+
+    // Export of the report PDF: made afresh, titled with the report's name.
+    f.settings.setInteger(JournalSettings::exportKind, 0);
+    const QString target = m_dir.filePath(QStringLiteral("overview.pdf"));
+    f.panels.answer(target);
+    QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    QCOMPARE(f.settings.stringForKey(JournalSettings::exportTitle),
+             QStringLiteral("2015 | Übersicht Abrechnungen"));
+    QCOMPARE(readAll(target), readAll(f.reportFile(2)));
+    QVERIFY(!QFile::exists(f.reportFile(3)));
+    QCOMPARE(f.alerts.count(), 0);
 }
 
 void TestJournalWindow::searchListsEveryEntryOnce()
