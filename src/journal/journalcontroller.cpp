@@ -17,6 +17,7 @@
 #include "platform/panels.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/workspace.h"
 #include "statement/pdfprinting.h"
 #include "statement/reportsettings.h"
 
@@ -114,7 +115,6 @@ JournalController::JournalController(ControllerTree &controllers, Settings &sett
     connect(journal, &QAction::triggered, this, &JournalController::openJournalWindow);
     auto *search = new QAction(tr("Suche …"), this);
     search->setObjectName(QStringLiteral("searchButton"));
-    search->setShortcut(QKeySequence::Find);
     connect(search, &QAction::triggered, this, &JournalController::openSearchSheet);
     m_actions = {journal, search};
 }
@@ -480,12 +480,12 @@ void JournalController::revealFile()
 {
     const QString path = selectedFilePath();
     if (!path.isEmpty())
-        JournalPending::revealFile(path);
+        Workspace::current().openFile(QFileInfo(path).absolutePath());
 }
 
 void JournalController::openFile()
 {
     const QString path = selectedFilePath();
     if (!path.isEmpty())
-        JournalPending::openFile(path);
+        Workspace::current().openFile(path);
 }

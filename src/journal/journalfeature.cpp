@@ -1,7 +1,8 @@
 #include "journal/journalfeature.h"
 
-#include "app/mainwindow.h"
 #include "journal/journalcontroller.h"
+#include "shell/featureactions.h"
+#include "shell/mainwindow.h"
 
 #include <QAction>
 
@@ -9,7 +10,8 @@ JournalController *installJournalFeature(MainWindow &window, ControllerTree &con
                                          Settings &settings)
 {
     auto *journal = new JournalController(controllers, settings, &window);
-    window.addFeatureMenu(QObject::tr("Berichte"), journal->actions(),
-                          {QStringLiteral("journalButton"), QStringLiteral("searchButton")});
+    // The window's toolbar items and menu entries "Berichte …" and "Suche …" trigger these.
+    for (QAction *action : journal->actions())
+        window.featureActions()->adopt(action);
     return journal;
 }

@@ -9,12 +9,4 @@ QString writeYearFile(qint64, const YearPtr &, const QString &, Settings &)
     return QObject::tr("Dieses Exportformat ist in dieser Version noch nicht verfügbar.");
 }
 
-void revealFile(const QString &)
-{
-}
-
-void openFile(const QString &)
-{
-}
-
 } // namespace JournalPending

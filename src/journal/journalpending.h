@@ -9,14 +9,11 @@
 class QWidget;
 class Settings;
 
-// PENDING: the journal's uses of the export and shell pieces that are merged later.
+// PENDING: the journal's uses of the export pieces that are merged later.
 // Each function here names the piece it stands for and does nothing useful until then.
 namespace JournalPending {
 
 // Export: the year's CSV, CSV Mac, XML, workbook and DATEV batch; the German error text.
 QString writeYearFile(qint64 kind, const YearPtr &year, const QString &path, Settings &settings);
-// Shell: the folder holding a file, and a file in its default program.
-void revealFile(const QString &path);
-void openFile(const QString &path);
 
 } // namespace JournalPending

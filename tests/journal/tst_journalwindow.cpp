@@ -13,6 +13,7 @@
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
+#include "platform/workspace.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -379,6 +380,21 @@ void TestJournalWindow::searchListsEveryEntryOnce()
     f.controller.openDetailSheet();
     QVERIFY(f.controller.searchWindow()->detailWindow()->isVisible());
     QVERIFY(!f.controller.searchWindow()->openButton()->isEnabled()); // no attachment
+    RecordingWorkspace workspace;
+    f.controller.revealFile();
+    f.controller.openFile();
+    QVERIFY(workspace.requests().isEmpty());
+    // An earlier year's entry with its attachment: the folder is revealed, the file opened.
+    const QString attachment = m_dir.filePath(QStringLiteral("Belege/rechnung.pdf"));
+    f.y2014->thelists()->at(0)->items()->at(0)->setValue(ItemKey::filePath, Value::text(attachment));
+    table->selectRow(0);
+    f.controller.openDetailSheet();
+    QVERIFY(f.controller.searchWindow()->openButton()->isEnabled());
+    QTest::mouseClick(f.controller.searchWindow()->revealButton(), Qt::LeftButton);
+    QTest::mouseClick(f.controller.searchWindow()->openButton(), Qt::LeftButton);
+    QCOMPARE(workspace.requests().size(), 2);
+    QCOMPARE(workspace.requests().at(0).target, m_dir.filePath(QStringLiteral("Belege")));
+    QCOMPARE(workspace.requests().at(1).target, attachment);
     f.controller.closeDetailSheet();
     f.controller.closeSearchSheet();
 }
