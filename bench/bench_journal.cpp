@@ -3,6 +3,7 @@
 // and each year export format, how each grows from 10,000 to 100,000 entries, each year format
 // against the same format of one period holding the same 100,000 entries, and the peak memory.
 #include "app/exchangearchives.h"
+#include "journal/reportrendering.h"
 #include "journal/yearentries.h"
 #include "journal/yearreports.h"
 #include "model/account.h"
@@ -10,11 +11,12 @@
 #include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "model/year.h"
+#include "platform/settings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QTextStream>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
@@ -127,7 +129,24 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir scratch;
+    Settings settings(scratch.filePath(QStringLiteral("bench.conf")));
+    settings.setBool(QStringLiteral("showUnpaidOption"), true);
+    const auto report = [&settings](int kind) {
+        return [&settings, kind](const Books &b) {
+            YearReports::Input in = ReportRendering::input(settings, b.year, b.periods, b.accounts,
+                                                           QStringLiteral("&euro;"), QDate(2016, 1, 10));
+            const QByteArray pdf = ReportRendering::pdf(
+                YearReports::generate(kind, in, ReportRendering::texts(settings)));
+            if (pdf.isEmpty())
+                std::fprintf(stderr, "no PDF of report %d\n", kind);
+        };
+    };
     const QList<Task> tasks = {
+        {QStringLiteral("report_kolvar"), report(YearReports::Turnover), {}},
+        {QStringLiteral("report_uebersicht"), report(YearReports::PeriodsOverview), {}},
+        {QStringLiteral("report_steuern"), report(YearReports::Taxes), {}},
+        {QStringLiteral("report_gewinnermittlung"), report(YearReports::ProfitDetermination), {}},
         {QStringLiteral("year_kvdby"),
          [](const Books &b) { volatile auto n = ExchangeArchives::encodeYear(b.year).size(); (void)n; },
          [](const Books &b) { volatile auto n = ExchangeArchives::encodePeriod(b.onePeriod).size(); (void)n; }},
