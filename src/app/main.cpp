@@ -4,6 +4,7 @@
 #include "entries/addcontroller.h"
 #include "export/exportfeature.h"
 #include "import/importfeature.h"
+#include "journal/journalfeature.h"
 #include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     installLedgersFeature(window, delegate, *entries);
     installImportFeature(window, delegate);
     installExportFeature(window, delegate, *entries);
+    installJournalFeature(window, delegate.controllers(), settings);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,
