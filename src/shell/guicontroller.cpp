@@ -7,6 +7,7 @@
 #include "platform/listcontroller.h"
 #include "platform/notificationcenter.h"
 #include "platform/settings.h"
+#include "platform/workspace.h"
 #include "shell/feedbackcontroller.h"
 #include "shell/ibookcontroller.h"
 #include "shell/mainwindow.h"
@@ -503,6 +504,17 @@ void GUIController::showIBookWindow()
     ManualWindow::showIBookWindow(Settings::shared(), ManualBook::pdfPath(), m_window);
 }
 
+void GUIController::openManualSafari()
+{
+    // The installed help pages in the desktop's browser; without them, in the help window.
+    const QString folder = ManualBook::helpFolder();
+    if (folder.isEmpty()
+        || !Workspace::current().openFile(folder + QStringLiteral("/index.html"))) {
+        QWidget *window = helpWindow();
+        bringToFront(window);
+    }
+}
+
 void GUIController::openSheet(const QString &name)
 {
     static const std::pair<const char *, const char *> pages[] = {
@@ -547,8 +559,13 @@ void GUIController::buildHelpMenu(QMenu *menu)
     add(tr("Kolvar Hilfe"), "toggleHelp", &GUIController::toggleHelp)
         ->setShortcut(QKeySequence::HelpContents);
     add(tr("Erste Schritte"), "openSheetFirst", [this] { openSheet(QStringLiteral("first")); });
+    add(tr("Einrichtung"), "openSheetAssi", [this] { openSheet(QStringLiteral("assi")); });
+    add(tr("Konten und Einstellungen"), "openSheetAccount",
+        [this] { openSheet(QStringLiteral("account")); });
+    add(tr("Posten erfassen"), "openSheetEntry", [this] { openSheet(QStringLiteral("entry")); });
     add(tr("Dokumente"), "toggleDocs", &GUIController::toggleDocs);
     add(tr("Handbuch"), "showIBookWindow", &GUIController::showIBookWindow);
+    add(tr("Handbuch im Browser"), "openManualSafari", &GUIController::openManualSafari);
     menu->addSeparator();
     add(tr("Kurzanleitung im Netz"), "openKurzanleitung", [] {
         WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/"));

@@ -96,7 +96,14 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     connect(&Settings::shared(), &Settings::changed, this, [this](const QString &key) {
         if (key == ShellSettings::isResizeAllowed)
             applyResizeRule();
+        else if (key == ShellSettings::webBaseURL && !isFullScreen())
+            m_newsletterView->setVisible(WebLinks::baseUrl(Settings::shared()).isValid());
     });
+    // The entries' "new template" opens the templates pane through this hidden button.
+    auto *templatesPane = new QAction(this);
+    templatesPane->setObjectName(QStringLiteral("selectTemplatesPrefsButton"));
+    connect(templatesPane, &QAction::triggered, m_prefs, &QXPreferencePanel::selectTab4);
+    addAction(templatesPane);
     applyResizeRule();
 }
 

@@ -2,6 +2,8 @@
 #include "app/migration.h"
 #include "app/storagepaths.h"
 #include "entries/addcontroller.h"
+#include "model/recordkeys.h"
+#include "platform/notificationcenter.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "platform/workspace.h"
@@ -20,6 +22,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDockWidget>
 #include <QListWidget>
 #include <QPdfDocument>
@@ -51,6 +57,8 @@ private Q_SLOTS:
     void windowsOpenOnce();
     void missingManualFallsBack();
     void closingSavesAndQuits();
+    void popoversOfTheSelectedEntry();
+    void windowRules();
 
 private:
     void start();
@@ -382,6 +390,95 @@ void TestMainWindow::closingSavesAndQuits()
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
     QDir(archivePath()).removeRecursively();
+}
+
+void TestMainWindow::popoversOfTheSelectedEntry()
+{
+    start();
+    QVERIFY(m_delegate->yearController()->add());
+    QVERIFY(m_delegate->listController()->add());
+    RecordPtr entry = m_delegate->itemsController()->add();
+    QVERIFY(entry);
+    entry->setValue(ItemKey::title, Value::text(QStringLiteral("Druckerpapier")));
+    m_window->show();
+    GUIController *gui = m_window->guiController();
+
+    gui->showInfoPopover();
+    QWidget *info = gui->openPopover();
+    QVERIFY(info);
+    QCOMPARE(info->objectName(), QStringLiteral("infoPopover"));
+    QCOMPARE(info->findChild<QLineEdit *>(ItemKey::title)->text(), QStringLiteral("Druckerpapier"));
+    info->close();
+
+    // An attachment that is gone: a beep and nothing else; one that is there: its preview.
+    entry->setValue(ItemKey::filePath, Value::text(m_dir.filePath(QStringLiteral("gone.png"))));
+    gui->showAttachmentPopover();
+    QVERIFY(!gui->openPopover());
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_dir.filePath(QStringLiteral("beleg.png"))));
+    entry->setValue(ItemKey::filePath, Value::text(m_dir.filePath(QStringLiteral("beleg.png"))));
+    gui->showAttachmentPopover();
+    QVERIFY(gui->openPopover());
+    auto *preview = gui->openPopover()->findChild<QLabel *>(QStringLiteral("attachmentImageView"));
+    QVERIFY(!preview->pixmap().isNull());
+    gui->openPopover()->close();
+
+    // The calculator page asks for the split before it shows; unknown tags show nothing.
+    int splits = 0;
+    bool shownBeforeSplit = false;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, SPLITACTIONNF, nullptr,
+                                                    [&](const Notification &) {
+                                                        ++splits;
+                                                        shownBeforeSplit = gui->openPopover();
+                                                    });
+    gui->showMultiPopOver(2, m_window->entriesView());
+    QCOMPARE(splits, 1);
+    QVERIFY(!shownBeforeSplit);
+    QVERIFY(gui->openPopover()->findChild<QWidget *>(QStringLiteral("multiPopoverCalculateView")));
+    NotificationCenter::defaultCenter().post(CLOSEMULTIPOPOVERNF);
+    QTRY_VERIFY(!gui->openPopover());
+    gui->showMultiPopOver(99, m_window->entriesView());
+    QVERIFY(!gui->openPopover());
+    gui->showMultiPopOver(1, m_window->entriesView());
+    QVERIFY(gui->openPopover()->findChild<QWidget *>(QStringLiteral("multiPopoverDateView")));
+    QCOMPARE(splits, 1);
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+void TestMainWindow::windowRules()
+{
+    Settings::shared().setString(ShellSettings::webBaseURL, QStringLiteral("https://kolvar.example"));
+    start();
+    m_window->show();
+    QWidget *newsletter = m_window->newsletterView();
+    QVERIFY(newsletter->isVisibleTo(m_window.get()));
+
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, false);
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QCOMPARE(m_window->minimumSize(), m_window->size());
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+
+    m_window->toggleFullScreen();
+    QTRY_VERIFY(m_window->isFullScreen());
+    QVERIFY(!newsletter->isVisibleTo(m_window.get()));
+    m_window->toggleFullScreen();
+    QTRY_VERIFY(!m_window->isFullScreen());
+    QVERIFY(newsletter->isVisibleTo(m_window.get()));
+
+    // The templates pane through the hidden button the entries click.
+    m_window->findChild<QAction *>(QStringLiteral("selectTemplatesPrefsButton"))->trigger();
+    QCOMPARE(m_window->preferences()->currentPaneTitle(), QStringLiteral("Vorlagen"));
+    QVERIFY(m_window->preferences()->isVisible());
+
+    // The left pane collapses and comes back.
+    QCOMPARE(m_window->paneWidth(), 215);
+    m_window->animateSplitView();
+    QCOMPARE(m_window->paneWidth(), 1);
+    m_window->animateSplitView();
+    QCOMPARE(m_window->paneWidth(), 215);
 }
 
 QTEST_MAIN(TestMainWindow)
