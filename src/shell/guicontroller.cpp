@@ -146,8 +146,8 @@ void GUIController::showWelcome()
 void GUIController::showWelcomeAtStart()
 {
     const Settings &settings = Settings::shared();
-    if (settings.boolForKey(ShellSettings::alwaysShowWelcomeSheet)
-        || settings.boolForKey(FileOpenDispatcher::kolProActionKey))
+    if (settings.boolForKey(ShellSettings::alwaysShowWelcomeSheet) ||
+        settings.boolForKey(FileOpenDispatcher::kolProActionKey))
         return;
     bringToFront(m_window);
     showWelcome();
@@ -259,33 +259,63 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
     };
     static const QList<View> views = {
         {1, "multiPopoverDateView", {{"Datum:", &ItemKey::date, Value::Kind::Date}}, nullptr},
-        {2, "multiPopoverCalculateView", {}, "Der Rechner teilt den Betrag oder rechnet ihn von "
-                                              "netto nach brutto."},
-        {3, "multiPopoverAccountsView",
+        {2,
+         "multiPopoverCalculateView",
+         {},
+         "Der Rechner teilt den Betrag oder rechnet ihn von "
+         "netto nach brutto."},
+        {3,
+         "multiPopoverAccountsView",
          {{"Konto:", &ItemKey::account, Value::Kind::Text},
-          {"Kontonummer:", &ItemKey::accountNumber, Value::Kind::Text}}, nullptr},
-        {4, "multiPopoverCategoriesView", {{"Kategorie:", &ItemKey::group, Value::Kind::Text}},
+          {"Kontonummer:", &ItemKey::accountNumber, Value::Kind::Text}},
+         nullptr},
+        {4,
+         "multiPopoverCategoriesView",
+         {{"Kategorie:", &ItemKey::group, Value::Kind::Text}},
          nullptr},
         {5, "multiPopoverTemplatesView", {{"Titel:", &ItemKey::title, Value::Kind::Text}}, nullptr},
-        {6, "multiPopoverSettingsView", {{"Nummer:", &ItemKey::number, Value::Kind::Text}},
+        {6,
+         "multiPopoverSettingsView",
+         {{"Nummer:", &ItemKey::number, Value::Kind::Text}},
          nullptr},
-        {7, "multiPopoverHelpView", {}, "Erfasse Datum, Titel und Betrag; Kolvar rechnet Netto, "
-                                         "Umsatzsteuer und Brutto."},
-        {8, "multiPopoverSettingsViewTax", {{"Umsatzsteuer berechnen", &ItemKey::taxBool,
-                                             Value::Kind::Bool}}, nullptr},
-        {9, "multiPopoverHelpViewTax", {}, "Der Steuersatz kommt aus den Einstellungen "
-                                            "„Steuern“ oder vom gewählten Konto."},
-        {10, "multiPopoverCommentViewTax", {{"Notiz:", &ItemKey::comment, Value::Kind::Text}},
+        {7,
+         "multiPopoverHelpView",
+         {},
+         "Erfasse Datum, Titel und Betrag; Kolvar rechnet Netto, "
+         "Umsatzsteuer und Brutto."},
+        {8,
+         "multiPopoverSettingsViewTax",
+         {{"Umsatzsteuer berechnen", &ItemKey::taxBool, Value::Kind::Bool}},
          nullptr},
-        {11, "multiPopoverHelpViewYear", {}, "Ein Jahr fasst die Abrechnungen eines "
-                                             "Geschäftsjahres zusammen."},
+        {9,
+         "multiPopoverHelpViewTax",
+         {},
+         "Der Steuersatz kommt aus den Einstellungen "
+         "„Steuern“ oder vom gewählten Konto."},
+        {10,
+         "multiPopoverCommentViewTax",
+         {{"Notiz:", &ItemKey::comment, Value::Kind::Text}},
+         nullptr},
+        {11,
+         "multiPopoverHelpViewYear",
+         {},
+         "Ein Jahr fasst die Abrechnungen eines "
+         "Geschäftsjahres zusammen."},
         {12, "multiPopoverCommentViewYear", {}, "Die Notiz zum Jahr steht im Jahresfenster."},
-        {13, "multiPopoverHelpViewTab", {}, "Eine Abrechnung ist ein Zeitraum, etwa ein Monat "
-                                            "oder ein Quartal."},
-        {14, "multiPopoverCommentViewTab", {}, "Die Notiz zur Abrechnung steht im "
-                                               "Abrechnungsfenster."},
-        {47, "multiPopoverViewDatev", {{"DATEV-Daten:", &ItemKey::customDatevData,
-                                        Value::Kind::Text}}, nullptr},
+        {13,
+         "multiPopoverHelpViewTab",
+         {},
+         "Eine Abrechnung ist ein Zeitraum, etwa ein Monat "
+         "oder ein Quartal."},
+        {14,
+         "multiPopoverCommentViewTab",
+         {},
+         "Die Notiz zur Abrechnung steht im "
+         "Abrechnungsfenster."},
+        {47,
+         "multiPopoverViewDatev",
+         {{"DATEV-Daten:", &ItemKey::customDatevData, Value::Kind::Text}},
+         nullptr},
     };
     const View *chosen = nullptr;
     for (const View &view : views)
@@ -508,8 +538,8 @@ void GUIController::openManualSafari()
 {
     // The installed help pages in the desktop's browser; without them, in the help window.
     const QString folder = ManualBook::helpFolder();
-    if (folder.isEmpty()
-        || !Workspace::current().openFile(folder + QStringLiteral("/index.html"))) {
+    if (folder.isEmpty() ||
+        !Workspace::current().openFile(folder + QStringLiteral("/index.html"))) {
         QWidget *window = helpWindow();
         bringToFront(window);
     }
@@ -517,11 +547,10 @@ void GUIController::openManualSafari()
 
 void GUIController::openSheet(const QString &name)
 {
-    static const std::pair<const char *, const char *> pages[] = {
-        {"first", "erste-schritte.html"},
-        {"assi", "index.html"},
-        {"account", "einstellungen.html"},
-        {"entry", "posten.html"}};
+    static const std::pair<const char *, const char *> pages[] = {{"first", "erste-schritte.html"},
+                                                                  {"assi", "index.html"},
+                                                                  {"account", "einstellungen.html"},
+                                                                  {"entry", "posten.html"}};
     QString page;
     for (const auto &[sheet, file] : pages)
         if (name == QLatin1String(sheet))
@@ -567,9 +596,8 @@ void GUIController::buildHelpMenu(QMenu *menu)
     add(tr("Handbuch"), "showIBookWindow", &GUIController::showIBookWindow);
     add(tr("Handbuch im Browser"), "openManualSafari", &GUIController::openManualSafari);
     menu->addSeparator();
-    add(tr("Kurzanleitung im Netz"), "openKurzanleitung", [] {
-        WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/"));
-    });
+    add(tr("Kurzanleitung im Netz"), "openKurzanleitung",
+        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/")); });
     add(tr("Erklärungsvideos"), "openVideos",
         [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/videos/")); });
     add(tr("Hilfe im Netz"), "openManual",
@@ -578,9 +606,8 @@ void GUIController::buildHelpMenu(QMenu *menu)
         [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/")); });
     add(tr("Support"), "openSupport",
         [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/support/")); });
-    add(tr("Kontaktformular im Netz"), "openFeedback", [] {
-        WebLinks::openPage(Settings::shared(), QStringLiteral("/kontakt/kontakt.php"));
-    });
+    add(tr("Kontaktformular im Netz"), "openFeedback",
+        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/kontakt/kontakt.php")); });
     menu->addSeparator();
     add(tr("Feedback senden …"), "showFeedback", &GUIController::showFeedback);
     add(tr("Kolvar News abonnieren …"), "openNewsletter", &GUIController::openNewsletter);

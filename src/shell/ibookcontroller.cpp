@@ -55,8 +55,8 @@ IBookController::IBookController(QWidget *parent)
 bool IBookController::load(const QString &pdfPath)
 {
     m_thumbnails->clear();
-    if (pdfPath.isEmpty() || m_document->load(pdfPath) != QPdfDocument::Error::None
-        || m_document->pageCount() == 0)
+    if (pdfPath.isEmpty() || m_document->load(pdfPath) != QPdfDocument::Error::None ||
+        m_document->pageCount() == 0)
         return false;
     for (int page = 0; page < m_document->pageCount(); ++page) {
         const QSizeF points = m_document->pagePointSize(page);

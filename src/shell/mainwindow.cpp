@@ -360,8 +360,8 @@ void MainWindow::buildMenus()
     QAction *pane = window->addAction(tr("Jahre und Abrechnungen ein-/ausblenden"), this,
                                       &MainWindow::animateSplitView);
     pane->setObjectName(QStringLiteral("animateSplitView"));
-    QAction *customize = window->addAction(tr("Symbolleiste anpassen …"), m_toolbar,
-                                           &ToolbarController::customize);
+    QAction *customize =
+        window->addAction(tr("Symbolleiste anpassen …"), m_toolbar, &ToolbarController::customize);
     customize->setObjectName(QStringLiteral("customizeToolbar"));
     window->addSeparator();
     QAction *welcome = window->addAction(tr("Willkommen …"), m_gui, &GUIController::showWelcome);
