@@ -207,6 +207,8 @@ void GUIController::showInfoPopover()
         auto *edit = new QLineEdit;
         edit->setObjectName(*field.key);
         edit->setMinimumWidth(220);
+        // Amounts and accounts change only in the entry window, which recalculates the entry.
+        edit->setReadOnly(true);
         Binder::bind(edit, items, *field.key, field.kind);
         form->addRow(tr(field.label), edit);
     }
@@ -342,6 +344,16 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
             editor = new QLineEdit;
         editor->setObjectName(*field.key);
         Binder::bind(editor, items, *field.key, field.kind);
+        // Only notes are written here; what the entry's amounts follow from changes in the
+        // entry window, which recalculates the entry.
+        const bool note = *field.key == ItemKey::comment ||
+                          *field.key == ItemKey::customDatevData || field.kind == Value::Kind::Date;
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setReadOnly(!note);
+        if (auto *box = qobject_cast<QCheckBox *>(editor)) {
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+        }
         form->addRow(tr(field.label), editor);
     }
     if (chosen->help) {

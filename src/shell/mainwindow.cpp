@@ -322,7 +322,7 @@ void MainWindow::buildMenus()
     quit->setMenuRole(QAction::QuitRole);
 
     // The features every toolbar item and segment reaches, in the menu as well.
-    QMenu *features = menuBar()->addMenu(tr("&Ablage"));
+    QMenu *features = menuBar()->addMenu(tr("&Aktionen"));
     const std::pair<const char *, const char *> featureTitles[] = {
         {"yearButton", "Neues Jahr"},
         {"listButton", "Neue Abrechnung"},
