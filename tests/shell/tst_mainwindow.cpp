@@ -423,6 +423,8 @@ void TestMainWindow::popoversOfTheSelectedEntry()
     QVERIFY(info);
     QCOMPARE(info->objectName(), QStringLiteral("infoPopover"));
     QCOMPARE(info->findChild<QLineEdit *>(ItemKey::title)->text(), QStringLiteral("Druckerpapier"));
+    // An amount typed there would skip the VAT calculation: only the entry window changes it.
+    QVERIFY(info->findChild<QLineEdit *>(ItemKey::amount)->isReadOnly());
     info->close();
 
     // An attachment that is gone: a beep and nothing else; one that is there: its preview.
