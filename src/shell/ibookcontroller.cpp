@@ -30,6 +30,9 @@ IBookController::IBookController(QWidget *parent)
     m_thumbnails->setObjectName(QStringLiteral("pdfThumbnailView"));
     m_thumbnails->setViewMode(QListView::IconMode);
     m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setMovement(QListView::Static);
+    m_thumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_thumbnails->setIconSize(QSize(96, 136));
     m_thumbnails->setFixedWidth(140);
     m_thumbnails->setStyleSheet(QStringLiteral("QListWidget { background: rgb(223, 223, 223); }"));
