@@ -68,6 +68,15 @@ bool FeatureActions::adopt(QAction *feature)
     return true;
 }
 
+int FeatureActions::adoptAll(const QObject *owner)
+{
+    int adopted = 0;
+    if (owner)
+        for (QAction *feature : owner->findChildren<QAction *>())
+            adopted += adopt(feature) ? 1 : 0;
+    return adopted;
+}
+
 void FeatureActions::connectFeature(const QString &buttonName, std::function<void()> handler)
 {
     if (m_actions.contains(buttonName))

@@ -159,6 +159,17 @@ void TestShellCore::adoptedActionRunsOnce()
     QAction stranger;
     stranger.setObjectName(QStringLiteral("somethingElse"));
     QVERIFY(!features.adopt(&stranger));
+
+    // A subsystem's controller hands over all its feature actions at once.
+    QObject controller;
+    auto *inventory = new QAction(&controller);
+    inventory->setObjectName(QStringLiteral("inventoryButton"));
+    auto *other = new QAction(&controller);
+    other->setObjectName(QStringLiteral("takeOver"));
+    QCOMPARE(features.adoptAll(&controller), 1);
+    QSignalSpy inventorySpy(inventory, &QAction::triggered);
+    features.segmentedAction(1);
+    QCOMPARE(inventorySpy.count(), 1);
     // An action nothing is connected to does nothing, and says so only in the debug log.
     features.action(QStringLiteral("printButton"))->trigger();
 }
