@@ -4,6 +4,7 @@
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
 #include "platform/dialogpanels.h"
+#include "statement/statementcontroller.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
                      &AddController::editYear);
     QObject::connect(window.periodsView(), &QAbstractItemView::doubleClicked, entries,
                      &AddController::editList);
+    installStatementFeature(window, delegate);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,
