@@ -48,7 +48,8 @@ constexpr std::array<std::array<Cell, 8>, 3> kGrid{{
 // Qt's HTML reader ignores a width in a style, so each width is written as an attribute too.
 QString cell(const Cell &cell, const QString &content)
 {
-    // Qt's reader takes the font size of the table for no cell, so each cell names it.
+    // Qt's reader takes the font size of the table for no cell, so each cell names it; a small
+    // element would be small against the document's font, so small type is a span of its own.
     QString style = QStringLiteral("width: %1px; font-size: 7px;").arg(cell.width);
     if (cell.width <= 36)
         style += QStringLiteral(" white-space: nowrap;");
@@ -109,9 +110,9 @@ QString headerHtml()
 {
     return table(std::array<std::array<QString, 8>, 3>{{
         {strong(QStringLiteral("Nr.")), QString(), QStringLiteral("Datum"),
-         QStringLiteral("<strong>Bezeichnung</strong><br><small style=\"font-size: "
-                        "6px;\">Kommentar</small>&nbsp;"),
-         QStringLiteral("<strong>Summe</strong><br><small style=\"font-size: 6px;\">Netto</small>"),
+         QStringLiteral("<strong>Bezeichnung</strong><br><span style=\"font-size: "
+                        "6px;\">Kommentar</span>&nbsp;"),
+         QStringLiteral("<strong>Summe</strong><br><span style=\"font-size: 6px;\">Netto</span>"),
          QString(), QStringLiteral("(Satz)"), strong(QString())},
         {QString(), QString(), QString(), QStringLiteral("Konto"), QStringLiteral("Nummer"),
          QString(), QString(), QString()},
@@ -132,7 +133,7 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
         options.locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat);
     QString title = strong(shortened(p.text(ItemKey::title), 64, full));
     if (options.printWithComment) {
-        title += QStringLiteral("<br><small style=\"font-size: 6px;\">%1</small>&nbsp;")
+        title += QStringLiteral("<br><span style=\"font-size: 6px;\">%1</span>&nbsp;")
                      .arg(shortened(p.text(ItemKey::comment), 89, full));
     }
     const bool unpaid = p.boolValue(ItemKey::unpaidBool);
@@ -170,7 +171,7 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
 
     return table(std::array<std::array<QString, 8>, 3>{{
         {strong(QString::number(number)), QString(), date, title,
-         QStringLiteral("<strong>%1</strong><br><small style=\"font-size: 6px;\">%2</small>")
+         QStringLiteral("<strong>%1</strong><br><span style=\"font-size: 6px;\">%2</span>")
              .arg(gross, net),
          QString(), taxMark, strong(kindMark)},
         {QString(), QString(), accountNumber, account, entryNumber, QString(), QString(),

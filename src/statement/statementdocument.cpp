@@ -35,7 +35,9 @@ QString rateText(const Settings &settings, const QString &key, const QLocale &lo
 // a style.
 QString tableStart(const QString &fontSize)
 {
-    return QStringLiteral("<br><br><table border=\"0\" cellpadding=\"2\" cellspacing=\"2\" "
+    // No line breaks before the table: Qt sets a table off by itself, and with them the first
+    // page would not hold its four tables.
+    return QStringLiteral("<table border=\"0\" cellpadding=\"2\" cellspacing=\"2\" "
                           "width=\"400\" style=\"text-align: left; width: 400px; "
                           "font-size:%1; \">")
         .arg(fontSize);
@@ -48,6 +50,9 @@ QString td(int width, const QString &content, const QString &extraStyle = QStrin
                           "nowrap;%2\">%3</td>")
         .arg(QString::number(width), extraStyle, content);
 }
+
+// The empty first column of the open items; wider, the table would run off the page.
+constexpr int kOpenSpacer = 160;
 
 QString bold(const QString &text)
 {
@@ -158,14 +163,14 @@ QString headHtml(const PeriodPrintInput &input, const VatFigures &figures)
     if (input.showUnpaid) {
         const QString spaces = QStringLiteral("&nbsp;&nbsp;&nbsp;");
         auto openRow = [&](const QString &label, double value) -> QString {
-            return QStringLiteral("<tr>") + td(324, QString(), QStringLiteral(" height: 32px;")) +
+            return QStringLiteral("<tr>") + td(kOpenSpacer, QString(), QStringLiteral(" height: 32px;")) +
                    td(112, spaces) + td(112, label) +
                    td(112, bold(AmountText::withCurrency(
                                AmountText::commaStringFromNumber(value, locale), currency))) +
                    QStringLiteral("</tr>");
         };
         totals += tableStart(QStringLiteral("9px")) + QStringLiteral("<tr>") +
-                  td(324, QString(), QStringLiteral(" height: 32px;")) + td(112, spaces) +
+                  td(kOpenSpacer, QString(), QStringLiteral(" height: 32px;")) + td(112, spaces) +
                   td(112, QString()) + td(112, bold(QStringLiteral("Offene Posten"))) +
                   QStringLiteral("</tr>") +
                   openRow(QStringLiteral("mit Steuern:"), figures.openWith()) +

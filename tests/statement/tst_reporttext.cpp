@@ -217,7 +217,7 @@ private Q_SLOTS:
         const ItemPtr item = entry({{ItemKey::title, Value::text(QStringLiteral("Porto"))}});
         const QString html = itemHTMLStringFromItem(*item, 1, options(false, true));
         QVERIFY(html.contains(QStringLiteral(
-            "<strong>Porto</strong><br><small style=\"font-size: 6px;\"></small>&nbsp;")));
+            "<strong>Porto</strong><br><span style=\"font-size: 6px;\"></span>&nbsp;")));
         // Widths as attributes: Qt's reader ignores them in a style.
         QVERIFY(html.contains(QStringLiteral("width=\"414\"")));
         QVERIFY(html.contains(QStringLiteral("width=\"500\"")));
