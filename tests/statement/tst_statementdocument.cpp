@@ -145,6 +145,12 @@ private Q_SLOTS:
         const PrinterItems items =
             StatementDocument::items(input(period), VatFigures::compute(*period->items()));
         QCOMPARE(items.size(), 4 + 3);
+        // Entries of one day keep the order they are stored in.
+        const QList<ItemPtr> sameDay{makeEntry({2, false, 0, 1, 0, false, 5, "B", ""}),
+                                     makeEntry({2, false, 0, 1, 0, false, 5, "A", ""}),
+                                     makeEntry({2, false, 0, 1, 0, false, 4, "C", ""})};
+        const QList<ItemPtr> sorted = StatementDocument::entriesByDate(sameDay);
+        QCOMPARE(sorted, (QList<ItemPtr>{sameDay[2], sameDay[0], sameDay[1]}));
         QVERIFY(items.at(1)->pageBreakBefore());
         const char *const titles[] = {"Erster", "Zweiter", "Dritter"};
         for (int n = 1; n <= 3; ++n) {
