@@ -2,7 +2,6 @@
 
 #include "app/controllertree.h"
 #include "app/kolvarappdelegate.h"
-#include "app/mainwindow.h"
 #include "app/startupdefaults.h"
 #include "entries/entrysettings.h"
 #include "model/recordkeys.h"
@@ -21,6 +20,8 @@
 #include "statement/statementfiles.h"
 #include "statement/statementsettings.h"
 #include "statement/voranmeldungwindow.h"
+#include "shell/featureactions.h"
+#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,7 +113,7 @@ StatementController::StatementController(ControllerTree &controllers, Settings &
     auto *voranmeldung = new QAction(tr("Voranmeldung …"), this);
     voranmeldung->setObjectName(QStringLiteral("voranmeldungButton"));
     connect(voranmeldung, &QAction::triggered, this, &StatementController::openVoranmeldungsWindow);
-    auto *print = new QAction(tr("Abrechnung drucken …"), this);
+    auto *print = new QAction(tr("Übersicht drucken …"), this);
     print->setObjectName(QStringLiteral("printButton"));
     connect(print, &QAction::triggered, this, &StatementController::openTabJournalPrint);
     m_actions = {voranmeldung, print};
@@ -558,7 +559,8 @@ void StatementController::printJournal()
 StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate)
 {
     auto *controller = new StatementController(delegate.controllers(), Settings::shared(), &window);
-    window.addFeatureMenu(QObject::tr("Voranmeldung"), controller->actions(),
-                          {QStringLiteral("voranmeldungButton")});
+    // The main window's toolbar item and "Ablage" menu start the window and the print sheet.
+    for (QAction *action : controller->actions())
+        window.featureActions()->adopt(action);
     return controller;
 }

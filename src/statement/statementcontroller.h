@@ -91,6 +91,6 @@ private:
     QPdfDocument *m_pdfDocument = nullptr;
 };
 
-// Makes the statement controller beside the main window and puts its actions into the window's
-// "Voranmeldung" menu and toolbar.
+// Makes the statement controller beside the main window, whose feature actions
+// voranmeldungButton and printButton then start it.
 StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate);
