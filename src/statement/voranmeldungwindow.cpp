@@ -186,7 +186,7 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
 
     helpPanel = new QTextBrowser;
     helpPanel->setObjectName(QStringLiteral("voranmeldungHelp"));
-    helpPanel->setMaximumWidth(260);
+    helpPanel->setFixedWidth(250);
     helpPanel->setHtml(tr(
         "<h3>Voranmeldung</h3><p>Die Kennzahlen werden aus allen Posten der gewählten Abrechnung "
         "errechnet. Trage die Zahlungen ein; der Saldo ergibt sich aus Zahlung + Nachzahlung − "
@@ -195,7 +195,13 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
         "Kennzahlen in die Zwischenablage, schreibt die Voranmeldung in den Ausgangskorb und "
         "startet das eingetragene Programm.</p>"));
     helpPanel->hide();
-    connect(taxHelpButton, &QPushButton::toggled, helpPanel, &QWidget::setVisible);
+    // The panel opens beside the content, widening the window rather than squeezing either.
+    connect(taxHelpButton, &QPushButton::toggled, this, [this](bool shown) {
+        if (shown == helpPanel->isVisible())
+            return;
+        helpPanel->setVisible(shown);
+        resize(width() + (shown ? 1 : -1) * (helpPanel->width() + layout()->spacing()), height());
+    });
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_stack, 1);
