@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/shellinstall.h"
+#include "statement/statementcontroller.h"
 
 #include <QApplication>
 #include <QListView>
@@ -62,6 +63,7 @@ int main(int argc, char *argv[])
     installImportFeature(window, delegate);
     installExportFeature(window, delegate, *entries);
     installJournalFeature(window, delegate.controllers(), settings);
+    installStatementFeature(window, delegate);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,
