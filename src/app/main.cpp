@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
+#include "attachments/attachmentsfeature.h"
 #include "entries/addcontroller.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
                      &AddController::editYear);
     QObject::connect(window.periodsView(), &QAbstractItemView::doubleClicked, entries,
                      &AddController::editList);
+    installAttachmentsFeature(window, delegate);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

@@ -1,1 +1,6 @@
 kolvar_add_test(attachments attachmentstore)
+kolvar_add_test(attachments attachmentinfo)
+kolvar_add_test(attachments attachmentcontrollers)
+kolvar_add_test(attachments scanning)
+kolvar_add_test(attachments reveal)
+kolvar_add_ui_test(attachments dropview)
