@@ -8,6 +8,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -137,23 +138,27 @@ EntryAttachmentPanel::EntryAttachmentPanel(MyObjectDatei *controller,
     dropLayout->addWidget(m_image, 1);
     dropLayout->addWidget(m_title);
 
-    auto *buttons = new QHBoxLayout;
-    for (const char *name : {"selectFile", "revealFile", "openFile", "infoButton", "scanButton"}) {
+    // Two columns of buttons keep the panel narrow beside the entries.
+    auto *buttons = new QGridLayout;
+    int position = 0;
+    for (const char *name : {"selectFile", "scanButton", "revealFile", "openFile", "infoButton"}) {
         QAction *action = actionNamed(actions, name);
         if (!action)
             continue;
         QToolButton *button = buttonFor(action, this);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         if (qstrcmp(name, "infoButton") == 0)
             m_infoButton = button;
         else if (qstrcmp(name, "scanButton") == 0)
             m_scanButton = button;
-        buttons->addWidget(button);
+        buttons->addWidget(button, position / 2, position % 2);
+        ++position;
     }
-    buttons->addStretch();
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_drop, 1);
     layout->addLayout(buttons);
+    setMaximumWidth(380);
 
     // The popover: the large preview and every detail of the file.
     m_popover->setObjectName(QStringLiteral("infoPopover"));
