@@ -332,7 +332,8 @@ void SaneScanner::open()
                                                               QString::fromUtf8(device->model));
             devices.append({QString::fromUtf8(device->name), label.trimmed()});
         }
-        Q_EMIT devicesListed(devices, status == SANE_STATUS_GOOD ? QString() : reasonFor(status));
+        const QString error = status == SANE_STATUS_GOOD ? QString() : reasonFor(status);
+        QMetaObject::invokeMethod(this, [this, devices, error] { Q_EMIT devicesListed(devices, error); });
     });
 }
 
@@ -347,7 +348,7 @@ void SaneScanner::readOptions(const QString &device)
             options = readScannerOptions(handle);
             sane_close(handle);
         }
-        Q_EMIT optionsRead(device, options);
+        QMetaObject::invokeMethod(this, [this, device, options] { Q_EMIT optionsRead(device, options); });
     });
 }
 
@@ -363,7 +364,9 @@ void SaneScanner::scan(const ScanSettings &settings, const QString &pdfPath)
     m_cancel = false;
     QMetaObject::invokeMethod(m_worker, [this, settings, pdfPath] {
         const auto finish = [&](int pages, const QString &error, bool cancelled) {
-            Q_EMIT scanFinished(pdfPath, pages, error, cancelled);
+            QMetaObject::invokeMethod(this, [this, pdfPath, pages, error, cancelled] {
+                Q_EMIT scanFinished(pdfPath, pages, error, cancelled);
+            });
         };
         SANE_Handle handle = nullptr;
         SANE_Status status = sane_open(settings.device.toUtf8().constData(), &handle);
@@ -377,6 +380,10 @@ void SaneScanner::scan(const ScanSettings &settings, const QString &pdfPath)
         // Read before the scan starts: a scanning device may refuse questions.
         const int dpi = currentResolution(handle);
 
+        // Every answer is given on the scanner's own thread, whoever listens.
+        const auto report = [this](double fraction) {
+            QMetaObject::invokeMethod(this, [this, fraction] { Q_EMIT progress(fraction); });
+        };
         QList<ScannedPage> pages;
         QString error;
         bool cancelled = false;
@@ -430,9 +437,9 @@ void SaneScanner::scan(const ScanSettings &settings, const QString &pdfPath)
                     data.append(buffer.constData(), length);
                     if (frameBytes > 0) {
                         const double perFrame = threePass ? 3.0 : 1.0;
-                        Q_EMIT progress(qMin(1.0, (frames + data.size() / frameBytes) / perFrame));
+                        report(qMin(1.0, (frames + data.size() / frameBytes) / perFrame));
                     } else {
-                        Q_EMIT progress(-1.0);
+                        report(-1.0);
                     }
                 }
                 if (!error.isEmpty() || cancelled)
