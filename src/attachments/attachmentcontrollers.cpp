@@ -61,8 +61,8 @@ MyObjectDatei::MyObjectDatei(ListController *items, QObject *parent)
     connect(m_items, &ListController::objectChanged, this,
             [this](const RecordPtr &record, const QString &key) {
                 const RecordPtr entry = selectedEntry();
-                if (entry && (!record || record == entry)
-                    && (key.isEmpty() || key == ItemKey::filePath))
+                if (entry && (!record || record == entry) &&
+                    (key.isEmpty() || key == ItemKey::filePath))
                     changeProperties();
             });
     if (selectedEntry())
@@ -139,11 +139,11 @@ bool MyObjectDatei::storeScan(const RecordPtr &entry, const QString &scanPath)
     const AttachmentStore store;
     const QString folder = QFileInfo(scanPath).absolutePath();
     const auto keep = [&] {
-        Alerts::current().run("Fehler!",
-                              UiText::verbatim(QStringLiteral("Der Scan konnte nicht gespeichert "
-                                                              "werden. Er liegt weiterhin im Ordner "
-                                                              "„%1“.")
-                                                   .arg(folder)));
+        Alerts::current().run(
+            "Fehler!", UiText::verbatim(QStringLiteral("Der Scan konnte nicht gespeichert "
+                                                       "werden. Er liegt weiterhin im Ordner "
+                                                       "„%1“.")
+                                            .arg(folder)));
         return false;
     };
     if (!store.checkFolder())

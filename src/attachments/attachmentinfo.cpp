@@ -51,8 +51,8 @@ QString AttachmentInfo::sizeText(qint64 bytes)
     }
     const double shown = double(value);
     const int decimals = shown - std::trunc(shown) >= 0.1 ? 1 : 0;
-    return germanLocale().toString(shown, 'f', decimals) + QLatin1Char(' ')
-           + QLatin1String(units[level]);
+    return germanLocale().toString(shown, 'f', decimals) + QLatin1Char(' ') +
+           QLatin1String(units[level]);
 }
 
 QString AttachmentInfo::dateText(const QDateTime &time)

@@ -18,8 +18,8 @@ bool existsOrAlert(const QString &path)
 {
     if (QFileInfo::exists(path))
         return true;
-    Alerts::current().run("Hinweis!", UiText::verbatim(QStringLiteral("Datei nicht mehr vorhanden\n\n")
-                                                        + path));
+    Alerts::current().run(
+        "Hinweis!", UiText::verbatim(QStringLiteral("Datei nicht mehr vorhanden\n\n") + path));
     return false;
 }
 
@@ -42,7 +42,8 @@ bool AttachmentOpening::reveal(const QString &path)
         return true;
     }
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"),
+        QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()}
          << QString();
@@ -65,8 +66,8 @@ bool AttachmentOpening::open(const QString &path)
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
     const QString name = QFileInfo(path).fileName();
-    Alerts::current().run("Fehler!", UiText::verbatim(
-                                         QStringLiteral("Die Datei „%1“ konnte nicht geöffnet werden.")
-                                             .arg(name)));
+    Alerts::current().run(
+        "Fehler!",
+        UiText::verbatim(QStringLiteral("Die Datei „%1“ konnte nicht geöffnet werden.").arg(name)));
     return false;
 }

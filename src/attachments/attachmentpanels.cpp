@@ -84,7 +84,8 @@ AttachmentInfoView::AttachmentInfoView(AttachmentPanelState *state, bool withTit
     connect(state, &AttachmentPanelState::infoChanged, this, &AttachmentInfoView::refresh);
     connect(state, &AttachmentPanelState::previewChanged, this,
             [this](const QString &path, const QImage &image) {
-                showImage(m_image, path, image, m_image->width() > 0 ? qMin(m_image->width(), 512) : 256);
+                showImage(m_image, path, image,
+                          m_image->width() > 0 ? qMin(m_image->width(), 512) : 256);
             });
     refresh();
 }
@@ -101,13 +102,14 @@ void AttachmentInfoView::refresh()
         showImage(m_image, QString(), attachmentStateImage(QStringLiteral("dropIt")), 160);
 }
 
-void AttachmentInfoView::showImage(QLabel *label, const QString &path, const QImage &image, int side)
+void AttachmentInfoView::showImage(QLabel *label, const QString &path, const QImage &image,
+                                   int side)
 {
     const qreal ratio = label->devicePixelRatioF();
     QPixmap pixmap;
     if (!image.isNull()) {
-        pixmap = QPixmap::fromImage(image.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio,
-                                                 Qt::SmoothTransformation));
+        pixmap = QPixmap::fromImage(
+            image.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     } else if (!path.isEmpty()) {
         pixmap = QFileIconProvider().icon(QFileInfo(path)).pixmap(QSize(side, side), ratio);
     }
@@ -184,7 +186,8 @@ EntryAttachmentPanel::EntryAttachmentPanel(MyObjectDatei *controller,
             [this](const QString &path, const QImage &image) {
                 AttachmentInfoView::showImage(m_image, path, image, 200);
             });
-    AttachmentInfoView::showImage(m_image, QString(), attachmentStateImage(QStringLiteral("dropIt")), 200);
+    AttachmentInfoView::showImage(m_image, QString(),
+                                  attachmentStateImage(QStringLiteral("dropIt")), 200);
 }
 
 void EntryAttachmentPanel::showPopover()

@@ -46,7 +46,8 @@ QImage picturePreview(const QString &path, int side)
     QSize size = reader.size();
     if (size.isValid()) {
         // The reader scales before it turns the picture, so fit the unturned size.
-        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const bool turned =
+            reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
         const QSize upright = turned ? size.transposed() : size;
         QSize target = fitted(upright, side);
         if (upright.width() <= side && upright.height() <= side)
@@ -93,7 +94,8 @@ void AttachmentPreviewer::request(const QString &path, int side)
         if (generation == m_generation)
             Q_EMIT ready(path, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([path, side] { return AttachmentPreview::render(path, side); }));
+    watcher->setFuture(
+        QtConcurrent::run([path, side] { return AttachmentPreview::render(path, side); }));
 }
 
 void AttachmentPreviewer::cancel()

@@ -55,9 +55,10 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate)
     QAction *open = namedAction(&window, "openFile", QObject::tr("Anhang öffnen"));
     QAction *info = namedAction(&window, "infoButton", QObject::tr("Informationen zum Anhang"));
     QAction *scan = namedAction(&window, "scanButton", QObject::tr("Scannen …"));
-    QAction *periodWindow
-        = namedAction(&window, "periodFilesButton", QObject::tr("Anhänge des Zeitraums …"));
-    QAction *yearWindow = namedAction(&window, "yearFilesButton", QObject::tr("Anhänge des Jahres …"));
+    QAction *periodWindow =
+        namedAction(&window, "periodFilesButton", QObject::tr("Anhänge des Zeitraums …"));
+    QAction *yearWindow =
+        namedAction(&window, "yearFilesButton", QObject::tr("Anhänge des Jahres …"));
     info->setEnabled(entry->infoButtonEnabled());
     QObject::connect(entry, &MyObjectDatei::infoButtonEnabledChanged, info, &QAction::setEnabled);
 
@@ -83,10 +84,10 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate)
         scanPanel->showAt(panel->scanButton());
     });
 
-    QWidget *periodFilesWindow = listWindow(periodFiles, QObject::tr("Anhänge des Zeitraums"),
-                                            "periodFilesWindow", &window);
-    QWidget *yearFilesWindow
-        = listWindow(yearFiles, QObject::tr("Anhänge des Jahres"), "yearFilesWindow", &window);
+    QWidget *periodFilesWindow =
+        listWindow(periodFiles, QObject::tr("Anhänge des Zeitraums"), "periodFilesWindow", &window);
+    QWidget *yearFilesWindow =
+        listWindow(yearFiles, QObject::tr("Anhänge des Jahres"), "yearFilesWindow", &window);
     QObject::connect(periodWindow, &QAction::triggered, periodFilesWindow, [periodFilesWindow] {
         periodFilesWindow->show();
         periodFilesWindow->raise();
@@ -98,8 +99,8 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate)
     adoptRefreshAction(window, "changeFilesButton", periodFiles);
     adoptRefreshAction(window, "changeYearFilesButton", yearFiles);
 
-    window.addFeatureMenu(QObject::tr("Anhänge"),
-                          {select, scan, reveal, open, info, nullptr, periodWindow, yearWindow,
-                           nullptr, showDock},
-                          {QStringLiteral("scanButton")});
+    window.addFeatureMenu(
+        QObject::tr("Anhänge"),
+        {select, scan, reveal, open, info, nullptr, periodWindow, yearWindow, nullptr, showDock},
+        {QStringLiteral("scanButton")});
 }

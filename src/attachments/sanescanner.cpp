@@ -58,9 +58,9 @@ QString reasonFor(SANE_Status status)
 
 bool isFeeder(const QString &source)
 {
-    return source.contains(QLatin1String("feeder"), Qt::CaseInsensitive)
-           || source.contains(QLatin1String("ADF"), Qt::CaseInsensitive)
-           || source.contains(QLatin1String("duplex"), Qt::CaseInsensitive);
+    return source.contains(QLatin1String("feeder"), Qt::CaseInsensitive) ||
+           source.contains(QLatin1String("ADF"), Qt::CaseInsensitive) ||
+           source.contains(QLatin1String("duplex"), Qt::CaseInsensitive);
 }
 
 // The option numbers of an open device by name.
@@ -71,8 +71,8 @@ int findOption(SANE_Handle handle, const char *name)
         return -1;
     for (int i = 1; i < count; ++i) {
         const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, i);
-        if (option && option->name && qstrcmp(option->name, name) == 0
-            && SANE_OPTION_IS_ACTIVE(option->cap) && SANE_OPTION_IS_SETTABLE(option->cap))
+        if (option && option->name && qstrcmp(option->name, name) == 0 &&
+            SANE_OPTION_IS_ACTIVE(option->cap) && SANE_OPTION_IS_SETTABLE(option->cap))
             return i;
     }
     return -1;
@@ -81,8 +81,8 @@ int findOption(SANE_Handle handle, const char *name)
 QStringList stringChoices(const SANE_Option_Descriptor *option)
 {
     QStringList choices;
-    if (option->type == SANE_TYPE_STRING
-        && option->constraint_type == SANE_CONSTRAINT_STRING_LIST) {
+    if (option->type == SANE_TYPE_STRING &&
+        option->constraint_type == SANE_CONSTRAINT_STRING_LIST) {
         for (const SANE_String_Const *s = option->constraint.string_list; s && *s; ++s)
             choices.append(QString::fromUtf8(*s));
     }
@@ -92,8 +92,8 @@ QStringList stringChoices(const SANE_Option_Descriptor *option)
 QString stringValue(SANE_Handle handle, int index, const SANE_Option_Descriptor *option)
 {
     QByteArray value(option->size + 1, '\0');
-    if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr)
-        != SANE_STATUS_GOOD)
+    if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
+        SANE_STATUS_GOOD)
         return QString();
     return QString::fromUtf8(value.constData());
 }
@@ -138,8 +138,8 @@ ScannerOptions readScannerOptions(SANE_Handle handle)
                     options.resolutions = {low};
             }
             SANE_Word word = 0;
-            if (sane_control_option(handle, resolution, SANE_ACTION_GET_VALUE, &word, nullptr)
-                == SANE_STATUS_GOOD) {
+            if (sane_control_option(handle, resolution, SANE_ACTION_GET_VALUE, &word, nullptr) ==
+                SANE_STATUS_GOOD) {
                 options.resolution = toDpi(option, word);
                 if (!options.resolutions.contains(options.resolution)) {
                     options.resolutions.append(options.resolution);
@@ -161,8 +161,8 @@ void setString(SANE_Handle handle, const char *name, const QString &value)
     const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, index);
     QByteArray text = value.toUtf8();
     text.resize(qMax<qsizetype>(option->size, text.size() + 1), '\0');
-    const SANE_Status status
-        = sane_control_option(handle, index, SANE_ACTION_SET_VALUE, text.data(), nullptr);
+    const SANE_Status status =
+        sane_control_option(handle, index, SANE_ACTION_SET_VALUE, text.data(), nullptr);
     if (status != SANE_STATUS_GOOD)
         qCWarning(lcScan) << "option" << name << "not set:" << sane_strstatus(status);
 }
@@ -185,11 +185,11 @@ int currentResolution(SANE_Handle handle)
     sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr);
     for (int i = 1; i < count; ++i) {
         const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, i);
-        if (option && option->name && qstrcmp(option->name, SANE_NAME_SCAN_RESOLUTION) == 0
-            && SANE_OPTION_IS_ACTIVE(option->cap)) {
+        if (option && option->name && qstrcmp(option->name, SANE_NAME_SCAN_RESOLUTION) == 0 &&
+            SANE_OPTION_IS_ACTIVE(option->cap)) {
             SANE_Word word = 0;
-            if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &word, nullptr)
-                == SANE_STATUS_GOOD)
+            if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &word, nullptr) ==
+                SANE_STATUS_GOOD)
                 return toDpi(option, word);
         }
     }
@@ -252,8 +252,8 @@ QImage SaneFrameAssembler::image() const
     for (const Frame &frame : m_frames) {
         const int channels = frame.format == Format::Rgb ? 3 : 1;
         for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const uchar *>(frame.data.constData())
-                               + qsizetype(y) * frame.bytesPerLine;
+            const auto *line = reinterpret_cast<const uchar *>(frame.data.constData()) +
+                               qsizetype(y) * frame.bytesPerLine;
             uchar *out = image.scanLine(y);
             for (int x = 0; x < width; ++x) {
                 switch (frame.format) {
@@ -333,7 +333,8 @@ void SaneScanner::open()
             devices.append({QString::fromUtf8(device->name), label.trimmed()});
         }
         const QString error = status == SANE_STATUS_GOOD ? QString() : reasonFor(status);
-        QMetaObject::invokeMethod(this, [this, devices, error] { Q_EMIT devicesListed(devices, error); });
+        QMetaObject::invokeMethod(this,
+                                  [this, devices, error] { Q_EMIT devicesListed(devices, error); });
     });
 }
 
@@ -348,7 +349,8 @@ void SaneScanner::readOptions(const QString &device)
             options = readScannerOptions(handle);
             sane_close(handle);
         }
-        QMetaObject::invokeMethod(this, [this, device, options] { Q_EMIT optionsRead(device, options); });
+        QMetaObject::invokeMethod(this,
+                                  [this, device, options] { Q_EMIT optionsRead(device, options); });
     });
 }
 
@@ -411,9 +413,9 @@ void SaneScanner::scan(const ScanSettings &settings, const QString &pdfPath)
                     error = reasonFor(status);
                     break;
                 }
-                const bool threePass = parameters.format == SANE_FRAME_RED
-                                       || parameters.format == SANE_FRAME_GREEN
-                                       || parameters.format == SANE_FRAME_BLUE;
+                const bool threePass = parameters.format == SANE_FRAME_RED ||
+                                       parameters.format == SANE_FRAME_GREEN ||
+                                       parameters.format == SANE_FRAME_BLUE;
                 const double frameBytes = parameters.lines > 0
                                               ? double(parameters.bytes_per_line) * parameters.lines
                                               : -1.0;

@@ -22,7 +22,7 @@ struct ScannerOptions
     QStringList modes;
     QList<int> resolutions;
     QStringList sources;
-    QString mode;       // the device's current choices
+    QString mode; // the device's current choices
     int resolution = 0;
     QString source;
 };

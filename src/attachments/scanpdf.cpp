@@ -23,7 +23,8 @@ Result<void> ScanPdf::write(const QList<ScannedPage> &pages, const QString &path
             const ScannedPage &page = pages.at(i);
             const int dpi = page.dpi > 0 ? page.dpi : 72;
             const QSizeF points(page.image.width() * 72.0 / dpi, page.image.height() * 72.0 / dpi);
-            writer.setPageSize(QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
+            writer.setPageSize(
+                QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch));
             if (i == 0) {
                 if (!painter.begin(&writer))
                     return Result<void>::failure(failed);

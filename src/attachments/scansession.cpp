@@ -57,8 +57,8 @@ void ScanSession::scanFinished(const QString &pdfPath, int pages, const QString 
             return; // the scan stays in its folder, which the alert named
         }
     } else if (!cancelled) {
-        const QString reason
-            = error.isEmpty() ? QStringLiteral("Der Scanner hat keine Bildzeilen geliefert") : error;
+        const QString reason =
+            error.isEmpty() ? QStringLiteral("Der Scanner hat keine Bildzeilen geliefert") : error;
         Alerts::current().run("Fehler!", UiText::verbatim(SaneScanner::failureText(reason)));
     }
     QDir(folder).removeRecursively();

@@ -28,8 +28,8 @@ bool writeFile(const QString &path, const QByteArray &data)
 
 QStringList listing(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -94,17 +94,50 @@ void TestAttachmentControllers::attachToEntry_data()
     QTest::addColumn<QString>("stored"); // the entry's new file name, empty: unchanged
     QTest::addColumn<QString>("alert");  // the alert's title, empty: none
 
-    QTest::newRow("drop") << "drop" << "" << "RE201507_Rechnung_1436000000.pdf" << "";
-    QTest::newRow("three files: the first") << "dropThree" << "" << "RE201507_Rechnung_1436000000.pdf" << "";
-    QTest::newRow("choose") << "choose" << "" << "RE201507_Rechnung_1436000000.pdf" << "";
-    QTest::newRow("choose cancelled") << "cancel" << "" << "" << "";
-    QTest::newRow("folder") << "dropFolder" << "" << "RE201507_Belege_1436000000." << "";
-    QTest::newRow("no selection, folder missing") << "drop" << "noSelection,noFolder" << "" << "";
-    QTest::newRow("folder missing") << "drop" << "noFolder" << "" << "Achtung!";
-    QTest::newRow("folder missing, choose") << "choose" << "noFolder" << "" << "Achtung!";
-    QTest::newRow("folder is a file") << "drop" << "fileFolder" << "" << "Achtung!";
-    QTest::newRow("vanished source") << "drop" << "vanished" << "" << "Fehler!";
-    QTest::newRow("pipe") << "drop" << "fifo" << "" << "Fehler!";
+    QTest::newRow("drop") << "drop"
+                          << ""
+                          << "RE201507_Rechnung_1436000000.pdf"
+                          << "";
+    QTest::newRow("three files: the first") << "dropThree"
+                                            << ""
+                                            << "RE201507_Rechnung_1436000000.pdf"
+                                            << "";
+    QTest::newRow("choose") << "choose"
+                            << ""
+                            << "RE201507_Rechnung_1436000000.pdf"
+                            << "";
+    QTest::newRow("choose cancelled") << "cancel"
+                                      << ""
+                                      << ""
+                                      << "";
+    QTest::newRow("folder") << "dropFolder"
+                            << ""
+                            << "RE201507_Belege_1436000000."
+                            << "";
+    QTest::newRow("no selection, folder missing") << "drop"
+                                                  << "noSelection,noFolder"
+                                                  << ""
+                                                  << "";
+    QTest::newRow("folder missing") << "drop"
+                                    << "noFolder"
+                                    << ""
+                                    << "Achtung!";
+    QTest::newRow("folder missing, choose") << "choose"
+                                            << "noFolder"
+                                            << ""
+                                            << "Achtung!";
+    QTest::newRow("folder is a file") << "drop"
+                                      << "fileFolder"
+                                      << ""
+                                      << "Achtung!";
+    QTest::newRow("vanished source") << "drop"
+                                     << "vanished"
+                                     << ""
+                                     << "Fehler!";
+    QTest::newRow("pipe") << "drop"
+                          << "fifo"
+                          << ""
+                          << "Fehler!";
 }
 
 void TestAttachmentControllers::attachToEntry()
@@ -120,7 +153,8 @@ void TestAttachmentControllers::attachToEntry()
     if (setup.contains(QLatin1String("noSelection")))
         m_items->setSelectionIndexes({});
     if (setup.contains(QLatin1String("noFolder")))
-        Settings::shared().setString(StoragePaths::docPathKey, m_dir->filePath(QStringLiteral("weg")));
+        Settings::shared().setString(StoragePaths::docPathKey,
+                                     m_dir->filePath(QStringLiteral("weg")));
     if (setup.contains(QLatin1String("fileFolder")))
         Settings::shared().setString(StoragePaths::docPathKey, m_source);
     if (setup == QLatin1String("vanished"))
@@ -224,13 +258,15 @@ void TestAttachmentControllers::listAttachments_data()
     QTest::addColumn<bool>("year");
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("selected");
-    QTest::addColumn<int>("count");   // files in the list afterwards (one was there)
+    QTest::addColumn<int>("count");     // files in the list afterwards (one was there)
     QTest::addColumn<QString>("title"); // of the file that got the copy
 
     for (bool year : {false, true}) {
         const char *owner = year ? "year" : "period";
-        QTest::addRow("%s: drop on no selection adds", owner) << year << "drop" << false << 2 << "1436000000_Rechnung";
-        QTest::addRow("%s: drop on a selection replaces", owner) << year << "drop" << true << 1 << "1436000000_Rechnung";
+        QTest::addRow("%s: drop on no selection adds", owner)
+            << year << "drop" << false << 2 << "1436000000_Rechnung";
+        QTest::addRow("%s: drop on a selection replaces", owner)
+            << year << "drop" << true << 1 << "1436000000_Rechnung";
         QTest::addRow("%s: choose adds", owner) << year << "choose" << true << 2 << "Rechnung";
     }
 }
@@ -257,8 +293,9 @@ void TestAttachmentControllers::listAttachments()
         owner = record;
     }
     ListController parent;
-    parent.setContent(year ? RecordListRef(makeList<Year>({std::static_pointer_cast<Year>(owner)}))
-                           : RecordListRef(makeList<Thelist>({std::static_pointer_cast<Thelist>(owner)})));
+    parent.setContent(
+        year ? RecordListRef(makeList<Year>({std::static_pointer_cast<Year>(owner)}))
+             : RecordListRef(makeList<Thelist>({std::static_pointer_cast<Thelist>(owner)})));
     parent.setSelectionIndex(0);
     std::unique_ptr<MyObjectFile> controller;
     if (year)
@@ -283,7 +320,8 @@ void TestAttachmentControllers::listAttachments()
     QCOMPARE(alerts.count(), 0);
     QCOMPARE(files->count(), count);
     const RecordPtr file = count == 1 ? RecordPtr(existing) : files->arrangedObjects().last();
-    QCOMPARE(file->text(FileKey::filePath), m_documents + QStringLiteral("/1436000000_Rechnung.pdf"));
+    QCOMPARE(file->text(FileKey::filePath),
+             m_documents + QStringLiteral("/1436000000_Rechnung.pdf"));
     QCOMPARE(file->text(FileKey::fileTitle), title);
     QCOMPARE(files->selectedObject(), file);
     QCOMPARE(editing.count(), 1);

@@ -49,9 +49,9 @@ QString makeTurnedJpeg(const QString &path)
     }
     // APP1 "Exif": a little-endian TIFF header and one IFD entry, Orientation (0x0112) = 6.
     QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2);                                 // one entry
+    tiff += QByteArray("\x01\0", 2);                              // one entry
     tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 12); // tag, SHORT, 1, value 6
-    tiff += QByteArray("\0\0\0\0", 4);                              // no next IFD
+    tiff += QByteArray("\0\0\0\0", 4);                            // no next IFD
     const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
     QByteArray segment("\xFF\xE1", 2);
     const quint16 length = qToBigEndian<quint16>(quint16(exif.size() + 2));
@@ -118,7 +118,8 @@ void TestAttachmentInfo::dateText()
 
 void TestAttachmentInfo::infoOfAFile()
 {
-    const QString path = makePdf(m_dir.filePath(QStringLiteral("RE201507_Rechnung_1436000000.pdf")));
+    const QString path =
+        makePdf(m_dir.filePath(QStringLiteral("RE201507_Rechnung_1436000000.pdf")));
     const AttachmentInfo info = AttachmentInfo::forPath(path);
     QCOMPARE(info.state, AttachmentInfo::State::Present);
     QCOMPARE(info.title, QStringLiteral("RE201507_Rechnung_1436000000"));
@@ -141,8 +142,8 @@ void TestAttachmentInfo::missingAndEmptyStatesEmptyEveryField()
     panel.show(m_dir.filePath(QStringLiteral("weg.pdf")));
     QCOMPARE(panel.info().state, AttachmentInfo::State::Missing);
     QCOMPARE(panel.info().title, QStringLiteral("Datei nicht mehr vorhanden"));
-    QCOMPARE(panel.info().kind + panel.info().size + panel.info().creation
-                 + panel.info().modification,
+    QCOMPARE(panel.info().kind + panel.info().size + panel.info().creation +
+                 panel.info().modification,
              QString());
     QCOMPARE(previews.last().at(1).value<QImage>(), attachmentStateImage(QStringLiteral("No")));
 
@@ -159,12 +160,12 @@ void TestAttachmentInfo::preview_data()
     QTest::addColumn<int>("side");
     QTest::addColumn<QSize>("size"); // empty: the file's icon is shown
 
-    QTest::newRow("A4 PDF, entry size") << makePdf(m_dir.filePath(QStringLiteral("a4.pdf"))) << 1024
-                                        << QSize(724, 1024);
-    QTest::newRow("A4 PDF, list size") << m_dir.filePath(QStringLiteral("a4.pdf")) << 256
-                                       << QSize(181, 256);
-    QTest::newRow("turned JPEG") << makeTurnedJpeg(m_dir.filePath(QStringLiteral("quer.jpg")))
-                                 << 64 << QSize(32, 64);
+    QTest::newRow("A4 PDF, entry size")
+        << makePdf(m_dir.filePath(QStringLiteral("a4.pdf"))) << 1024 << QSize(724, 1024);
+    QTest::newRow("A4 PDF, list size")
+        << m_dir.filePath(QStringLiteral("a4.pdf")) << 256 << QSize(181, 256);
+    QTest::newRow("turned JPEG") << makeTurnedJpeg(m_dir.filePath(QStringLiteral("quer.jpg"))) << 64
+                                 << QSize(32, 64);
     const QString small = m_dir.filePath(QStringLiteral("klein.png"));
     QImage(40, 20, QImage::Format_RGB32).save(small);
     QTest::newRow("small picture is not enlarged") << small << 256 << QSize(40, 20);

@@ -35,7 +35,8 @@ void dropFiles(QWidget *target, const QStringList &paths)
         urls.append(QUrl::fromLocalFile(path));
     data.setUrls(urls);
     const QPoint centre = target->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(centre, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QDropEvent drop(centre, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
@@ -89,8 +90,10 @@ void TestAttachmentPanels::initTestCase()
 
 void TestAttachmentPanels::init()
 {
-    Settings::resetShared(m_dir.filePath(QStringLiteral("%1.conf").arg(QString::fromUtf8(QTest::currentTestFunction()))));
-    m_documents = m_dir.filePath(QStringLiteral("Dokumente-%1").arg(QString::fromUtf8(QTest::currentTestFunction())));
+    Settings::resetShared(m_dir.filePath(
+        QStringLiteral("%1.conf").arg(QString::fromUtf8(QTest::currentTestFunction()))));
+    m_documents = m_dir.filePath(
+        QStringLiteral("Dokumente-%1").arg(QString::fromUtf8(QTest::currentTestFunction())));
     QVERIFY(QDir().mkpath(m_documents));
     Settings::shared().setString(StoragePaths::docPathKey, m_documents);
     AttachmentName::setClock([] { return qint64(1436000000); });
@@ -122,13 +125,14 @@ void TestAttachmentPanels::entryPanelShowsTheDroppedFile()
     QVERIFY(panel.scanButton() && panel.infoButton());
 
     dropFiles(panel.dropView(), {m_pdf, m_dir.filePath(QStringLiteral("andere.pdf"))});
-    QCOMPARE(entry->text(ItemKey::filePath), m_documents + QStringLiteral("/RE201507_Rechnung_1436000000.pdf"));
+    QCOMPARE(entry->text(ItemKey::filePath),
+             m_documents + QStringLiteral("/RE201507_Rechnung_1436000000.pdf"));
     QCOMPARE(panel.titleField()->text(), QStringLiteral("RE201507_Rechnung_1436000000"));
     QVERIFY(!panel.imageView()->pixmap().isNull());
     AttachmentInfoView *info = panel.popoverInfo();
     QVERIFY(!info->kindField()->text().isEmpty());
-    QVERIFY(info->sizeField()->text().endsWith(QLatin1String("KB"))
-            || info->sizeField()->text().endsWith(QLatin1String("bytes")));
+    QVERIFY(info->sizeField()->text().endsWith(QLatin1String("KB")) ||
+            info->sizeField()->text().endsWith(QLatin1String("bytes")));
     QVERIFY(!info->modificationField()->text().isEmpty());
     panel.showPopover();
     QVERIFY(panel.infoPopover()->isVisible());

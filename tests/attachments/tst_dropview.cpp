@@ -26,14 +26,16 @@ void TestDropView::drag_data()
                                QUrl::fromLocalFile(QStringLiteral("/a/drei"))};
     const QStringList paths = {QStringLiteral("/a/eins.pdf"), QStringLiteral("/b/zwei.jpg"),
                                QStringLiteral("/a/drei")};
-    QTest::newRow("file manager: link") << files << Qt::DropActions(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction)
-                                        << Qt::LinkAction << paths;
-    QTest::newRow("copy") << files << Qt::DropActions(Qt::CopyAction | Qt::MoveAction) << Qt::CopyAction
-                          << paths;
+    QTest::newRow("file manager: link")
+        << files << Qt::DropActions(Qt::CopyAction | Qt::LinkAction | Qt::MoveAction)
+        << Qt::LinkAction << paths;
+    QTest::newRow("copy") << files << Qt::DropActions(Qt::CopyAction | Qt::MoveAction)
+                          << Qt::CopyAction << paths;
     QTest::newRow("move only") << files << Qt::DropActions(Qt::MoveAction) << Qt::IgnoreAction
                                << QStringList();
     QTest::newRow("web address") << QList<QUrl>{QUrl(QStringLiteral("https://example.org/r.pdf"))}
-                                 << Qt::DropActions(Qt::CopyAction) << Qt::IgnoreAction << QStringList();
+                                 << Qt::DropActions(Qt::CopyAction) << Qt::IgnoreAction
+                                 << QStringList();
     QTest::newRow("web and local: local only")
         << QList<QUrl>{QUrl(QStringLiteral("https://example.org/r.pdf")), files.first()}
         << Qt::DropActions(Qt::CopyAction) << Qt::CopyAction << QStringList{paths.first()};

@@ -90,20 +90,40 @@ void TestScanning::scan_data()
     // Rows whose page is not the whole 80 × 100 mm area: the hand scanner's height is what it
     // delivered, and pixels lost at the line ends narrow the page.
 
-    QTest::newRow("gray 8") << "mode Gray\ndepth 8\n" << "" << "pages:1";
-    QTest::newRow("color 8") << "mode Color\ndepth 8\n" << "" << "pages:1";
-    QTest::newRow("gray 1") << "mode Gray\ndepth 1\n" << "" << "pages:1";
-    QTest::newRow("color 16") << "mode Color\ndepth 16\n" << "" << "pages:1";
-    QTest::newRow("three-pass") << "mode Color\nthree-pass true\n" << "" << "pages:1";
-    QTest::newRow("ppl-loss") << "ppl-loss 7\n" << "" << "pages:1,narrow";
-    QTest::newRow("hand scanner") << "hand-scanner true\n" << "" << "pages:1,any";
-    QTest::newRow("feeder") << "" << "Automatic Document Feeder" << "pages:10";
-    QTest::newRow("jammed") << "read-status-code \"SANE_STATUS_JAMMED\"\n" << ""
+    QTest::newRow("gray 8") << "mode Gray\ndepth 8\n"
+                            << ""
+                            << "pages:1";
+    QTest::newRow("color 8") << "mode Color\ndepth 8\n"
+                             << ""
+                             << "pages:1";
+    QTest::newRow("gray 1") << "mode Gray\ndepth 1\n"
+                            << ""
+                            << "pages:1";
+    QTest::newRow("color 16") << "mode Color\ndepth 16\n"
+                              << ""
+                              << "pages:1";
+    QTest::newRow("three-pass") << "mode Color\nthree-pass true\n"
+                                << ""
+                                << "pages:1";
+    QTest::newRow("ppl-loss") << "ppl-loss 7\n"
+                              << ""
+                              << "pages:1,narrow";
+    QTest::newRow("hand scanner") << "hand-scanner true\n"
+                                  << ""
+                                  << "pages:1,any";
+    QTest::newRow("feeder") << ""
+                            << "Automatic Document Feeder"
+                            << "pages:10";
+    QTest::newRow("jammed") << "read-status-code \"SANE_STATUS_JAMMED\"\n"
+                            << ""
                             << "alert:Der Scan ist fehlgeschlagen: Papierstau im Scanner.";
     QTest::newRow("cancel") << "read-limit true\nread-limit-size 64\nread-delay true\n"
                                "read-delay-duration 20000\n"
-                            << "" << "cancel";
-    QTest::newRow("no scanner") << "" << "" << "noScanner";
+                            << ""
+                            << "cancel";
+    QTest::newRow("no scanner") << ""
+                                << ""
+                                << "noScanner";
 }
 
 void TestScanning::scan()
@@ -122,8 +142,8 @@ void TestScanning::scan()
         dll.write(expect == QLatin1String("noScanner") ? "" : "test\n");
         QFile test(config + QStringLiteral("/test.conf"));
         QVERIFY(test.open(QIODevice::WriteOnly));
-        test.write("number_of_devices 1\nresolution 50.0\ntest-picture \"Solid black\"\n"
-                   + conf.toUtf8());
+        test.write("number_of_devices 1\nresolution 50.0\ntest-picture \"Solid black\"\n" +
+                   conf.toUtf8());
     }
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
