@@ -83,22 +83,32 @@ AttachmentPreviewer::~AttachmentPreviewer() = default;
 
 void AttachmentPreviewer::request(const QString &path, int side)
 {
-    const quint64 generation = ++m_generation;
-    if (QFileInfo(path).size() <= AttachmentPreview::backgroundThreshold) {
-        Q_EMIT ready(path, AttachmentPreview::render(path, side));
+    ++m_generation;
+    m_pending = Request{path, side, m_generation};
+    if (!m_busy)
+        startNext();
+}
+
+void AttachmentPreviewer::startNext()
+{
+    if (!m_pending)
         return;
-    }
+    const Request request = *std::exchange(m_pending, std::nullopt);
+    m_busy = true;
     auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, path, generation] {
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, request] {
         watcher->deleteLater();
-        if (generation == m_generation)
-            Q_EMIT ready(path, watcher->result());
+        m_busy = false;
+        if (request.generation == m_generation)
+            Q_EMIT ready(request.path, watcher->result());
+        startNext();
     });
-    watcher->setFuture(
-        QtConcurrent::run([path, side] { return AttachmentPreview::render(path, side); }));
+    watcher->setFuture(QtConcurrent::run(
+        [request] { return AttachmentPreview::render(request.path, request.side); }));
 }
 
 void AttachmentPreviewer::cancel()
 {
     ++m_generation;
+    m_pending.reset();
 }

@@ -212,28 +212,32 @@ void TestAttachmentInfo::preview()
 
 void TestAttachmentInfo::latePreviewOfAFormerFileIsDropped()
 {
-    // A picture above the threshold is previewed on a worker.
     const QString large = m_dir.filePath(QStringLiteral("gross.bmp"));
     QImage big(1400, 1000, QImage::Format_RGB888);
     big.fill(Qt::green);
     QVERIFY(big.save(large));
-    QVERIFY(QFileInfo(large).size() > AttachmentPreview::backgroundThreshold);
     const QString small = makePdf(m_dir.filePath(QStringLiteral("klein.pdf")));
 
     AttachmentPanelState panel(256);
     QSignalSpy previews(&panel, &AttachmentPanelState::previewChanged);
     panel.show(large);
-    QCOMPARE(previews.count(), 0); // not yet: the worker is at it
+    QCOMPARE(previews.count(), 0); // made on a worker, never in the selection's stride
     panel.show(small);
-    QCOMPARE(previews.count(), 1);
+    QTRY_COMPARE(previews.count(), 1);
     QCOMPARE(previews.last().at(0).toString(), small);
-    QTest::qWait(500);
+    QTest::qWait(300);
     QCOMPARE(previews.count(), 1);
 
     panel.show(large);
     QTRY_COMPARE(previews.count(), 2);
     QCOMPARE(previews.last().at(0).toString(), large);
     QCOMPARE(previews.last().at(1).value<QImage>().size(), QSize(256, 183));
+    // A missing file shows its state image at once, and a preview still under way is dropped.
+    panel.show(small);
+    panel.show(m_dir.filePath(QStringLiteral("weg.pdf")));
+    QCOMPARE(previews.count(), 3);
+    QTest::qWait(300);
+    QCOMPARE(previews.count(), 3);
 }
 
 QTEST_MAIN(TestAttachmentInfo)

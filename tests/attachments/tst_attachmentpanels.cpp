@@ -137,7 +137,7 @@ void TestAttachmentPanels::entryPanelShowsTheDroppedFile()
     panel.showPopover();
     QVERIFY(panel.infoPopover()->isVisible());
     QVERIFY(panel.infoPopover()->windowFlags().testFlag(Qt::Popup));
-    QTest::qWait(50);
+    QTest::qWait(400);
     shoot(&panel, QStringLiteral("entry-panel"));
     shoot(panel.infoPopover(), QStringLiteral("entry-popover"));
     panel.infoPopover()->hide();
@@ -166,7 +166,7 @@ void TestAttachmentPanels::listPanelOpensTheTitleForEditing()
     QCOMPARE(table->currentIndex().column(), 1);
     QCOMPARE(table->model()->index(0, 1).data().toString(), QStringLiteral("1436000000_Rechnung"));
     QCOMPARE(panel.info()->sizeField()->text().isEmpty(), false);
-    QTest::qWait(50);
+    QTest::qWait(400);
     shoot(&panel, QStringLiteral("period-panel"));
 }
 
