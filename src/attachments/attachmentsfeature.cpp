@@ -1,10 +1,11 @@
 #include "attachments/attachmentsfeature.h"
 
 #include "app/kolvarappdelegate.h"
-#include "app/mainwindow.h"
 #include "attachments/attachmentcontrollers.h"
 #include "attachments/attachmentpanels.h"
 #include "attachments/scanpanel.h"
+#include "entries/addcontroller.h"
+#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -35,16 +36,17 @@ QWidget *listWindow(MyObjectFile *controller, const QString &title, const char *
 }
 
 // Connects the hidden button action of the entries' windows that refreshes a list's panel.
-void adoptRefreshAction(QWidget &window, const char *name, MyObjectFile *controller)
+void adoptRefreshAction(AddController &entries, const char *name, MyObjectFile *controller)
 {
-    if (auto *action = window.findChild<QAction *>(QString::fromLatin1(name)))
+    if (QAction *action = entries.action(QString::fromLatin1(name)))
         QObject::connect(action, &QAction::triggered, controller,
                          &MyObjectFile::changePropertiesAction);
 }
 
 } // namespace
 
-void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate)
+void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
+                               AddController &entries)
 {
     auto *entry = new MyObjectDatei(delegate.itemsController(), &window);
     auto *periodFiles = new MyObjectFile(delegate.listController(), &window);
@@ -96,8 +98,8 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate)
         yearFilesWindow->show();
         yearFilesWindow->raise();
     });
-    adoptRefreshAction(window, "changeFilesButton", periodFiles);
-    adoptRefreshAction(window, "changeYearFilesButton", yearFiles);
+    adoptRefreshAction(entries, "changeFilesButton", periodFiles);
+    adoptRefreshAction(entries, "changeYearFilesButton", yearFiles);
 
     window.addFeatureMenu(
         QObject::tr("Anhänge"),
