@@ -74,7 +74,12 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     showDock->setText(QObject::tr("Anhangsbereich"));
 
     auto *scanPanel = new ScanPanel(entry, panel);
-    QObject::connect(select, &QAction::triggered, entry, &MyObjectDatei::selectFile);
+    // The panel stays out of the way of the entries until an attachment is asked for.
+    dock->hide();
+    QObject::connect(select, &QAction::triggered, entry, [entry, dock] {
+        dock->show();
+        entry->selectFile();
+    });
     QObject::connect(reveal, &QAction::triggered, entry, &MyObjectDatei::revealFile);
     QObject::connect(open, &QAction::triggered, entry, &MyObjectDatei::openFile);
     QObject::connect(info, &QAction::triggered, panel, [panel, dock] {
@@ -101,8 +106,6 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     adoptRefreshAction(entries, "changeFilesButton", periodFiles);
     adoptRefreshAction(entries, "changeYearFilesButton", yearFiles);
 
-    window.addFeatureMenu(
-        QObject::tr("Anhänge"),
-        {select, scan, reveal, open, info, nullptr, periodWindow, yearWindow, nullptr, showDock},
-        {QStringLiteral("scanButton")});
+    window.addFeatureMenu(QObject::tr("Anhänge"), {select, scan, reveal, open, info, nullptr,
+                                                   periodWindow, yearWindow, nullptr, showDock});
 }
