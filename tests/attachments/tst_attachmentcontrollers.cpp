@@ -48,6 +48,7 @@ private Q_SLOTS:
     void listAttachments_data();
     void listAttachments();
     void listDropWithoutFolderOrCopyAddsNothing();
+    void scanThatCannotBeStoredStaysInItsFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -355,6 +356,32 @@ void TestAttachmentControllers::listDropWithoutFolderOrCopyAddsNothing()
     controller.viewReceivedDroppedFiles({m_source});
     QCOMPARE(alerts.count(), 2);
     QCOMPARE(listing(m_documents), QStringList());
+}
+
+void TestAttachmentControllers::scanThatCannotBeStoredStaysInItsFolder()
+{
+    MyObjectDatei controller(m_items.get());
+    const RecordPtr entry = m_entries->at(1);
+    const QString folder = m_dir->filePath(QStringLiteral("Scan-abc"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString scan = folder + QStringLiteral("/Scan.pdf");
+    QVERIFY(writeFile(scan, "%PDF-1.4 Scan"));
+    ScriptedAlerts alerts;
+
+    Settings::shared().setString(StoragePaths::docPathKey, m_dir->filePath(QStringLiteral("weg")));
+    QVERIFY(!controller.storeScan(entry, scan));
+    QCOMPARE(alerts.count(), 2); // the folder, then where the scan is
+    QCOMPARE(alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY(alerts.last().text.contains(folder));
+    QVERIFY(QFile::exists(scan));
+    QVERIFY(entry->text(ItemKey::filePath).isEmpty());
+
+    // Stored: the list form of the name, on the entry given, whatever is selected now.
+    Settings::shared().setString(StoragePaths::docPathKey, m_documents);
+    m_items->setSelectionIndex(0);
+    QVERIFY(controller.storeScan(entry, scan));
+    QCOMPARE(entry->text(ItemKey::filePath), m_documents + QStringLiteral("/1436000000_Scan.pdf"));
+    QCOMPARE(m_entries->at(0)->text(ItemKey::filePath), QStringLiteral("/alt/vorher.pdf"));
 }
 
 QTEST_MAIN(TestAttachmentControllers)
