@@ -3,6 +3,9 @@
 #include "app/startupdefaults.h"
 #include "attachments/attachmentsfeature.h"
 #include "entries/addcontroller.h"
+#include "export/exportfeature.h"
+#include "import/importfeature.h"
+#include "journal/journalfeature.h"
 #include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
@@ -57,6 +60,9 @@ int main(int argc, char *argv[])
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     installShell(window, delegate, *entries);
     installLedgersFeature(window, delegate, *entries);
+    installImportFeature(window, delegate);
+    installExportFeature(window, delegate, *entries);
+    installJournalFeature(window, delegate.controllers(), settings);
     installAttachmentsFeature(window, delegate, *entries);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
