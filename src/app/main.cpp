@@ -1,6 +1,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
+#include "attachments/attachmentsfeature.h"
 #include "entries/addcontroller.h"
 #include "export/exportfeature.h"
 #include "import/importfeature.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
     installExportFeature(window, delegate, *entries);
     installJournalFeature(window, delegate.controllers(), settings);
     installStatementFeature(window, delegate);
+    installAttachmentsFeature(window, delegate, *entries);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

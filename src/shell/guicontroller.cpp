@@ -1,5 +1,7 @@
 #include "shell/guicontroller.h"
 
+#include "attachments/attachmentpreview.h"
+
 #include "app/fileopendispatcher.h"
 #include "app/kolvarappdelegate.h"
 #include "model/recordkeys.h"
@@ -56,26 +58,13 @@ void bringToFront(QWidget *window)
     window->activateWindow();
 }
 
-// The preview of an attached file: a PDF's first page, an image, else the file type's icon.
+// The preview of an attached file: a PDF's first page, a picture upright, else the file type's
+// icon.
 QImage previewImage(const QString &path)
 {
-    const QSize box(1024, 1024);
-    QPdfDocument pdf;
-    if (pdf.load(path) == QPdfDocument::Error::None && pdf.pageCount() > 0) {
-        const QSize size = pdf.pagePointSize(0).scaled(box, Qt::KeepAspectRatio).toSize();
-        const QImage page = pdf.render(0, size);
-        if (!page.isNull())
-            return page;
-    }
-    QImageReader reader(path);
-    if (reader.canRead()) {
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
-            reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        if (!image.isNull())
-            return image;
-    }
+    const QImage preview = AttachmentPreview::render(path, 1024);
+    if (!preview.isNull())
+        return preview;
     return QFileIconProvider().icon(QFileInfo(path)).pixmap(128, 128).toImage();
 }
 
