@@ -2,7 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
-#include "entries/addcontroller.h"
+#include "entries/entriesfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
@@ -51,21 +51,7 @@ int main(int argc, char *argv[])
     KolvarAppDelegate delegate(settings);
     MainWindow window(&delegate);
     // Years, periods and entries: their controller lives beside the window, owned by it.
-    auto *entries = new AddController(delegate.controllers(), settings, &window);
-    QList<QAction *> entryActions;
-    for (const char *name :
-         {"addYear", "editYear", "deleteYear", "", "addList", "editList", "deleteList", "",
-          "addItem", "editItem", "duplicateItem", "deleteItem", "", "editRates"})
-        entryActions.append(*name ? entries->action(QString::fromLatin1(name)) : nullptr);
-    window.addFeatureMenu(QObject::tr("Buchungen"), entryActions,
-                          {QStringLiteral("addYear"), QStringLiteral("addList"),
-                           QStringLiteral("addItem"), QStringLiteral("deleteItem")});
-    QObject::connect(window.entriesView(), &QAbstractItemView::doubleClicked, entries,
-                     &AddController::editItem);
-    QObject::connect(window.yearsView(), &QAbstractItemView::doubleClicked, entries,
-                     &AddController::editYear);
-    QObject::connect(window.periodsView(), &QAbstractItemView::doubleClicked, entries,
-                     &AddController::editList);
+    installEntriesFeature(window, delegate);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

@@ -2,9 +2,8 @@
 
 #include "app/clientdialog.h"
 #include "app/kolvarappdelegate.h"
-#include "controls/entryrowcolumns.h"
-#include "controls/notificationtablecellview.h"
 #include "controls/qxsplitview.h"
+#include "entries/entriestable.h"
 #include "platform/binder.h"
 
 #include <QAction>
@@ -45,7 +44,7 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     , m_clientChooser(new QComboBox)
     , m_years(new QListView)
     , m_periods(new QListView)
-    , m_entries(new QTableView)
+    , m_entries(new EntriesTable(delegate->controllers(), delegate->settings()))
     , m_clientDialog(new ClientDialog(delegate, this))
 {
     setWindowTitle(QStringLiteral("Kolvar"));
@@ -68,43 +67,23 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     toolbar->setMovable(false);
     toolbar->addWidget(new QLabel(tr("Mandant: ")));
     toolbar->addWidget(m_clientChooser);
-    QAction *create = toolbar->addAction(tr("Neuer Mandant"), delegate,
-                                         &KolvarAppDelegate::createClient);
+    QAction *create =
+        toolbar->addAction(tr("Neuer Mandant"), delegate, &KolvarAppDelegate::createClient);
     create->setObjectName(QStringLiteral("createClient"));
-    QAction *edit = toolbar->addAction(tr("Mandant bearbeiten …"), delegate,
-                                       &KolvarAppDelegate::editClient);
+    QAction *edit =
+        toolbar->addAction(tr("Mandant bearbeiten …"), delegate, &KolvarAppDelegate::editClient);
     edit->setObjectName(QStringLiteral("editClient"));
-    QAction *remove = toolbar->addAction(tr("Mandant löschen …"), delegate,
-                                         &KolvarAppDelegate::deleteClient);
+    QAction *remove =
+        toolbar->addAction(tr("Mandant löschen …"), delegate, &KolvarAppDelegate::deleteClient);
     remove->setObjectName(QStringLiteral("deleteClient"));
     connect(delegate, &KolvarAppDelegate::editClientRequested, m_clientDialog,
             &ClientDialog::showForEditing);
 
-    // The entries show the row's buttons with the attachment mark first and the tax mark last.
-    ListController *items = delegate->itemsController();
-    QList<ListController::Column> entryColumns = items->columns();
-    entryColumns.prepend(EntryRowColumns::attachmentColumn());
-    entryColumns.append(EntryRowColumns::taxMarkColumn());
-    items->setColumns(entryColumns);
-
     Binder::attachView(m_years, delegate->yearController());
     Binder::attachView(m_periods, delegate->listController());
-    Binder::attachView(m_entries, items);
-    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(m_years),
-                                    static_cast<QAbstractItemView *>(m_periods),
-                                    static_cast<QAbstractItemView *>(m_entries)})
+    for (QAbstractItemView *view :
+         {static_cast<QAbstractItemView *>(m_years), static_cast<QAbstractItemView *>(m_periods)})
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_entries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_entries->horizontalHeader()->setStretchLastSection(true);
-    m_entries->verticalHeader()->hide();
-    // Rows are tinted by their kind instead of alternating.
-    auto *rowDelegate = new NotificationTableCellView(m_entries);
-    rowDelegate->setButtons({QXTableViewActionButton(1, &EntryRowColumns::infoImage),
-                             QXTableViewActionButton(2, &EntryRowColumns::attachmentImage, true)});
-    m_entries->setItemDelegate(rowDelegate);
-    m_entries->setShowGrid(false);
-    m_entries->setWordWrap(false);
-    m_entries->horizontalHeader()->resizeSection(0, 52);
 
     auto *side = new QXSplitView(Qt::Vertical);
     side->addWidget(titled(tr("Jahre"), m_years));

@@ -6,12 +6,16 @@
 #include <QObject>
 #include <QPointer>
 
+class ArrayControllerTab;
 class CalculatorPopup;
 class ControllerTree;
 class EntryWindow;
 class LabelWindow;
+class ListsPreferencesWindow;
 class QAction;
 class QWidget;
+class RMBlurredView;
+class RowDrag;
 class Settings;
 
 // The entry window's controller, and the years and periods: a slot per action, thin over the
@@ -26,9 +30,9 @@ public:
     ~AddController() override;
 
     // The feature actions, by object name: addYear, editYear, deleteYear, addList, editList,
-    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates; and the two hidden
-    // attachment refreshes changeYearFilesButton and changeFilesButton, which the attachment lists
-    // hear.
+    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates, editLists, addAccount,
+    // addGroup, addTemplate, makeTemplateFromItem; and the two hidden attachment refreshes
+    // changeYearFilesButton and changeFilesButton, which the attachment lists hear.
     QList<QAction *> actions() const { return m_actions; }
     QAction *action(const QString &name) const;
 
@@ -36,8 +40,28 @@ public:
     CalculatorPopup *calculator() const;
     QWidget *yearWindow();
     QWidget *listWindow();
+    // The accounts, categories, templates and rates in one window.
+    ListsPreferencesWindow *preferencesWindow();
     QWidget *ratesWindow();
     const EntrySession &session() const { return m_session; }
+
+    // The row drags of the lists; the periods' takes entries dropped on a period.
+    RowDrag *clientDrag() const { return m_clientDrag; }
+    RowDrag *yearDrag() const { return m_yearDrag; }
+    ArrayControllerTab *periodDrag() const { return m_periodDrag; }
+    RowDrag *accountDrag() const { return m_accountDrag; }
+    RowDrag *groupDrag() const { return m_groupDrag; }
+    RowDrag *templateDrag() const { return m_templateDrag; }
+
+    // The blurred overlay of the main window and the field that takes the focus under it.
+    void setOverlay(RMBlurredView *overlay, QWidget *firstResponder, QWidget *itemsTable);
+    // The percent text of a rate: "19 %", "7.5 %"; no number gives the empty text.
+    static QString percentStringFromNumber(const Value &number);
+
+Q_SIGNALS:
+    // The welcome sheet or the first-steps menu is due; the main window shows it.
+    void welcomeSheetRequested();
+    void firstStepsMenuRequested();
 
 public Q_SLOTS:
     void addYear();
@@ -63,6 +87,25 @@ public Q_SLOTS:
     void setToday();
     void validateAccountTitle();
     void validateAccountNumber();
+
+    void editLists();
+    void addAccount();
+    void addGroup();
+    void addTemplate();
+    void makeTemplateFromItem();
+    // Apply the selected category, account or template of the search lists to the open entry.
+    void selectGroupSearchSheet();
+    void selectAccountSearchSheet();
+    void selectTemplateSearchSheet();
+
+    void showWelcome();
+    void clickStepsButton();
+    // Shows the overlay over the main window, which then keeps its size until fadeNewViewOut.
+    void fadeNewViewIn();
+    void fadeNewViewOut();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QAction *makeAction(const QString &name, const QString &text, void (AddController::*slot)());
@@ -92,4 +135,15 @@ private:
     QPointer<LabelWindow> m_listWindow;
     QPointer<QWidget> m_ratesWindow;
     QPointer<CalculatorPopup> m_calculator;
+    QPointer<ListsPreferencesWindow> m_preferences;
+    RowDrag *m_clientDrag;
+    RowDrag *m_yearDrag;
+    ArrayControllerTab *m_periodDrag;
+    RowDrag *m_accountDrag;
+    RowDrag *m_groupDrag;
+    RowDrag *m_templateDrag;
+    QPointer<RMBlurredView> m_overlay;
+    QPointer<QWidget> m_overlayResponder;
+    QPointer<QWidget> m_itemsTable;
+    void showRateLabels();
 };

@@ -855,6 +855,12 @@ QVariant ListController::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags ListController::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (m_dragHandler) {
+        // Rows are dragged and dropped on; the space below the last row takes drops too.
+        result |= Qt::ItemIsDropEnabled;
+        if (index.isValid())
+            result |= Qt::ItemIsDragEnabled;
+    }
     if (!index.isValid() || index.column() >= m_columns.size())
         return result;
     const Column &column = m_columns.at(index.column());
@@ -862,4 +868,44 @@ Qt::ItemFlags ListController::flags(const QModelIndex &index) const
         result |= column.kind == Value::Kind::Bool ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     }
     return result;
+}
+
+QStringList ListController::mimeTypes() const
+{
+    return m_dragHandler ? m_dragHandler->mimeTypes() : QStringList();
+}
+
+QMimeData *ListController::mimeData(const QModelIndexList &indexes) const
+{
+    if (!m_dragHandler)
+        return nullptr;
+    IndexSet rows;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.model() == this)
+            rows.append(index.row());
+    }
+    rows = normalized(rows);
+    return rows.isEmpty() ? nullptr : m_dragHandler->mimeData(rows);
+}
+
+bool ListController::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                     int /*column*/, const QModelIndex &parent) const
+{
+    return m_dragHandler && data && m_dragHandler->canDrop(data, action, row, parent);
+}
+
+bool ListController::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                  int /*column*/, const QModelIndex &parent)
+{
+    return m_dragHandler && data && m_dragHandler->drop(data, action, row, parent);
+}
+
+Qt::DropActions ListController::supportedDragActions() const
+{
+    return m_dragHandler ? Qt::CopyAction | Qt::MoveAction : Qt::IgnoreAction;
+}
+
+Qt::DropActions ListController::supportedDropActions() const
+{
+    return m_dragHandler ? Qt::CopyAction | Qt::MoveAction : Qt::IgnoreAction;
 }

@@ -1,0 +1,51 @@
+#include "entries/rowdragview.h"
+
+#include "entries/rowdrag.h"
+
+#include <QAbstractItemView>
+#include <QDropEvent>
+#include <QMimeData>
+
+RowDragView *RowDragView::install(QAbstractItemView *view, RowDrag *drag)
+{
+    return new RowDragView(view, drag);
+}
+
+RowDragView::RowDragView(QAbstractItemView *view, RowDrag *drag)
+    : QObject(view)
+    , m_view(view)
+    , m_drag(drag)
+{
+    view->setDragEnabled(true);
+    view->setAcceptDrops(true);
+    view->viewport()->setAcceptDrops(true);
+    view->setDropIndicatorShown(true);
+    view->setDragDropMode(QAbstractItemView::DragDrop);
+    // A move is carried out by the controller at the drop; the view must neither blank nor
+    // remove the dragged cells afterwards.
+    view->setDragDropOverwriteMode(false);
+    view->setDefaultDropAction(Qt::MoveAction);
+    // A drag carries one row, a deletion removes one record.
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->viewport()->installEventFilter(this);
+}
+
+bool RowDragView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport())
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    auto *drop = static_cast<QDropEvent *>(event);
+    // The modifiers at this moment decide, whatever the cursor showed while hovering.
+    const bool own = drop->mimeData() && drop->mimeData()->hasFormat(RowDrag::originType) &&
+                     drop->mimeData()->hasFormat(RowDrag::movedRowsType(m_drag->typeName())) &&
+                     (drop->source() == m_view || drop->source() == nullptr);
+    const bool copy =
+        !own || (drop->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
+    drop->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
+    if (type == QEvent::Drop)
+        m_drag->setPointedRow(m_view->indexAt(drop->position().toPoint()).row());
+    return false;
+}
