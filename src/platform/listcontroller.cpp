@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <cmath>
@@ -219,6 +220,27 @@ void ListController::setFilterPredicate(const Predicate &predicate)
 {
     m_filter = predicate;
     rearrangeObjects();
+}
+
+ListController::Predicate ListController::searchPredicate(const QStringList &keys,
+                                                          const QString &text,
+                                                          Qt::CaseSensitivity cs)
+{
+    QList<Properties::KeyId> ids;
+    for (const QString &key : keys)
+        ids.append(Properties::internKey(key));
+    return
+        [ids, matcher = std::make_shared<const QStringMatcher>(text, cs)](const RecordPtr &record) {
+            const Properties &properties = record->properties();
+            for (Properties::KeyId id : ids) {
+                const Value *value = properties.find(id);
+                // An absent key reads as the empty text, which contains only the empty text.
+                const QStringView haystack = value ? value->textView() : QStringView();
+                if (matcher->indexIn(haystack) >= 0)
+                    return true;
+            }
+            return false;
+        };
 }
 
 void ListController::rearrangeObjects()

@@ -184,6 +184,10 @@ public:
     QList<SortDescriptor> sortDescriptors() const { return m_sortDescriptors; }
     void setSortDescriptors(const QList<SortDescriptor> &descriptors);
     Predicate filterPredicate() const { return m_filter; }
+    // The filter of a search field: the records whose text under any of `keys` contains `text`
+    // (as QString::contains with `cs`). The keys and the text are prepared once, not per record.
+    static Predicate searchPredicate(const QStringList &keys, const QString &text,
+                                     Qt::CaseSensitivity cs = Qt::CaseInsensitive);
     // An empty function removes the filter.
     void setFilterPredicate(const Predicate &predicate);
     // Reads the content again (a following controller asks its parent's record for the list

@@ -61,6 +61,9 @@ public:
 
     // The text of a text, the resource name of an image; empty for every other kind.
     QString toString() const;
+    // The same without a copy: a view of the text held (empty for every other kind), valid as
+    // long as this value is.
+    QStringView textView() const;
     // The date of a date value (invalid for every other kind).
     QDateTime toDateTime() const;
     double secondsSinceReferenceDate() const;
@@ -88,8 +91,7 @@ private:
     bool hasBox() const;
     void release() noexcept;
     // A value held inline: its kind, and its payload stored in the union member `slot`.
-    template<auto slot, typename T>
-    static Value inlineValue(Kind kind, T payload);
+    template<auto slot, typename T> static Value inlineValue(Kind kind, T payload);
 
     union Payload {
         float f;
