@@ -47,7 +47,8 @@ bool isDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-template<typename T> T clampedFromDouble(double value)
+template<typename T>
+T clampedFromDouble(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -115,8 +116,7 @@ double floatFromText(QStringView text, bool exponent)
     }
     if (!digits)
         return 0.0;
-    if (exponent && i < text.size() &&
-        (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
+    if (exponent && i < text.size() && (text[i] == QLatin1Char('e') || text[i] == QLatin1Char('E'))) {
         qsizetype j = i + 1;
         QByteArray tail("e");
         if (j < text.size() && (text[j] == QLatin1Char('+') || text[j] == QLatin1Char('-')))
@@ -130,8 +130,8 @@ double floatFromText(QStringView text, bool exponent)
     // The plain decimal written out above, read without the process locale: under a German
     // desktop the C library would stop at the ".".
     double value = 0.0;
-    if (std::from_chars(number.constData(), number.constData() + number.size(), value).ec ==
-        std::errc::result_out_of_range)
+    if (std::from_chars(number.constData(), number.constData() + number.size(), value).ec
+        == std::errc::result_out_of_range)
         return outOfRange(number);
     return value;
 }
@@ -168,8 +168,8 @@ bool boolFromText(QStringView text)
     if (i >= text.size())
         return false;
     const QChar c = text[i];
-    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T') ||
-           c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
+    return c == QLatin1Char('Y') || c == QLatin1Char('y') || c == QLatin1Char('T')
+           || c == QLatin1Char('t') || (c >= QLatin1Char('1') && c <= QLatin1Char('9'));
 }
 
 qint64 truncatedInteger(double value)
@@ -246,7 +246,8 @@ Value::~Value()
     release();
 }
 
-template<auto slot, typename T> Value Value::inlineValue(Kind kind, T payload)
+template<auto slot, typename T>
+Value Value::inlineValue(Kind kind, T payload)
 {
     Value v;
     v.m_kind = kind;
@@ -289,9 +290,8 @@ Value Value::now()
     // the other still carry distinct creation times.
     static std::atomic<double> last{0.0};
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    double seconds =
-        double(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) / 1e9 -
-        double(referenceDateOffset);
+    double seconds = double(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count()) / 1e9
+                     - double(referenceDateOffset);
     double previous = last.load(std::memory_order_relaxed);
     for (;;) {
         if (seconds <= previous)
@@ -447,7 +447,8 @@ QDateTime Value::toDateTime() const
     if (m_kind != Kind::Date)
         return QDateTime();
     const double msecs = std::round((m_u.d + double(referenceDateOffset)) * 1000.0);
-    return QDateTime::fromMSecsSinceEpoch(clampedFromDouble<qint64>(msecs), Qt::UTC).toLocalTime();
+    return QDateTime::fromMSecsSinceEpoch(clampedFromDouble<qint64>(msecs), Qt::UTC)
+        .toLocalTime();
 }
 
 double Value::secondsSinceReferenceDate() const
@@ -458,7 +459,7 @@ double Value::secondsSinceReferenceDate() const
 QByteArray Value::toByteArray() const
 {
     return m_kind == Kind::Data && m_u.box ? static_cast<const DataBox *>(m_u.box)->bytes
-                                           : QByteArray();
+                                            : QByteArray();
 }
 
 QVariant Value::toVariant() const

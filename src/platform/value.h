@@ -91,7 +91,8 @@ private:
     bool hasBox() const;
     void release() noexcept;
     // A value held inline: its kind, and its payload stored in the union member `slot`.
-    template<auto slot, typename T> static Value inlineValue(Kind kind, T payload);
+    template<auto slot, typename T>
+    static Value inlineValue(Kind kind, T payload);
 
     union Payload {
         float f;
