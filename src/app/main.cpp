@@ -1,12 +1,15 @@
 #include "app/kolvarappdelegate.h"
-#include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
+#include "entries/addcontroller.h"
 #include "entries/entriesfeature.h"
+#include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
+#include "shell/mainwindow.h"
+#include "shell/shellinstall.h"
 
 #include <QApplication>
 #include <QListView>
@@ -51,7 +54,10 @@ int main(int argc, char *argv[])
     KolvarAppDelegate delegate(settings);
     MainWindow window(&delegate);
     // Years, periods and entries: their controller lives beside the window, owned by it.
-    installEntriesFeature(window, delegate);
+    auto *entries = new AddController(delegate.controllers(), settings, &window);
+    installShell(window, delegate, *entries);
+    installEntriesFeature(window, *entries);
+    installLedgersFeature(window, delegate, *entries);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,
@@ -63,6 +69,7 @@ int main(int argc, char *argv[])
     });
     if (!delegate.awakeFromNib(&window))
         return 0;
+    startShell(window);
     const int status = app.exec();
     settings.synchronize();
     return status;

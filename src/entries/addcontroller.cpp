@@ -118,8 +118,6 @@ AddController::AddController(ControllerTree &controllers, Settings &settings, QW
                &AddController::duplicateItem);
     makeAction(QStringLiteral("deleteItem"), tr("Posten löschen"), &AddController::deleteItem);
     makeAction(QStringLiteral("editRates"), tr("Steuersätze …"), &AddController::editRates);
-    makeAction(QStringLiteral("editLists"), tr("Konten, Kategorien und Vorlagen …"),
-               &AddController::editLists);
     makeAction(QStringLiteral("addAccount"), tr("Neues Konto"), &AddController::addAccount);
     makeAction(QStringLiteral("addGroup"), tr("Neue Kategorie"), &AddController::addGroup);
     makeAction(QStringLiteral("addTemplate"), tr("Neue Vorlage"), &AddController::addTemplate);
@@ -257,22 +255,17 @@ void AddController::deleteList()
         QApplication::beep();
 }
 
-ListsPreferencesWindow *AddController::preferencesWindow()
-{
-    if (!m_preferences) {
-        m_preferences =
-            new ListsPreferencesWindow(new AccountsPane(m_controllers.accounts(), m_accountDrag),
-                                       new GroupsPane(m_controllers.groups(), m_groupDrag),
-                                       new TemplatesPane(m_controllers.templates(), m_templateDrag),
-                                       new RatesPane(m_settings), m_window);
-    }
-    return m_preferences;
-}
-
 QWidget *AddController::ratesWindow()
 {
-    preferencesWindow()->showPane(ListsPreferencesWindow::Rates);
-    return m_preferences;
+    if (!m_ratesWindow) {
+        m_ratesWindow = new QWidget(m_window, Qt::Window);
+        m_ratesWindow->setObjectName(QStringLiteral("ratesWindow"));
+        m_ratesWindow->setWindowTitle(tr("Steuersätze"));
+        auto *layout = new QVBoxLayout(m_ratesWindow);
+        layout->addWidget(new RatesPane(m_settings));
+    }
+    m_ratesWindow->findChild<RatesPane *>()->reload();
+    return m_ratesWindow;
 }
 
 void AddController::editRates()
@@ -660,39 +653,33 @@ void AddController::applyState(const VatCalculation::WindowState &state)
 
 // --- Accounts, categories and templates -----------------------------------------------------
 
-void AddController::editLists()
+void AddController::addTo(List list)
 {
-    ListsPreferencesWindow *window = preferencesWindow();
-    if (window->currentPane() == ListsPreferencesWindow::Rates)
-        window->showPane(ListsPreferencesWindow::Accounts);
-    present(window);
+    ListController *controller = list == List::Groups     ? m_controllers.groups()
+                                 : list == List::Accounts ? m_controllers.accounts()
+                                                          : m_controllers.templates();
+    const RecordPtr record = ListCommands::addRecord(*controller, list == List::Templates,
+                                                     QDateTime::currentSecsSinceEpoch());
+    if (!record) {
+        QApplication::beep();
+        return;
+    }
+    Q_EMIT listRecordAdded(list, record);
 }
 
 void AddController::addAccount()
 {
-    ListsPreferencesWindow *window = preferencesWindow();
-    window->showPane(ListsPreferencesWindow::Accounts);
-    present(window);
-    if (!window->accounts()->add())
-        QApplication::beep();
+    addTo(List::Accounts);
 }
 
 void AddController::addGroup()
 {
-    ListsPreferencesWindow *window = preferencesWindow();
-    window->showPane(ListsPreferencesWindow::Groups);
-    present(window);
-    if (!window->groups()->add())
-        QApplication::beep();
+    addTo(List::Groups);
 }
 
 void AddController::addTemplate()
 {
-    ListsPreferencesWindow *window = preferencesWindow();
-    window->showPane(ListsPreferencesWindow::Templates);
-    present(window);
-    if (!window->templates()->add())
-        QApplication::beep();
+    addTo(List::Templates);
 }
 
 void AddController::makeTemplateFromItem()
@@ -709,10 +696,7 @@ void AddController::makeTemplateFromItem()
         return;
     }
     // The user names the template at once.
-    ListsPreferencesWindow *window = preferencesWindow();
-    window->showPane(ListsPreferencesWindow::Templates);
-    present(window);
-    window->templates()->startEditing(templateItem);
+    Q_EMIT listRecordAdded(List::Templates, templateItem);
 }
 
 void AddController::selectGroupSearchSheet()

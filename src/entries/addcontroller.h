@@ -11,7 +11,6 @@ class CalculatorPopup;
 class ControllerTree;
 class EntryWindow;
 class LabelWindow;
-class ListsPreferencesWindow;
 class QAction;
 class QWidget;
 class RMBlurredView;
@@ -30,8 +29,8 @@ public:
     ~AddController() override;
 
     // The feature actions, by object name: addYear, editYear, deleteYear, addList, editList,
-    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates, editLists, addAccount,
-    // addGroup, addTemplate, makeTemplateFromItem; and the two hidden attachment refreshes
+    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates, addAccount, addGroup,
+    // addTemplate, makeTemplateFromItem; and the two hidden attachment refreshes
     // changeYearFilesButton and changeFilesButton, which the attachment lists hear.
     QList<QAction *> actions() const { return m_actions; }
     QAction *action(const QString &name) const;
@@ -40,9 +39,10 @@ public:
     CalculatorPopup *calculator() const;
     QWidget *yearWindow();
     QWidget *listWindow();
-    // The accounts, categories, templates and rates in one window.
-    ListsPreferencesWindow *preferencesWindow();
     QWidget *ratesWindow();
+
+    // The client's lists that the add actions add to.
+    enum class List { Groups, Accounts, Templates };
     const EntrySession &session() const { return m_session; }
 
     // The row drags of the lists; the periods' takes entries dropped on a period.
@@ -59,6 +59,9 @@ public:
     static QString percentStringFromNumber(const Value &number);
 
 Q_SIGNALS:
+    // A record was added to a list (and selected): the window showing that list starts editing
+    // its first column, so the user names it at once.
+    void listRecordAdded(AddController::List list, const RecordPtr &record);
     // The welcome sheet or the first-steps menu is due; the main window shows it.
     void welcomeSheetRequested();
     void firstStepsMenuRequested();
@@ -88,7 +91,6 @@ public Q_SLOTS:
     void validateAccountTitle();
     void validateAccountNumber();
 
-    void editLists();
     void addAccount();
     void addGroup();
     void addTemplate();
@@ -135,7 +137,6 @@ private:
     QPointer<LabelWindow> m_listWindow;
     QPointer<QWidget> m_ratesWindow;
     QPointer<CalculatorPopup> m_calculator;
-    QPointer<ListsPreferencesWindow> m_preferences;
     RowDrag *m_clientDrag;
     RowDrag *m_yearDrag;
     ArrayControllerTab *m_periodDrag;
@@ -146,4 +147,5 @@ private:
     QPointer<QWidget> m_overlayResponder;
     QPointer<QWidget> m_itemsTable;
     void showRateLabels();
+    void addTo(List list);
 };

@@ -1,10 +1,9 @@
 #pragma once
 
 class AddController;
-class KolvarAppDelegate;
 class MainWindow;
 
-// Puts years, periods, entries and the client's lists into the main window: the "Buchungen"
-// menu and toolbar, the double clicks of the tables, row drag and drop of the years and periods,
-// and the lists window under "Einstellungen". The controller lives as long as the window.
-AddController *installEntriesFeature(MainWindow &window, KolvarAppDelegate &delegate);
+// What the entries add to the main window beside the shell's wiring: the list commands, the sort
+// menu and colouring switch of the entries table in the "Buchungen" menu, row drag and drop of
+// the years and periods, and editing of a record just added in the preferences' list panes.
+void installEntriesFeature(MainWindow &window, AddController &entries);

@@ -50,7 +50,7 @@ EntriesTable::EntriesTable(ControllerTree &controllers, Settings &settings, QWid
     setShowGrid(false);
     setWordWrap(false);
     horizontalHeader()->resizeSection(0, 52);
-    RowDragView::install(this, m_controller);
+    RowDragView::install(this);
 
     QAction *heading = m_sortMenu->addAction(tr("Posten sortieren nach"));
     heading->setEnabled(false);

@@ -15,14 +15,12 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
-ListPane::ListPane(ListController *controller, RowDrag *drag, bool isTemplate, QWidget *parent)
+ListPane::ListPane(ListController *controller, bool isTemplate, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_drag(drag)
     , m_isTemplate(isTemplate)
     , m_table(new QTableView)
     , m_add(new QPushButton(QStringLiteral("+")))
@@ -33,8 +31,7 @@ ListPane::ListPane(ListController *controller, RowDrag *drag, bool isTemplate, Q
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->verticalHeader()->hide();
-    if (drag)
-        RowDragView::install(m_table, drag);
+    RowDragView::install(m_table);
     m_add->setObjectName(QStringLiteral("addButton"));
     m_remove->setObjectName(QStringLiteral("removeButton"));
     connect(m_add, &QPushButton::clicked, this, [this] {
@@ -75,28 +72,30 @@ void ListPane::startEditing(const RecordPtr &record)
 
 void ListPane::remove()
 {
+    // Without a drag of its own the list has no confirmation to ask for.
+    auto *drag = dynamic_cast<RowDrag *>(m_controller->dragHandler());
     const bool removed =
-        m_drag ? m_drag->remove() : (m_controller->canRemove() && (m_controller->remove(), true));
+        drag ? drag->remove() : (m_controller->canRemove() && (m_controller->remove(), true));
     if (!removed)
         QApplication::beep();
 }
 
-AccountsPane::AccountsPane(ListController *accounts, RowDrag *drag, QWidget *parent)
-    : ListPane(accounts, drag, false, parent)
+AccountsPane::AccountsPane(ListController *accounts, QWidget *parent)
+    : ListPane(accounts, false, parent)
 {
     setObjectName(QStringLiteral("accountsPane"));
     table()->setObjectName(QStringLiteral("accountsTable"));
 }
 
-GroupsPane::GroupsPane(ListController *groups, RowDrag *drag, QWidget *parent)
-    : ListPane(groups, drag, false, parent)
+GroupsPane::GroupsPane(ListController *groups, QWidget *parent)
+    : ListPane(groups, false, parent)
 {
     setObjectName(QStringLiteral("groupsPane"));
     table()->setObjectName(QStringLiteral("groupsTable"));
 }
 
-TemplatesPane::TemplatesPane(ListController *templates, RowDrag *drag, QWidget *parent)
-    : ListPane(templates, drag, true, parent)
+TemplatesPane::TemplatesPane(ListController *templates, QWidget *parent)
+    : ListPane(templates, true, parent)
 {
     setObjectName(QStringLiteral("templatesPane"));
     table()->setObjectName(QStringLiteral("templateTable"));
@@ -138,37 +137,4 @@ void RatesPane::reload()
             rates.lacksRate(tag) ? QString()
                                  : VatCalculation::sumText(Value::fromFloat(rates.forTag(tag))));
     }
-}
-
-ListsPreferencesWindow::ListsPreferencesWindow(AccountsPane *accounts, GroupsPane *groups,
-                                               TemplatesPane *templates, RatesPane *rates,
-                                               QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , m_tabs(new QTabWidget)
-    , m_accounts(accounts)
-    , m_groups(groups)
-    , m_templates(templates)
-    , m_rates(rates)
-{
-    setObjectName(QStringLiteral("prefsWindow"));
-    setWindowTitle(tr("Einstellungen"));
-    m_tabs->addTab(accounts, tr("Konten"));
-    m_tabs->addTab(groups, tr("Kategorien"));
-    m_tabs->addTab(templates, tr("Vorlagen"));
-    m_tabs->addTab(rates, tr("Steuersätze"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
-    resize(560, 420);
-}
-
-void ListsPreferencesWindow::showPane(Pane pane)
-{
-    m_tabs->setCurrentIndex(int(pane));
-    if (pane == Rates)
-        m_rates->reload();
-}
-
-ListsPreferencesWindow::Pane ListsPreferencesWindow::currentPane() const
-{
-    return Pane(m_tabs->currentIndex());
 }

@@ -7,21 +7,20 @@
 class ListController;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 class QTableView;
-class RowDrag;
 class Settings;
 
 // A list of the client's accounts, categories or templates, edited in place: "+" adds a record
-// and starts editing its first column, "−" deletes the selected one after asking; rows are
-// reordered and copied by dragging. A pane stands alone, so any preferences window can host it.
+// and starts editing its first column, "−" deletes the selected one after asking (through the
+// controller's RowDrag); rows are reordered and copied by dragging. A pane stands alone, so any
+// preferences window can host it.
 class ListPane : public QWidget
 {
     Q_OBJECT
 
 public:
     // `isTemplate`: new records get a template identifier.
-    ListPane(ListController *controller, RowDrag *drag, bool isTemplate, QWidget *parent = nullptr);
+    ListPane(ListController *controller, bool isTemplate, QWidget *parent = nullptr);
 
     QTableView *table() const { return m_table; }
     QPushButton *addButton() const { return m_add; }
@@ -36,7 +35,6 @@ public:
 
 private:
     ListController *m_controller;
-    RowDrag *m_drag;
     bool m_isTemplate;
     QTableView *m_table;
     QPushButton *m_add;
@@ -47,21 +45,21 @@ class AccountsPane : public ListPane
 {
     Q_OBJECT
 public:
-    AccountsPane(ListController *accounts, RowDrag *drag, QWidget *parent = nullptr);
+    explicit AccountsPane(ListController *accounts, QWidget *parent = nullptr);
 };
 
 class GroupsPane : public ListPane
 {
     Q_OBJECT
 public:
-    GroupsPane(ListController *groups, RowDrag *drag, QWidget *parent = nullptr);
+    explicit GroupsPane(ListController *groups, QWidget *parent = nullptr);
 };
 
 class TemplatesPane : public ListPane
 {
     Q_OBJECT
 public:
-    TemplatesPane(ListController *templates, RowDrag *drag, QWidget *parent = nullptr);
+    explicit TemplatesPane(ListController *templates, QWidget *parent = nullptr);
 };
 
 // The three VAT rates. An emptied field removes its rate; a text that is no rate is taken back.
@@ -77,28 +75,4 @@ public:
 private:
     Settings &m_settings;
     QList<QLineEdit *> m_fields;
-};
-
-// Until the program's preferences window hosts them: the panes in one window of tabs.
-class ListsPreferencesWindow : public QWidget
-{
-    Q_OBJECT
-public:
-    enum Pane { Accounts, Groups, Templates, Rates };
-    ListsPreferencesWindow(AccountsPane *accounts, GroupsPane *groups, TemplatesPane *templates,
-                           RatesPane *rates, QWidget *parent = nullptr);
-
-    AccountsPane *accounts() const { return m_accounts; }
-    GroupsPane *groups() const { return m_groups; }
-    TemplatesPane *templates() const { return m_templates; }
-    RatesPane *rates() const { return m_rates; }
-    void showPane(Pane pane);
-    Pane currentPane() const;
-
-private:
-    QTabWidget *m_tabs;
-    AccountsPane *m_accounts;
-    GroupsPane *m_groups;
-    TemplatesPane *m_templates;
-    RatesPane *m_rates;
 };

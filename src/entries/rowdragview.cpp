@@ -6,15 +6,14 @@
 #include <QDropEvent>
 #include <QMimeData>
 
-RowDragView *RowDragView::install(QAbstractItemView *view, RowDrag *drag)
+RowDragView *RowDragView::install(QAbstractItemView *view)
 {
-    return new RowDragView(view, drag);
+    return new RowDragView(view);
 }
 
-RowDragView::RowDragView(QAbstractItemView *view, RowDrag *drag)
+RowDragView::RowDragView(QAbstractItemView *view)
     : QObject(view)
     , m_view(view)
-    , m_drag(drag)
 {
     view->setDragEnabled(true);
     view->setAcceptDrops(true);
@@ -30,9 +29,16 @@ RowDragView::RowDragView(QAbstractItemView *view, RowDrag *drag)
     view->viewport()->installEventFilter(this);
 }
 
+RowDrag *RowDragView::drag() const
+{
+    const auto *controller = qobject_cast<const ListController *>(m_view->model());
+    return controller ? dynamic_cast<RowDrag *>(controller->dragHandler()) : nullptr;
+}
+
 bool RowDragView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view->viewport())
+    RowDrag *rowDrag = drag();
+    if (watched != m_view->viewport() || !rowDrag)
         return false;
     const QEvent::Type type = event->type();
     if (type != QEvent::DragMove && type != QEvent::Drop)
@@ -40,12 +46,12 @@ bool RowDragView::eventFilter(QObject *watched, QEvent *event)
     auto *drop = static_cast<QDropEvent *>(event);
     // The modifiers at this moment decide, whatever the cursor showed while hovering.
     const bool own = drop->mimeData() && drop->mimeData()->hasFormat(RowDrag::originType) &&
-                     drop->mimeData()->hasFormat(RowDrag::movedRowsType(m_drag->typeName())) &&
+                     drop->mimeData()->hasFormat(RowDrag::movedRowsType(rowDrag->typeName())) &&
                      (drop->source() == m_view || drop->source() == nullptr);
     const bool copy =
         !own || (drop->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
     drop->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
     if (type == QEvent::Drop)
-        m_drag->setPointedRow(m_view->indexAt(drop->position().toPoint()).row());
+        rowDrag->setPointedRow(m_view->indexAt(drop->position().toPoint()).row());
     return false;
 }

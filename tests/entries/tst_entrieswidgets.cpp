@@ -154,7 +154,7 @@ void TestEntriesWidgets::dropModifiers()
     // Rows of another list are refused on release.
     auto *accounts = new QTableView(&f.mainWindow);
     Binder::attachView(accounts, f.tree.accounts());
-    RowDragView::install(accounts, f.controller.accountDrag());
+    RowDragView::install(accounts);
     std::unique_ptr<QMimeData> foreign(
         f.tree.accounts()->mimeData({f.tree.accounts()->index(0, 0)}));
     Fixture::dropOnRow(f.table, 1, foreign.get(), Qt::NoModifier);
@@ -186,11 +186,15 @@ void TestEntriesWidgets::fileDropBlinks()
 void TestEntriesWidgets::addAccountStartsEditing()
 {
     Fixture f(conf());
+    AccountsPane pane(f.tree.accounts());
+    pane.show();
+    QObject::connect(&f.controller, &AddController::listRecordAdded, &pane,
+                     [&pane](AddController::List list, const RecordPtr &record) {
+                         QCOMPARE(list, AddController::List::Accounts);
+                         pane.startEditing(record);
+                     });
     f.controller.action(QStringLiteral("addAccount"))->trigger();
-    ListsPreferencesWindow *window = f.controller.preferencesWindow();
-    QVERIFY(window->isVisible());
-    QCOMPARE(window->currentPane(), ListsPreferencesWindow::Accounts);
-    QTableView *table = window->accounts()->table();
+    QTableView *table = pane.table();
     QCOMPARE(f.tree.accounts()->selectedObject()->text(AccountKey::number),
              QStringLiteral("Nummer"));
     auto *editor = table->viewport()->findChild<QLineEdit *>();
@@ -198,7 +202,7 @@ void TestEntriesWidgets::addAccountStartsEditing()
     QCOMPARE(editor->selectedText(), QStringLiteral("Nummer"));
     // "−" asks first.
     f.alerts.answer(QStringLiteral("Löschen"));
-    QTest::mouseClick(window->accounts()->removeButton(), Qt::LeftButton);
+    QTest::mouseClick(pane.removeButton(), Qt::LeftButton);
     QCOMPARE(f.alerts.last().title, QStringLiteral("Konto löschen"));
     QCOMPARE(f.tree.accounts()->count(), 3);
 }
@@ -207,10 +211,13 @@ void TestEntriesWidgets::templateFromEntry()
 {
     Fixture f(conf());
     f.tree.items()->setSelectionIndex(1);
+    TemplatesPane pane(f.tree.templates());
+    pane.show();
+    QObject::connect(
+        &f.controller, &AddController::listRecordAdded, &pane,
+        [&pane](AddController::List, const RecordPtr &record) { pane.startEditing(record); });
     f.controller.action(QStringLiteral("makeTemplateFromItem"))->trigger();
-    ListsPreferencesWindow *window = f.controller.preferencesWindow();
-    QCOMPARE(window->currentPane(), ListsPreferencesWindow::Templates);
-    auto *editor = window->templates()->table()->viewport()->findChild<QLineEdit *>();
+    auto *editor = pane.table()->viewport()->findChild<QLineEdit *>();
     QVERIFY(editor);
     QCOMPARE(editor->selectedText(), QStringLiteral("B"));
     QCOMPARE(f.column(f.tree.templates(), ItemKey::title), QStringList{"B"});
