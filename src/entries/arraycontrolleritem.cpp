@@ -1,6 +1,6 @@
 #include "entries/arraycontrolleritem.h"
 
-#include "entries/documentcopy.h"
+#include "attachments/attachmentstore.h"
 #include "entries/entrysession.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
@@ -119,21 +119,16 @@ bool ArrayControllerItem::attachFile(const QString &path, qsizetype row, qint64 
     if (row < 0 || row >= controller().count())
         return false;
     qCDebug(lcEntriesTable) << "url.path:" << path;
-    const QString folder = m_settings.stringForKey(docPathKey);
-    if (!DocumentCopy::isUsableFolder(folder)) {
-        Alerts::current().run(UiText(DocumentCopy::folderTitle),
-                              UiText(DocumentCopy::folderMessage), {UiText(QStringLiteral("OK"))});
+    const AttachmentStore store(m_settings);
+    if (!store.checkFolder())
         return false;
-    }
     const RecordPtr entry = controller().arrangedObjects().at(row);
-    const Result<QString> copied = DocumentCopy::copyIntoFolder(
-        path, folder, DocumentCopy::attachmentName(entry->text(ItemKey::misc1), path, unixSeconds));
-    if (!copied.ok()) {
-        Alerts::current().run(UiText(DocumentCopy::failedTitle), UiText(copied.error),
-                              {UiText(QStringLiteral("OK"))});
+    const QString copy = store.copyOrAlert(
+        path, AttachmentName::forEntry(entry->text(ItemKey::misc1), path, unixSeconds));
+    // A failed copy was alerted; the entry keeps the file it had.
+    if (copy.isEmpty())
         return false;
-    }
-    controller().setValue(entry, ItemKey::filePath, Value::text(copied.value));
+    controller().setValue(entry, ItemKey::filePath, Value::text(copy));
     controller().rearrangeObjects();
     Q_EMIT fileAttached(int(controller().indexOfArrangedObject(entry)));
     return true;

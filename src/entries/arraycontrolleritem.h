@@ -18,7 +18,6 @@ public:
     static inline const QString typeName = QStringLiteral("item");
     static inline const QString hideUglinessKey = QStringLiteral("hideUgliness");
     static inline const QString uglyMenuTitleKey = QStringLiteral("uglyMenuTitle");
-    static inline const QString docPathKey = QStringLiteral("prefsDocPath");
 
     // Asks, more insistently in a period used for a VAT return; false when nothing is selected.
     bool remove() override;
@@ -36,9 +35,10 @@ public:
     bool setSortDescriptor(int tag);
     int sortTag() const { return m_sortTag; }
 
-    // Copies the file into the documents folder under the entry's attachment name and points the
-    // entry's `filePath` at the copy. A missing or unwritable folder or a failed copy gets its
-    // alert and leaves the entry unchanged.
+    // Copies the file into the documents folder under the entry's attachment name (through the
+    // attachments' store, like every file put there) and points the entry's `filePath` at the
+    // copy. A missing or unwritable folder or a failed copy gets its alert and leaves the entry
+    // unchanged.
     bool attachFile(const QString &path, qsizetype row, qint64 unixSeconds);
 
 Q_SIGNALS:

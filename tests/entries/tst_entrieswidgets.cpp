@@ -1,4 +1,5 @@
 #include "app/controllertree.h"
+#include "app/storagepaths.h"
 #include "controls/notificationtablecellview.h"
 #include "entries/addcontroller.h"
 #include "entries/arraycontrolleritem.h"
@@ -171,7 +172,7 @@ void TestEntriesWidgets::fileDropBlinks()
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.close();
-    f.settings.setString(ArrayControllerItem::docPathKey, documents.path());
+    f.settings.setString(StoragePaths::docPathKey, documents.path());
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file)});
     QVERIFY(Fixture::dropOnRow(f.table, 1, &data, Qt::NoModifier));

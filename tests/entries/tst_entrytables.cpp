@@ -1,7 +1,8 @@
 #include "app/controllertree.h"
+#include "app/storagepaths.h"
+#include "attachments/attachmentstore.h"
 #include "entries/arraycontrolleritem.h"
 #include "entries/arraycontrollertab.h"
-#include "entries/documentcopy.h"
 #include "entries/listcommands.h"
 #include "entrytesthelpers.h"
 #include "model/recordkeys.h"
@@ -138,7 +139,7 @@ void TestEntryTables::attachmentName()
     QFETCH(QString, receipt);
     QFETCH(QString, file);
     QFETCH(QString, name);
-    QCOMPARE(DocumentCopy::attachmentName(receipt, file, 1431000000), name);
+    QCOMPARE(AttachmentName::forEntry(receipt, file, 1431000000).fileName(), name);
 }
 
 void TestEntryTables::fileDrop()
@@ -151,7 +152,7 @@ void TestEntryTables::fileDrop()
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("%PDF-1.4");
     }
-    f.settings.setString(ArrayControllerItem::docPathKey, documents.path());
+    f.settings.setString(StoragePaths::docPathKey, documents.path());
     QSignalSpy blink(f.items.get(), &ArrayControllerItem::fileAttached);
     // The second drop of the same second finds its name taken.
     QVERIFY(f.items->attachFile(file, 0, 1431000000));
@@ -199,11 +200,12 @@ void TestEntryTables::fileDropFolder()
         if (QFileInfo(path).isWritable())
             QSKIP("the file system lets this user write everywhere");
     }
-    f.settings.setString(ArrayControllerItem::docPathKey, path);
+    f.settings.setString(StoragePaths::docPathKey, path);
     const Value before = f.january->items()->at(0)->value(ItemKey::filePath);
     QVERIFY(!f.items->attachFile(file, 0, 1));
     QCOMPARE(f.alerts.last().title, QStringLiteral("Achtung!"));
-    QCOMPARE(f.alerts.last().text, DocumentCopy::folderMessage);
+    QCOMPARE(f.alerts.last().text,
+             AttachmentStore::folderAlertText(AttachmentStore::FolderUse::Attachments));
     QCOMPARE(f.january->items()->at(0)->value(ItemKey::filePath), before);
     if (folder == QLatin1String("readonly")) {
         QCOMPARE(QDir(path).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
@@ -224,7 +226,7 @@ void TestEntryTables::fileDropRefused()
     QFETCH(QString, kind);
     Fixture f(conf());
     QTemporaryDir documents;
-    f.settings.setString(ArrayControllerItem::docPathKey, documents.path());
+    f.settings.setString(StoragePaths::docPathKey, documents.path());
     auto data = std::make_unique<QMimeData>();
     const QUrl local = QUrl::fromLocalFile(QStringLiteral("/etc/hostname"));
     if (kind == QLatin1String("remote"))
@@ -242,7 +244,7 @@ void TestEntryTables::failedCopyLeavesTheEntry()
 {
     Fixture f(conf());
     QTemporaryDir documents;
-    f.settings.setString(ArrayControllerItem::docPathKey, documents.path());
+    f.settings.setString(StoragePaths::docPathKey, documents.path());
     const ItemPtr first = f.january->items()->at(0);
     first->setValue(ItemKey::filePath, Value::text(QStringLiteral("/alt/beleg.pdf")));
     QVERIFY(!f.items->attachFile(documents.filePath(QStringLiteral("gone.pdf")), 0, 1));
