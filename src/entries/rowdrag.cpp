@@ -189,12 +189,14 @@ bool RowDrag::canDrop(const QMimeData *data, Qt::DropAction /*action*/, int /*ro
 bool RowDrag::drop(const QMimeData *data, Qt::DropAction action, int row, const QModelIndex &parent)
 {
     const int pointed = m_pointedRow;
+    const bool moves = action == Qt::MoveAction || m_dropMoves;
     m_pointedRow = -1;
+    m_dropMoves = false;
     const bool own = isOwnDrag(data);
     const auto at = [&](Target target) {
         return targetRow(target, row, parent, pointed);
     };
-    if (own && action == Qt::MoveAction) {
+    if (own && moves) {
         const qsizetype target = at(targetFor(true));
         const std::optional<ListController::IndexSet> rows = movedRows(data);
         if (target < 0 || !rows)

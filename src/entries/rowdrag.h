@@ -39,6 +39,9 @@ public:
 
     // The row under the pointer at the drop (-1: none), told by the view before the drop.
     void setPointedRow(int row) { m_pointedRow = row; }
+    // Whether the next drop of this list's own rows moves them, told by the view before the
+    // drop (which it then hands on as a copy, so that no view moves or removes rows itself).
+    void setDropMoves(bool moves) { m_dropMoves = moves; }
 
     QStringList mimeTypes() const override;
     QMimeData *mimeData(const ListController::IndexSet &rows) const override;
@@ -72,6 +75,7 @@ private:
     QString m_removalTitle;
     QString m_removalMessage;
     int m_pointedRow = -1;
+    bool m_dropMoves = false;
 };
 
 // The drag of the list tables that need nothing more than the shared behaviour: years, clients,

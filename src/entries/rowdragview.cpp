@@ -51,7 +51,12 @@ bool RowDragView::eventFilter(QObject *watched, QEvent *event)
     const bool copy =
         !own || (drop->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != Qt::NoModifier;
     drop->setDropAction(copy ? Qt::CopyAction : Qt::MoveAction);
-    if (type == QEvent::Drop)
+    if (type == QEvent::Drop) {
         rowDrag->setPointedRow(m_view->indexAt(drop->position().toPoint()).row());
+        // The controller moves the rows; a list view would otherwise try to move them itself,
+        // and the dragging view would remove what it takes for moved away.
+        rowDrag->setDropMoves(!copy);
+        drop->setDropAction(Qt::CopyAction);
+    }
     return false;
 }

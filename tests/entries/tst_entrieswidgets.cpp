@@ -22,6 +22,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -79,7 +80,7 @@ struct Fixture
     }
 
     // A drop at the middle of the row, with the modifiers held at the drop.
-    static bool dropOnRow(QTableView *view, int row, const QMimeData *data,
+    static bool dropOnRow(QAbstractItemView *view, int row, const QMimeData *data,
                           Qt::KeyboardModifiers modifiers)
     {
         const QRect rect = view->visualRect(view->model()->index(row, 0));
@@ -153,13 +154,20 @@ void TestEntriesWidgets::dropModifiers()
     QCOMPARE(f.column(items, ItemKey::title), order);
     QCOMPARE(items->selectedObject()->text(ItemKey::title), QStringLiteral("C"));
     // Rows of another list are refused on release.
-    auto *accounts = new QTableView(&f.mainWindow);
+    auto *accounts = new QListView(&f.mainWindow);
+    accounts->setGeometry(0, 310, 300, 200);
+    accounts->show();
     Binder::attachView(accounts, f.tree.accounts());
     RowDragView::install(accounts);
     std::unique_ptr<QMimeData> foreign(
         f.tree.accounts()->mimeData({f.tree.accounts()->index(0, 0)}));
     Fixture::dropOnRow(f.table, 1, foreign.get(), Qt::NoModifier);
     QCOMPARE(f.column(items, ItemKey::title), order);
+    // A list view of its own rows moves or copies them the same way.
+    QVERIFY(Fixture::dropOnRow(accounts, 2, foreign.get(), Qt::KeyboardModifiers(modifiers)));
+    QCOMPARE(f.column(f.tree.accounts(), AccountKey::number),
+             modifiers ? QStringList({"1000", "2000", "1000", "3000"})
+                       : QStringList({"2000", "1000", "3000"}));
 }
 
 void TestEntriesWidgets::fileDropBlinks()
