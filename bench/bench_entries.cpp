@@ -1,17 +1,21 @@
 // The entries of one client's period under the entries controller with a table view attached
 // offscreen, 10,000 and 100,000 entries: the VAT calculation of every entry against writing the
 // same thirteen values without arithmetic, a search filter against a plain loop over the titles,
-// and sorting by title against std::stable_sort of the extracted titles with the same collator.
-// Prints "name: value" lines; times are the thread's processor time, best of three runs.
+// sorting by title and by gross amount against std::stable_sort of the extracted keys (titles
+// with the same collator), and storing one entry against one rearrangement of its period.
+// Prints "name: value" lines; times are the thread's processor time, best of several runs.
+#include "entries/entrysession.h"
 #include "entries/vatcalculation.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
+#include "platform/settings.h"
 
 #include <QApplication>
 #include <QCollator>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -27,11 +31,13 @@ double threadMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
-// The best time of `run`; `reset` (untimed) brings the state back after each round.
-double best(const std::function<void()> &run, const std::function<void()> &reset = {})
+// The best time of `run`; `reset` (untimed) brings the state back after each round. Short runs
+// get more rounds: a millisecond is easily disturbed.
+double best(const std::function<void()> &run, const std::function<void()> &reset = {},
+            int rounds = 3)
 {
     double fastest = std::numeric_limits<double>::max();
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         const double start = threadMilliseconds();
         run();
         fastest = std::min(fastest, threadMilliseconds() - start);
@@ -60,6 +66,9 @@ RecordList<Item> makeEntries(int count)
                               (n % 100 == 42 ? QStringLiteral(" Gesucht") : QString());
         item->setValue(ItemKey::title, Value::text(title));
         item->setValue(ItemKey::amount, Value::fromFloat(float((n * 37) % 100000) / 100.0f + 1));
+        item->setValue(ItemKey::finalAmountWith,
+                       Value::fromFloat(float((n * 7919) % 100003) / 100.0f - 300));
+        item->setValue(ItemKey::date, Value::date(double(n % 365) * 86400.0));
         entries->append(item);
     }
     return entries;
@@ -68,6 +77,7 @@ RecordList<Item> makeEntries(int count)
 struct Figures
 {
     double recalc = 0, plainWrites = 0, filter = 0, plainFilter = 0, sort = 0, stdSort = 0;
+    double sortAmount = 0, stdSortAmount = 0, store = 0, rearrange = 0;
 };
 
 Figures measure(int count)
@@ -105,24 +115,26 @@ Figures measure(int count)
         controller.refresh();
     });
 
+    // As the search field filters: by the text typed, over the titles.
     const QString search = QStringLiteral("Gesucht");
     f.filter = best(
         [&] {
-            controller.setFilterPredicate([&search](const RecordPtr &record) {
-                return record->text(ItemKey::title).contains(search, Qt::CaseInsensitive);
-            });
+            controller.setFilterPredicate(
+                ListController::searchPredicate({ItemKey::title}, search));
         },
-        [&] { controller.setFilterPredicate(nullptr); });
+        [&] { controller.setFilterPredicate(nullptr); }, 9);
     QStringList titles;
     for (const ItemPtr &item : *entries)
         titles.append(item->text(ItemKey::title));
-    f.plainFilter = best([&] {
-        qsizetype hits = 0;
-        for (const QString &title : titles)
-            hits += title.contains(search, Qt::CaseInsensitive);
-        volatile qsizetype sink = hits;
-        (void)sink;
-    });
+    f.plainFilter = best(
+        [&] {
+            qsizetype hits = 0;
+            for (const QString &title : titles)
+                hits += title.contains(search, Qt::CaseInsensitive);
+            volatile qsizetype sink = hits;
+            (void)sink;
+        },
+        {}, 9);
 
     f.sort = best([&] { controller.setSortDescriptors({{ItemKey::title}}); },
                   [&] { controller.setSortDescriptors({}); });
@@ -133,6 +145,37 @@ Figures measure(int count)
         QStringList sorted = titles;
         std::stable_sort(sorted.begin(), sorted.end(), collator);
     });
+
+    f.sortAmount = best(
+        [&] {
+            controller.setSortDescriptors({{ItemKey::finalAmountWith, false}});
+        },
+        [&] { controller.setSortDescriptors({}); });
+    QList<float> amounts;
+    for (const ItemPtr &item : *entries)
+        amounts.append(float(item->floatValue(ItemKey::finalAmountWith)));
+    f.stdSortAmount = best([&] {
+        QList<float> sorted = amounts;
+        std::stable_sort(sorted.begin(), sorted.end(), std::greater<float>());
+    });
+
+    // Storing an entry as the entry window does, in the period sorted by date: the stored entry
+    // is calculated and the period rearranged.
+    QTemporaryDir home;
+    Settings settings(home.filePath(QStringLiteral("bench.conf")));
+    EntrySession session(settings);
+    controller.setSortDescriptors({{ItemKey::date}});
+    const ItemPtr stored = entries->at(count / 2);
+    f.store = best(
+        [&] {
+            session.open(stored);
+            stored->setValue(ItemKey::amount, Value::fromFloat(12.5f));
+            (void)session.store(QStringLiteral("12,5"), rates);
+            controller.refresh(stored);
+            controller.rearrangeObjects();
+        },
+        [&] { stored->setValue(ItemKey::amount, Value::fromFloat(1.0f)); });
+    f.rearrange = best([&] { controller.rearrangeObjects(); });
     return f;
 }
 
@@ -159,10 +202,17 @@ int main(int argc, char **argv)
     print("plain_filter_100k_ms", large.plainFilter);
     print("filter_vs_plain_loop", large.filter / large.plainFilter);
     print("filter_growth", large.filter / small.filter);
+    print("plain_filter_growth", large.plainFilter / small.plainFilter);
     print("sort_title_100k_ms", large.sort);
     print("std_sort_title_100k_ms", large.stdSort);
     print("sort_title_vs_std_sort", large.sort / large.stdSort);
+    print("sort_amount_100k_ms", large.sortAmount);
+    print("std_sort_amount_100k_ms", large.stdSortAmount);
+    print("sort_amount_vs_std_sort", large.sortAmount / large.stdSortAmount);
     print("sort_growth_vs_std_sort_growth",
           (large.sort / small.sort) / (large.stdSort / small.stdSort));
+    print("store_100k_ms", large.store);
+    print("rearrange_100k_ms", large.rearrange);
+    print("store_vs_rearrange", large.store / large.rearrange);
     return 0;
 }

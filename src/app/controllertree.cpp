@@ -5,6 +5,7 @@
 #include "model/inventoryitem.h"
 #include "model/cashbook.h"
 #include "model/cashbookitem.h"
+#include "model/group.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
@@ -46,6 +47,8 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     , m_lists(new ListController(this))
     , m_items(new ListController(this))
     , m_accounts(new ListController(this))
+    , m_groups(new ListController(this))
+    , m_templates(new ListController(this))
     , m_cashBooks(new ListController(this))
     , m_cashBookItems(new ListController(this))
     , m_allowances(new ListController(this))
@@ -76,8 +79,22 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     m_accounts->setObjectClass<Account>();
     m_accounts->setContentFromParent(m_clients, &Client::accounts);
     m_accounts->setSortDescriptors({{AccountKey::number}});
-    m_accounts->setColumns(
-        {{AccountKey::number, tr("Nummer")}, {AccountKey::title, tr("Bezeichnung")}});
+    // Accounts, categories and templates are edited in place in their lists.
+    m_accounts->setColumns({{AccountKey::number, tr("Nummer"), Value::Kind::Text, {}, true},
+                            {AccountKey::title, tr("Bezeichnung"), Value::Kind::Text, {}, true}});
+
+    m_groups->setObjectClass<Group>();
+    m_groups->setContentFromParent(m_clients, &Client::groups);
+    m_groups->setColumns({{GroupKey::title, tr("Kategorie"), Value::Kind::Text, {}, true}});
+
+    m_templates->setObjectClass<Item>();
+    m_templates->setContentFromParent(m_clients, &Client::items);
+    m_templates->setColumns({
+        {ItemKey::title, tr("Vorlage"), Value::Kind::Text, {}, true},
+        {ItemKey::account, tr("Konto")},
+        {ItemKey::group, tr("Kategorie")},
+        {ItemKey::amount, tr("Summe"), Value::Kind::Float, formatAmount},
+    });
 
     m_cashBooks->setObjectClass<Cashbook>();
     m_cashBooks->setContentFromParent(m_clients, &Client::cashbooks);

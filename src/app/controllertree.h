@@ -9,7 +9,8 @@
 class Settings;
 
 // The list controllers through which the windows reach the clients' data, each following the
-// selection of the one above it (client → years → periods → entries; client → accounts; client →
+// selection of the one above it (client → years → periods → entries; client → accounts,
+// categories and templates; client →
 // cash books → cash-book entries), and the selection kept in the settings between runs.
 class ControllerTree : public QObject
 {
@@ -33,6 +34,9 @@ public:
     ListController *lists() const { return m_lists; }
     ListController *items() const { return m_items; }
     ListController *accounts() const { return m_accounts; }
+    // The client's categories and its entry templates (the client's `items`).
+    ListController *groups() const { return m_groups; }
+    ListController *templates() const { return m_templates; }
     ListController *cashBooks() const { return m_cashBooks; }
     ListController *cashBookItems() const { return m_cashBookItems; }
     // The client's depreciation assets and inventory items.
@@ -59,6 +63,8 @@ private:
     ListController *m_lists;
     ListController *m_items;
     ListController *m_accounts;
+    ListController *m_groups;
+    ListController *m_templates;
     ListController *m_cashBooks;
     ListController *m_cashBookItems;
     ListController *m_allowances;

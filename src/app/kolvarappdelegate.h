@@ -58,6 +58,7 @@ public:
     ImporterRegistry &importers() { return m_importers; }
     TitleSuggestions &titleSuggestions() { return m_titleSuggestions; }
     ControllerTree &controllers() { return m_controllers; }
+    Settings &settings() const { return m_settings; }
     ExchangeCommands &exchange() { return m_exchange; }
     ChartCommands &charts() { return m_charts; }
     MigrationCommands &migration() { return m_migration; }

@@ -3,6 +3,7 @@
 #include "app/startupdefaults.h"
 #include "attachments/attachmentsfeature.h"
 #include "entries/addcontroller.h"
+#include "entries/entriesfeature.h"
 #include "export/exportfeature.h"
 #include "import/importfeature.h"
 #include "journal/journalfeature.h"
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     // Years, periods and entries: their controller lives beside the window, owned by it.
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     installShell(window, delegate, *entries);
+    installEntriesFeature(window, *entries);
     installLedgersFeature(window, delegate, *entries);
     installImportFeature(window, delegate);
     installExportFeature(window, delegate, *entries);

@@ -4,11 +4,16 @@
 #include "app/controllertree.h"
 #include "controls/floattoperecentstringtransformer.h"
 #include "controls/itswitch.h"
+#include "controls/rmblurredview.h"
 #include "entries/accountpresets.h"
 #include "entries/amountsplit.h"
+#include "entries/arraycontrollertab.h"
 #include "entries/calculatorpopup.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
+#include "entries/listcommands.h"
+#include "entries/listpanes.h"
+#include "entries/rowdrag.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
 #include "platform/binder.h"
@@ -20,6 +25,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTime>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -89,6 +97,13 @@ AddController::AddController(ControllerTree &controllers, Settings &settings, QW
     , m_window(window)
     , m_yearsAndPeriods(*controllers.years(), *controllers.lists(), settings)
     , m_session(settings)
+    , m_clientDrag(ListDrags::clients(*controllers.clients(), this))
+    , m_yearDrag(ListDrags::years(*controllers.years(), this))
+    , m_periodDrag(
+          new ArrayControllerTab(*controllers.lists(), *controllers.items(), settings, this))
+    , m_accountDrag(ListDrags::accounts(*controllers.accounts(), this))
+    , m_groupDrag(ListDrags::groups(*controllers.groups(), this))
+    , m_templateDrag(ListDrags::templates(*controllers.templates(), this))
 {
     makeAction(QStringLiteral("addYear"), tr("Neues Jahr"), &AddController::addYear);
     makeAction(QStringLiteral("editYear"), tr("Jahr bearbeiten …"), &AddController::editYear);
@@ -104,6 +119,11 @@ AddController::AddController(ControllerTree &controllers, Settings &settings, QW
                &AddController::duplicateItem);
     makeAction(QStringLiteral("deleteItem"), tr("Posten löschen"), &AddController::deleteItem);
     makeAction(QStringLiteral("editRates"), tr("Steuersätze …"), &AddController::editRates);
+    makeAction(QStringLiteral("addAccount"), tr("Neues Konto"), &AddController::addAccount);
+    makeAction(QStringLiteral("addGroup"), tr("Neue Kategorie"), &AddController::addGroup);
+    makeAction(QStringLiteral("addTemplate"), tr("Neue Vorlage"), &AddController::addTemplate);
+    makeAction(QStringLiteral("makeTemplateFromItem"), tr("Vorlage aus Posten erstellen"),
+               &AddController::makeTemplateFromItem);
     // Heard by the attachment lists; nothing of their own here.
     for (const QString &name :
          {QStringLiteral("changeYearFilesButton"), QStringLiteral("changeFilesButton")}) {
@@ -111,6 +131,7 @@ AddController::AddController(ControllerTree &controllers, Settings &settings, QW
         refresh->setObjectName(name);
         m_actions.append(refresh);
     }
+    QTimer::singleShot(400, this, &AddController::showWelcome);
 }
 
 AddController::~AddController() = default;
@@ -241,28 +262,10 @@ QWidget *AddController::ratesWindow()
         m_ratesWindow = new QWidget(m_window, Qt::Window);
         m_ratesWindow->setObjectName(QStringLiteral("ratesWindow"));
         m_ratesWindow->setWindowTitle(tr("Steuersätze"));
-        auto *form = new QFormLayout(m_ratesWindow);
-        const QString titles[] = {tr("Regelsteuersatz (%)"), tr("Ermäßigter Steuersatz (%)"),
-                                  tr("Dritter Steuersatz (%)")};
-        for (int tag = 1; tag <= 3; ++tag) {
-            auto *field = new QLineEdit;
-            field->setObjectName(VatRates::settingsKey(tag));
-            const auto show = [this, field, tag] {
-                const VatRates rates = VatRates::fromSettings(m_settings);
-                field->setText(rates.lacksRate(tag)
-                                   ? QString()
-                                   : VatCalculation::sumText(Value::fromFloat(rates.forTag(tag))));
-            };
-            show();
-            connect(field, &QLineEdit::editingFinished, this, [this, field, tag, show] {
-                if (!VatRates::store(m_settings, tag, field->text())) {
-                    QApplication::beep();
-                    show();
-                }
-            });
-            form->addRow(titles[tag - 1], field);
-        }
+        auto *layout = new QVBoxLayout(m_ratesWindow);
+        layout->addWidget(new RatesPane(m_settings));
     }
+    m_ratesWindow->findChild<RatesPane *>()->reload();
     return m_ratesWindow;
 }
 
@@ -300,16 +303,34 @@ EntryWindow *AddController::entryWindow()
                 m_entryWindow->showTaxTag(m_session.entry()->integerValue(ItemKey::taxTag));
         });
         connect(m_entryWindow, &EntryWindow::closed, this, [this] { m_session.close(); });
+        m_entryWindow->installEventFilter(this);
+        showRateLabels();
     }
-    const VatRates current = rates();
-    const auto label = [](const std::optional<float> &rate) {
-        return rate ? FloatToPerecentStringTransformer::percentStringFromNumber(
-                          Value::fromFloat(*rate))
-                    : QString();
-    };
-    m_entryWindow->setRateLabels(
-        {label(current.rate1), label(current.rate2), label(current.rate3)});
     return m_entryWindow;
+}
+
+QString AddController::percentStringFromNumber(const Value &number)
+{
+    return FloatToPerecentStringTransformer::percentStringFromNumber(number);
+}
+
+void AddController::showRateLabels()
+{
+    if (!m_entryWindow)
+        return;
+    const VatRates current = rates();
+    QStringList labels;
+    for (const std::optional<float> &rate : {current.rate1, current.rate2, current.rate3})
+        labels.append(rate ? percentStringFromNumber(Value::fromFloat(*rate)) : QString());
+    m_entryWindow->setRateLabels(labels);
+}
+
+bool AddController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The labels follow the rates every time the entry window comes to the front.
+    if (watched == m_entryWindow && event->type() == QEvent::WindowActivate)
+        showRateLabels();
+    return QObject::eventFilter(watched, event);
 }
 
 void AddController::showEntry(const ItemPtr &item)
@@ -652,4 +673,173 @@ void AddController::closeTabJournalExport()
 {
     if (m_export)
         m_export->closeTabJournalExport();
+}
+
+// --- Accounts, categories and templates -----------------------------------------------------
+
+void AddController::addTo(List list)
+{
+    ListController *controller = list == List::Groups     ? m_controllers.groups()
+                                 : list == List::Accounts ? m_controllers.accounts()
+                                                          : m_controllers.templates();
+    const RecordPtr record = ListCommands::addRecord(*controller, list == List::Templates,
+                                                     QDateTime::currentSecsSinceEpoch());
+    if (!record) {
+        QApplication::beep();
+        return;
+    }
+    Q_EMIT listRecordAdded(list, record);
+}
+
+void AddController::addAccount()
+{
+    addTo(List::Accounts);
+}
+
+void AddController::addGroup()
+{
+    addTo(List::Groups);
+}
+
+void AddController::addTemplate()
+{
+    addTo(List::Templates);
+}
+
+void AddController::makeTemplateFromItem()
+{
+    const ItemPtr item = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
+    if (!item) {
+        QApplication::beep();
+        return;
+    }
+    const ItemPtr templateItem = ListCommands::makeTemplate(*m_controllers.templates(), *item,
+                                                            QDateTime::currentSecsSinceEpoch());
+    if (!templateItem) {
+        QApplication::beep();
+        return;
+    }
+    // The user names the template at once.
+    Q_EMIT listRecordAdded(List::Templates, templateItem);
+}
+
+void AddController::selectGroupSearchSheet()
+{
+    NotificationCenter::defaultCenter().post(CLOSEMULTIPOPOVERNF, nullptr);
+    ListController *groups = m_controllers.groups();
+    const RecordPtr group = groups->selectedObject();
+    if (m_session.isOpen() && group)
+        m_controllers.items()->setValue(m_session.entry(), ItemKey::group,
+                                        group->value(GroupKey::title));
+    groups->setFilterPredicate(nullptr);
+}
+
+void AddController::selectAccountSearchSheet()
+{
+    NotificationCenter::defaultCenter().post(CLOSEMULTIPOPOVERNF, nullptr);
+    ListController *accounts = m_controllers.accounts();
+    const RecordPtr account = accounts->selectedObject();
+    accounts->setFilterPredicate(nullptr);
+    if (!m_session.isOpen() || !account)
+        return;
+    m_controllers.items()->setValue(m_session.entry(), ItemKey::account,
+                                    account->value(AccountKey::title));
+    // The pop-up shows the entry's account before the lookup reads it.
+    const QSignalBlocker blocker(m_entryWindow->accountPopUp());
+    m_entryWindow->accountPopUp()->setCurrentText(account->text(AccountKey::title));
+    validateAccountTitle();
+}
+
+void AddController::selectTemplateSearchSheet()
+{
+    NotificationCenter::defaultCenter().post(CLOSEMULTIPOPOVERNF, nullptr);
+    ListController *templates = m_controllers.templates();
+    const auto templateItem = std::dynamic_pointer_cast<Item>(templates->selectedObject());
+    if (!m_session.isOpen() || !templateItem) {
+        templates->setFilterPredicate(nullptr);
+        return;
+    }
+    const ItemPtr entry = m_session.entry();
+    const ThelistPtr period = selectedPeriod();
+    const YearPtr year = selectedYear();
+    ListCommands::applyTemplate(*entry, *templateItem, period.get(), year.get(),
+                                QDateTime::currentSecsSinceEpoch());
+    m_controllers.items()->refresh(entry);
+    m_entryWindow->accountField()->setText(templateItem->text(ItemKey::accountNumber));
+    m_entryWindow->sumField()->setText(VatCalculation::sumText(entry->value(ItemKey::amount)));
+    {
+        const QSignalBlocker blocker(m_entryWindow->accountPopUp());
+        m_entryWindow->accountPopUp()->setCurrentText(entry->text(ItemKey::account));
+    }
+    // The template's kind and VAT give the amounts; the account's presets then win over the
+    // template's, as when the account is chosen by hand.
+    calculateItem();
+    templates->setFilterPredicate(nullptr);
+    validateAccountTitle();
+    templates->setSelectionIndexes({});
+}
+
+// --- Welcome and overlay --------------------------------------------------------------------
+
+void AddController::showWelcome()
+{
+    if (!m_settings.boolForKey(QStringLiteral("prefsAlwaysShowWelcomeSheet")) &&
+        !m_settings.boolForKey(QStringLiteral("isKolProAction"))) {
+        if (m_window) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        Q_EMIT welcomeSheetRequested();
+    } else {
+        QTimer::singleShot(350, this, &AddController::clickStepsButton);
+    }
+    m_settings.setBool(QStringLiteral("allowWindow"), true);
+}
+
+void AddController::clickStepsButton()
+{
+    if (!m_settings.boolForKey(QStringLiteral("prefsAlwaysShowFirstStpesMenu")))
+        Q_EMIT firstStepsMenuRequested();
+}
+
+void AddController::setOverlay(RMBlurredView *overlay, QWidget *firstResponder, QWidget *itemsTable)
+{
+    m_overlay = overlay;
+    m_overlayResponder = firstResponder;
+    m_itemsTable = itemsTable;
+}
+
+void AddController::fadeNewViewIn()
+{
+    if (m_overlay) {
+        m_overlay->resetFilters();
+        m_overlay->show();
+        m_overlay->raise();
+    }
+    if (m_overlayResponder)
+        m_overlayResponder->setFocus();
+    if (m_window) {
+        // Neither resized nor maximised while the overlay is shown.
+        m_window->setFixedSize(m_window->size());
+        m_window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+        m_window->show();
+    }
+    m_settings.setBool(QStringLiteral("isResizeAllowed"), false);
+}
+
+void AddController::fadeNewViewOut()
+{
+    if (m_overlay) {
+        m_overlay->hide();
+        m_overlay->resetFilters();
+    }
+    if (m_window) {
+        m_window->setMinimumSize(0, 0);
+        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        m_window->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+        m_window->show();
+    }
+    m_settings.setBool(QStringLiteral("isResizeAllowed"), true);
+    if (m_itemsTable)
+        m_itemsTable->setFocus();
 }

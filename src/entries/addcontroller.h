@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+class ArrayControllerTab;
 class CalculatorPopup;
 class ControllerTree;
 class EntryWindow;
@@ -13,6 +14,8 @@ class ExportController;
 class LabelWindow;
 class QAction;
 class QWidget;
+class RMBlurredView;
+class RowDrag;
 class Settings;
 
 // The entry window's controller, and the years and periods: a slot per action, thin over the
@@ -27,9 +30,9 @@ public:
     ~AddController() override;
 
     // The feature actions, by object name: addYear, editYear, deleteYear, addList, editList,
-    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates; and the two hidden
-    // attachment refreshes changeYearFilesButton and changeFilesButton, which the attachment lists
-    // hear.
+    // deleteList, addItem, editItem, duplicateItem, deleteItem, editRates, addAccount, addGroup,
+    // addTemplate, makeTemplateFromItem; and the two hidden attachment refreshes
+    // changeYearFilesButton and changeFilesButton, which the attachment lists hear.
     QList<QAction *> actions() const { return m_actions; }
     QAction *action(const QString &name) const;
 
@@ -38,9 +41,33 @@ public:
     QWidget *yearWindow();
     QWidget *listWindow();
     QWidget *ratesWindow();
+
+    // The client's lists that the add actions add to.
+    enum class List { Groups, Accounts, Templates };
     const EntrySession &session() const { return m_session; }
     // The period export, whose sheet actions this controller forwards.
     void setExportController(ExportController *controller);
+
+    // The row drags of the lists; the periods' takes entries dropped on a period.
+    RowDrag *clientDrag() const { return m_clientDrag; }
+    RowDrag *yearDrag() const { return m_yearDrag; }
+    ArrayControllerTab *periodDrag() const { return m_periodDrag; }
+    RowDrag *accountDrag() const { return m_accountDrag; }
+    RowDrag *groupDrag() const { return m_groupDrag; }
+    RowDrag *templateDrag() const { return m_templateDrag; }
+
+    // The blurred overlay of the main window and the field that takes the focus under it.
+    void setOverlay(RMBlurredView *overlay, QWidget *firstResponder, QWidget *itemsTable);
+    // The percent text of a rate: "19 %", "7.5 %"; no number gives the empty text.
+    static QString percentStringFromNumber(const Value &number);
+
+Q_SIGNALS:
+    // A record was added to a list (and selected): the window showing that list starts editing
+    // its first column, so the user names it at once.
+    void listRecordAdded(AddController::List list, const RecordPtr &record);
+    // The welcome sheet or the first-steps menu is due; the main window shows it.
+    void welcomeSheetRequested();
+    void firstStepsMenuRequested();
 
 public Q_SLOTS:
     void addYear();
@@ -70,6 +97,23 @@ public Q_SLOTS:
     void openTabJournalExport();
     void cancelTabJournalExport();
     void closeTabJournalExport();
+    void addAccount();
+    void addGroup();
+    void addTemplate();
+    void makeTemplateFromItem();
+    // Apply the selected category, account or template of the search lists to the open entry.
+    void selectGroupSearchSheet();
+    void selectAccountSearchSheet();
+    void selectTemplateSearchSheet();
+
+    void showWelcome();
+    void clickStepsButton();
+    // Shows the overlay over the main window, which then keeps its size until fadeNewViewOut.
+    void fadeNewViewIn();
+    void fadeNewViewOut();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QAction *makeAction(const QString &name, const QString &text, void (AddController::*slot)());
@@ -100,4 +144,15 @@ private:
     QPointer<QWidget> m_ratesWindow;
     QPointer<CalculatorPopup> m_calculator;
     QPointer<ExportController> m_export;
+    RowDrag *m_clientDrag;
+    RowDrag *m_yearDrag;
+    ArrayControllerTab *m_periodDrag;
+    RowDrag *m_accountDrag;
+    RowDrag *m_groupDrag;
+    RowDrag *m_templateDrag;
+    QPointer<RMBlurredView> m_overlay;
+    QPointer<QWidget> m_overlayResponder;
+    QPointer<QWidget> m_itemsTable;
+    void showRateLabels();
+    void addTo(List list);
 };

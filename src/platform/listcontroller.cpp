@@ -7,10 +7,12 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcListController, "kolvar.lists")
 
@@ -221,6 +223,27 @@ void ListController::setFilterPredicate(const Predicate &predicate)
     rearrangeObjects();
 }
 
+ListController::Predicate ListController::searchPredicate(const QStringList &keys,
+                                                          const QString &text,
+                                                          Qt::CaseSensitivity cs)
+{
+    QList<Properties::KeyId> ids;
+    for (const QString &key : keys)
+        ids.append(Properties::internKey(key));
+    return
+        [ids, matcher = std::make_shared<const QStringMatcher>(text, cs)](const RecordPtr &record) {
+            const Properties &properties = record->properties();
+            for (Properties::KeyId id : ids) {
+                const Value *value = properties.find(id);
+                // An absent key reads as the empty text, which contains only the empty text.
+                const QStringView haystack = value ? value->textView() : QStringView();
+                if (matcher->indexIn(haystack) >= 0)
+                    return true;
+            }
+            return false;
+        };
+}
+
 void ListController::rearrangeObjects()
 {
     if (m_parent) {
@@ -259,36 +282,54 @@ QList<RecordPtr> ListController::arrangeContent() const
     if (m_sortDescriptors.isEmpty() || records.size() < 2)
         return records;
 
-    // The keys are read once per record, not once per comparison.
+    // The keys are read once per record, not once per comparison, into one flat table; texts
+    // compared by the collator get its sort key once, which orders as the collator does.
     const qsizetype keyCount = m_sortDescriptors.size();
-    struct Row
-    {
-        RecordPtr record;
-        QList<SortKey> keys;
-    };
-    QList<Row> rows;
-    rows.reserve(records.size());
-    for (RecordPtr &record : records) {
-        Row row{std::move(record), {}};
-        row.keys.reserve(keyCount);
-        for (const SortDescriptor &d : m_sortDescriptors)
-            row.keys.append(sortKey(row.record->value(d.key), d.textOrder));
-        rows.append(std::move(row));
-    }
+    const qsizetype count = records.size();
     const QCollator collator = makeCollator();
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+    std::vector<SortKey> keys;
+    keys.reserve(size_t(count * keyCount));
+    std::vector<std::optional<QCollatorSortKey>> collated(static_cast<size_t>(count * keyCount));
+    QList<Properties::KeyId> ids;
+    for (const SortDescriptor &d : m_sortDescriptors)
+        ids.append(Properties::internKey(d.key));
+    for (qsizetype row = 0; row < count; ++row) {
+        const Properties &properties = records.at(row)->properties();
         for (qsizetype k = 0; k < keyCount; ++k) {
-            const SortDescriptor &d = m_sortDescriptors.at(k);
-            const int c = compareKeys(a.keys.at(k), b.keys.at(k), d.textOrder, &collator);
+            const Value *value = properties.find(ids.at(k));
+            const TextOrder order = m_sortDescriptors.at(k).textOrder;
+            keys.push_back(sortKey(value ? *value : Value(), order));
+            if (keys.back().rank == SortKey::Text && order == TextOrder::Localized)
+                collated[size_t(row * keyCount + k)] = collator.sortKey(keys.back().text);
+        }
+    }
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    for (qsizetype row = 0; row < count; ++row)
+        order[size_t(row)] = row;
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        for (qsizetype k = 0; k < keyCount; ++k) {
+            const size_t ia = size_t(a * keyCount + k);
+            const size_t ib = size_t(b * keyCount + k);
+            const SortKey &ka = keys[ia];
+            const SortKey &kb = keys[ib];
+            int c;
+            if (ka.rank == SortKey::Text && kb.rank == SortKey::Text && collated[ia] &&
+                collated[ib]) {
+                const int r = collated[ia]->compare(*collated[ib]);
+                c = r < 0 ? -1 : (r > 0 ? 1 : 0);
+            } else {
+                c = compareKeys(ka, kb, m_sortDescriptors.at(k).textOrder, &collator);
+            }
             if (c != 0)
-                return d.ascending ? c < 0 : c > 0;
+                return m_sortDescriptors.at(k).ascending ? c < 0 : c > 0;
         }
         return false;
     });
-    records.clear();
-    for (Row &row : rows)
-        records.append(std::move(row.record));
-    return records;
+    QList<RecordPtr> sorted;
+    sorted.reserve(count);
+    for (qsizetype row : order)
+        sorted.append(std::move(records[row]));
+    return sorted;
 }
 
 void ListController::replaceArrangedKeepingRows(const QList<RecordPtr> &arranged)
@@ -318,15 +359,18 @@ void ListController::applyArrangement(const QList<RecordPtr> &arranged, Cause ca
     ++m_syncDepth;
     bool sameRecords = arranged.size() == m_arranged.size();
     if (sameRecords) {
-        QHash<const Record *, int> counts;
+        // The same records (with the same repeats) in any order: equal once both are sorted.
+        std::vector<const Record *> before;
+        std::vector<const Record *> after;
+        before.reserve(size_t(m_arranged.size()));
+        after.reserve(size_t(arranged.size()));
         for (const RecordPtr &record : m_arranged)
-            ++counts[record.get()];
-        for (const RecordPtr &record : arranged) {
-            if (--counts[record.get()] < 0) {
-                sameRecords = false;
-                break;
-            }
-        }
+            before.push_back(record.get());
+        for (const RecordPtr &record : arranged)
+            after.push_back(record.get());
+        std::sort(before.begin(), before.end());
+        std::sort(after.begin(), after.end());
+        sameRecords = before == after;
     }
     if (sameRecords) {
         replaceArrangedKeepingRows(arranged);
@@ -855,6 +899,12 @@ QVariant ListController::headerData(int section, Qt::Orientation orientation, in
 Qt::ItemFlags ListController::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (m_dragHandler) {
+        // Rows are dragged and dropped on; the space below the last row takes drops too.
+        result |= Qt::ItemIsDropEnabled;
+        if (index.isValid())
+            result |= Qt::ItemIsDragEnabled;
+    }
     if (!index.isValid() || index.column() >= m_columns.size())
         return result;
     const Column &column = m_columns.at(index.column());
@@ -862,4 +912,44 @@ Qt::ItemFlags ListController::flags(const QModelIndex &index) const
         result |= column.kind == Value::Kind::Bool ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     }
     return result;
+}
+
+QStringList ListController::mimeTypes() const
+{
+    return m_dragHandler ? m_dragHandler->mimeTypes() : QStringList();
+}
+
+QMimeData *ListController::mimeData(const QModelIndexList &indexes) const
+{
+    if (!m_dragHandler)
+        return nullptr;
+    IndexSet rows;
+    for (const QModelIndex &index : indexes) {
+        if (index.isValid() && index.model() == this)
+            rows.append(index.row());
+    }
+    rows = normalized(rows);
+    return rows.isEmpty() ? nullptr : m_dragHandler->mimeData(rows);
+}
+
+bool ListController::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                     int /*column*/, const QModelIndex &parent) const
+{
+    return m_dragHandler && data && m_dragHandler->canDrop(data, action, row, parent);
+}
+
+bool ListController::dropMimeData(const QMimeData *data, Qt::DropAction action, int row,
+                                  int /*column*/, const QModelIndex &parent)
+{
+    return m_dragHandler && data && m_dragHandler->drop(data, action, row, parent);
+}
+
+Qt::DropActions ListController::supportedDragActions() const
+{
+    return m_dragHandler ? Qt::CopyAction | Qt::MoveAction : Qt::IgnoreAction;
+}
+
+Qt::DropActions ListController::supportedDropActions() const
+{
+    return m_dragHandler ? Qt::CopyAction | Qt::MoveAction : Qt::IgnoreAction;
 }

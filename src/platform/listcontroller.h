@@ -70,6 +70,22 @@ public:
 
     enum Role { RecordRole = Qt::UserRole, ValueRole };
 
+    // Row drag and drop of the views on this controller, when a handler is set: the table model
+    // hands the drag data and the drops to it. The handler outlives the controller's use of it.
+    class DragHandler
+    {
+    public:
+        virtual ~DragHandler() = default;
+        virtual QStringList mimeTypes() const = 0;
+        // The drag data of the rows (ascending arranged indexes).
+        virtual QMimeData *mimeData(const IndexSet &rows) const = 0;
+        // Whether a drop of `data` could be taken; `row` and `parent` as the view proposes them.
+        virtual bool canDrop(const QMimeData *data, Qt::DropAction action, int row,
+                             const QModelIndex &parent) const = 0;
+        virtual bool drop(const QMimeData *data, Qt::DropAction action, int row,
+                          const QModelIndex &parent) = 0;
+    };
+
     // How texts compare when sorting.
     enum class TextOrder {
         // Localised and case-insensitive ("Äpfel" beside "apfel", before "Birne"); a text that
@@ -168,6 +184,10 @@ public:
     QList<SortDescriptor> sortDescriptors() const { return m_sortDescriptors; }
     void setSortDescriptors(const QList<SortDescriptor> &descriptors);
     Predicate filterPredicate() const { return m_filter; }
+    // The filter of a search field: the records whose text under any of `keys` contains `text`
+    // (as QString::contains with `cs`). The keys and the text are prepared once, not per record.
+    static Predicate searchPredicate(const QStringList &keys, const QString &text,
+                                     Qt::CaseSensitivity cs = Qt::CaseInsensitive);
     // An empty function removes the filter.
     void setFilterPredicate(const Predicate &predicate);
     // Reads the content again (a following controller asks its parent's record for the list
@@ -249,6 +269,17 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    DragHandler *dragHandler() const { return m_dragHandler; }
+    void setDragHandler(DragHandler *handler) { m_dragHandler = handler; }
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                         const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                      const QModelIndex &parent) override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+
 Q_SIGNALS:
     // The selected indexes or the selected records changed.
     void selectionChanged();
@@ -300,6 +331,7 @@ private:
     bool m_selectsInsertedObjects = true;
 
     QItemSelectionModel *m_selectionModel = nullptr;
-    int m_syncDepth = 0; // >0 while the controller itself changes the selection model
+    int m_syncDepth = 0;      // >0 while the controller itself changes the selection model
     bool m_notifying = false; // while telling the other controllers of its own change
+    DragHandler *m_dragHandler = nullptr;
 };

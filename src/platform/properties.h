@@ -44,6 +44,14 @@ public:
     bool operator==(const Properties &other) const;
     bool operator!=(const Properties &other) const { return !(*this == other); }
 
+    // The value under an interned key, or null: for readers that look up one key in many
+    // records and so intern it once.
+    const Value *find(KeyId key) const
+    {
+        const qsizetype i = indexOf(key);
+        return i < 0 ? nullptr : &m_entries[i];
+    }
+
     static KeyId internKey(const QString &key);
     static QString keyName(KeyId key);
 

@@ -435,6 +435,13 @@ QString Value::toString() const
     return QString();
 }
 
+QStringView Value::textView() const
+{
+    if ((m_kind == Kind::Text || m_kind == Kind::Image) && m_u.box)
+        return m_u.box->text;
+    return QStringView();
+}
+
 QDateTime Value::toDateTime() const
 {
     if (m_kind != Kind::Date)

@@ -61,6 +61,9 @@ public:
 
     // The text of a text, the resource name of an image; empty for every other kind.
     QString toString() const;
+    // The same without a copy: a view of the text held (empty for every other kind), valid as
+    // long as this value is.
+    QStringView textView() const;
     // The date of a date value (invalid for every other kind).
     QDateTime toDateTime() const;
     double secondsSinceReferenceDate() const;

@@ -1,14 +1,12 @@
 #include "shell/shellviews.h"
 
 #include "app/kolvarappdelegate.h"
-#include "controls/entryrowcolumns.h"
-#include "controls/notificationtablecellview.h"
+#include "entries/entriestable.h"
+#include "entries/listpanes.h"
 #include "platform/binder.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QListView>
-#include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -36,26 +34,7 @@ QWidget *listPane(const QString &hint, QWidget *list, const QList<QWidget *> &be
 
 QTableView *createEntriesView(KolvarAppDelegate &delegate)
 {
-    auto *view = new QTableView;
-    // The entries show the row's buttons with the attachment mark first and the tax mark last.
-    ListController *items = delegate.itemsController();
-    QList<ListController::Column> columns = items->columns();
-    columns.prepend(EntryRowColumns::attachmentColumn());
-    columns.append(EntryRowColumns::taxMarkColumn());
-    items->setColumns(columns);
-    Binder::attachView(view, items);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->horizontalHeader()->setStretchLastSection(true);
-    view->verticalHeader()->hide();
-    // Rows are tinted by their kind instead of alternating.
-    auto *rowDelegate = new NotificationTableCellView(view);
-    rowDelegate->setButtons({QXTableViewActionButton(1, &EntryRowColumns::infoImage),
-                             QXTableViewActionButton(2, &EntryRowColumns::attachmentImage, true)});
-    view->setItemDelegate(rowDelegate);
-    view->setShowGrid(false);
-    view->setWordWrap(false);
-    view->horizontalHeader()->resizeSection(0, 52);
+    auto *view = new EntriesTable(delegate.controllers(), delegate.settings());
     view->setObjectName(QStringLiteral("itemsTableView"));
     return view;
 }
@@ -76,29 +55,23 @@ QListView *createPeriodsView(KolvarAppDelegate &delegate)
     return view;
 }
 
-QWidget *createCategoriesPane(KolvarAppDelegate &)
+QWidget *createCategoriesPane(KolvarAppDelegate &delegate)
 {
-    return listPane(QObject::tr("Kategorien ordnen deine Posten. Die Liste der Kategorien "
-                                "kommt mit der Kategorienverwaltung."),
-                    nullptr);
+    return listPane(QObject::tr("Kategorien ordnen deine Posten."),
+                    new GroupsPane(delegate.controllers().groups()));
 }
 
 QWidget *createAccountsPane(KolvarAppDelegate &delegate)
 {
-    auto *table = new QTableView;
-    Binder::attachView(table, delegate.accountController());
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    table->setObjectName(QStringLiteral("accountsTableView"));
-    return listPane(QObject::tr("Die Konten des ausgewählten Benutzers."), table);
+    auto *pane = new AccountsPane(delegate.accountController());
+    pane->table()->setObjectName(QStringLiteral("accountsTableView"));
+    return listPane(QObject::tr("Die Konten des ausgewählten Benutzers."), pane);
 }
 
-QWidget *createTemplatesPane(KolvarAppDelegate &)
+QWidget *createTemplatesPane(KolvarAppDelegate &delegate)
 {
-    return listPane(QObject::tr("Vorlagen machen wiederkehrende Posten schnell. Die Liste der "
-                                "Vorlagen kommt mit der Vorlagenverwaltung."),
-                    nullptr);
+    return listPane(QObject::tr("Vorlagen machen wiederkehrende Posten schnell."),
+                    new TemplatesPane(delegate.controllers().templates()));
 }
 
 } // namespace ShellViews

@@ -1,7 +1,7 @@
+#include "barerecord.h"
 #include "model/client.h"
 #include "model/thelist.h"
 #include "model/year.h"
-#include "barerecord.h"
 #include "platform/listcontroller.h"
 
 #include <QAbstractItemModelTester>
@@ -87,6 +87,8 @@ private Q_SLOTS:
     void changesFromOutsideReachEveryController();
     void filteringKeepsSelectionSane_data();
     void filteringKeepsSelectionSane();
+    void searchPredicateMatchesContains_data();
+    void searchPredicateMatchesContains();
     void newContentSelectsFirst();
     void addAndInsert_data();
     void addAndInsert();
@@ -249,6 +251,48 @@ void TestListController::changesFromOutsideReachEveryController()
     RecordEvents::listChanged(list);
     QCOMPARE(labels(first.arrangedObjects()), (QStringList{"A", "B", "C", "D", "Z"}));
     QCOMPARE(labels(second.arrangedObjects()), (QStringList{"Z", "D", "C", "B", "A"}));
+}
+
+void TestListController::searchPredicateMatchesContains_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<Qt::CaseSensitivity>("cs");
+
+    QTest::newRow("part of a word") << "ech" << Qt::CaseInsensitive;
+    QTest::newRow("other case") << "ÄPFEL" << Qt::CaseInsensitive;
+    QTest::newRow("case counts") << "ÄPFEL" << Qt::CaseSensitive;
+    QTest::newRow("empty text") << "" << Qt::CaseInsensitive;
+    QTest::newRow("number") << "19" << Qt::CaseInsensitive;
+    QTest::newRow("longer than any") << "Rechnung Äpfel und Birnen" << Qt::CaseInsensitive;
+}
+
+void TestListController::searchPredicateMatchesContains()
+{
+    QFETCH(QString, search);
+    QFETCH(Qt::CaseSensitivity, cs);
+
+    // Texts, a number (whose text is empty) and absent keys, under one or two searched keys.
+    const QString other = QStringLiteral("other");
+    QList<RecordPtr> records;
+    for (const Value &value :
+         {Value::text(QStringLiteral("Rechnung äpfel")), Value::text(QStringLiteral("Birne")),
+          Value::fromInt(19), Value(), Value::text(QString())}) {
+        auto record = std::make_shared<Rec>();
+        if (!value.isNull())
+            record->setValue(kLabel, value);
+        record->setValue(other, Value::text(QStringLiteral("Zins 19 %")));
+        records.append(record);
+    }
+    for (const QStringList &keys : {QStringList{kLabel}, QStringList{kLabel, other}}) {
+        const ListController::Predicate predicate =
+            ListController::searchPredicate(keys, search, cs);
+        for (const RecordPtr &record : records) {
+            bool expected = false;
+            for (const QString &key : keys)
+                expected = expected || record->text(key).contains(search, cs);
+            QCOMPARE(predicate(record), expected);
+        }
+    }
 }
 
 void TestListController::filteringKeepsSelectionSane_data()

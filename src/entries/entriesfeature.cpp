@@ -1,0 +1,58 @@
+#include "entries/entriesfeature.h"
+
+#include "entries/addcontroller.h"
+#include "entries/entriestable.h"
+#include "entries/listpanes.h"
+#include "entries/rowdragview.h"
+#include "shell/mainwindow.h"
+#include "shell/preferencepanel.h"
+
+#include <QAction>
+#include <QListView>
+#include <QMenu>
+#include <QTableView>
+
+void installEntriesFeature(MainWindow &window, AddController &entries)
+{
+    if (QMenu *menu = window.menu(QObject::tr("Buchungen"))) {
+        menu->addSeparator();
+        for (const char *name : {"makeTemplateFromItem", "addAccount", "addGroup", "addTemplate"})
+            menu->addAction(entries.action(QString::fromLatin1(name)));
+        if (auto *table = qobject_cast<EntriesTable *>(window.entriesView())) {
+            menu->addSeparator();
+            menu->addMenu(table->sortMenu());
+            menu->addAction(table->colouringAction());
+        }
+    }
+    RowDragView::install(window.yearsView());
+    RowDragView::install(window.periodsView());
+
+    // A record just added is named at once in its pane of the preferences.
+    QObject::connect(&entries, &AddController::listRecordAdded, &window,
+                     [&window](AddController::List list, const RecordPtr &record) {
+                         QXPreferencePanel *prefs = window.preferences();
+                         if (!prefs)
+                             return;
+                         int pane = QXPreferencePanel::Templates;
+                         switch (list) {
+                         case AddController::List::Groups:
+                             prefs->selectTab2();
+                             pane = QXPreferencePanel::Categories;
+                             break;
+                         case AddController::List::Accounts:
+                             prefs->selectTab3();
+                             pane = QXPreferencePanel::Accounts;
+                             break;
+                         case AddController::List::Templates:
+                             prefs->selectTab4();
+                             break;
+                         }
+                         if (QWidget *host = prefs->pane(pane)) {
+                             auto *listPane = qobject_cast<ListPane *>(host);
+                             if (!listPane)
+                                 listPane = host->findChild<ListPane *>();
+                             if (listPane)
+                                 listPane->startEditing(record);
+                         }
+                     });
+}

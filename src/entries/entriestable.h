@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QTableView>
+
+class ArrayControllerItem;
+class ControllerTree;
+class NotificationTableCellView;
+class QAction;
+class QMenu;
+class QTimer;
+class Settings;
+
+// The entries table of the main window: the selected period's entries, tinted by kind, with
+// the row buttons; rows are dragged onto other periods and files dropped on an entry become its
+// attachment (the row blinks). Its sort menu and colouring switch act through the controller.
+class EntriesTable : public QTableView
+{
+    Q_OBJECT
+
+public:
+    EntriesTable(ControllerTree &controllers, Settings &settings, QWidget *parent = nullptr);
+
+    ArrayControllerItem *controller() const { return m_controller; }
+    NotificationTableCellView *rowView() const { return m_rowView; }
+    // A heading and a separator, then the seven orders (checkable, tags 1 to 7).
+    QMenu *sortMenu() const { return m_sortMenu; }
+    // Titled after the setting `uglyMenuTitle`: the change it would make.
+    QAction *colouringAction() const { return m_colouring; }
+
+    // Blanks and shows the first cell of the row in turn, ending shown.
+    void blink(int row);
+    bool isBlinking() const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void chooseSort(QAction *action);
+    void showColouringTitle();
+
+    Settings &m_settings;
+    ArrayControllerItem *m_controller;
+    NotificationTableCellView *m_rowView;
+    QMenu *m_sortMenu;
+    QAction *m_colouring;
+    QTimer *m_blinkTimer;
+    int m_blinkRow = -1;
+    int m_blinkStep = 0;
+};

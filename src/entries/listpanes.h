@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+
+#include "platform/record.h"
+
+class ListController;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class Settings;
+
+// A list of the client's accounts, categories or templates, edited in place: "+" adds a record
+// and starts editing its first column, "−" deletes the selected one after asking (through the
+// controller's RowDrag); rows are reordered and copied by dragging. A pane stands alone, so any
+// preferences window can host it.
+class ListPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `isTemplate`: new records get a template identifier.
+    ListPane(ListController *controller, bool isTemplate, QWidget *parent = nullptr);
+
+    QTableView *table() const { return m_table; }
+    QPushButton *addButton() const { return m_add; }
+    QPushButton *removeButton() const { return m_remove; }
+    ListController *controller() const { return m_controller; }
+
+    // Adds a record and puts its first column into editing with the text selected.
+    RecordPtr add();
+    // Selects the record and starts editing its first column.
+    void startEditing(const RecordPtr &record);
+    void remove();
+
+private:
+    ListController *m_controller;
+    bool m_isTemplate;
+    QTableView *m_table;
+    QPushButton *m_add;
+    QPushButton *m_remove;
+};
+
+class AccountsPane : public ListPane
+{
+    Q_OBJECT
+public:
+    explicit AccountsPane(ListController *accounts, QWidget *parent = nullptr);
+};
+
+class GroupsPane : public ListPane
+{
+    Q_OBJECT
+public:
+    explicit GroupsPane(ListController *groups, QWidget *parent = nullptr);
+};
+
+class TemplatesPane : public ListPane
+{
+    Q_OBJECT
+public:
+    explicit TemplatesPane(ListController *templates, QWidget *parent = nullptr);
+};
+
+// The three VAT rates. An emptied field removes its rate; a text that is no rate is taken back.
+class RatesPane : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit RatesPane(Settings &settings, QWidget *parent = nullptr);
+    QLineEdit *field(int tag) const;
+    // Shows the stored rates again.
+    void reload();
+
+private:
+    Settings &m_settings;
+    QList<QLineEdit *> m_fields;
+};

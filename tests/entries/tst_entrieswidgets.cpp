@@ -1,0 +1,315 @@
+#include "app/controllertree.h"
+#include "app/storagepaths.h"
+#include "controls/notificationtablecellview.h"
+#include "entries/addcontroller.h"
+#include "entries/arraycontrolleritem.h"
+#include "entries/entriestable.h"
+#include "entries/entrysettings.h"
+#include "entries/entrywindow.h"
+#include "entries/listpanes.h"
+#include "entries/rowdrag.h"
+#include "entries/rowdragview.h"
+#include "entrytesthelpers.h"
+#include "model/account.h"
+#include "model/recordkeys.h"
+#include "platform/binder.h"
+#include "platform/notificationcenter.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+ItemPtr entry(const QString &title)
+{
+    auto item = std::make_shared<Item>();
+    item->setValue(ItemKey::title, Value::text(title));
+    return item;
+}
+
+// The controller, the entries table and a main window over one client with a period of three
+// entries and three accounts.
+struct Fixture
+{
+    explicit Fixture(const QString &path)
+        : settings(path)
+        , tree(settings)
+    {
+        settings.setFloat(EntrySettings::rate1, 19.0f);
+        settings.setFloat(EntrySettings::rate2, 7.0f);
+        auto client = std::make_shared<Client>();
+        auto year = std::make_shared<Year>();
+        period = std::make_shared<Thelist>();
+        period->setItems(makeList<Item>({entry("A"), entry("B"), entry("C")}));
+        year->setThelists(makeList<Thelist>({period}));
+        client->setTheYears(makeList<Year>({year}));
+        QList<AccountPtr> accounts;
+        for (const char *number : {"1000", "2000", "3000"}) {
+            auto account = std::make_shared<Account>();
+            account->setValue(AccountKey::number, Value::text(QString::fromLatin1(number)));
+            accounts.append(account);
+        }
+        client->setAccounts(makeList<Account>(accounts));
+        client->setItems(makeList<Item>());
+        clients = makeList<Client>({client});
+        tree.clients()->setContent(clients);
+        table = new EntriesTable(tree, settings, &mainWindow);
+        table->resize(600, 300);
+        mainWindow.resize(700, 400);
+    }
+
+    QStringList column(ListController *controller, const QString &key) const
+    {
+        QStringList result;
+        for (const RecordPtr &record : controller->arrangedObjects())
+            result.append(record->text(key));
+        return result;
+    }
+
+    // A drop at the middle of the row, with the modifiers held at the drop.
+    static bool dropOnRow(QAbstractItemView *view, int row, const QMimeData *data,
+                          Qt::KeyboardModifiers modifiers)
+    {
+        const QRect rect = view->visualRect(view->model()->index(row, 0));
+        // The drag enters first: it makes the view the target of the drop.
+        QDragEnterEvent enter(rect.center(), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                              modifiers);
+        enter.setAccepted(false);
+        QApplication::sendEvent(view->viewport(), &enter);
+        QDropEvent drop(QPointF(rect.center()), Qt::CopyAction | Qt::MoveAction, data,
+                        Qt::LeftButton, modifiers);
+        // As the window system hands it over: not taken until a view takes it.
+        drop.setAccepted(false);
+        QApplication::sendEvent(view->viewport(), &drop);
+        return drop.isAccepted();
+    }
+
+    Settings settings;
+    ControllerTree tree;
+    RecordList<Client> clients;
+    ThelistPtr period;
+    ScriptedAlerts alerts;
+    QWidget mainWindow;
+    EntriesTable *table = nullptr;
+    AddController controller{tree, settings, &mainWindow};
+};
+
+} // namespace
+
+class TestEntriesWidgets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dropModifiers_data();
+    void dropModifiers();
+    void fileDropBlinks();
+    void addAccountStartsEditing();
+    void templateFromEntry();
+    void rateLabelsOnActivation();
+    void welcome_data();
+    void welcome();
+    void overlay();
+
+private:
+    QString conf() const { return settingsPath(m_dir); }
+    QTemporaryDir m_dir;
+};
+
+void TestEntriesWidgets::dropModifiers_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("order");
+
+    // C dropped on the first row: moved above it, or a copy inserted there.
+    QTest::newRow("none moves") << int(Qt::NoModifier) << QStringList{"C", "A", "B"};
+    QTest::newRow("Ctrl copies") << int(Qt::ControlModifier) << QStringList{"C", "A", "B", "C"};
+    QTest::newRow("Alt copies") << int(Qt::AltModifier) << QStringList{"C", "A", "B", "C"};
+}
+
+void TestEntriesWidgets::dropModifiers()
+{
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, order);
+
+    Fixture f(conf());
+    f.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
+    ListController *items = f.tree.items();
+    std::unique_ptr<QMimeData> data(items->mimeData({items->index(2, 1)}));
+    QVERIFY(Fixture::dropOnRow(f.table, 0, data.get(), Qt::KeyboardModifiers(modifiers)));
+    QCOMPARE(f.column(items, ItemKey::title), order);
+    QCOMPARE(items->selectedObject()->text(ItemKey::title), QStringLiteral("C"));
+    // Rows of another list are refused on release.
+    auto *accounts = new QListView(&f.mainWindow);
+    accounts->setGeometry(0, 310, 300, 200);
+    accounts->show();
+    Binder::attachView(accounts, f.tree.accounts());
+    RowDragView::install(accounts);
+    std::unique_ptr<QMimeData> foreign(
+        f.tree.accounts()->mimeData({f.tree.accounts()->index(0, 0)}));
+    Fixture::dropOnRow(f.table, 1, foreign.get(), Qt::NoModifier);
+    QCOMPARE(f.column(items, ItemKey::title), order);
+    // A list view of its own rows moves or copies them the same way.
+    QVERIFY(Fixture::dropOnRow(accounts, 2, foreign.get(), Qt::KeyboardModifiers(modifiers)));
+    QCOMPARE(f.column(f.tree.accounts(), AccountKey::number),
+             modifiers ? QStringList({"1000", "2000", "1000", "3000"})
+                       : QStringList({"2000", "1000", "3000"}));
+}
+
+void TestEntriesWidgets::fileDropBlinks()
+{
+    Fixture f(conf());
+    f.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
+    QTemporaryDir source, documents;
+    const QString file = source.filePath(QStringLiteral("Beleg.pdf"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.close();
+    f.settings.setString(StoragePaths::docPathKey, documents.path());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file)});
+    QVERIFY(Fixture::dropOnRow(f.table, 1, &data, Qt::NoModifier));
+    QVERIFY(f.period->items()->at(1)->text(ItemKey::filePath).startsWith(documents.path()));
+    const QModelIndex cell = f.tree.items()->index(1, 0);
+    QVERIFY(f.table->isBlinking());
+    QVERIFY(f.table->rowView()->isFirstCellBlanked(cell));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.table->isBlinking(), 2000);
+    QVERIFY(!f.table->rowView()->isFirstCellBlanked(cell));
+}
+
+void TestEntriesWidgets::addAccountStartsEditing()
+{
+    Fixture f(conf());
+    AccountsPane pane(f.tree.accounts());
+    pane.show();
+    QObject::connect(&f.controller, &AddController::listRecordAdded, &pane,
+                     [&pane](AddController::List list, const RecordPtr &record) {
+                         QCOMPARE(list, AddController::List::Accounts);
+                         pane.startEditing(record);
+                     });
+    f.controller.action(QStringLiteral("addAccount"))->trigger();
+    QTableView *table = pane.table();
+    QCOMPARE(f.tree.accounts()->selectedObject()->text(AccountKey::number),
+             QStringLiteral("Nummer"));
+    auto *editor = table->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->selectedText(), QStringLiteral("Nummer"));
+    // "−" asks first.
+    f.alerts.answer(QStringLiteral("Löschen"));
+    QTest::mouseClick(pane.removeButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Konto löschen"));
+    QCOMPARE(f.tree.accounts()->count(), 3);
+}
+
+void TestEntriesWidgets::templateFromEntry()
+{
+    Fixture f(conf());
+    f.tree.items()->setSelectionIndex(1);
+    TemplatesPane pane(f.tree.templates());
+    pane.show();
+    QObject::connect(
+        &f.controller, &AddController::listRecordAdded, &pane,
+        [&pane](AddController::List, const RecordPtr &record) { pane.startEditing(record); });
+    f.controller.action(QStringLiteral("makeTemplateFromItem"))->trigger();
+    auto *editor = pane.table()->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->selectedText(), QStringLiteral("B"));
+    QCOMPARE(f.column(f.tree.templates(), ItemKey::title), QStringList{"B"});
+
+    // Chosen in the search list for a new entry: the entry takes the template's keys.
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    bool closed = false;
+    NotificationCenter::defaultCenter().addObserver(
+        &f.mainWindow, CLOSEMULTIPOPOVERNF, nullptr,
+        [&closed](const Notification &) { closed = true; });
+    f.tree.templates()->setFilterPredicate([](const RecordPtr &) { return true; });
+    f.tree.templates()->setSelectionIndex(0);
+    f.controller.selectTemplateSearchSheet();
+    QVERIFY(closed);
+    QCOMPARE(f.period->items()->last()->text(ItemKey::title), QStringLiteral("B"));
+    QVERIFY(!f.tree.templates()->filterPredicate());
+    NotificationCenter::defaultCenter().removeObserver(&f.mainWindow);
+}
+
+void TestEntriesWidgets::rateLabelsOnActivation()
+{
+    Fixture f(conf());
+    EntryWindow *window = f.controller.entryWindow();
+    QCOMPARE(window->taxTagChooser()->itemText(0), QStringLiteral("19 %"));
+    f.settings.setFloat(EntrySettings::rate2, 7.5f);
+    f.settings.setFloat(EntrySettings::rate1, 20.0f);
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window, &activate);
+    QCOMPARE(window->taxTagChooser()->itemText(0), QStringLiteral("20 %"));
+    QCOMPARE(window->taxTagChooser()->itemText(1), QStringLiteral("7.5 %"));
+    QCOMPARE(window->taxTagChooser()->itemText(2), QString());
+}
+
+void TestEntriesWidgets::welcome_data()
+{
+    QTest::addColumn<bool>("alwaysShow");
+    QTest::addColumn<bool>("importStart");
+    QTest::addColumn<bool>("noStepsMenu");
+    QTest::addColumn<bool>("sheet");
+    QTest::addColumn<bool>("steps");
+
+    QTest::newRow("ordinary start") << false << false << false << true << false;
+    QTest::newRow("import start") << false << true << false << false << true;
+    QTest::newRow("sheet switched off") << true << false << false << false << true;
+    QTest::newRow("steps switched off too") << true << false << true << false << false;
+}
+
+void TestEntriesWidgets::welcome()
+{
+    QFETCH(bool, alwaysShow);
+    QFETCH(bool, importStart);
+    QFETCH(bool, noStepsMenu);
+    QFETCH(bool, sheet);
+    QFETCH(bool, steps);
+
+    Fixture f(conf());
+    f.settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"), alwaysShow);
+    f.settings.setBool(QStringLiteral("isKolProAction"), importStart);
+    f.settings.setBool(QStringLiteral("prefsAlwaysShowFirstStpesMenu"), noStepsMenu);
+    f.settings.setBool(QStringLiteral("allowWindow"), false);
+    QSignalSpy sheets(&f.controller, &AddController::welcomeSheetRequested);
+    QSignalSpy menus(&f.controller, &AddController::firstStepsMenuRequested);
+    // Scheduled by the controller's set-up.
+    QTRY_VERIFY_WITH_TIMEOUT(f.settings.boolForKey(QStringLiteral("allowWindow")), 2000);
+    QTest::qWait(500);
+    QCOMPARE(sheets.size(), sheet ? 1 : 0);
+    QCOMPARE(menus.size(), steps ? 1 : 0);
+}
+
+void TestEntriesWidgets::overlay()
+{
+    Fixture f(conf());
+    f.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
+    f.controller.setOverlay(nullptr, nullptr, f.table);
+    f.controller.fadeNewViewIn();
+    QVERIFY(!f.settings.boolForKey(QStringLiteral("isResizeAllowed")));
+    QCOMPARE(f.mainWindow.minimumSize(), f.mainWindow.maximumSize());
+    QVERIFY(!(f.mainWindow.windowFlags() & Qt::WindowMaximizeButtonHint));
+    f.controller.fadeNewViewOut();
+    QVERIFY(f.settings.boolForKey(QStringLiteral("isResizeAllowed")));
+    QVERIFY(f.mainWindow.minimumSize() != f.mainWindow.maximumSize());
+}
+
+QTEST_MAIN(TestEntriesWidgets)
+#include "tst_entrieswidgets.moc"
