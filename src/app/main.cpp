@@ -3,6 +3,9 @@
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
 #include "entries/entriesfeature.h"
+#include "export/exportfeature.h"
+#include "import/importfeature.h"
+#include "journal/journalfeature.h"
 #include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
@@ -10,6 +13,7 @@
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/shellinstall.h"
+#include "statement/statementcontroller.h"
 
 #include <QApplication>
 #include <QListView>
@@ -58,6 +62,10 @@ int main(int argc, char *argv[])
     installShell(window, delegate, *entries);
     installEntriesFeature(window, *entries);
     installLedgersFeature(window, delegate, *entries);
+    installImportFeature(window, delegate);
+    installExportFeature(window, delegate, *entries);
+    installJournalFeature(window, delegate.controllers(), settings);
+    installStatementFeature(window, delegate);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

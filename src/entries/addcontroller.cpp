@@ -1,4 +1,5 @@
 #include "entries/addcontroller.h"
+#include "export/exportcontroller.h"
 
 #include "app/controllertree.h"
 #include "controls/floattoperecentstringtransformer.h"
@@ -818,4 +819,27 @@ void AddController::fadeNewViewOut()
     m_settings.setBool(QStringLiteral("isResizeAllowed"), true);
     if (m_itemsTable)
         m_itemsTable->setFocus();
+}
+
+void AddController::setExportController(ExportController *controller)
+{
+    m_export = controller;
+}
+
+void AddController::openTabJournalExport()
+{
+    if (m_export)
+        m_export->openTabJournalExport();
+}
+
+void AddController::cancelTabJournalExport()
+{
+    if (m_export)
+        m_export->cancelTabJournalExport();
+}
+
+void AddController::closeTabJournalExport()
+{
+    if (m_export)
+        m_export->closeTabJournalExport();
 }

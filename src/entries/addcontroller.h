@@ -10,6 +10,7 @@ class ArrayControllerTab;
 class CalculatorPopup;
 class ControllerTree;
 class EntryWindow;
+class ExportController;
 class LabelWindow;
 class QAction;
 class QWidget;
@@ -44,6 +45,8 @@ public:
     // The client's lists that the add actions add to.
     enum class List { Groups, Accounts, Templates };
     const EntrySession &session() const { return m_session; }
+    // The period export, whose sheet actions this controller forwards.
+    void setExportController(ExportController *controller);
 
     // The row drags of the lists; the periods' takes entries dropped on a period.
     RowDrag *clientDrag() const { return m_clientDrag; }
@@ -108,6 +111,9 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void openTabJournalExport();
+    void cancelTabJournalExport();
+    void closeTabJournalExport();
 
 private:
     QAction *makeAction(const QString &name, const QString &text, void (AddController::*slot)());
@@ -148,4 +154,5 @@ private:
     QPointer<QWidget> m_itemsTable;
     void showRateLabels();
     void addTo(List list);
+    QPointer<ExportController> m_export;
 };
