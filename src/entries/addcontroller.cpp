@@ -652,29 +652,6 @@ void AddController::applyState(const VatCalculation::WindowState &state)
         window->kindSwitch()->setOn(*state.switchOn);
 }
 
-void AddController::setExportController(ExportController *controller)
-{
-    m_export = controller;
-}
-
-void AddController::openTabJournalExport()
-{
-    if (m_export)
-        m_export->openTabJournalExport();
-}
-
-void AddController::cancelTabJournalExport()
-{
-    if (m_export)
-        m_export->cancelTabJournalExport();
-}
-
-void AddController::closeTabJournalExport()
-{
-    if (m_export)
-        m_export->closeTabJournalExport();
-}
-
 // --- Accounts, categories and templates -----------------------------------------------------
 
 void AddController::addTo(List list)
@@ -842,4 +819,27 @@ void AddController::fadeNewViewOut()
     m_settings.setBool(QStringLiteral("isResizeAllowed"), true);
     if (m_itemsTable)
         m_itemsTable->setFocus();
+}
+
+void AddController::setExportController(ExportController *controller)
+{
+    m_export = controller;
+}
+
+void AddController::openTabJournalExport()
+{
+    if (m_export)
+        m_export->openTabJournalExport();
+}
+
+void AddController::cancelTabJournalExport()
+{
+    if (m_export)
+        m_export->cancelTabJournalExport();
+}
+
+void AddController::closeTabJournalExport()
+{
+    if (m_export)
+        m_export->closeTabJournalExport();
 }

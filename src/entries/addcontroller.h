@@ -94,9 +94,6 @@ public Q_SLOTS:
     void validateAccountTitle();
     void validateAccountNumber();
 
-    void openTabJournalExport();
-    void cancelTabJournalExport();
-    void closeTabJournalExport();
     void addAccount();
     void addGroup();
     void addTemplate();
@@ -114,6 +111,9 @@ public Q_SLOTS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void openTabJournalExport();
+    void cancelTabJournalExport();
+    void closeTabJournalExport();
 
 private:
     QAction *makeAction(const QString &name, const QString &text, void (AddController::*slot)());
@@ -143,7 +143,6 @@ private:
     QPointer<LabelWindow> m_listWindow;
     QPointer<QWidget> m_ratesWindow;
     QPointer<CalculatorPopup> m_calculator;
-    QPointer<ExportController> m_export;
     RowDrag *m_clientDrag;
     RowDrag *m_yearDrag;
     ArrayControllerTab *m_periodDrag;
@@ -155,4 +154,5 @@ private:
     QPointer<QWidget> m_itemsTable;
     void showRateLabels();
     void addTo(List list);
+    QPointer<ExportController> m_export;
 };
