@@ -336,6 +336,7 @@ int main(int argc, char *argv[])
     print("csv_growth_10k_100k", big.csv / little.csv);
     print("xml_growth_10k_100k", big.xml / little.xml);
     print("xlsx_growth_10k_100k", big.xlsx / little.xlsx);
+    print("xlsx_libxlsxwriter_min_growth_10k_100k", big.xlsxPeer / little.xlsxPeer);
     std::printf("outputs_equal_to_peers: %s\n", big.same && little.same ? "yes" : "no");
     return big.same && little.same ? 0 : 1;
 }
