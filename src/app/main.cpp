@@ -12,6 +12,7 @@
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/shellinstall.h"
+#include "statement/statementcontroller.h"
 
 #include <QApplication>
 #include <QListView>
@@ -60,7 +61,8 @@ int main(int argc, char *argv[])
     installShell(window, delegate, *entries);
     installLedgersFeature(window, delegate, *entries);
     installImportFeature(window, delegate);
-    installExportFeature(window, delegate, *entries);
+    StatementController *statement = installStatementFeature(window, delegate);
+    installExportFeature(window, delegate, *entries, statement);
     installJournalFeature(window, delegate.controllers(), settings);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
