@@ -50,7 +50,8 @@ double best(const std::function<void()> &run)
 }
 
 // Realistic texts in every key the writers read; no ";" and no ">", so the peers need no
-// escaping of their own.
+// escaping of their own. Entries are stored roughly in the order of their dates, as they are
+// booked over the year.
 QList<ItemPtr> makeEntries(int count)
 {
     static const char *titles[] = {"Büromaterial Müller & Söhne", "Miete Büro „Altstadt“",
@@ -71,7 +72,7 @@ QList<ItemPtr> makeEntries(int count)
         const bool unpaid = n % 9 == 0;
         item->setValue(ItemKey::kind, Value::fromInt(income ? 2 : 1));
         item->setValue(ItemKey::date,
-                       Value::date(QDateTime(QDate(2015, 1, 1).addDays(n % 365),
+                       Value::date(QDateTime(QDate(2015, 1, 1).addDays(std::min<qint64>(364, qint64(n) * 365 / count + n % 3)),
                                              QTime(8 + n % 10, n % 60), berlin)));
         item->setValue(ItemKey::title, Value::text(QString::fromUtf8(titles[n % 8])
                                                    + QLatin1Char(' ') + QString::number(n)));
@@ -174,8 +175,8 @@ double ours(const std::function<ExportLines()> &build, Encodings::Encoding encod
             const QString &path)
 {
     return best([&] {
-        const EncodedExport encoded = ExportText::encodeLines(build(), encoding);
-        ExchangeArchives::writeFile(path, encoded.data);
+        QString error;
+        ExportText::writeLines(path, build(), encoding, error);
     });
 }
 
@@ -318,8 +319,9 @@ int main(int argc, char *argv[])
 
     const QList<ItemPtr> large = makeEntries(count);
     const QList<ItemPtr> small = large.mid(0, count / 10);
-    const Times big = measure(large, dir.path(), script);
+    // The smaller run first, so that it does not live on memory the larger one left behind.
     const Times little = measure(small, dir.path(), script);
+    const Times big = measure(large, dir.path(), script);
 
     std::printf("entries: %d\n", count);
     print("datev_ms", big.datev);
@@ -334,6 +336,7 @@ int main(int argc, char *argv[])
     print("csv_growth_10k_100k", big.csv / little.csv);
     print("xml_growth_10k_100k", big.xml / little.xml);
     print("xlsx_growth_10k_100k", big.xlsx / little.xlsx);
+    print("xlsx_libxlsxwriter_min_growth_10k_100k", big.xlsxPeer / little.xlsxPeer);
     std::printf("outputs_equal_to_peers: %s\n", big.same && little.same ? "yes" : "no");
     return big.same && little.same ? 0 : 1;
 }

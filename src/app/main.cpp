@@ -64,9 +64,9 @@ int main(int argc, char *argv[])
     installEntriesFeature(window, *entries);
     installLedgersFeature(window, delegate, *entries);
     installImportFeature(window, delegate);
-    installExportFeature(window, delegate, *entries);
+    StatementController *statement = installStatementFeature(window, delegate);
+    installExportFeature(window, delegate, *entries, statement);
     installJournalFeature(window, delegate.controllers(), settings);
-    installStatementFeature(window, delegate);
     installAttachmentsFeature(window, delegate, *entries);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);

@@ -3,6 +3,7 @@
 #include "export/entryvalues.h"
 #include "model/recordkeys.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcCsv, "kolvar.export.csv")
@@ -46,13 +47,15 @@ bool isAscii(const QString &text)
 
 } // namespace
 
-QString asciiReduced(const QString &text)
+namespace {
+
+// The ASCII reduction of one character alone: its canonical decomposition without the
+// combining marks, "?" for every other character outside ASCII. Decomposing a text is the same
+// as decomposing each character, as the marks that reordering would move are dropped anyway.
+QString reducedCharacter(QStringView character)
 {
-    if (isAscii(text))
-        return text;
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    const QString decomposed = character.toString().normalized(QString::NormalizationForm_D);
     QString out;
-    out.reserve(decomposed.size());
     for (qsizetype i = 0; i < decomposed.size(); ++i) {
         const QChar c = decomposed.at(i);
         if (c.unicode() < 0x80) {
@@ -65,6 +68,34 @@ QString asciiReduced(const QString &text)
         if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate())
             ++i; // one character, one "?"
         out += QLatin1Char('?');
+    }
+    return out;
+}
+
+} // namespace
+
+QString asciiReduced(const QString &text)
+{
+    if (isAscii(text))
+        return text;
+    // Titles repeat the same few accented letters: each is decomposed once per thread.
+    thread_local QHash<char32_t, QString> reduced;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            out += c;
+            continue;
+        }
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const char32_t code = pair ? QChar::surrogateToUcs4(c, text.at(i + 1)) : c.unicode();
+        auto it = reduced.constFind(code);
+        if (it == reduced.constEnd())
+            it = reduced.insert(code, reducedCharacter(QStringView(text).mid(i, pair ? 2 : 1)));
+        out += *it;
+        if (pair)
+            ++i;
     }
     return out;
 }

@@ -107,11 +107,33 @@ void appendBare(QString &out, const QString &text)
     }
 }
 
-void appendQuoted(QString &out, const QString &text)
+void appendQuoted(QString &out, QStringView text)
 {
     out.append(QLatin1Char('"'));
-    out.append(DatevFormatters::quotedTextField(text));
+    DatevFormatters::appendQuotedTextField(out, text);
     out.append(QLatin1Char('"'));
+}
+
+// A receipt field's text, its quotes doubled and line breaks made blanks; `buffer` is reused.
+void appendQuotedReceipt(QString &out, QStringView text, QString &buffer)
+{
+    buffer.clear();
+    DatevFormatters::appendBelegFeld(buffer, text);
+    DatevFormatters::appendQuotedTextField(out, buffer);
+}
+
+// A bare field of `text` after `format` (account fields): what would shift the fields is left
+// out afterwards.
+void appendBareFormatted(QString &out, QStringView text,
+                         void (*format)(QString &, QStringView))
+{
+    const qsizetype start = out.size();
+    format(out, text);
+    for (qsizetype i = out.size() - 1; i >= start; --i) {
+        const char16_t u = out.at(i).unicode();
+        if (u == u';' || u == u'"' || u < 0x20 || u == 0x7f)
+            out.remove(i, 1);
+    }
 }
 
 bool isFourDigitYear(const QString &label)
@@ -228,33 +250,43 @@ QString row(const Item &item, const DatevSettings &settings)
 
 QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days)
 {
+    return rowStart(item, settings, days) + emptyTail();
+}
+
+QString rowStart(const Item &item, const DatevSettings &settings, LocalDayTexts &days)
+{
     const EntryValues e(item);
     const double amount = e.number(EntryValues::FinalAmountWith);
     const bool unpaid = e.flag(EntryValues::UnpaidBool);
     const bool custom = e.flag(EntryValues::CustomDatevData);
 
     QString line;
-    line.reserve(320);
-    line += DatevFormatters::datevCommaStringFromNumber(amount);
+    line.reserve(160);
+    DatevFormatters::appendDatevComma(line, amount);
     line += float(amount) < 0 ? QLatin1StringView(";\"S\";\"\";;;\"\";")
                               : QLatin1StringView(";\"H\";\"\";;;\"\";");
-    appendBare(line, DatevFormatters::kontoStringFromString(e.text(EntryValues::AccountNumber)));
+    appendBareFormatted(line, e.text(EntryValues::AccountNumber), DatevFormatters::appendKonto);
     line += QLatin1Char(';');
-    appendBare(line, DatevFormatters::kontoStringFromString(
-                         custom ? e.text(EntryValues::CustomDatevAccount) : settings.defaultAccount));
+    appendBareFormatted(line,
+                        custom ? e.text(EntryValues::CustomDatevAccount) : settings.defaultAccount,
+                        DatevFormatters::appendKonto);
     line += QLatin1Char(';');
     appendQuoted(line, custom ? e.text(EntryValues::CustomDatevKey) : bookingKey(e, settings));
     line += QLatin1Char(';');
     line += days.text(e.value(EntryValues::Date));
-    line += QLatin1Char(';');
-    appendQuoted(line, DatevFormatters::belegFeldStringFromString(
-                           unpaid ? QStringLiteral("1") : e.text(EntryValues::Misc1)));
-    line += QLatin1Char(';');
-    appendQuoted(line, DatevFormatters::belegFeldStringFromString(e.text(EntryValues::Number)));
-    line += QLatin1StringView(";;");
-    const QString title = e.text(EntryValues::Title);
-    appendQuoted(line, unpaid ? QStringLiteral("(Offener Posten) ") + title : title);
-    line += emptyTail();
+    line += QLatin1StringView(";\"");
+    QString receipt;
+    if (unpaid)
+        line += QLatin1Char('1');
+    else
+        appendQuotedReceipt(line, e.text(EntryValues::Misc1), receipt);
+    line += QLatin1StringView("\";\"");
+    appendQuotedReceipt(line, e.text(EntryValues::Number), receipt);
+    line += QLatin1StringView("\";;\"");
+    if (unpaid)
+        line += QLatin1StringView("(Offener Posten) ");
+    DatevFormatters::appendQuotedTextField(line, e.text(EntryValues::Title));
+    line += QLatin1Char('"');
     return line;
 }
 
@@ -268,7 +300,7 @@ ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
     lines.append({titleLine + kLineEnd, nullptr});
     LocalDayTexts days = bookingDays();
     for (const ItemPtr &item : sorted)
-        lines.append({row(*item, settings, days), item});
+        lines.append({rowStart(*item, settings, days), item, emptyTail()});
     if (lcDatev().isDebugEnabled())
         qCDebug(lcDatev).noquote() << "DATEV:" << ExportText::joined(lines);
     return lines;

@@ -80,6 +80,8 @@ QString headerLine(const DatevSettings &settings, const QString &yearLabel,
 // One entry's row, with its CR LF. `days` makes the booking dates ("ddMM").
 QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days);
 QString row(const Item &item, const DatevSettings &settings);
+// A row's fields 1 to 14; the empty rest is the same in every row.
+QString rowStart(const Item &item, const DatevSettings &settings, LocalDayTexts &days);
 // The booking dates of the rows.
 LocalDayTexts bookingDays();
 // The whole batch: header, titles and the rows of `items` sorted by date.

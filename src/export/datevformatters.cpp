@@ -41,41 +41,71 @@ QString itemDateFromDate(const QDateTime &date)
 
 QString belegFeldStringFromString(const QString &text)
 {
-    QString result = text;
-    result.remove(QLatin1Char(' '));
-    if (result.size() > 12)
-        result.truncate(11);
+    QString result;
+    appendBelegFeld(result, text);
     return result;
+}
+
+void appendBelegFeld(QString &out, QStringView text)
+{
+    const qsizetype kept = text.size() - text.count(QLatin1Char(' '));
+    qsizetype left = kept > 12 ? 11 : kept;
+    for (qsizetype i = 0; i < text.size() && left > 0; ++i) {
+        if (text[i] != QLatin1Char(' ')) {
+            out += text[i];
+            --left;
+        }
+    }
 }
 
 QString kontoStringFromString(const QString &text)
 {
-    QString result = text;
-    result.remove(QLatin1Char(' '));
+    QString result;
+    appendKonto(result, text);
+    return result;
+}
+
+void appendKonto(QString &out, QStringView text)
+{
+    // Blanks go first, so the letters are trimmed from the ends of what remains.
     qsizetype begin = 0;
-    qsizetype end = result.size();
-    while (begin < end && isAsciiLetter(result.at(begin)))
+    qsizetype end = text.size();
+    while (begin < end && (isAsciiLetter(text[begin]) || text[begin] == QLatin1Char(' ')))
         ++begin;
-    while (end > begin && isAsciiLetter(result.at(end - 1)))
+    while (end > begin && (isAsciiLetter(text[end - 1]) || text[end - 1] == QLatin1Char(' ')))
         --end;
-    return result.mid(begin, end - begin);
+    for (qsizetype i = begin; i < end; ++i) {
+        if (text[i] != QLatin1Char(' '))
+            out += text[i];
+    }
 }
 
 QString datevCommaStringFromNumber(double value)
 {
     QString text;
-    text.reserve(16);
-    ExportNumbers::appendAbsoluteFixed(text, value, 2);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0)
-        text[point] = QLatin1Char(',');
+    appendDatevComma(text, value);
     return text;
+}
+
+void appendDatevComma(QString &out, double value)
+{
+    const qsizetype start = out.size();
+    ExportNumbers::appendAbsoluteFixed(out, value, 2);
+    const qsizetype point = out.indexOf(QLatin1Char('.'), start);
+    if (point >= 0)
+        out[point] = QLatin1Char(',');
 }
 
 QString quotedTextField(const QString &text)
 {
     QString result;
-    result.reserve(text.size() + 2);
+    appendQuotedTextField(result, text);
+    return result;
+}
+
+void appendQuotedTextField(QString &result, QStringView text)
+{
+    result.reserve(result.size() + text.size() + 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         const char16_t u = c.unicode();
@@ -88,7 +118,6 @@ QString quotedTextField(const QString &text)
         else
             result.append(c);
     }
-    return result;
 }
 
 } // namespace DatevFormatters

@@ -25,4 +25,10 @@ QString datevCommaStringFromNumber(double value);
 // control character one blank, so a row stays one line and its fields stay in place.
 QString quotedTextField(const QString &text);
 
+// The same, appended to `out` without a text of their own (the batch's rows).
+void appendBelegFeld(QString &out, QStringView text);
+void appendKonto(QString &out, QStringView text);
+void appendDatevComma(QString &out, double value);
+void appendQuotedTextField(QString &out, QStringView text);
+
 } // namespace DatevFormatters

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "print/jcprintabletextview.h"
+#include "statement/statementcontroller.h"
 
 #include <QAction>
 #include <QDir>
@@ -82,7 +83,7 @@ void ExportController::openTabJournalExport()
     sheet->startBusy();
 
     // The statement and the overview are made anew; the preview prints the overview.
-    const QString html = runStatementForExport(m_controllers, m_settings);
+    const QString html = runStatementForExport(m_statement);
     const QString previewPath = supportFile("PDFExportTab.pdf");
     QFile::remove(previewPath);
     const QString error = ExchangeArchives::writeFile(
@@ -157,4 +158,9 @@ void ExportController::exportKind()
         Alerts::current().run("Fehler!", outcome.error, {"OK"});
     else if (!outcome.notice.isEmpty())
         Alerts::current().run("Hinweis!", outcome.notice, {"OK"}, AlertStyle::Informational);
+}
+
+void ExportController::setStatementController(StatementController *statement)
+{
+    m_statement = statement;
 }

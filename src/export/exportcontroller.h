@@ -10,6 +10,7 @@ class ExportSheet;
 class QAction;
 class QWidget;
 class Settings;
+class StatementController;
 
 // The export of the selected period: the feature action "exportButton" opens the export sheet
 // after its guards; the sheet's "Exportieren" asks for the file and runs the writer of the chosen
@@ -24,6 +25,8 @@ public:
 
     QAction *exportAction() const { return m_action; }
     ExportSheet *sheet() const;
+    // The statement and overview the sheet shows and copies.
+    void setStatementController(StatementController *statement);
     // The moment written into the files (tests set a fixed one).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -41,5 +44,6 @@ private:
     QWidget *m_window;
     QAction *m_action;
     QPointer<ExportSheet> m_sheet;
+    QPointer<StatementController> m_statement;
     std::function<QDateTime()> m_clock;
 };

@@ -8,9 +8,10 @@
 #include "shell/mainwindow.h"
 
 ExportController *installExportFeature(MainWindow &window, KolvarAppDelegate &delegate,
-                                       AddController &entries)
+                                       AddController &entries, StatementController *statement)
 {
     auto *controller = new ExportController(delegate.controllers(), Settings::shared(), &window);
+    controller->setStatementController(statement);
     entries.setExportController(controller);
     window.addFeatureMenu(QObject::tr("Export"), {controller->exportAction()});
     // The toolbar's "Exportieren" starts the same action.

@@ -3,29 +3,70 @@
 #include "app/textcleaning.h"
 #include "model/recordkeys.h"
 
+#include <QDir>
 #include <QObject>
+#include <QSaveFile>
 
 namespace ExportText {
+
+namespace {
+
+// Counts a line the encoding could not hold whole.
+void countLossy(EncodedExport &result, const ExportLine &line)
+{
+    if (!line.item) {
+        result.lossyFrame = true;
+        return;
+    }
+    if (result.lossyEntries++ == 0)
+        result.firstLossyEntry = line.item;
+}
+
+} // namespace
+
+EncodedExport writeLines(const QString &path, const ExportLines &lines,
+                         Encodings::Encoding encoding, QString &error)
+{
+    EncodedExport result;
+    QSaveFile file(path);
+    bool ok = file.open(QIODevice::WriteOnly);
+    // A small buffer, written whenever it fills, keeps a large export in the processor's cache.
+    constexpr qsizetype chunk = 1 << 20;
+    QByteArray buffer;
+    buffer.reserve(chunk + 4096);
+    for (const ExportLine &line : lines) {
+        if (!ok)
+            break;
+        const bool exact = Encodings::appendLossy(buffer, line.text, encoding);
+        if (!Encodings::appendLossy(buffer, line.suffix, encoding) || !exact)
+            countLossy(result, line);
+        if (buffer.size() >= chunk) {
+            ok = file.write(buffer) == buffer.size();
+            buffer.clear();
+        }
+    }
+    if (ok && !buffer.isEmpty())
+        ok = file.write(buffer) == buffer.size();
+    if (ok && file.commit()) {
+        error.clear();
+        return result;
+    }
+    error = QObject::tr("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
+                .arg(QDir::toNativeSeparators(path), file.errorString());
+    return EncodedExport();
+}
 
 EncodedExport encodeLines(const ExportLines &lines, Encodings::Encoding encoding)
 {
     EncodedExport result;
     qsizetype size = 0;
     for (const ExportLine &line : lines)
-        size += line.text.size();
-    result.data.reserve(encoding == Encodings::Encoding::Utf8 ? size * 3 / 2 : size);
+        size += line.text.size() + line.suffix.size();
+    result.data.reserve(encoding == Encodings::Encoding::Utf8 ? size * 3 / 2 + 16 : size);
     for (const ExportLine &line : lines) {
-        if (std::optional<QByteArray> bytes = Encodings::encode(line.text, encoding)) {
-            result.data.append(*bytes);
-            continue;
-        }
-        result.data.append(Encodings::encodeLossy(line.text, encoding));
-        if (!line.item) {
-            result.lossyFrame = true;
-            continue;
-        }
-        if (result.lossyEntries++ == 0)
-            result.firstLossyEntry = line.item;
+        const bool exact = Encodings::appendLossy(result.data, line.text, encoding);
+        if (!Encodings::appendLossy(result.data, line.suffix, encoding) || !exact)
+            countLossy(result, line);
     }
     return result;
 }
@@ -59,8 +100,10 @@ QString lossyNotice(const EncodedExport &encoded, Encodings::Encoding encoding)
 QString joined(const ExportLines &lines)
 {
     QString text;
-    for (const ExportLine &line : lines)
+    for (const ExportLine &line : lines) {
         text += line.text;
+        text += line.suffix;
+    }
     return text;
 }
 

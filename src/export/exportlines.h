@@ -12,8 +12,13 @@
 // exports share this.
 struct ExportLine
 {
-    QString text; // with its line end
+    QString text; // with its line end, unless `suffix` carries it
     ItemPtr item; // null for lines of no entry (header, titles, XML frame)
+    // A constant ending shared by many lines (the empty fields of a DATEV row), kept once
+    // instead of in every line; it must outlive the lines.
+    QStringView suffix = {};
+
+    QString whole() const { return suffix.isEmpty() ? text : text + suffix; }
 };
 using ExportLines = QList<ExportLine>;
 
@@ -31,6 +36,11 @@ namespace ExportText {
 // Joins and encodes the lines. A line the encoding cannot hold whole is written lossily ("?")
 // and counted.
 EncodedExport encodeLines(const ExportLines &lines, Encodings::Encoding encoding);
+// Encodes the lines straight into the file at `path`, written atomically (an earlier file
+// stays until the new one is complete). `error` is the German text of a failed write; `data`
+// of the result stays empty.
+EncodedExport writeLines(const QString &path, const ExportLines &lines,
+                         Encodings::Encoding encoding, QString &error);
 // The name of an encoding as the user reads it in a notice ("ISO Latin-1").
 QString encodingName(Encodings::Encoding encoding);
 // The German notice for a lossy write, or the empty text when nothing was lost. `locale` writes

@@ -45,8 +45,7 @@ std::optional<QByteArray> readSource(const QString &path, Outcome &outcome)
 void writeLines(const ExportLines &lines, Encodings::Encoding encoding, const QString &path,
                 Outcome &outcome)
 {
-    const EncodedExport encoded = ExportText::encodeLines(lines, encoding);
-    outcome.error = ExchangeArchives::writeFile(path, encoded.data);
+    const EncodedExport encoded = ExportText::writeLines(path, lines, encoding, outcome.error);
     if (outcome.error.isEmpty()) {
         outcome.writtenPath = path;
         outcome.notice = ExportText::lossyNotice(encoded, encoding);

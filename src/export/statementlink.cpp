@@ -1,13 +1,9 @@
 #include "export/statementlink.h"
 
-#include <QLoggingCategory>
+#include "statement/statementcontroller.h"
 
-Q_LOGGING_CATEGORY(lcStatementLink, "kolvar.export")
-
-QString runStatementForExport(ControllerTree &, Settings &)
+QString runStatementForExport(StatementController *statement)
 {
-    // The statement and the overview come from the statement subsystem; until it is linked here
-    // no file is written, and the PDF and RTF kinds report the missing file.
-    qCWarning(lcStatementLink) << "period statement not linked to the export";
-    return QString();
+    // The overview runs the statement first, so both files are new.
+    return statement ? statement->exportString() : QString();
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <array>
 #include <iconv.h>
 
@@ -100,6 +101,40 @@ std::optional<QByteArray> encodeSingleByte(const QString &text, Encoding encodin
 }
 
 } // namespace
+
+bool appendLossy(QByteArray &out, QStringView text, Encoding encoding)
+{
+    const qsizetype start = out.size();
+    if (encoding == Encoding::Utf8) {
+        out.resize(start + text.size() * 3);
+        QStringEncoder encoder(QStringConverter::Utf8);
+        char *end = encoder.appendToBuffer(out.data() + start, text);
+        out.truncate(end - out.constData());
+        return true;
+    }
+    const Table &t = table(encoding);
+    out.resize(start + text.size());
+    char *write = out.data() + start;
+    bool exact = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i].unicode();
+        if (unit < 0x80) {
+            *write++ = char(unit);
+            continue;
+        }
+        auto it = t.fromUnicode.constFind(unit);
+        if (it != t.fromUnicode.constEnd()) {
+            *write++ = char(*it);
+            continue;
+        }
+        exact = false;
+        if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        *write++ = '?';
+    }
+    out.truncate(write - out.constData());
+    return exact;
+}
 
 std::optional<QByteArray> encode(const QString &text, Encoding encoding)
 {

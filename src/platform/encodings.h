@@ -13,6 +13,9 @@ enum class Encoding { Utf8, Windows1252, Latin1, MacRoman };
 std::optional<QByteArray> encode(const QString &text, Encoding encoding);
 // Lossy: characters the encoding lacks become '?'.
 QByteArray encodeLossy(const QString &text, Encoding encoding);
+// Appends the lossy encoding of `text` to `out`, without a buffer of its own; false when a
+// character had to be replaced. For writers that encode many pieces into one file.
+bool appendLossy(QByteArray &out, QStringView text, Encoding encoding);
 
 // Decoding single-byte encodings never fails; bytes Windows-1252 leaves undefined map to the
 // C1 control of the same value, as Windows does. Invalid UTF-8 gives nothing.

@@ -10,6 +10,7 @@
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
+#include "statement/statementcontroller.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -111,6 +112,7 @@ private Q_SLOTS:
     void rtf();
     void failureAndNotice();
     void missingStatement();
+    void statementFromController();
 
 private:
     QTemporaryDir m_dir;
@@ -374,6 +376,30 @@ void TestExportSheet::missingStatement()
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
     QVERIFY(f.alerts.last().text.contains(QStringLiteral("konnte nicht geöffnet werden")));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestExportSheet::statementFromController()
+{
+    Fixture f(m_dir.filePath(QStringLiteral("statement.conf")));
+    StatementController statement(f.tree, f.settings, &f.mainWindow);
+    f.controller.setStatementController(&statement);
+    QFile::remove(supportFile(QStringLiteral("Abrechnung.pdf")));
+    QFile::remove(supportFile(QStringLiteral("PDFPreviewTab.html")));
+    const QString pdfPath = m_dir.filePath(QStringLiteral("statement.pdf"));
+    f.panels.answer(pdfPath);
+    f.exportKind(0);
+    QCOMPARE(f.alerts.count(), 0);
+    // The copy is the statement the opening of the sheet made.
+    const QByteArray statementPdf = readAll(supportFile(QStringLiteral("Abrechnung.pdf")));
+    QVERIFY(statementPdf.startsWith("%PDF"));
+    QCOMPARE(readAll(pdfPath), statementPdf);
+    // The overview it wrote is what the RTF kind converts.
+    const QString rtfPath = m_dir.filePath(QStringLiteral("overview2.rtf"));
+    f.panels.answer(rtfPath);
+    f.exportKind(1);
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(readAll(rtfPath).startsWith("{\\rtf1"));
+    QVERIFY(readAll(rtfPath).contains("bersicht"));
 }
 
 QTEST_MAIN(TestExportSheet)
