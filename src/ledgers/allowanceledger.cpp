@@ -278,18 +278,24 @@ LedgerPrint::Report report(const QList<RecordPtr> &assets, const Settings &setti
 
 QString csvText(const QList<RecordPtr> &assets)
 {
+    using LedgerText::appendCsvField;
+    enum { Bought, Title, Total, Vat, Period, Begin, End, PerYear, Comment };
+    LedgerText::KeyReader read({K::dateCreated, K::titel, K::sumComplete, K::taxAmount,
+                                K::duePeriod, K::creationYear, K::dueYear, K::sumPerYear,
+                                K::comment});
     QString text;
+    text.reserve(assets.size() * 128);
     for (const RecordPtr &record : assets) {
-        const Record &asset = *record;
-        text += LedgerText::csvField(LedgerText::mediumDate(asset.value(K::dateCreated)));
-        text += LedgerText::csvField(asset.text(K::titel));
-        text += LedgerText::csvField(assetAmount(float(asset.floatValue(K::sumComplete))));
-        text += LedgerText::csvField(vatAmount(float(asset.floatValue(K::taxAmount))));
-        text += LedgerText::csvField(asset.text(K::duePeriod));
-        text += LedgerText::csvField(asset.text(K::creationYear));
-        text += LedgerText::csvField(asset.text(K::dueYear));
-        text += LedgerText::csvField(assetAmount(float(asset.floatValue(K::sumPerYear))));
-        text += LedgerText::csvField(asset.text(K::comment));
+        read.read(*record);
+        appendCsvField(text, LedgerText::mediumDate(read[Bought]));
+        appendCsvField(text, read[Title].toString());
+        appendCsvField(text, assetAmount(float(read[Total].floatValue())));
+        appendCsvField(text, vatAmount(float(read[Vat].floatValue())));
+        appendCsvField(text, read[Period].toString());
+        appendCsvField(text, read[Begin].toString());
+        appendCsvField(text, read[End].toString());
+        appendCsvField(text, assetAmount(float(read[PerYear].floatValue())));
+        appendCsvField(text, read[Comment].toString());
         text += QLatin1Char('\n');
     }
     return text;

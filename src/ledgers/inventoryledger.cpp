@@ -148,14 +148,15 @@ LedgerPrint::Report report(const QList<RecordPtr> &items, const Settings &settin
 QString csvText(const QList<RecordPtr> &items)
 {
     QString text;
+    text.reserve(128 * 16);
     for (const RecordPtr &record : items) {
         const Record &item = *record;
-        text += LedgerText::csvField(LedgerText::mediumDate(item.value(K::date)));
-        text += LedgerText::csvField(item.text(K::title));
-        text += LedgerText::csvField(itemAmount(float(item.floatValue(K::brutto))));
-        text += LedgerText::csvField(itemAmount(float(item.floatValue(K::netto))));
-        text += LedgerText::csvField(item.text(K::category));
-        text += LedgerText::csvField(item.text(K::comment));
+        LedgerText::appendCsvField(text, LedgerText::mediumDate(item.value(K::date)));
+        LedgerText::appendCsvField(text, item.text(K::title));
+        LedgerText::appendCsvField(text, itemAmount(float(item.floatValue(K::brutto))));
+        LedgerText::appendCsvField(text, itemAmount(float(item.floatValue(K::netto))));
+        LedgerText::appendCsvField(text, item.text(K::category));
+        LedgerText::appendCsvField(text, item.text(K::comment));
         text += QLatin1Char('\n');
     }
     return text;
