@@ -105,7 +105,7 @@ PrinterItems rowItems(int rows)
     items.reserve(rows);
     for (int row = 1; row <= rows; ++row) {
         auto item = std::make_shared<PrinterItem>();
-        item->setAttributedString(QTextDocumentFragment::fromHtml(tableHtml(rowCells(row))));
+        item->setHtml(tableHtml(rowCells(row)));
         item->setLeftMargin(40);
         item->setRightMargin(40);
         item->setBottomMargin(-6);
@@ -237,16 +237,13 @@ QString entryHtml(int number)
         .arg(4930 + number % 7);
 }
 
-// HTML through the HTML reader and into the house font, as the statement turns its blocks into
-// items.
+// HTML read into the house font when laid out, as the statement turns its blocks into items.
 PrinterItemPtr statementItem(const QString &html)
 {
-    QTextDocument read;
-    read.setHtml(QString::fromLatin1(html.toLatin1()));
-    const auto styled = AttributedString::attributedStringByReplacingFont(
-        read, QFont(QStringLiteral("Helvetica Neue"), 12));
     auto item = std::make_shared<PrinterItem>();
-    item->setAttributedString(QTextDocumentFragment(styled.get()));
+    item->setHtml(html, [](QTextDocument *document) {
+        AttributedString::replaceFontFamily(document, QStringLiteral("Helvetica Neue"));
+    });
     item->setLeftMargin(40);
     item->setRightMargin(40);
     return item;

@@ -1,6 +1,6 @@
 #include "app/kolvarappdelegate.h"
 
-#include "app/mainwindow.h"
+#include "shell/mainwindow.h"
 #include "app/migration.h"
 #include "app/startupdefaults.h"
 #include "app/storagepaths.h"
@@ -197,9 +197,9 @@ bool KolvarAppDelegate::showDisclaimer()
             return false;
         m_settings.setBool(kVeryFirstAlertDone, true);
     } else if (!m_settings.boolForKey(kWelcomeShown)) {
-        // The newsletter panel belongs to the application shell; until it is there the start-up
-        // goes on without it.
-        qCInfo(lcDelegate) << "newsletter panel not available";
+        // The start-up does not wait for the panel.
+        if (m_showNewsletterPanel)
+            m_showNewsletterPanel();
     }
     return true;
 }

@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 
 class MainWindow;
 class Settings;
@@ -45,6 +46,10 @@ public:
     // The same save when the desktop session ends or the program is told to stop by a signal:
     // nobody is there to ask, so a failure is only logged.
     void saveAtSessionEnd();
+
+    // The shell's offer to subscribe to the newsletter, shown at a later start while the user
+    // has not turned it off.
+    void setNewsletterPanel(std::function<void()> show) { m_showNewsletterPanel = std::move(show); }
 
     Database &database() { return m_database; }
     // Files handed to the program from the desktop; they are taken up once the load is done.
@@ -115,5 +120,6 @@ private:
     QTimer m_autosaveTimer;
     SessionEnd m_sessionEnd;
     BackupScheduler m_backups;
+    std::function<void()> m_showNewsletterPanel;
     bool m_migrated = false; // this start ran the migration instead of a load
 };

@@ -1,5 +1,4 @@
 #include "app/kolvarappdelegate.h"
-#include "app/mainwindow.h"
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
@@ -8,6 +7,8 @@
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
+#include "shell/mainwindow.h"
+#include "shell/shellinstall.h"
 
 #include <QApplication>
 #include <QListView>
@@ -53,20 +54,7 @@ int main(int argc, char *argv[])
     MainWindow window(&delegate);
     // Years, periods and entries: their controller lives beside the window, owned by it.
     auto *entries = new AddController(delegate.controllers(), settings, &window);
-    QList<QAction *> entryActions;
-    for (const char *name :
-         {"addYear", "editYear", "deleteYear", "", "addList", "editList", "deleteList", "",
-          "addItem", "editItem", "duplicateItem", "deleteItem", "", "editRates"})
-        entryActions.append(*name ? entries->action(QString::fromLatin1(name)) : nullptr);
-    window.addFeatureMenu(QObject::tr("Buchungen"), entryActions,
-                          {QStringLiteral("addYear"), QStringLiteral("addList"),
-                           QStringLiteral("addItem"), QStringLiteral("deleteItem")});
-    QObject::connect(window.entriesView(), &QAbstractItemView::doubleClicked, entries,
-                     &AddController::editItem);
-    QObject::connect(window.yearsView(), &QAbstractItemView::doubleClicked, entries,
-                     &AddController::editYear);
-    QObject::connect(window.periodsView(), &QAbstractItemView::doubleClicked, entries,
-                     &AddController::editList);
+    installShell(window, delegate, *entries);
     installLedgersFeature(window, delegate, *entries);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
@@ -79,6 +67,7 @@ int main(int argc, char *argv[])
     });
     if (!delegate.awakeFromNib(&window))
         return 0;
+    startShell(window);
     const int status = app.exec();
     settings.synchronize();
     return status;

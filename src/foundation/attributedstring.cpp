@@ -28,12 +28,16 @@ std::unique_ptr<QTextDocument> attributedStringByReplacingFont(const QTextDocume
                                                                const QFont &font)
 {
     std::unique_ptr<QTextDocument> copy(document.clone());
-    const QString family = font.family();
+    replaceFontFamily(copy.get(), font.family());
+    return copy;
+}
 
+void replaceFontFamily(QTextDocument *document, const QString &family)
+{
     // Collected first: changing formats may merge fragments under a running iterator.
     QVector<Run> runs;
     QVector<QTextBlock> blocks;
-    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         blocks.append(block);
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -42,7 +46,7 @@ std::unique_ptr<QTextDocument> attributedStringByReplacingFont(const QTextDocume
         }
     }
 
-    QTextCursor cursor(copy.get());
+    QTextCursor cursor(document);
     cursor.beginEditBlock();
     for (const Run &run : runs) {
         cursor.setPosition(run.position);
@@ -55,7 +59,6 @@ std::unique_ptr<QTextDocument> attributedStringByReplacingFont(const QTextDocume
         cursor.setBlockCharFormat(withFamily(block.charFormat(), family));
     }
     cursor.endEditBlock();
-    return copy;
 }
 
 } // namespace AttributedString

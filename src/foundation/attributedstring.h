@@ -13,4 +13,7 @@ namespace AttributedString {
 std::unique_ptr<QTextDocument> attributedStringByReplacingFont(const QTextDocument &document,
                                                                const QFont &font);
 
+// The same change made in the document itself.
+void replaceFontFamily(QTextDocument *document, const QString &family);
+
 } // namespace AttributedString

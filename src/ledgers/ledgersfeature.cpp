@@ -1,7 +1,7 @@
 #include "ledgers/ledgersfeature.h"
 
 #include "app/kolvarappdelegate.h"
-#include "app/mainwindow.h"
+#include "shell/mainwindow.h"
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/inventorycontroller.h"
 #include "ledgers/kassenbuchcontroller.h"
@@ -22,7 +22,5 @@ void installLedgersFeature(MainWindow &window, KolvarAppDelegate &delegate,
     window.addFeatureMenu(QObject::tr("Nebenbücher"),
                           {cashBook->openAction(), inventory->openAction(),
                            allowances->openAction(), overview->openAction(), nullptr,
-                           cashBook->takeOverAction()},
-                          {QStringLiteral("kassenBuchButton"),
-                           QStringLiteral("uebersichtBuchButton")});
+                           cashBook->takeOverAction()});
 }

@@ -8,6 +8,7 @@ target_sources(kolvar_platform PRIVATE
     scriptedpanels.cpp scriptedpanels.h
     settings.cpp settings.h
     uitext.cpp uitext.h
+    workspace.cpp workspace.h
 )
 
 # The German localisation table. For a static library Qt builds the resource into an object

@@ -4,5 +4,5 @@
 
 QString UiText::shown() const
 {
-    return Localization::text(m_key);
+    return m_verbatim ? m_key : Localization::text(m_key);
 }

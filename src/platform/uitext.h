@@ -17,6 +17,14 @@ public:
         : m_key(QString::fromUtf8(key))
     {}
 
+    // A text shown exactly as written, never looked up in the table.
+    static UiText verbatim(const QString &text)
+    {
+        UiText t(text);
+        t.m_verbatim = true;
+        return t;
+    }
+
     const QString &key() const { return m_key; }
     bool isEmpty() const { return m_key.isEmpty(); }
     // The text to show: the table's entry for the key, else the key itself.
@@ -24,4 +32,5 @@ public:
 
 private:
     QString m_key;
+    bool m_verbatim = false;
 };

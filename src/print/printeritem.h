@@ -1,20 +1,47 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QList>
+#include <QString>
 #include <QTextDocumentFragment>
 
+#include <functional>
 #include <memory>
+
+class QTextDocument;
 
 // One block of formatted text for the print engine, with its own margins, insets, background
 // and page-break flag. A plain record: every number starts at 0, the flag off, no background.
 // Records are shared: the engine clears the page-break flag on the caller's record when it
 // honours it.
+//
+// A report of many blocks gives its text as HTML (setHtml): the record keeps only the HTML,
+// compressed, and the engine reads it into a text document when it lays the block out, so a
+// long report does not hold a text document per block while it waits to be printed.
 class PrinterItem
 {
 public:
-    QTextDocumentFragment attributedString() const { return m_attributedString; }
-    void setAttributedString(const QTextDocumentFragment &text) { m_attributedString = text; }
+    PrinterItem();
+    ~PrinterItem();
+    PrinterItem(const PrinterItem &);
+    PrinterItem &operator=(const PrinterItem &);
+
+    // The text; read from the HTML on every call when the record holds HTML.
+    QTextDocumentFragment attributedString() const;
+    // Replaces the text (and any HTML).
+    void setAttributedString(const QTextDocumentFragment &text);
+
+    // Work done on the text right after its HTML is read, such as giving it the house font.
+    using Finish = std::function<void(QTextDocument *document)>;
+
+    // Replaces the text by HTML, read (and finished) whenever the block is laid out.
+    void setHtml(const QString &html, Finish finish = {});
+    bool holdsHtml() const { return m_holdsHtml; }
+    QString html() const;
+
+    // Writes the text into an empty, prepared document (the engine's own).
+    void writeText(QTextDocument *document) const;
 
     // x of the block on the page.
     double leftMargin() const { return m_leftMargin; }
@@ -48,6 +75,11 @@ public:
 
 private:
     QTextDocumentFragment m_attributedString;
+    // UTF-8, compressed when long: entry blocks repeat their table markup.
+    QByteArray m_html;
+    Finish m_finish;
+    bool m_holdsHtml = false;
+    bool m_compressed = false;
     double m_leftMargin = 0;
     double m_rightMargin = 0;
     double m_topMargin = 0;

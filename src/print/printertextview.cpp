@@ -270,13 +270,18 @@ QTextDocument *PrinterTextView::ownText() const
 
 void PrinterTextView::setAttributedString(const QTextDocumentFragment &text)
 {
-    // Into a fresh text, so the layout waits until the fonts are mapped and the width is known;
-    // a new view's own empty text is fresh.
+    QTextCursor(freshTextStorage()).insertFragment(text);
+}
+
+QTextDocument *PrinterTextView::freshTextStorage()
+{
+    // A fresh text, so the layout waits until the fonts are mapped and the width is known; a new
+    // view's own empty text is fresh.
     if (m_text.use_count() > 1 || !m_text->document->isEmpty() ||
         !m_text->document->pageSize().isNull()) {
         m_text = std::make_shared<Text>();
     }
-    QTextCursor(m_text->document.get()).insertFragment(text);
+    return m_text->document.get();
 }
 
 QTextDocumentFragment PrinterTextView::attributedString() const

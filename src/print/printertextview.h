@@ -27,6 +27,8 @@ public:
     QTextDocument *textStorage() const;
     // Replaces the whole text.
     void setAttributedString(const QTextDocumentFragment &text);
+    // An empty text in place of the old one, for the caller to fill before the first layout.
+    QTextDocument *freshTextStorage();
     QTextDocumentFragment attributedString() const;
     QString string() const;
 

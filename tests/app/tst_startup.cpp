@@ -1,7 +1,8 @@
 #include "apptesthelpers.h"
 #include "app/kolvarappdelegate.h"
-#include "app/mainwindow.h"
-#include "app/clientdialog.h"
+#include "shell/clientpane.h"
+#include "shell/mainwindow.h"
+#include "shell/preferencepanel.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
 #include "model/thelist.h"
@@ -209,16 +210,17 @@ void TestStartup::newClientIsNamedInItsDialog()
 {
     auto delegate = start();
     delegate->createClient();
-    ClientDialog *dialog = m_window->clientDialog();
-    QVERIFY(dialog->isVisible());
-    QLineEdit *company = dialog->companyField();
+    QXPreferencePanel *prefs = m_window->preferences();
+    QVERIFY(prefs->isVisible());
+    QCOMPARE(prefs->currentPaneTitle(), QStringLiteral("Benutzer"));
+    QLineEdit *company = m_window->clientPane()->companyField();
     QCOMPARE(company->text(), QStringLiteral("Neue Firma"));
     QCOMPARE(company->selectedText(), QStringLiteral("Neue Firma"));
     QTest::keyClicks(company, QStringLiteral("Praxis Dr. Weiß"));
     QCOMPARE(delegate->currentClient()->text(QStringLiteral("company")),
              QStringLiteral("Praxis Dr. Weiß"));
     QCOMPARE(m_window->clientChooser()->currentText(), QStringLiteral("Praxis Dr. Weiß"));
-    dialog->close();
+    prefs->close();
     QTRY_COMPARE(m_settings->stringForKey(QStringLiteral("prefsCompany")),
                  QStringLiteral("Praxis Dr. Weiß"));
 }

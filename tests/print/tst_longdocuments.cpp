@@ -22,25 +22,38 @@ const QRegularExpression kFooterRead(QStringLiteral("Seite \\d+ von \\d+ \\| Mus
 // The layout of this document before pages were streamed, read back from its PDF.
 const QString kGolden = QStringLiteral(KOLVAR_TEST_DATA "/print/fivethousanditems.txt");
 
-PrinterItemPtr block(const QString &html, double left = 40, double right = 40)
+// A block read from its HTML now, or one that keeps its HTML until the engine lays it out.
+PrinterItemPtr block(bool keepHtml, const QString &html, double left = 40, double right = 40)
 {
-    auto item = htmlItem(
+    const QString styled =
         QStringLiteral("<div style=\"font-family: 'Helvetica Neue'; font-size: 9pt\">%1</div>")
-            .arg(html));
+            .arg(html);
+    PrinterItemPtr item;
+    if (keepHtml) {
+        item = std::make_shared<PrinterItem>();
+        item->setHtml(styled);
+    } else {
+        item = htmlItem(styled);
+    }
     item->setLeftMargin(left);
     item->setRightMargin(right);
     return item;
+}
+
+PrinterItemPtr block(const QString &html, double left = 40, double right = 40)
+{
+    return block(false, html, left, right);
 }
 
 // A statement-like report of 5,000 blocks: entry rows (some of two lines, every other one
 // shaded, overlapping their neighbours by the negative bottom margin), a heading that opens a
 // new page every 1,000 blocks, wrapping paragraphs, a block taller than a page, and blocks
 // that name the page variables in their own text.
-PrinterItems fiveThousandItems()
+PrinterItems fiveThousandItems(bool keepHtml)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     PrinterItems items;
-    auto head = block(QStringLiteral("<h2>Muster GmbH</h2><h3><small>Steuernummer: 12/345/67890"
+    auto head = block(keepHtml, QStringLiteral("<h2>Muster GmbH</h2><h3><small>Steuernummer: 12/345/67890"
                                      "</small></h3><h3><b>Journal 2024</b></h3>"));
     head->setTopMargin(40);
     head->setBottomMargin(40);
@@ -48,25 +61,25 @@ PrinterItems fiveThousandItems()
     for (int i = 1; i < 5000; ++i) {
         PrinterItemPtr item;
         if (i % 1000 == 0) {
-            item = block(QStringLiteral("<h3>Teil %1</h3>").arg(i / 1000));
+            item = block(keepHtml, QStringLiteral("<h3>Teil %1</h3>").arg(i / 1000));
             item->setPageBreakBefore(true);
             item->setVerticalInset(5);
         } else if (i == 2500) {
-            item = block(lines(120), 60, 60);
+            item = block(keepHtml, lines(120), 60, 60);
             item->setTopMargin(20);
         } else if (i % 997 == 0) {
-            item = block(QStringLiteral("Zwischenstand auf Seite &lt;pageNumber/&gt; von "
+            item = block(keepHtml, QStringLiteral("Zwischenstand auf Seite &lt;pageNumber/&gt; von "
                                         "&lt;PageCount/&gt;."));
             item->setTopMargin(10);
             item->setBottomMargin(10);
         } else if (i % 97 == 0) {
-            item = block(QStringLiteral("<p>%1 %2 %3</p>").arg(lineText(i), lineText(i + 1),
+            item = block(keepHtml, QStringLiteral("<p>%1 %2 %3</p>").arg(lineText(i), lineText(i + 1),
                                                                lineText(i + 2)),
                          50, 120);
             item->setTopMargin(8);
         } else {
             const QString title = QStringLiteral("Büromaterial für Müller &amp; Söhne %1").arg(i);
-            item = block(
+            item = block(keepHtml,
                 QStringLiteral("<table width=\"500\" cellpadding=\"1\" cellspacing=\"0\"><tr>"
                                "<td width=\"40\" align=\"right\"><b>%1</b></td>"
                                "<td width=\"60\">%2</td><td width=\"280\">%3</td>"
@@ -109,15 +122,25 @@ class TestLongDocuments : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void fiveThousandItemsKeepTheirLayout_data();
     void fiveThousandItemsKeepTheirLayout();
     void tableOverFortyPagesIsCutBetweenRows();
     void pageCountIsKnownOnTheFirstPage_data();
     void pageCountIsKnownOnTheFirstPage();
 };
 
+void TestLongDocuments::fiveThousandItemsKeepTheirLayout_data()
+{
+    QTest::addColumn<bool>("keepHtml");
+    QTest::newRow("text read beforehand") << false;
+    // The light blocks of long reports must print exactly as the others.
+    QTest::newRow("HTML read when laid out") << true;
+}
+
 void TestLongDocuments::fiveThousandItemsKeepTheirLayout()
 {
-    PrinterDocument document(fiveThousandItems());
+    QFETCH(bool, keepHtml);
+    PrinterDocument document(fiveThousandItems(keepHtml));
     document.setTopMargin(40);
     document.setBottomMargin(60);
     document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));

@@ -1,0 +1,573 @@
+#include "shell/guicontroller.h"
+
+#include "app/fileopendispatcher.h"
+#include "app/kolvarappdelegate.h"
+#include "model/recordkeys.h"
+#include "platform/binder.h"
+#include "platform/listcontroller.h"
+#include "platform/notificationcenter.h"
+#include "platform/settings.h"
+#include "shell/feedbackcontroller.h"
+#include "shell/ibookcontroller.h"
+#include "shell/mainwindow.h"
+#include "shell/manualbook.h"
+#include "shell/shellsettings.h"
+#include "shell/subscribeform.h"
+#include "shell/weblinks.h"
+#include "shell/welcomesheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void centre(QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+void bringToFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+// The preview of an attached file: a PDF's first page, an image, else the file type's icon.
+QImage previewImage(const QString &path)
+{
+    const QSize box(1024, 1024);
+    QPdfDocument pdf;
+    if (pdf.load(path) == QPdfDocument::Error::None && pdf.pageCount() > 0) {
+        const QSize size = pdf.pagePointSize(0).scaled(box, Qt::KeepAspectRatio).toSize();
+        const QImage page = pdf.render(0, size);
+        if (!page.isNull())
+            return page;
+    }
+    QImageReader reader(path);
+    if (reader.canRead()) {
+        const QSize size = reader.size();
+        if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
+            reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (!image.isNull())
+            return image;
+    }
+    return QFileIconProvider().icon(QFileInfo(path)).pixmap(128, 128).toImage();
+}
+
+struct PopoverField
+{
+    const char *label;
+    const QString *key;
+    Value::Kind kind;
+};
+
+QTextBrowser *helpBrowser(const QString &page)
+{
+    auto *browser = new QTextBrowser;
+    browser->setOpenLinks(true);
+    browser->setSearchPaths({QStringLiteral(":/help")});
+    browser->setSource(QUrl(QStringLiteral("qrc:/help/") + page));
+    return browser;
+}
+
+} // namespace
+
+GUIController::GUIController(MainWindow *window)
+    : QObject(window)
+    , m_window(window)
+    , m_welcome(new WelcomeSheet(window->delegate(), window))
+    , m_searchButton(new QToolButton)
+    , m_searchField(new QLineEdit)
+{
+    connect(m_welcome, &WelcomeSheet::quitRequested, this, &GUIController::quitApp);
+    m_searchButton->setObjectName(QStringLiteral("searchPopoverButton"));
+    m_searchButton->setText(tr("Filtern"));
+    m_searchButton->setToolTip(tr("Posten der Abrechnung filtern"));
+    connect(m_searchButton, &QToolButton::clicked, this, &GUIController::showSearchPopover);
+    m_searchField->setObjectName(QStringLiteral("searchField"));
+    m_searchField->setPlaceholderText(tr("Titel enthält …"));
+    m_searchField->setClearButtonEnabled(true);
+    connect(m_searchField, &QLineEdit::textChanged, this, &GUIController::searchTextChanged);
+
+    auto &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, SHOWTABLEINFONF, nullptr,
+                       [this](const Notification &) { showInfoPopover(); });
+    center.addObserver(this, SHOWTABLEATTACHMENTNF, nullptr,
+                       [this](const Notification &) { showAttachmentPopover(); });
+    center.addObserver(this, CLOSEMULTIPOPOVERNF, nullptr, [this](const Notification &) {
+        if (m_popover && m_popover->objectName() == QLatin1String("itemWindowMultiPopover"))
+            m_popover->close();
+    });
+}
+
+GUIController::~GUIController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void GUIController::awakeFromNib()
+{
+    const ShellSettings::SetupSteps steps =
+        ShellSettings::applyMainWindowDefaults(Settings::shared());
+    if (steps.firstEver)
+        centre(m_window);
+}
+
+void GUIController::showWelcome()
+{
+    m_welcome->showWelcome();
+}
+
+void GUIController::showWelcomeAtStart()
+{
+    const Settings &settings = Settings::shared();
+    if (settings.boolForKey(ShellSettings::alwaysShowWelcomeSheet)
+        || settings.boolForKey(FileOpenDispatcher::kolProActionKey))
+        return;
+    bringToFront(m_window);
+    showWelcome();
+}
+
+void GUIController::quitApp()
+{
+    m_window->close();
+}
+
+QWidget *GUIController::openPopover() const
+{
+    if (m_popover && m_popover->isVisible())
+        return m_popover;
+    if (m_searchPopover && m_searchPopover->isVisible())
+        return m_searchPopover;
+    return nullptr;
+}
+
+QFrame *GUIController::newPopover(const QString &name)
+{
+    if (m_popover)
+        m_popover->deleteLater();
+    auto *popover = new QFrame(m_window, Qt::Popup);
+    popover->setObjectName(name);
+    popover->setAttribute(Qt::WA_DeleteOnClose);
+    popover->setFrameShape(QFrame::StyledPanel);
+    m_popover = popover;
+    return popover;
+}
+
+void GUIController::showPopoverAt(QFrame *popover, const QPoint &globalPos)
+{
+    popover->adjustSize();
+    popover->move(globalPos);
+    popover->show();
+}
+
+void GUIController::showInfoPopover()
+{
+    ListController *items = m_window->delegate()->itemsController();
+    if (!items->selectedObject()) {
+        QApplication::beep();
+        return;
+    }
+    QFrame *popover = newPopover(QStringLiteral("infoPopover"));
+    auto *form = new QFormLayout(popover);
+    const PopoverField fields[] = {
+        {"Titel:", &ItemKey::title, Value::Kind::Text},
+        {"Kategorie:", &ItemKey::group, Value::Kind::Text},
+        {"Konto:", &ItemKey::account, Value::Kind::Text},
+        {"Kontonummer:", &ItemKey::accountNumber, Value::Kind::Text},
+        {"Betrag:", &ItemKey::amount, Value::Kind::Float},
+        {"Nummer:", &ItemKey::number, Value::Kind::Text},
+    };
+    for (const PopoverField &field : fields) {
+        auto *edit = new QLineEdit;
+        edit->setObjectName(*field.key);
+        edit->setMinimumWidth(220);
+        Binder::bind(edit, items, *field.key, field.kind);
+        form->addRow(tr(field.label), edit);
+    }
+    auto *comment = new QPlainTextEdit;
+    comment->setObjectName(ItemKey::comment);
+    comment->setFixedHeight(70);
+    Binder::bind(comment, items, ItemKey::comment, Value::Kind::Text);
+    form->addRow(tr("Notiz:"), comment);
+
+    // Beside the selected row, its right edge a little into the row.
+    QTableView *table = m_window->entriesView();
+    const int row = int(items->selectionIndex());
+    const QRect rowRect = table->visualRect(table->model()->index(std::max(row, 0), 0));
+    showPopoverAt(popover, table->viewport()->mapToGlobal(rowRect.bottomLeft() + QPoint(0, 3)));
+}
+
+void GUIController::showAttachmentPopover()
+{
+    RecordPtr item = m_window->delegate()->itemsController()->selectedObject();
+    const QString path = item ? item->text(ItemKey::filePath) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        QApplication::beep();
+        return;
+    }
+    QFrame *popover = newPopover(QStringLiteral("attachmentPopover"));
+    auto *image = new QLabel;
+    image->setObjectName(QStringLiteral("attachmentImageView"));
+    const QImage preview = previewImage(path);
+    image->setPixmap(QPixmap::fromImage(preview).scaled(QSize(360, 360), Qt::KeepAspectRatio,
+                                                        Qt::SmoothTransformation));
+    auto *name = new QLabel(QFileInfo(path).fileName());
+    auto *layout = new QVBoxLayout(popover);
+    layout->addWidget(image);
+    layout->addWidget(name);
+    QTableView *table = m_window->entriesView();
+    const int row = int(m_window->delegate()->itemsController()->selectionIndex());
+    const QRect rowRect = table->visualRect(table->model()->index(std::max(row, 0), 0));
+    showPopoverAt(popover, table->viewport()->mapToGlobal(rowRect.topRight()));
+}
+
+void GUIController::showMultiPopOver(int tag, QWidget *anchor)
+{
+    ListController *items = m_window->delegate()->itemsController();
+    struct View
+    {
+        int tag;
+        const char *name;
+        QList<PopoverField> fields;
+        const char *help;
+    };
+    static const QList<View> views = {
+        {1, "multiPopoverDateView", {{"Datum:", &ItemKey::date, Value::Kind::Date}}, nullptr},
+        {2, "multiPopoverCalculateView", {}, "Der Rechner teilt den Betrag oder rechnet ihn von "
+                                              "netto nach brutto."},
+        {3, "multiPopoverAccountsView",
+         {{"Konto:", &ItemKey::account, Value::Kind::Text},
+          {"Kontonummer:", &ItemKey::accountNumber, Value::Kind::Text}}, nullptr},
+        {4, "multiPopoverCategoriesView", {{"Kategorie:", &ItemKey::group, Value::Kind::Text}},
+         nullptr},
+        {5, "multiPopoverTemplatesView", {{"Titel:", &ItemKey::title, Value::Kind::Text}}, nullptr},
+        {6, "multiPopoverSettingsView", {{"Nummer:", &ItemKey::number, Value::Kind::Text}},
+         nullptr},
+        {7, "multiPopoverHelpView", {}, "Erfasse Datum, Titel und Betrag; Kolvar rechnet Netto, "
+                                         "Umsatzsteuer und Brutto."},
+        {8, "multiPopoverSettingsViewTax", {{"Umsatzsteuer berechnen", &ItemKey::taxBool,
+                                             Value::Kind::Bool}}, nullptr},
+        {9, "multiPopoverHelpViewTax", {}, "Der Steuersatz kommt aus den Einstellungen "
+                                            "„Steuern“ oder vom gewählten Konto."},
+        {10, "multiPopoverCommentViewTax", {{"Notiz:", &ItemKey::comment, Value::Kind::Text}},
+         nullptr},
+        {11, "multiPopoverHelpViewYear", {}, "Ein Jahr fasst die Abrechnungen eines "
+                                             "Geschäftsjahres zusammen."},
+        {12, "multiPopoverCommentViewYear", {}, "Die Notiz zum Jahr steht im Jahresfenster."},
+        {13, "multiPopoverHelpViewTab", {}, "Eine Abrechnung ist ein Zeitraum, etwa ein Monat "
+                                            "oder ein Quartal."},
+        {14, "multiPopoverCommentViewTab", {}, "Die Notiz zur Abrechnung steht im "
+                                               "Abrechnungsfenster."},
+        {47, "multiPopoverViewDatev", {{"DATEV-Daten:", &ItemKey::customDatevData,
+                                        Value::Kind::Text}}, nullptr},
+    };
+    const View *chosen = nullptr;
+    for (const View &view : views)
+        if (view.tag == tag)
+            chosen = &view;
+    // Tags without a view (also 99, whose open taxes come with the statements) show nothing.
+    if (!chosen || !items->selectedObject()) {
+        QApplication::beep();
+        return;
+    }
+    if (tag == 2)
+        NotificationCenter::defaultCenter().post(SPLITACTIONNF);
+    QFrame *popover = newPopover(QStringLiteral("itemWindowMultiPopover"));
+    auto *content = new QWidget;
+    content->setObjectName(QString::fromLatin1(chosen->name));
+    auto *form = new QFormLayout(content);
+    for (const PopoverField &field : chosen->fields) {
+        QWidget *editor = nullptr;
+        if (field.kind == Value::Kind::Date)
+            editor = new QDateEdit;
+        else if (field.kind == Value::Kind::Bool)
+            editor = new QCheckBox;
+        else
+            editor = new QLineEdit;
+        editor->setObjectName(*field.key);
+        Binder::bind(editor, items, *field.key, field.kind);
+        form->addRow(tr(field.label), editor);
+    }
+    if (chosen->help) {
+        auto *help = new QLabel(tr(chosen->help));
+        help->setWordWrap(true);
+        help->setMinimumWidth(240);
+        form->addRow(help);
+    }
+    auto *layout = new QVBoxLayout(popover);
+    layout->addWidget(content);
+    const QPoint below = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height()))
+                                : m_window->mapToGlobal(QPoint(40, 40));
+    showPopoverAt(popover, below);
+}
+
+void GUIController::showSearchPopover()
+{
+    if (!m_searchPopover) {
+        m_searchPopover = new QFrame(m_window, Qt::Popup);
+        m_searchPopover->setObjectName(QStringLiteral("searchPopover"));
+        m_searchPopover->setFrameShape(QFrame::StyledPanel);
+        auto *layout = new QVBoxLayout(m_searchPopover);
+        m_searchField->setMinimumWidth(240);
+        layout->addWidget(m_searchField);
+    }
+    m_searchPopover->adjustSize();
+    m_searchPopover->move(m_searchButton->mapToGlobal(QPoint(0, m_searchButton->height())));
+    m_searchPopover->show();
+    m_searchField->setFocus();
+}
+
+void GUIController::searchTextChanged(const QString &text)
+{
+    // The button shows that a filter is on.
+    m_searchButton->setText(text.isEmpty() ? tr("Filtern") : tr("Gefiltert"));
+    ListController *items = m_window->delegate()->itemsController();
+    if (text.isEmpty()) {
+        items->setFilterPredicate({});
+        return;
+    }
+    items->setFilterPredicate([text](const RecordPtr &record) {
+        return record->text(ItemKey::title).contains(text, Qt::CaseInsensitive);
+    });
+}
+
+void GUIController::showAbout()
+{
+    if (!m_about) {
+        auto *about = new QDialog(m_window);
+        about->setObjectName(QStringLiteral("About"));
+        about->setWindowTitle(tr("Über Kolvar"));
+        auto *layout = new QVBoxLayout(about);
+        auto *title = new QLabel(QStringLiteral("<h2>Kolvar</h2>"));
+        title->setAlignment(Qt::AlignCenter);
+        layout->addWidget(title);
+        auto *version = new QLabel(tr("Version %1").arg(QCoreApplication::applicationVersion()));
+        version->setAlignment(Qt::AlignCenter);
+        layout->addWidget(version);
+        auto *text = new QLabel(tr("Buchhaltung für Freiberufler und kleine Firmen."));
+        text->setAlignment(Qt::AlignCenter);
+        layout->addWidget(text);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        auto *ack = buttons->addButton(tr("Danksagungen"), QDialogButtonBox::HelpRole);
+        ack->setObjectName(QStringLiteral("openACK"));
+        connect(ack, &QPushButton::clicked, about, [] {
+            WebLinks::openPage(Settings::shared(), QStringLiteral("/acknowledgment.html"));
+        });
+        connect(buttons, &QDialogButtonBox::rejected, about, &QDialog::close);
+        layout->addWidget(buttons);
+        about->resize(360, 200);
+        m_about = about;
+    }
+    centre(m_about);
+    bringToFront(m_about);
+}
+
+QWidget *GUIController::helpWindow()
+{
+    if (!m_helpWindow) {
+        QTextBrowser *browser = helpBrowser(QStringLiteral("index.html"));
+        browser->setParent(m_window, Qt::Window);
+        browser->setObjectName(QStringLiteral("helpWindow"));
+        browser->setWindowTitle(tr("Kolvar Hilfe"));
+        browser->resize(640, 560);
+        m_helpWindow = browser;
+    }
+    return m_helpWindow;
+}
+
+QWidget *GUIController::docWindow()
+{
+    if (!m_docWindow) {
+        QTextBrowser *browser = helpBrowser(QStringLiteral("erste-schritte.html"));
+        browser->setParent(m_window, Qt::Window);
+        browser->setObjectName(QStringLiteral("docWindow"));
+        browser->setWindowTitle(tr("Kolvar Dokumente"));
+        browser->resize(640, 560);
+        m_docWindow = browser;
+    }
+    return m_docWindow;
+}
+
+void GUIController::toggleHelp()
+{
+    QWidget *window = helpWindow();
+    if (window->isVisible())
+        window->hide();
+    else
+        bringToFront(window);
+}
+
+void GUIController::toggleDocs()
+{
+    QWidget *window = docWindow();
+    if (window->isVisible())
+        window->hide();
+    else
+        bringToFront(window);
+}
+
+void GUIController::showFeedback()
+{
+    if (!m_feedback) {
+        m_feedback = new FeedbackController(m_window);
+        connect(m_feedback, &FeedbackController::manualRequested, this,
+                &GUIController::showIBookWindow);
+        centre(m_feedback);
+    }
+    bringToFront(m_feedback);
+}
+
+void GUIController::openNewsletter()
+{
+    if (!m_newsletter) {
+        auto *window = new QWidget(m_window, Qt::Window);
+        window->setObjectName(QStringLiteral("NewsletterControllerWindowController"));
+        window->setWindowTitle(tr("Kolvar News"));
+        window->setStyleSheet(QStringLiteral("QWidget#NewsletterControllerWindowController "
+                                             "{ background: rgb(250, 250, 250); }"));
+        auto *layout = new QVBoxLayout(window);
+        auto *text = new QLabel(tr("Melde dich für die Kolvar News an: Neuigkeiten, Tipps und "
+                                   "Hinweise zu neuen Versionen, ein paar Mal im Jahr."));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        auto *form = new SubscribeForm;
+        layout->addWidget(form);
+        window->resize(440, 140);
+        m_newsletter = window;
+        centre(window);
+    }
+    bringToFront(m_newsletter);
+    if (auto *form = m_newsletter->findChild<SubscribeForm *>())
+        form->addressField()->setFocus();
+}
+
+void GUIController::showSubscribePanel()
+{
+    if (!WebLinks::baseUrl(Settings::shared()).isValid())
+        return;
+    if (!m_subscribePanel) {
+        auto *panel = new QDialog(m_window);
+        panel->setObjectName(QStringLiteral("subscribePanel"));
+        panel->setWindowTitle(tr("Kolvar News"));
+        auto *layout = new QVBoxLayout(panel);
+        auto *text = new QLabel(tr("Möchtest du die Kolvar News bekommen? Trag deine "
+                                   "E-Mail-Adresse ein."));
+        text->setWordWrap(true);
+        layout->addWidget(text);
+        layout->addWidget(new SubscribeForm);
+        auto *never = new QCheckBox(tr("Nicht mehr fragen"));
+        never->setObjectName(ShellSettings::isWelcomeerShown);
+        Binder::bindSetting(never, ShellSettings::isWelcomeerShown, Value::Kind::Bool);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        connect(buttons, &QDialogButtonBox::rejected, panel, &QDialog::close);
+        layout->addWidget(never);
+        layout->addWidget(buttons);
+        panel->resize(440, 170);
+        m_subscribePanel = panel;
+    }
+    centre(m_subscribePanel);
+    bringToFront(m_subscribePanel);
+    if (auto *form = m_subscribePanel->findChild<SubscribeForm *>()) {
+        form->addressField()->setFocus();
+        form->addressField()->selectAll();
+    }
+}
+
+void GUIController::showIBookWindow()
+{
+    ManualWindow::showIBookWindow(Settings::shared(), ManualBook::pdfPath(), m_window);
+}
+
+void GUIController::openSheet(const QString &name)
+{
+    static const std::pair<const char *, const char *> pages[] = {
+        {"first", "erste-schritte.html"},
+        {"assi", "index.html"},
+        {"account", "einstellungen.html"},
+        {"entry", "posten.html"}};
+    QString page;
+    for (const auto &[sheet, file] : pages)
+        if (name == QLatin1String(sheet))
+            page = QString::fromLatin1(file);
+    if (page.isEmpty())
+        return;
+    closeSheet();
+    auto *sheet = new QDialog(m_window);
+    sheet->setObjectName(name + QStringLiteral("Panel"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(sheet);
+    layout->addWidget(helpBrowser(page));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+    connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::close);
+    layout->addWidget(buttons);
+    sheet->resize(520, 420);
+    m_sheet = sheet;
+    sheet->open();
+}
+
+void GUIController::closeSheet()
+{
+    if (m_sheet)
+        m_sheet->close();
+}
+
+void GUIController::buildHelpMenu(QMenu *menu)
+{
+    auto add = [this, menu](const QString &text, const char *name, auto slot) {
+        QAction *action = menu->addAction(text, this, slot);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    add(tr("Kolvar Hilfe"), "toggleHelp", &GUIController::toggleHelp)
+        ->setShortcut(QKeySequence::HelpContents);
+    add(tr("Erste Schritte"), "openSheetFirst", [this] { openSheet(QStringLiteral("first")); });
+    add(tr("Dokumente"), "toggleDocs", &GUIController::toggleDocs);
+    add(tr("Handbuch"), "showIBookWindow", &GUIController::showIBookWindow);
+    menu->addSeparator();
+    add(tr("Kurzanleitung im Netz"), "openKurzanleitung", [] {
+        WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/"));
+    });
+    add(tr("Erklärungsvideos"), "openVideos",
+        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/videos/")); });
+    add(tr("Hilfe im Netz"), "openManual",
+        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/hilfe/")); });
+    add(tr("Kolvar im Netz"), "openKolvar",
+        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/")); });
+    add(tr("Support"), "openSupport",
+        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/support/")); });
+    add(tr("Kontaktformular im Netz"), "openFeedback", [] {
+        WebLinks::openPage(Settings::shared(), QStringLiteral("/kontakt/kontakt.php"));
+    });
+    menu->addSeparator();
+    add(tr("Feedback senden …"), "showFeedback", &GUIController::showFeedback);
+    add(tr("Kolvar News abonnieren …"), "openNewsletter", &GUIController::openNewsletter);
+    menu->addSeparator();
+    QAction *about = add(tr("Über Kolvar"), "showAbout", &GUIController::showAbout);
+    about->setMenuRole(QAction::AboutRole);
+}

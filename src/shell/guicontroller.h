@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "shell/feedbackcontroller.h"
+
+class MainWindow;
+class QDialog;
+class QFrame;
+class QLineEdit;
+class QMenu;
+class QTextBrowser;
+class QToolButton;
+class QWidget;
+class SubscribeForm;
+class WelcomeSheet;
+
+// The main window's controller: the welcome sheet and its assistant, the popovers of the
+// entries, the help, documents, about, feedback and newsletter windows and the web links.
+class GUIController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit GUIController(MainWindow *window);
+    ~GUIController() override;
+
+    WelcomeSheet *welcomeSheet() const { return m_welcome; }
+    QToolButton *searchButton() const { return m_searchButton; }
+    QLineEdit *searchField() const { return m_searchField; }
+    QWidget *helpWindow();
+    QWidget *docWindow();
+    FeedbackController *feedbackController() const { return m_feedback; }
+    QWidget *newsletterWindow() const { return m_newsletter; }
+    QWidget *aboutWindow() const { return m_about; }
+    QWidget *openPopover() const;
+
+    // The main window's set-up: first-start groups, the windows centred the very first time.
+    void awakeFromNib();
+    void showWelcome();
+    // The welcome sheet at start, unless the settings or an opened import file skip it.
+    void showWelcomeAtStart();
+    void quitApp();
+
+    void showInfoPopover();
+    void showAttachmentPopover();
+    // The multi popover of the view the tag names, next to `anchor`.
+    void showMultiPopOver(int tag, QWidget *anchor);
+    void showSearchPopover();
+
+    void showAbout();
+    void toggleHelp();
+    void toggleDocs();
+    void showFeedback();
+    void openNewsletter();
+    // The start-up's offer to subscribe; only where there is a web address to subscribe at.
+    void showSubscribePanel();
+    QWidget *subscribePanel() const { return m_subscribePanel; }
+    void showIBookWindow();
+    // One of the four plain sheets: "first", "assi", "account", "entry".
+    void openSheet(const QString &name);
+    void closeSheet();
+
+    void buildHelpMenu(QMenu *menu);
+
+private:
+    QFrame *newPopover(const QString &name);
+    void showPopoverAt(QFrame *popover, const QPoint &globalPos);
+    void searchTextChanged(const QString &text);
+
+    MainWindow *m_window;
+    WelcomeSheet *m_welcome;
+    QToolButton *m_searchButton;
+    QLineEdit *m_searchField;
+    QPointer<QFrame> m_popover;
+    QPointer<QFrame> m_searchPopover;
+    QPointer<QWidget> m_helpWindow;
+    QPointer<QWidget> m_docWindow;
+    QPointer<QWidget> m_about;
+    QPointer<FeedbackController> m_feedback;
+    QPointer<QWidget> m_newsletter;
+    QPointer<QWidget> m_subscribePanel;
+    QPointer<QDialog> m_sheet;
+};

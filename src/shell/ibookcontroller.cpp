@@ -1,0 +1,121 @@
+#include "shell/ibookcontroller.h"
+
+#include "platform/settings.h"
+#include "shell/manualbook.h"
+#include "shell/weblinks.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+IBookController::IBookController(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_document(new QPdfDocument(this))
+    , m_view(new QPdfView)
+    , m_thumbnails(new QListWidget)
+{
+    setObjectName(QStringLiteral("iBook"));
+    setWindowTitle(tr("Kolvar Handbuch"));
+    m_view->setDocument(m_document);
+    m_view->setPageMode(QPdfView::PageMode::MultiPage);
+    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_thumbnails->setObjectName(QStringLiteral("pdfThumbnailView"));
+    m_thumbnails->setViewMode(QListView::IconMode);
+    m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setIconSize(QSize(96, 136));
+    m_thumbnails->setFixedWidth(140);
+    m_thumbnails->setStyleSheet(QStringLiteral("QListWidget { background: rgb(223, 223, 223); }"));
+    connect(m_thumbnails, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            m_view->pageNavigator()->jump(row, QPointF(), m_view->pageNavigator()->currentZoom());
+    });
+    auto *print = new QPushButton(tr("Drucken …"));
+    print->setObjectName(QStringLiteral("printPDF"));
+    connect(print, &QPushButton::clicked, this, &IBookController::printPDF);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(print);
+    auto *pages = new QHBoxLayout;
+    pages->addWidget(m_thumbnails);
+    pages->addWidget(m_view, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(pages, 1);
+    layout->addLayout(row);
+    resize(900, 760);
+}
+
+bool IBookController::load(const QString &pdfPath)
+{
+    m_thumbnails->clear();
+    if (pdfPath.isEmpty() || m_document->load(pdfPath) != QPdfDocument::Error::None
+        || m_document->pageCount() == 0)
+        return false;
+    for (int page = 0; page < m_document->pageCount(); ++page) {
+        const QSizeF points = m_document->pagePointSize(page);
+        const QSize size = points.scaled(QSizeF(96, 136), Qt::KeepAspectRatio).toSize();
+        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(m_document->render(page, size))),
+                                         QString::number(page + 1));
+        m_thumbnails->addItem(item);
+    }
+    return true;
+}
+
+double IBookController::printScale(const QSizeF &page, const QSizeF &paper)
+{
+    if (page.isEmpty())
+        return 1;
+    return std::min({1.0, paper.width() / page.width(), paper.height() / page.height()});
+}
+
+void IBookController::printPDF()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        printTo(printer);
+}
+
+void IBookController::printTo(QPrinter &printer)
+{
+    QPainter painter(&printer);
+    if (!painter.isActive())
+        return;
+    const QRectF paper = printer.pageRect(QPrinter::DevicePixel);
+    const double dotsPerPoint = printer.resolution() / 72.0;
+    for (int page = 0; page < m_document->pageCount(); ++page) {
+        if (page > 0)
+            printer.newPage();
+        const QSizeF points = m_document->pagePointSize(page);
+        const double scale = printScale(points * dotsPerPoint, paper.size());
+        const QSize pixels = (points * dotsPerPoint * scale).toSize();
+        painter.drawImage(QPointF(0, 0), m_document->render(page, pixels));
+    }
+}
+
+namespace ManualWindow {
+
+IBookController *showIBookWindow(Settings &settings, const QString &pdfPath, QWidget *parent)
+{
+    ManualBook::showHintOnce(settings);
+    static QPointer<IBookController> window;
+    if (!window)
+        window = new IBookController(parent);
+    if (!window->load(pdfPath)) {
+        WebLinks::openPage(settings, ManualBook::webPath);
+        return nullptr;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+} // namespace ManualWindow

@@ -1,0 +1,376 @@
+#include "shell/mainwindow.h"
+
+#include "app/kolvarappdelegate.h"
+#include "controls/qxsplitview.h"
+#include "platform/settings.h"
+#include "shell/calculatorlauncher.h"
+#include "shell/clientpane.h"
+#include "shell/featureactions.h"
+#include "shell/guicontroller.h"
+#include "shell/preferencepanel.h"
+#include "shell/shellgeometry.h"
+#include "shell/shellsettings.h"
+#include "shell/shellviews.h"
+#include "shell/toolbarcontroller.h"
+#include "shell/weblinks.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+QWidget *titled(const QString &title, QWidget *content)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(title);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    layout->addWidget(label);
+    layout->addWidget(content);
+    return box;
+}
+
+} // namespace
+
+MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
+    : QXCustomButtonWindow(parent)
+    , m_delegate(delegate)
+    , m_clientChooser(new QComboBox)
+    , m_years(ShellViews::createYearsView(*delegate))
+    , m_periods(ShellViews::createPeriodsView(*delegate))
+    , m_entries(ShellViews::createEntriesView(*delegate))
+    , m_features(new FeatureActions(this))
+    , m_prefs(new QXPreferencePanel(delegate, this))
+    , m_gui(nullptr)
+    , m_toolbar(nullptr)
+{
+    setWindowTitle(QStringLiteral("Kolvar"));
+    setObjectName(QStringLiteral("window"));
+    m_gui = new GUIController(this);
+    m_toolbar = new ToolbarController(this, m_features, Settings::shared());
+
+    // The client chooser follows the client controller and selects through it.
+    ListController *clients = delegate->clientController();
+    m_clientChooser->setModel(clients);
+    m_clientChooser->setMinimumContentsLength(20);
+    connect(m_clientChooser, &QComboBox::activated, clients,
+            [clients](int index) { clients->setSelectionIndex(index); });
+    auto syncChooser = [this, clients] {
+        m_clientChooser->setCurrentIndex(int(clients->selectionIndex()));
+    };
+    connect(clients, &ListController::selectionChanged, this, syncChooser);
+    connect(clients, &ListController::contentChanged, this, syncChooser);
+
+    // The client commands show the client pane of the preferences with the name to type over.
+    connect(delegate, &KolvarAppDelegate::editClientRequested, this, [this] {
+        m_prefs->selectBenutzer();
+        m_prefs->showPrefs();
+        clientPane()->focusCompany();
+    });
+    connect(m_prefs, &QXPreferencePanel::closed, delegate, &KolvarAppDelegate::changeCurrentClient);
+
+    m_features->connectFeature(QStringLiteral("calculatorButton"),
+                               [] { CalculatorLauncher::launch(Settings::shared()); });
+
+    setCentralWidget(buildCentralArea());
+    buildMenus();
+    resize(1100, 700);
+    connect(&Settings::shared(), &Settings::changed, this, [this](const QString &key) {
+        if (key == ShellSettings::isResizeAllowed)
+            applyResizeRule();
+    });
+    applyResizeRule();
+}
+
+MainWindow::~MainWindow() = default;
+
+ClientPane *MainWindow::clientPane() const
+{
+    return m_prefs->clientPane();
+}
+
+QWidget *MainWindow::buildCentralArea()
+{
+    auto *side = new QXSplitView(Qt::Vertical);
+    side->addWidget(titled(tr("Jahre"), m_years));
+    side->addWidget(titled(tr("Abrechnungen"), m_periods));
+    m_leftPane = side;
+    m_leftPane->setFixedWidth(ShellGeometry::paneExpanded);
+
+    // The header above the entries: the pane button, the client, the segments.
+    m_splitViewButton = new QToolButton;
+    m_splitViewButton->setObjectName(QStringLiteral("splitViewAnimationButton"));
+    m_splitViewButton->setText(QStringLiteral("◧"));
+    m_splitViewButton->setToolTip(tr("Jahre und Abrechnungen ein- oder ausblenden"));
+    m_splitViewButton->setCheckable(true);
+    connect(m_splitViewButton, &QToolButton::clicked, this, &MainWindow::animateSplitView);
+
+    m_segments = new QButtonGroup(this);
+    m_segments->setExclusive(true);
+    auto *segmentBox = new QWidget;
+    segmentBox->setObjectName(QStringLiteral("segmentedControl"));
+    auto *segmentLayout = new QHBoxLayout(segmentBox);
+    segmentLayout->setContentsMargins(0, 0, 0, 0);
+    segmentLayout->setSpacing(0);
+    const char *segmentTitles[] = {"Kassenbuch", "Inventar", "Abschreibungen", "Berichte",
+                                   "Übersicht"};
+    for (int segment = 0; segment < 5; ++segment) {
+        auto *button = new QToolButton;
+        button->setText(tr(segmentTitles[segment]));
+        button->setCheckable(true);
+        button->setAutoRaise(false);
+        m_segments->addButton(button, segment);
+        segmentLayout->addWidget(button);
+    }
+    connect(m_segments, &QButtonGroup::idClicked, m_features, &FeatureActions::segmentedAction);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(m_splitViewButton);
+    header->addWidget(new QLabel(tr("Benutzer:")));
+    header->addWidget(m_clientChooser);
+    header->addStretch();
+    header->addWidget(segmentBox);
+    header->addStretch();
+    header->addWidget(m_gui->searchButton());
+
+    auto *entriesArea = new QWidget;
+    auto *entriesLayout = new QVBoxLayout(entriesArea);
+    entriesLayout->setContentsMargins(0, 0, 0, 0);
+    entriesLayout->addLayout(header);
+    entriesLayout->addWidget(titled(tr("Posten"), m_entries), 1);
+
+    m_splitView = new QSplitter(Qt::Horizontal);
+    m_splitView->setObjectName(QStringLiteral("splitView"));
+    m_splitView->addWidget(m_leftPane);
+    m_splitView->addWidget(entriesArea);
+    // The divider is hidden and cannot be dragged; only the pane button moves it.
+    m_splitView->setHandleWidth(1);
+    m_splitView->handle(1)->setEnabled(false);
+    m_splitView->setChildrenCollapsible(false);
+    m_splitView->setStretchFactor(1, 1);
+    m_splitView->setContentsMargins(8, 8, 8, 8);
+    setSplitViewButtonState();
+
+    // The title-bar view offering the newsletter; hidden while no web address is set up.
+    auto *newsletter = new QPushButton(tr("Kolvar News abonnieren …"));
+    newsletter->setObjectName(QStringLiteral("newsletterView"));
+    newsletter->setFlat(true);
+    connect(newsletter, &QPushButton::clicked, m_gui, &GUIController::openNewsletter);
+    m_newsletterView = newsletter;
+    m_newsletterView->setVisible(WebLinks::baseUrl(Settings::shared()).isValid());
+    header->addWidget(m_newsletterView);
+    return m_splitView;
+}
+
+void MainWindow::animateSplitView()
+{
+    const int width = ShellGeometry::toggledPaneWidth(m_paneWidth);
+    m_paneWidth = width;
+    m_leftPane->setFixedWidth(width);
+    m_leftPane->setVisible(width > ShellGeometry::paneCollapsed);
+    setSplitViewButtonState();
+}
+
+void MainWindow::setSplitViewButtonState()
+{
+    m_splitViewButton->setChecked(ShellGeometry::isPaneExpanded(m_paneWidth));
+}
+
+void MainWindow::applyResizeRule()
+{
+    if (Settings::shared().boolForKey(ShellSettings::isResizeAllowed)) {
+        setMinimumSize(640, 400);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    } else {
+        setFixedSize(size());
+    }
+}
+
+void MainWindow::toggleFullScreen()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QXCustomButtonWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // Full screen has no title bar to hold the newsletter view; it comes back afterwards
+    // (when there is a web address to subscribe at).
+    if (isFullScreen())
+        m_newsletterView->hide();
+    else if (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowFullScreen)
+        m_newsletterView->setVisible(WebLinks::baseUrl(Settings::shared()).isValid());
+}
+
+QMenu *MainWindow::menu(const QString &title) const
+{
+    for (QAction *action : menuBar()->actions())
+        if (action->menu() && action->text() == title)
+            return action->menu();
+    return nullptr;
+}
+
+void MainWindow::addFeatureMenu(const QString &title, const QList<QAction *> &actions,
+                                const QStringList &toolbarNames)
+{
+    // Before the "Fenster" and "Hilfe" menus, which stay last.
+    QMenu *menu = new QMenu(title, this);
+    const QList<QAction *> menus = menuBar()->actions();
+    menuBar()->insertMenu(menus.size() > 2 ? menus.at(menus.size() - 2) : nullptr, menu);
+    QToolBar *toolbar = nullptr;
+    for (QAction *action : actions) {
+        if (!action) {
+            menu->addSeparator();
+            continue;
+        }
+        menu->addAction(action);
+        // An action named by a hidden button is that button's feature from now on.
+        m_features->adopt(action);
+        if (toolbarNames.contains(action->objectName())) {
+            if (!toolbar) {
+                addToolBarBreak();
+                toolbar = addToolBar(title);
+                toolbar->setObjectName(title);
+                toolbar->setMovable(false);
+            }
+            toolbar->addAction(action);
+        }
+    }
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *file = menuBar()->addMenu(tr("&Datei"));
+    QAction *save = file->addAction(tr("&Sichern"), m_delegate, &KolvarAppDelegate::saveDataToDisk);
+    save->setShortcut(QKeySequence::Save);
+    save->setObjectName(QStringLiteral("save"));
+    file->addSeparator();
+
+    // The program's own archives: clients, the whole database, years, periods and accounts.
+    QMenu *data = file->addMenu(tr("Kolvar Daten"));
+    ExchangeCommands *exchange = &m_delegate->exchange();
+    auto add = [exchange](QMenu *menu, const QString &text, void (ExchangeCommands::*slot)(),
+                          const char *name) {
+        QAction *action = menu->addAction(text, exchange, slot);
+        action->setObjectName(QString::fromLatin1(name));
+    };
+    add(data, tr("Benutzer exportieren …"), &ExchangeCommands::exportClient, "exportClient");
+    add(data, tr("Benutzer importieren …"), &ExchangeCommands::importClient, "importClient");
+    data->addSeparator();
+    add(data, tr("Datenbank exportieren …"), &ExchangeCommands::exportDatabase, "exportDatabase");
+    add(data, tr("Datenbank importieren …"), &ExchangeCommands::importDatabase, "importDatabase");
+    add(data, tr("Ältere Datenbank importieren …"), &ExchangeCommands::migrateFrom2014,
+        "migrateFrom2014");
+    add(data, tr("Kolvar Pikko Daten übernehmen …"), &ExchangeCommands::importSiblingDatabase,
+        "importSiblingDatabase");
+    data->addSeparator();
+    add(data, tr("Jahr exportieren …"), &ExchangeCommands::exportYear, "exportYear");
+    add(data, tr("Jahr importieren …"), &ExchangeCommands::importYear, "importYear");
+    add(data, tr("Abrechnung exportieren …"), &ExchangeCommands::exportTab, "exportTab");
+    add(data, tr("Abrechnung importieren …"), &ExchangeCommands::importTab, "importTab");
+    data->addSeparator();
+    add(data, tr("Konten exportieren …"), &ExchangeCommands::exportAccounts, "exportAccounts");
+    add(data, tr("Konten importieren …"), &ExchangeCommands::importAccounts, "importAccounts");
+
+    MigrationCommands *migrationCommands = &m_delegate->migration();
+    QMenu *migration = file->addMenu(tr("Datenbank migrieren"));
+    migration->addAction(tr("Alte Kolvar Datenbank migrieren …"), migrationCommands,
+                         [migrationCommands] { migrationCommands->migrateWithTag(1); });
+    migration->addAction(tr("Alte Datenbank der früheren Ausgabe migrieren …"), migrationCommands,
+                         [migrationCommands] { migrationCommands->migrateWithTag(5); });
+    migration->addAction(tr("Datenbank auswählen …"), migrationCommands,
+                         &MigrationCommands::doTheManualMigration);
+    file->addSeparator();
+    QAction *prefs = file->addAction(tr("Einstellungen …"), m_prefs, &QXPreferencePanel::showPrefs);
+    prefs->setObjectName(QStringLiteral("showPrefs"));
+    prefs->setShortcut(QKeySequence::Preferences);
+    prefs->setMenuRole(QAction::PreferencesRole);
+    file->addSeparator();
+    QAction *quit = file->addAction(tr("&Beenden"), this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("quitApp"));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
+
+    // The features every toolbar item and segment reaches, in the menu as well.
+    QMenu *features = menuBar()->addMenu(tr("&Ablage"));
+    const std::pair<const char *, const char *> featureTitles[] = {
+        {"yearButton", "Neues Jahr"},
+        {"listButton", "Neue Abrechnung"},
+        {"addItemButton", "Neuer Posten"},
+        {"deleteItemButton", "Posten löschen"},
+        {nullptr, nullptr},
+        {"printButton", "Übersicht drucken …"},
+        {"exportButton", "Übersicht exportieren …"},
+        {"voranmeldungButton", "Voranmeldung …"},
+        {nullptr, nullptr},
+        {"searchButton", "Suche …"},
+        {"journalButton", "Berichte …"},
+        {"customReportsButton", "Eigene Berichte …"},
+        {nullptr, nullptr},
+        {"kassenBuchButton", "Kassenbuch …"},
+        {"inventoryButton", "Inventar …"},
+        {"allowanceButton", "Abschreibungen …"},
+        {"uebersichtBuchButton", "Jahresübersicht …"},
+        {nullptr, nullptr},
+        {"calculatorButton", "Rechner"}};
+    for (const auto &[name, title] : featureTitles) {
+        if (!name) {
+            features->addSeparator();
+            continue;
+        }
+        QAction *action = m_features->action(QString::fromLatin1(name));
+        action->setText(tr(title));
+        features->addAction(action);
+    }
+
+    QMenu *window = menuBar()->addMenu(tr("&Fenster"));
+    QAction *fullScreen = window->addAction(tr("Vollbild"), this, &MainWindow::toggleFullScreen);
+    fullScreen->setObjectName(QStringLiteral("toggleFullScreen"));
+    fullScreen->setShortcut(QKeySequence::FullScreen);
+    QAction *pane = window->addAction(tr("Jahre und Abrechnungen ein-/ausblenden"), this,
+                                      &MainWindow::animateSplitView);
+    pane->setObjectName(QStringLiteral("animateSplitView"));
+    QAction *customize = window->addAction(tr("Symbolleiste anpassen …"), m_toolbar,
+                                           &ToolbarController::customize);
+    customize->setObjectName(QStringLiteral("customizeToolbar"));
+    window->addSeparator();
+    QAction *welcome = window->addAction(tr("Willkommen …"), m_gui, &GUIController::showWelcome);
+    welcome->setObjectName(QStringLiteral("showWelcome"));
+
+    m_gui->buildHelpMenu(menuBar()->addMenu(tr("&Hilfe")));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Nothing reopens a closed main window here, so closing it ends the program: with the
+    // checked save of the quit, which may keep it open.
+    if (!m_delegate->applicationShouldTerminate()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}

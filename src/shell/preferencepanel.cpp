@@ -1,0 +1,442 @@
+#include "shell/preferencepanel.h"
+
+#include "app/kolvarappdelegate.h"
+#include "platform/binder.h"
+#include "platform/settings.h"
+#include "shell/clientpane.h"
+#include "shell/shellgeometry.h"
+#include "shell/shellsettings.h"
+#include "shell/shellviews.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+struct PaneItem
+{
+    const char *identifier;
+    const char *label;
+    const char *toolTip;
+};
+
+// In tag order.
+const PaneItem paneItems[] = {
+    {"GeneralItemIdentifier", "Allgemein",
+     "Hier klicken um Änderungen an den allgemeinen Einstellungen vorzunehmen"},
+    {"DataItemIdentifier", "Daten",
+     "Hier klicken um Änderungen an den Daten Einstellungen vorzunehmen"},
+    {"CategoriesItemIdentifier", "Kategorien",
+     "Hier klicken um Kategorien anzulegen und zu bearbeiten"},
+    {"AccountsItemIdentifier", "Konten", "Hier klicken um Konten anzulegen und zu bearbeiten"},
+    {"TemplatesItemIdentifier", "Vorlagen",
+     "Hier klicken um Vorlagen anzulegen und zu bearbeiten"},
+    {"AccountItemIdentifier", "Benutzer",
+     "Hier klicken um Änderungen an den Benutzer Einstellungen vorzunehmen"},
+    {"DatevItemIdentifier", "Steuern",
+     "Hier klicken um Änderungen an den Steuer Einstellungen vorzunehmen"},
+    {"DatevIdentifier", "DATEV", "Hier klicken um Änderungen an den DATEV Einstellungen vorzunehmen"},
+};
+// The toolbar's order.
+const int toolbarOrder[] = {0, 6, 5, 1, 2, 3, 4, 7};
+
+// A check box labelled by its effect for a key that means the opposite ("skip the sheet").
+QCheckBox *invertedCheckBox(const QString &label, const QString &key)
+{
+    auto *box = new QCheckBox(label);
+    box->setObjectName(key);
+    Settings &settings = Settings::shared();
+    box->setChecked(!settings.boolForKey(key));
+    QObject::connect(box, &QCheckBox::toggled, box,
+                     [key](bool on) { Settings::shared().setBool(key, !on); });
+    QObject::connect(&settings, &Settings::changed, box, [box, key](const QString &changed) {
+        if (changed == key)
+            box->setChecked(!Settings::shared().boolForKey(key));
+    });
+    return box;
+}
+
+QCheckBox *checkBox(const QString &label, const QString &key)
+{
+    auto *box = new QCheckBox(label);
+    box->setObjectName(key);
+    Binder::bindSetting(box, key, Value::Kind::Bool);
+    return box;
+}
+
+QLineEdit *lineEdit(const QString &key, Value::Kind kind = Value::Kind::Text)
+{
+    auto *edit = new QLineEdit;
+    edit->setObjectName(key);
+    Binder::bindSetting(edit, key, kind);
+    return edit;
+}
+
+QGroupBox *group(const QString &title, const QList<QWidget *> &widgets)
+{
+    auto *box = new QGroupBox(title);
+    auto *layout = new QVBoxLayout(box);
+    for (QWidget *widget : widgets)
+        layout->addWidget(widget);
+    return box;
+}
+
+} // namespace
+
+QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                              | Qt::CustomizeWindowHint)
+    , m_stack(new QStackedWidget)
+    , m_items(new QActionGroup(this))
+    , m_clientPane(new ClientPane(delegate))
+    , m_helpDrawer(new QDockWidget(tr("Hilfe"), this))
+{
+    setObjectName(QStringLiteral("prefs"));
+    setWindowTitle(tr("Einstellungen"));
+    m_panes = {makeGeneralPane(),
+               makeDataPane(delegate),
+               ShellViews::createCategoriesPane(*delegate),
+               makeAccountsPane(delegate),
+               ShellViews::createTemplatesPane(*delegate),
+               m_clientPane,
+               makeTaxesPane(),
+               makeDatevPane()};
+    for (QWidget *pane : m_panes) {
+        m_paneSizes.append(pane->size().expandedTo(pane->sizeHint()));
+        m_stack->addWidget(pane);
+    }
+    setCentralWidget(m_stack);
+
+    auto *toolbar = addToolBar(QStringLiteral("Kolvar.qxpreferencepanel.toolbar"));
+    toolbar->setObjectName(QStringLiteral("Kolvar.qxpreferencepanel.toolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->toggleViewAction()->setVisible(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    auto *left = new QWidget;
+    left->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(left);
+    m_items->setExclusive(true);
+    QList<QAction *> byTag(PaneCount, nullptr);
+    for (int tag = 0; tag < PaneCount; ++tag) {
+        auto *action = new QAction(tr(paneItems[tag].label), m_items);
+        action->setObjectName(QString::fromLatin1(paneItems[tag].identifier));
+        action->setToolTip(tr(paneItems[tag].toolTip));
+        action->setCheckable(true);
+        action->setData(tag);
+        connect(action, &QAction::triggered, this, [this, tag] { changePanes(tag); });
+        byTag[tag] = action;
+    }
+    for (int tag : toolbarOrder)
+        toolbar->addAction(byTag[tag]);
+    auto *right = new QWidget;
+    right->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(right);
+    byTag[General]->setChecked(true);
+
+    auto *help = new QTextBrowser;
+    help->setHtml(tr("<p><b>Einstellungen</b></p><p>Wähle oben einen Bereich. Jede Änderung "
+                     "gilt sofort; es gibt nichts zu sichern.</p><p>Unter <i>Benutzer</i> legst "
+                     "du deine Firmen an, unter <i>Steuern</i> die Steuersätze, unter "
+                     "<i>Daten</i> die Ordner der Datenbank, der Backups und der Dokumente.</p>"));
+    m_helpDrawer->setObjectName(QStringLiteral("helpDrawer"));
+    m_helpDrawer->setWidget(help);
+    m_helpDrawer->setMinimumWidth(220);
+    m_helpDrawer->setFeatures(QDockWidget::DockWidgetClosable);
+    addDockWidget(Qt::RightDockWidgetArea, m_helpDrawer);
+    m_helpDrawer->hide();
+
+    firstPane();
+}
+
+void QXPreferencePanel::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    Q_EMIT closed();
+}
+
+int QXPreferencePanel::currentPane() const
+{
+    return m_stack->currentIndex();
+}
+
+QString QXPreferencePanel::currentPaneTitle() const
+{
+    return tr(paneItems[currentPane()].label);
+}
+
+QWidget *QXPreferencePanel::pane(int tag) const
+{
+    return m_panes.value(tag);
+}
+
+void QXPreferencePanel::changePanes(int tag)
+{
+    if (tag < 0 || tag >= PaneCount)
+        return;
+    showPane(tag, true);
+}
+
+void QXPreferencePanel::firstPane()
+{
+    showPane(General, false);
+}
+
+void QXPreferencePanel::showPane(int tag, bool selectItem)
+{
+    const QSize paneSize = m_paneSizes.at(tag);
+    int chrome = 0;
+    for (QWidget *bar : findChildren<QToolBar *>())
+        chrome += bar->sizeHint().height();
+    const int drawer = m_helpDrawer->isHidden() ? 0 : m_helpDrawer->minimumWidth();
+    // The stack takes the size of the pane shown, not of its largest pane.
+    for (QWidget *pane : m_panes) {
+        const QSizePolicy::Policy policy =
+            pane == m_panes.at(tag) ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        pane->setSizePolicy(policy, policy);
+    }
+    m_stack->setCurrentIndex(tag);
+    const QRect frame =
+        ShellGeometry::frameForPane(geometry(), paneSize + QSize(drawer, 0), chrome);
+    resize(frame.size());
+    // Only X11 lets a program place its windows; elsewhere the window keeps where it was put.
+    if (isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
+        move(frame.topLeft() - (geometry().topLeft() - pos()));
+    if (selectItem)
+        m_items->actions().at(tag)->setChecked(true);
+}
+
+void QXPreferencePanel::selectAndShow(int tag)
+{
+    showPane(tag, true);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+}
+
+void QXPreferencePanel::selectTab1() { selectAndShow(General); }
+void QXPreferencePanel::selectTab2() { selectAndShow(Categories); }
+void QXPreferencePanel::selectTab3() { selectAndShow(Accounts); }
+void QXPreferencePanel::selectTab4() { selectAndShow(Templates); }
+void QXPreferencePanel::selectBenutzer() { showPane(Account, true); }
+
+void QXPreferencePanel::showPrefs()
+{
+    if (Settings::shared().boolForKey(ShellSettings::alwaysShowPrefsHelpDrawer)
+        && m_helpDrawer->isHidden()) {
+        m_helpDrawer->show();
+        showPane(currentPane(), false);
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    show();
+    raise();
+    activateWindow();
+}
+
+QWidget *QXPreferencePanel::makeGeneralPane()
+{
+    auto *pane = new QWidget;
+    pane->setObjectName(QStringLiteral("generalView"));
+    auto *start = group(
+        tr("Beim Start"),
+        {invertedCheckBox(tr("Willkommensfenster zeigen"), ShellSettings::alwaysShowWelcomeSheet),
+         invertedCheckBox(tr("Menü „Erste Schritte“ öffnen"),
+                          ShellSettings::alwaysShowFirstStepsMenu),
+         invertedCheckBox(tr("Newsletter-Anmeldung anbieten"), ShellSettings::isWelcomeerShown)});
+    auto *drawers = group(
+        tr("Hilfe-Schubladen immer zeigen"),
+        {checkBox(tr("Posten"), QStringLiteral("prefsAlwaysShowItemHelpDawer")),
+         checkBox(tr("Jahre"), QStringLiteral("prefsAlwaysShowYearHelpDawer")),
+         checkBox(tr("Abrechnungen"), QStringLiteral("prefsAlwaysShowTabHelpDawer")),
+         checkBox(tr("Voranmeldung"), QStringLiteral("prefsAlwaysShowVoranmeldungHelpDawer")),
+         checkBox(tr("Einstellungen"), ShellSettings::alwaysShowPrefsHelpDrawer),
+         checkBox(tr("Journal"), QStringLiteral("prefsAlwaysShowJournalHelpDawer")),
+         checkBox(tr("Berichte"), QStringLiteral("prefsAlwaysShowReportsHelp"))});
+    auto *entry = group(
+        tr("Postenfenster"),
+        {checkBox(tr("Immer die letzten Einstellungen übernehmen"),
+                  QStringLiteral("prefsAlwaysRememberLastSettings")),
+         checkBox(tr("Das letzte Datum übernehmen"), QStringLiteral("prefsRememberDate")),
+         checkBox(tr("Datumsschublade immer zeigen"), QStringLiteral("prefsAlwaysShowDateDawer")),
+         checkBox(tr("Erweiterte Ansicht zeigen"), QStringLiteral("alwaysShowProView"))});
+
+    // The week starts on the day the stored name gives; the names are the stored ones.
+    auto *week = new QComboBox;
+    week->setObjectName(QStringLiteral("weekStart"));
+    const std::pair<const char *, const char *> days[] = {
+        {"", "Wie im System"},   {"monday", "Montag"},      {"thuesday", "Dienstag"},
+        {"wednesday", "Mittwoch"}, {"thursday", "Donnerstag"}, {"friday", "Freitag"},
+        {"saturday", "Samstag"}, {"sunday", "Sonntag"}};
+    for (const auto &[stored, shown] : days)
+        week->addItem(tr(shown), QString::fromLatin1(stored));
+    week->setCurrentIndex(
+        std::max(0, week->findData(Settings::shared().stringForKey(QStringLiteral("weekStart")))));
+    connect(week, &QComboBox::activated, week, [week](int index) {
+        const QString stored = week->itemData(index).toString();
+        if (stored.isEmpty())
+            Settings::shared().remove(QStringLiteral("weekStart"));
+        else
+            Settings::shared().setString(QStringLiteral("weekStart"), stored);
+    });
+
+    auto *form = new QFormLayout;
+    form->addRow(tr("Woche beginnt am:"), week);
+    QLineEdit *web = lineEdit(ShellSettings::webBaseURL);
+    web->setPlaceholderText(QStringLiteral("https://…"));
+    form->addRow(tr("Web-Adresse für Hilfe und Feedback:"), web);
+    QLineEdit *calculator = lineEdit(ShellSettings::calculatorCommand);
+    calculator->setPlaceholderText(tr("automatisch"));
+    form->addRow(tr("Taschenrechner-Befehl:"), calculator);
+
+    auto *columns = new QHBoxLayout;
+    auto *leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(start);
+    leftColumn->addWidget(entry);
+    leftColumn->addStretch();
+    columns->addLayout(leftColumn);
+    columns->addWidget(drawers, 0, Qt::AlignTop);
+    auto *layout = new QVBoxLayout(pane);
+    layout->addLayout(columns);
+    layout->addLayout(form);
+    layout->addStretch();
+    pane->resize(pane->sizeHint().expandedTo(QSize(600, 0)));
+    return pane;
+}
+
+QWidget *QXPreferencePanel::makeDataPane(KolvarAppDelegate *delegate)
+{
+    auto *pane = new QWidget;
+    pane->setObjectName(QStringLiteral("dataView"));
+    auto *form = new QFormLayout;
+    auto chooser = [&](const QString &label, const QString &key, const char *name,
+                       void (KolvarAppDelegate::*slot)()) {
+        auto *path = new QLineEdit;
+        path->setReadOnly(true);
+        path->setObjectName(key);
+        Binder::bindSetting(path, key, Value::Kind::Text);
+        auto *button = new QPushButton(tr("Auswählen …"));
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, delegate, slot);
+        auto *row = new QHBoxLayout;
+        row->addWidget(path, 1);
+        row->addWidget(button);
+        form->addRow(label, row);
+    };
+    chooser(tr("Speicherort der Datenbank:"), QStringLiteral("customLocationPath"),
+            "setLibraryPath", &KolvarAppDelegate::setLibraryPath);
+    chooser(tr("Ordner für Backups:"), QStringLiteral("prefsBackupPath"), "setBackupPath",
+            &KolvarAppDelegate::setBackupPath);
+    chooser(tr("Ordner für Dokumente:"), QStringLiteral("prefsDocPath"), "setDocumentsPath",
+            &KolvarAppDelegate::setDocumentsPath);
+    auto *layout = new QVBoxLayout(pane);
+    layout->addWidget(checkBox(tr("Eigenen Speicherort für die Datenbank benutzen"),
+                               QStringLiteral("useCustomLocation")));
+    layout->addWidget(checkBox(tr("Beim Start ein Backup anlegen"),
+                               QStringLiteral("prefsMakeBackup")));
+    layout->addLayout(form);
+    layout->addStretch();
+    pane->resize(620, 240);
+    return pane;
+}
+
+QWidget *QXPreferencePanel::makeAccountsPane(KolvarAppDelegate *delegate)
+{
+    QWidget *list = ShellViews::createAccountsPane(*delegate);
+    auto *pane = new QWidget;
+    pane->setObjectName(QStringLiteral("accountsView"));
+    auto *charts = new QComboBox;
+    charts->setObjectName(QStringLiteral("chartChooser"));
+    charts->addItem(tr("Kontenrahmen laden …"), -1);
+    const std::pair<const char *, int> chartTags[] = {
+        {"Minimal", 0}, {"SKR 03", 1}, {"SKR 04", 2}, {"SKR 07", 3}};
+    for (const auto &[name, tag] : chartTags)
+        charts->addItem(QString::fromLatin1(name), tag);
+    connect(charts, &QComboBox::activated, delegate, [delegate, charts](int index) {
+        const int tag = charts->itemData(index).toInt();
+        charts->setCurrentIndex(0);
+        if (tag >= 0)
+            delegate->charts().loadAccountsPreferences(tag);
+    });
+    auto *csv = new QPushButton(tr("Konten als CSV exportieren …"));
+    csv->setObjectName(QStringLiteral("exportAccountsCSV"));
+    connect(csv, &QPushButton::clicked, &delegate->charts(), &ChartCommands::exportAccountsCSV);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(charts);
+    buttons->addStretch();
+    buttons->addWidget(csv);
+    auto *layout = new QVBoxLayout(pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list, 1);
+    layout->addLayout(buttons);
+    pane->resize(list->size().width(), list->size().height() + 40);
+    return pane;
+}
+
+QWidget *QXPreferencePanel::makeTaxesPane()
+{
+    auto *pane = new QWidget;
+    pane->setObjectName(QStringLiteral("datevView"));
+    auto *form = new QFormLayout;
+    for (int i = 1; i <= 3; ++i) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(lineEdit(QStringLiteral("prefs%1RateTitle").arg(i)), 2);
+        row->addWidget(lineEdit(QStringLiteral("prefs%1Rate").arg(i), Value::Kind::Float), 1);
+        row->addWidget(new QLabel(QStringLiteral("%")));
+        form->addRow(tr("Steuersatz %1:").arg(i), row);
+    }
+    auto *currency = new QComboBox;
+    currency->setObjectName(QStringLiteral("prefsCurrency"));
+    currency->addItems({tr("Euro (€)"), tr("Schweizer Franken (CHF)"), tr("US-Dollar ($)")});
+    currency->setCurrentIndex(int(Settings::shared().integerForKey(QStringLiteral("prefsCurrency"))));
+    connect(currency, &QComboBox::activated, currency, [](int index) {
+        Settings::shared().setInteger(QStringLiteral("prefsCurrency"), index);
+    });
+    form->addRow(tr("Währung:"), currency);
+    auto *layout = new QVBoxLayout(pane);
+    layout->addLayout(form);
+    layout->addWidget(checkBox(tr("Steuersatz automatisch setzen"),
+                               QStringLiteral("setTaxAutomatically")));
+    layout->addWidget(checkBox(tr("Kolvarsteuer automatisch setzen"),
+                               QStringLiteral("setKolvarsteuerAutomatically")));
+    layout->addStretch();
+    pane->resize(520, 260);
+    return pane;
+}
+
+QWidget *QXPreferencePanel::makeDatevPane()
+{
+    auto *pane = new QWidget;
+    pane->setObjectName(QStringLiteral("datev"));
+    auto *form = new QFormLayout;
+    form->addRow(tr("Standard-Gegenkonto:"), lineEdit(QStringLiteral("prefsDefaultDATEVAccount")));
+    form->addRow(tr("Länge der Kontonummern:"), lineEdit(QStringLiteral("prefsDefaultDATEVLenght")));
+    for (int i = 1; i <= 6; ++i)
+        form->addRow(tr("Steuerschlüssel %1:").arg(i),
+                     lineEdit(QStringLiteral("prefsDefaultDATEVKey%1").arg(i)));
+    for (int i = 1; i <= 3; ++i)
+        form->addRow(tr("Steuerschlüssel %1 (Ausgaben):").arg(i),
+                     lineEdit(QStringLiteral("prefsDefaultDATEVKey%1EXPENSE").arg(i)));
+    auto *layout = new QVBoxLayout(pane);
+    layout->addLayout(form);
+    layout->addStretch();
+    pane->resize(480, pane->sizeHint().height());
+    return pane;
+}

@@ -1,0 +1,99 @@
+#include "statement/amounttext.h"
+
+#include <cmath>
+
+namespace AmountText {
+namespace {
+
+// Cents, with a negative zero made positive.
+double cents(double value)
+{
+    const double rounded = std::round(value * 100.0) / 100.0;
+    return rounded == 0.0 ? 0.0 : rounded;
+}
+
+QString formatted(double value, QLocale locale, bool grouped)
+{
+    locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions
+                                    : QLocale::OmitGroupSeparator);
+    return locale.toString(cents(value), 'f', 2);
+}
+
+} // namespace
+
+QString small(double value, const QLocale &locale)
+{
+    return formatted(value, locale, false);
+}
+
+QString large(double value, const QLocale &locale)
+{
+    return formatted(value, locale, true);
+}
+
+QString signedRule(double value, const QLocale &locale)
+{
+    return value < 1000.0 ? small(value, locale) : large(value, locale);
+}
+
+QString absoluteRule(double value, const QLocale &locale)
+{
+    return std::fabs(value) >= 1000.0 ? large(value, locale) : small(value, locale);
+}
+
+QString nonZeroRule(double value, const QLocale &locale)
+{
+    return value == 0.0 ? QString() : absoluteRule(value, locale);
+}
+
+QString commaStringFromNumber(double value, const QLocale &locale)
+{
+    return large(value, locale);
+}
+
+QString percentText(double percent, const QLocale &locale)
+{
+    return small(percent, locale) + QStringLiteral(" %");
+}
+
+QStringList currencySigns()
+{
+    return {QStringLiteral("€"), QStringLiteral("$"), QStringLiteral("£"),
+            QStringLiteral("¥"), QStringLiteral("¤"), QStringLiteral("Fr.")};
+}
+
+QString currencySign(qint64 index)
+{
+    const QStringList signs = currencySigns();
+    return index >= 0 && index < signs.size() ? signs.at(index) : signs.first();
+}
+
+QString currencyEntity(const QString &sign)
+{
+    return withCurrencyEntities(sign);
+}
+
+QString withCurrencyEntities(QString html)
+{
+    html.replace(QStringLiteral("€"), QStringLiteral("&euro;"));
+    html.replace(QStringLiteral("£"), QStringLiteral("&pound;"));
+    html.replace(QStringLiteral("¥"), QStringLiteral("&yen;"));
+    html.replace(QStringLiteral("¤"), QStringLiteral("&curren;"));
+    return html;
+}
+
+QString currencyText(bool printCurrency, const QString &sign)
+{
+    if (!printCurrency)
+        return QString();
+    // Signs other than the four with entities are the pop-up's own titles ("$", "Fr."), not
+    // user text, but they still go into HTML.
+    return withCurrencyEntities(sign.toHtmlEscaped());
+}
+
+QString withCurrency(const QString &amount, const QString &currencyText)
+{
+    return amount + QLatin1Char(' ') + currencyText;
+}
+
+} // namespace AmountText

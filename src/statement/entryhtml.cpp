@@ -1,0 +1,157 @@
+#include "statement/entryhtml.h"
+
+#include "model/recordkeys.h"
+#include "platform/settings.h"
+#include "statement/amounttext.h"
+#include "statement/reportsettings.h"
+
+#include <array>
+
+namespace EntryHtml {
+namespace {
+
+struct Cell
+{
+    int width;
+    bool right;
+    bool light;
+};
+
+// The grid: eight cells per row; row 2 has a wider fifth cell, rows 2 and 3 a narrower seventh.
+constexpr std::array<std::array<Cell, 8>, 3> kGrid{{
+    {{{24, true, false}, {4, false, false}, {36, false, true}, {414, false, false},
+      {54, true, false}, {6, false, false}, {24, false, true}, {8, true, false}}},
+    {{{24, true, false}, {4, false, false}, {36, false, false}, {414, false, false},
+      {94, true, false}, {6, false, false}, {16, false, false}, {8, true, false}}},
+    {{{24, true, false}, {4, false, false}, {36, false, false}, {414, false, true},
+      {54, true, true}, {6, false, true}, {16, false, false}, {8, true, false}}},
+}};
+
+// Qt's HTML reader ignores a width in a style, so each width is written as an attribute too.
+QString cell(const Cell &cell, const QString &content)
+{
+    QString style = QStringLiteral("width: %1px;").arg(cell.width);
+    if (cell.light)
+        style += QStringLiteral(" font-family: 'HelveticaNeue-Light';");
+    return QStringLiteral("<td valign=\"top\" align=\"%1\" width=\"%2\" style=\"%3\">%4</td>")
+        .arg(cell.right ? QStringLiteral("right") : QStringLiteral("left"))
+        .arg(cell.width)
+        .arg(style, content);
+}
+
+QString table(const std::array<std::array<QString, 8>, 3> &contents)
+{
+    QString html = QStringLiteral("<table border=\"0\" cellpadding=\"1\" cellspacing=\"0\" "
+                                  "width=\"500\" style=\"width: 500px; font-size: 7px;\">");
+    for (size_t row = 0; row < kGrid.size(); ++row) {
+        html += QStringLiteral("<tr>");
+        for (size_t column = 0; column < 8; ++column)
+            html += cell(kGrid[row][column], contents[row][column]);
+        html += QStringLiteral("</tr>");
+    }
+    html += QStringLiteral("</table>");
+    return html;
+}
+
+QString strong(const QString &text)
+{
+    return QStringLiteral("<strong>%1</strong>").arg(text);
+}
+
+// The stored rate's own decimal text: 19, 7, 5.5.
+QString rateNumber(double percent)
+{
+    return QString::number(float(percent), 'g', 6);
+}
+
+} // namespace
+
+Options Options::fromSettings(const Settings &settings)
+{
+    Options options;
+    options.printUnshortened = settings.boolForKey(ReportSettings::printUnshortened);
+    options.printWithComment = settings.boolForKey(ReportSettings::printWithComment);
+    return options;
+}
+
+QString shortened(const QString &text, int limit, bool unshortened)
+{
+    if (unshortened || text.size() <= limit)
+        return text.toHtmlEscaped();
+    qsizetype keep = limit - 1;
+    if (keep > 0 && text.at(keep - 1).isHighSurrogate())
+        --keep;
+    return text.left(keep).toHtmlEscaped() + QStringLiteral(" &hellip;");
+}
+
+QString headerHtml()
+{
+    return table(std::array<std::array<QString, 8>, 3>{{
+        {strong(QStringLiteral("Nr.")), QString(), QStringLiteral("Datum"),
+         QStringLiteral("<strong>Bezeichnung</strong><br><small>Kommentar</small>&nbsp;"),
+         QStringLiteral("<strong>Summe</strong><br><small>Netto</small>"), QString(),
+         QStringLiteral("(Satz)"), strong(QString())},
+        {QString(), QString(), QString(), QStringLiteral("Konto"), QStringLiteral("Nummer"),
+         QString(), QString(), QString()},
+        {QString(), QString(), QString(), QStringLiteral("Kategorie"), QStringLiteral("Beleg"),
+         QString(), QString(), QString()},
+    }});
+}
+
+} // namespace EntryHtml
+
+QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml::Options &options)
+{
+    using namespace EntryHtml;
+    const bool full = options.printUnshortened;
+    const Properties &p = item.properties();
+
+    const QString date = options.locale.toString(p.date(ItemKey::date).date(),
+                                                 QLocale::ShortFormat);
+    QString title = strong(shortened(p.text(ItemKey::title), 64, full));
+    if (options.printWithComment) {
+        title += QStringLiteral("<br><small>%1</small>&nbsp;")
+                     .arg(shortened(p.text(ItemKey::comment), 89, full));
+    }
+    const bool unpaid = p.boolValue(ItemKey::unpaidBool);
+    if (unpaid)
+        title = QStringLiteral("(Offener Posten) ") + title;
+
+    const QString group = shortened(p.text(ItemKey::group), 79, full);
+    const QString entryNumber = shortened(p.text(ItemKey::number), 15, full);
+    const QString account = shortened(p.text(ItemKey::account), 79, full);
+    const QString receipt = shortened(p.text(ItemKey::misc1), 17, full);
+    const QString accountNumber = p.text(ItemKey::accountNumber).toHtmlEscaped();
+
+    // Amounts are single precision in the records.
+    const bool taxed = p.boolValue(ItemKey::taxBool);
+    const QString gross =
+        AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), options.locale);
+    const QString net = taxed ? AmountText::nonZeroRule(
+                                    float(p.floatValue(ItemKey::finalAmountWithout)),
+                                    options.locale)
+                              : QString();
+
+    QString taxMark;
+    if (taxed) {
+        const qint64 tag = p.integerValue(ItemKey::taxTag);
+        if (tag >= 1 && tag <= 3)
+            taxMark = QStringLiteral("(%1%)").arg(rateNumber(p.floatValue(ItemKey::taxPerecent)));
+        else if (tag == 4)
+            taxMark = QStringLiteral("(frei)");
+        else if (tag == 5)
+            taxMark = QStringLiteral("(nicht)");
+    }
+    const QString kindMark = unpaid                                  ? QStringLiteral("!")
+                             : p.integerValue(ItemKey::kind) == 1 ? QStringLiteral("-")
+                                                                     : QStringLiteral("+");
+
+    return table(std::array<std::array<QString, 8>, 3>{{
+        {strong(QString::number(number)), QString(), date, title,
+         QStringLiteral("<strong>%1</strong><br><small>%2</small>").arg(gross, net), QString(),
+         taxMark, strong(kindMark)},
+        {QString(), QString(), accountNumber, account, entryNumber, QString(), QString(),
+         QString()},
+        {QString(), QString(), QString(), group, receipt, QString(), QString(), QString()},
+    }});
+}

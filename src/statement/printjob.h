@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QTextDocument;
+
+// Save-to-file print jobs and the files reports write. A print job lays a whole text out as
+// one printable text view (paper width − 100 points wide) and prints it on A4 sheets with the
+// margins 20 left and right, 40 top and 60 bottom; every sheet carries the footer text followed
+// by its page number. The overview, the export preview and the journal PDF print this way.
+namespace PrintJob {
+
+// The PDF of a text document printed as above (the document itself is not changed).
+QByteArray printedPdf(const QTextDocument &text, const QString &footer);
+// The same for HTML, read as it is (no font of its own).
+QByteArray printedPdfFromHtml(const QString &html, const QString &footer);
+
+// Prints HTML as above into the file at `path`; a file there is replaced only by a complete PDF.
+Result<void> saveToFile(const QString &html, const QString &footer, const QString &path);
+
+// Writes bytes to `path` in one piece (a file there stays as it was when the write fails). The
+// failure text is the German message "Die Datei „…“ konnte nicht geschrieben werden: …".
+Result<void> writeFile(const QString &path, const QByteArray &bytes);
+
+} // namespace PrintJob

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "print/printeritem.h"
+
+#include <QString>
+
+class QTextDocument;
+
+// Report HTML turned into blocks of the print engine. The blocks keep their HTML and are read
+// into the house font ("Helvetica Neue", each run keeping its size and traits) only when the
+// engine lays them out, so a long report holds little memory until it is printed.
+namespace ReportItems {
+
+// The house font of printed reports.
+QString houseFontFamily();
+
+// Gives every run of a document the house font family (the finishing step of every block).
+void applyHouseFont(QTextDocument *document);
+
+// One block of HTML in the house font, with no margins yet.
+PrinterItemPtr htmlItem(const QString &html);
+
+// The whole HTML of a report block as a one-element list: margins of 40 points on all sides
+// (the bottom margin as given: 80 for the cash book, depreciation and inventory lists).
+PrinterItems printItemArrayWithTitle(const QString &html, double bottomMargin = 40);
+
+} // namespace ReportItems

@@ -1,0 +1,425 @@
+#include "attachments/attachmentstore.h"
+#include "app/storagepaths.h"
+#include "platform/localization.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 testSecond = 1436000000;
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every name in a folder, hidden ones too, so a left-over temporary shows.
+QStringList listing(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Lets the process write files of at most `bytes` while it lives: a full disk that even root
+// cannot write past.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        struct rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_active = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        if (m_active)
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+    }
+    bool active() const { return m_active; }
+
+private:
+    struct rlimit m_old {};
+    bool m_active = false;
+};
+
+} // namespace
+
+class TestAttachmentStore : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void names_data();
+    void names();
+    void longNamesAreCutToWholeCharacters();
+    void namesReadTheSetClock();
+    void folderCheck_data();
+    void folderCheck();
+    void copyKeepsContentAndTimes();
+    void takenNamesAreNumberedNeverReplaced();
+    void failedCopyLeavesFolderUntouched_data();
+    void failedCopyLeavesFolderUntouched();
+    void folderIsCopiedWithoutFollowingLinks();
+    void writtenDataIsNumberedToo();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Settings> m_settings;
+    QString m_documents;
+    QString m_sources;
+};
+
+void TestAttachmentStore::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_settings = std::make_unique<Settings>(m_dir->filePath(QStringLiteral("test.conf")));
+    m_documents = m_dir->filePath(QStringLiteral("Dokumente"));
+    m_sources = m_dir->filePath(QStringLiteral("Quellen"));
+    QVERIFY(QDir().mkpath(m_documents));
+    QVERIFY(QDir().mkpath(m_sources));
+    m_settings->setString(StoragePaths::docPathKey, m_documents);
+    AttachmentName::setClock([] { return testSecond; });
+}
+
+void TestAttachmentStore::cleanup()
+{
+    AttachmentName::setClock({});
+    Localization::resetTable();
+    QFile::setPermissions(m_documents, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                           | QFileDevice::ExeOwner);
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void TestAttachmentStore::names_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("argument"); // receipt number or invoice number
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("expected");
+
+    const QString pdf = QStringLiteral("/home/u/Rechnung.pdf");
+    QTest::newRow("receipt") << "entry" << "RE/2015/07" << pdf << 1 << "RE201507_Rechnung_1436000000.pdf";
+    QTest::newRow("no receipt") << "entry" << "" << pdf << 1 << "Rechnung_1436000000.pdf";
+    QTest::newRow("slashes only") << "entry" << "///" << pdf << 1 << "_Rechnung_1436000000.pdf";
+    QTest::newRow("leading dot") << "entry" << "../x" << pdf << 1 << "_.x_Rechnung_1436000000.pdf";
+    QTest::newRow("blanks stay") << "entry" << "R 1" << "/a/Rechnung Mai.pdf" << 1
+                                 << "R 1_Rechnung Mai_1436000000.pdf";
+    QTest::newRow("last dot") << "entry" << "" << "/a/archiv.tar.gz" << 1 << "archiv.tar_1436000000.gz";
+    QTest::newRow("no extension") << "entry" << "" << "/a/Belege" << 1 << "Belege_1436000000.";
+    QTest::newRow("folder path") << "entry" << "" << "/a/Belege/" << 1 << "Belege_1436000000.";
+    QTest::newRow("hidden source") << "entry" << "" << "/a/.profile" << 1 << "_1436000000.profile";
+    QTest::newRow("NUL in receipt") << "entry" << QStringLiteral("A") + QChar(0) + "B" << pdf << 1
+                                    << "AB_Rechnung_1436000000.pdf";
+    QTest::newRow("entry numbered") << "entry" << "" << pdf << 2 << "Rechnung_1436000000_2.pdf";
+    QTest::newRow("list") << "list" << "" << pdf << 1 << "1436000000_Rechnung.pdf";
+    QTest::newRow("list numbered") << "list" << "" << pdf << 3 << "1436000000_Rechnung_3.pdf";
+    QTest::newRow("list no dot numbered") << "list" << "" << "/a/Belege" << 2 << "1436000000_Belege_2";
+    QTest::newRow("invoice") << "invoice" << "RE-10" << "" << 1 << "RE-10_1436000000.pdf";
+    QTest::newRow("invoice slash") << "invoice" << "RE/10" << "" << 1 << "RE10_1436000000.pdf";
+    QTest::newRow("invoice dot") << "invoice" << ".RE" << "" << 1 << "_RE_1436000000.pdf";
+}
+
+void TestAttachmentStore::names()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, argument);
+    QFETCH(QString, source);
+    QFETCH(int, number);
+    QFETCH(QString, expected);
+
+    const AttachmentName name = form == QLatin1String("list")
+                                    ? AttachmentName::forList(source, testSecond)
+                                : form == QLatin1String("invoice")
+                                    ? AttachmentName::forInvoice(argument, testSecond)
+                                    : AttachmentName::forEntry(argument, source, testSecond);
+    QCOMPARE(name.fileName(number), expected);
+}
+
+void TestAttachmentStore::longNamesAreCutToWholeCharacters()
+{
+    const QString umlauts(300, QChar(0x00E4));
+    // A base letter with a combining accent is one character: a cut never separates them.
+    QString combined;
+    for (int i = 0; i < 200; ++i)
+        combined += QStringLiteral("e\u0301");
+    const QList<AttachmentName> names = {
+        AttachmentName::forEntry(umlauts, QStringLiteral("/a/") + umlauts + QStringLiteral(".pdf")),
+        AttachmentName::forEntry(QString(), QStringLiteral("/a/") + combined + QStringLiteral(".pdf")),
+        AttachmentName::forList(QStringLiteral("/a/") + umlauts + QStringLiteral(".pdf")),
+        AttachmentName::forInvoice(umlauts),
+    };
+    for (const AttachmentName &name : names) {
+        for (int number : {1, 2, 9999}) {
+            const QString text = name.fileName(number);
+            QVERIFY2(text.toUtf8().size() <= 255, qPrintable(text));
+            QVERIFY2(text.toUtf8().size() >= 240, qPrintable(text)); // cut, not emptied
+            QCOMPARE(QString::fromUtf8(text.toUtf8()), text);        // no broken character
+            QVERIFY(!text.endsWith(QLatin1Char('e')));               // no lone base letter
+            QVERIFY(text.contains(QLatin1String("1436000000")));
+        }
+    }
+    // The receipt and the base share the cut; extension and seconds stay whole.
+    const QString both = names.first().fileName();
+    QVERIFY(both.endsWith(QLatin1String("_1436000000.pdf")));
+    QVERIFY(both.indexOf(QLatin1Char('_')) > 50);
+}
+
+void TestAttachmentStore::namesReadTheSetClock()
+{
+    QCOMPARE(AttachmentName::forList(QStringLiteral("/a/b.pdf")).fileName(),
+             QStringLiteral("1436000000_b.pdf"));
+    AttachmentName::setClock({});
+    const qint64 now = AttachmentName::currentSeconds();
+    QVERIFY(qAbs(now - QDateTime::currentSecsSinceEpoch()) <= 1);
+}
+
+void TestAttachmentStore::folderCheck_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("invoices");
+    QTest::addColumn<bool>("usable");
+
+    QTest::newRow("folder") << "folder" << false << true;
+    QTest::newRow("unset") << "unset" << false << false;
+    QTest::newRow("empty") << "empty" << false << false;
+    QTest::newRow("missing") << "missing" << false << false;
+    QTest::newRow("a file") << "file" << false << false;
+    QTest::newRow("read-only") << "readonly" << false << false;
+    QTest::newRow("missing, invoices") << "missing" << true << false;
+}
+
+void TestAttachmentStore::folderCheck()
+{
+    QFETCH(QString, setup);
+    QFETCH(bool, invoices);
+    QFETCH(bool, usable);
+
+    if (setup == QLatin1String("unset")) {
+        m_settings->remove(StoragePaths::docPathKey);
+    } else if (setup == QLatin1String("empty")) {
+        m_settings->setString(StoragePaths::docPathKey, QString());
+    } else if (setup == QLatin1String("missing")) {
+        m_settings->setString(StoragePaths::docPathKey, m_dir->filePath(QStringLiteral("weg")));
+    } else if (setup == QLatin1String("file")) {
+        const QString file = m_dir->filePath(QStringLiteral("datei"));
+        QVERIFY(writeFile(file, "x"));
+        m_settings->setString(StoragePaths::docPathKey, file);
+    } else if (setup == QLatin1String("readonly")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders");
+        QVERIFY(QFile::setPermissions(m_documents, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    // The three texts are shown as written, whatever the localisation table says.
+    Localization::setTable({{QStringLiteral("Achtung!"), QStringLiteral("Vorsicht")},
+                            {QStringLiteral("OK"), QStringLiteral("Gut")}});
+
+    ScriptedAlerts alerts;
+    const AttachmentStore store(*m_settings);
+    QCOMPARE(store.checkFolder(invoices ? AttachmentStore::FolderUse::InvoicePdfs
+                                        : AttachmentStore::FolderUse::Attachments),
+             usable);
+    if (usable) {
+        QCOMPARE(alerts.count(), 0);
+        return;
+    }
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().title, QStringLiteral("Achtung!"));
+    QString text = QStringLiteral("Der in den Einstellungen angegebene Ordner für Dateien ist nicht "
+                                  "vorhanden oder beschreibbar.");
+    if (invoices)
+        text += QStringLiteral(" Somit können keine PDFs der Rechnungen angehängt werden.");
+    QCOMPARE(alerts.last().text, text);
+    QCOMPARE(alerts.last().buttons, QStringList{QStringLiteral("OK")});
+}
+
+void TestAttachmentStore::copyKeepsContentAndTimes()
+{
+    const QString source = m_sources + QStringLiteral("/Rechnung.pdf");
+    QByteArray content(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + i / 251);
+    QVERIFY(writeFile(source, content));
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1400000000);
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    // The folder as stored, trailing slash included, begins the stored path.
+    m_settings->setString(StoragePaths::docPathKey, m_documents + QLatin1Char('/'));
+
+    const AttachmentStore store(*m_settings);
+    const Result<QString> stored = store.copy(source, AttachmentName::forEntry(QStringLiteral("RE/1"), source));
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
+    QCOMPARE(stored.value, m_documents + QStringLiteral("//RE1_Rechnung_1436000000.pdf"));
+    QCOMPARE(readFile(stored.value), content);
+    QCOMPARE(QFileInfo(stored.value).lastModified(), modified);
+    QCOMPARE(readFile(source), content);
+    QCOMPARE(listing(m_documents), QStringList{QStringLiteral("RE1_Rechnung_1436000000.pdf")});
+}
+
+void TestAttachmentStore::takenNamesAreNumberedNeverReplaced()
+{
+    const QString source = m_sources + QStringLiteral("/Rechnung.pdf");
+    QVERIFY(writeFile(source, "neu"));
+    // A file already there under the name (another entry's copy in the same second).
+    QVERIFY(writeFile(m_documents + QStringLiteral("/Rechnung_1436000000.pdf"), "alt"));
+
+    const AttachmentStore store(*m_settings);
+    const AttachmentName name = AttachmentName::forEntry(QString(), source);
+    const Result<QString> second = store.copy(source, name);
+    const Result<QString> third = store.copy(source, name);
+    QVERIFY(second.ok() && third.ok());
+    QCOMPARE(QFileInfo(second.value).fileName(), QStringLiteral("Rechnung_1436000000_2.pdf"));
+    QCOMPARE(QFileInfo(third.value).fileName(), QStringLiteral("Rechnung_1436000000_3.pdf"));
+    QCOMPARE(readFile(m_documents + QStringLiteral("/Rechnung_1436000000.pdf")), QByteArray("alt"));
+    QCOMPARE(readFile(third.value), QByteArray("neu"));
+    QCOMPARE(listing(m_documents).size(), 3);
+}
+
+void TestAttachmentStore::failedCopyLeavesFolderUntouched_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("vanished source") << "missing";
+    QTest::newRow("pipe") << "fifo";
+    QTest::newRow("device") << "device";
+    QTest::newRow("unreadable") << "unreadable";
+    QTest::newRow("folder not writable") << "readonly";
+    QTest::newRow("unreadable file inside a folder") << "unreadableInside";
+    QTest::newRow("disk full") << "full";
+    QTest::newRow("disk full inside a folder") << "fullInside";
+}
+
+void TestAttachmentStore::failedCopyLeavesFolderUntouched()
+{
+    QFETCH(QString, kind);
+    QVERIFY(writeFile(m_documents + QStringLiteral("/vorher.pdf"), "x"));
+    QString source = m_sources + QStringLiteral("/Rechnung.pdf");
+    const bool needsUser = kind == QLatin1String("unreadable") || kind == QLatin1String("readonly")
+                           || kind == QLatin1String("unreadableInside");
+    if (needsUser && ::geteuid() == 0)
+        QSKIP("root reads and writes past permissions");
+
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        source = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("unreadable")) {
+        QVERIFY(writeFile(source, "geheim"));
+        QVERIFY(QFile::setPermissions(source, QFileDevice::WriteOwner));
+    } else if (kind == QLatin1String("readonly")) {
+        QVERIFY(writeFile(source, "x"));
+        QVERIFY(QFile::setPermissions(m_documents, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (kind == QLatin1String("unreadableInside")) {
+        source = m_sources + QStringLiteral("/Belege");
+        QVERIFY(QDir().mkpath(source + QStringLiteral("/innen")));
+        QVERIFY(writeFile(source + QStringLiteral("/a.pdf"), "a"));
+        QVERIFY(writeFile(source + QStringLiteral("/innen/b.pdf"), "b"));
+        QVERIFY(QFile::setPermissions(source + QStringLiteral("/innen/b.pdf"), QFileDevice::WriteOwner));
+    } else if (kind == QLatin1String("full")) {
+        QVERIFY(writeFile(source, QByteArray(256 * 1024, 'x')));
+    } else if (kind == QLatin1String("fullInside")) {
+        source = m_sources + QStringLiteral("/Belege");
+        QVERIFY(QDir().mkpath(source + QStringLiteral("/innen")));
+        QVERIFY(writeFile(source + QStringLiteral("/a.pdf"), "a"));
+        QVERIFY(writeFile(source + QStringLiteral("/innen/b.pdf"), QByteArray(256 * 1024, 'x')));
+    }
+    const QStringList before = listing(m_documents);
+    std::optional<FileSizeLimit> full;
+    if (kind.startsWith(QLatin1String("full"))) {
+        full.emplace(64 * 1024);
+        QVERIFY(full->active());
+    }
+
+    const AttachmentStore store(*m_settings);
+    QElapsedTimer timer;
+    timer.start();
+    const Result<QString> stored = store.copy(source, AttachmentName::forEntry(QString(), source));
+    QVERIFY(timer.elapsed() < 5000); // a pipe without a writer must not hold the copy
+    QVERIFY(!stored.ok());
+    QCOMPARE(stored.error, QStringLiteral("Die Datei „%1“ konnte nicht in den Ordner für Dateien "
+                                          "kopiert werden.")
+                               .arg(QFileInfo(source).fileName()));
+    QCOMPARE(listing(m_documents), before);
+
+    ScriptedAlerts alerts;
+    QVERIFY(store.copyOrAlert(source, AttachmentName::forEntry(QString(), source)).isEmpty());
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(alerts.last().text, stored.error);
+    QCOMPARE(listing(m_documents), before);
+}
+
+void TestAttachmentStore::folderIsCopiedWithoutFollowingLinks()
+{
+    const QString outside = m_dir->filePath(QStringLiteral("aussen.txt"));
+    QVERIFY(writeFile(outside, "aussen"));
+    const QString source = m_sources + QStringLiteral("/Belege");
+    QVERIFY(QDir().mkpath(source + QStringLiteral("/2015/Juli")));
+    QVERIFY(writeFile(source + QStringLiteral("/a.pdf"), "a"));
+    QVERIFY(writeFile(source + QStringLiteral("/2015/Juli/b.pdf"), "b"));
+    QVERIFY(QFile::link(outside, source + QStringLiteral("/verweis.txt")));
+    QVERIFY(QFile::link(m_dir->path(), source + QStringLiteral("/2015/oben")));
+    QCOMPARE(::mkfifo(QFile::encodeName(source + QStringLiteral("/rohr")).constData(), 0600), 0);
+
+    const AttachmentStore store(*m_settings);
+    const Result<QString> stored = store.copy(source, AttachmentName::forEntry(QString(), source));
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
+    QCOMPARE(stored.value, m_documents + QStringLiteral("/Belege_1436000000."));
+    QCOMPARE(readFile(stored.value + QStringLiteral("/a.pdf")), QByteArray("a"));
+    QCOMPARE(readFile(stored.value + QStringLiteral("/2015/Juli/b.pdf")), QByteArray("b"));
+    // Links come over as links to the same place: nothing outside is copied into the folder.
+    QCOMPARE(QFileInfo(stored.value + QStringLiteral("/verweis.txt")).symLinkTarget(), outside);
+    QVERIFY(QFileInfo(stored.value + QStringLiteral("/2015/oben")).isSymLink());
+    QCOMPARE(listing(stored.value),
+             (QStringList{QStringLiteral("2015"), QStringLiteral("a.pdf"), QStringLiteral("verweis.txt")}));
+    QCOMPARE(listing(m_documents), QStringList{QStringLiteral("Belege_1436000000.")});
+}
+
+void TestAttachmentStore::writtenDataIsNumberedToo()
+{
+    const AttachmentStore store(*m_settings);
+    const AttachmentName name = AttachmentName::forInvoice(QStringLiteral("RE/7"));
+    const Result<QString> first = store.write("%PDF-1", name);
+    const Result<QString> second = store.write("%PDF-2", name);
+    QVERIFY(first.ok() && second.ok());
+    QCOMPARE(first.value, m_documents + QStringLiteral("/RE7_1436000000.pdf"));
+    QCOMPARE(second.value, m_documents + QStringLiteral("/RE7_1436000000_2.pdf"));
+    QCOMPARE(readFile(first.value), QByteArray("%PDF-1"));
+    QCOMPARE(readFile(second.value), QByteArray("%PDF-2"));
+
+    m_settings->setString(StoragePaths::docPathKey, m_dir->filePath(QStringLiteral("weg")));
+    QVERIFY(!store.write("%PDF-3", name).ok());
+}
+
+QTEST_GUILESS_MAIN(TestAttachmentStore)
+#include "tst_attachmentstore.moc"

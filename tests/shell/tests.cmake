@@ -1,0 +1,5 @@
+kolvar_add_test(shell shellcore)
+kolvar_add_ui_test(shell forms shell/formserver.h)
+kolvar_add_ui_test(shell mainwindow)
+target_compile_definitions(tst_mainwindow PRIVATE KOLVAR_BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(tst_mainwindow kolvar_manual)

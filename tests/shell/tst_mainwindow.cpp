@@ -1,0 +1,388 @@
+#include "app/kolvarappdelegate.h"
+#include "app/migration.h"
+#include "app/storagepaths.h"
+#include "entries/addcontroller.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+#include "platform/workspace.h"
+#include "shell/featureactions.h"
+#include "shell/guicontroller.h"
+#include "shell/ibookcontroller.h"
+#include "shell/mainwindow.h"
+#include "shell/preferencepanel.h"
+#include "shell/shellinstall.h"
+#include "shell/shellsettings.h"
+#include "shell/toolbarcontroller.h"
+#include "shell/toolbaritems.h"
+#include "shell/welcomesheet.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+// The real main window, offscreen, driven through its toolbar, menus and sheets.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void toolbarItemsReachTheirFeatures();
+    void unlandedFeaturesTriggerTheirAction_data();
+    void unlandedFeaturesTriggerTheirAction();
+    void calculatorAndPreferences();
+    void preferencePaneSwitchKeepsTheTop();
+    void welcomeSheetAndAssistant_data();
+    void welcomeSheetAndAssistant();
+    void toolbarArrangementSurvivesARestart();
+    void windowsOpenOnce();
+    void missingManualFallsBack();
+    void closingSavesAndQuits();
+
+private:
+    void start();
+    QAction *toolbarItem(const QString &label) const;
+    QString archivePath() const
+    {
+        return QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::databaseFileName);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScriptedAlerts> m_alerts;
+    std::unique_ptr<RecordingWorkspace> m_workspace;
+    std::unique_ptr<KolvarAppDelegate> m_delegate;
+    std::unique_ptr<MainWindow> m_window;
+    AddController *m_entries = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
+    const QString file = m_dir.filePath(QStringLiteral("main.conf"));
+    QFile::remove(file);
+    Settings::resetShared(file);
+    m_alerts = std::make_unique<ScriptedAlerts>();
+    m_workspace = std::make_unique<RecordingWorkspace>();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    m_delegate.reset();
+    m_workspace.reset();
+    m_alerts.reset();
+}
+
+// The start as main() runs it, the disclaimer accepted.
+void TestMainWindow::start()
+{
+    m_window.reset();
+    m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
+    m_window = std::make_unique<MainWindow>(m_delegate.get());
+    m_entries = new AddController(m_delegate->controllers(), Settings::shared(), m_window.get());
+    installShell(*m_window, *m_delegate, *m_entries);
+    if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
+        m_alerts->answer(0);
+    QVERIFY(m_delegate->awakeFromNib(m_window.get()));
+    QVERIFY(QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); },
+                            10000));
+    QTest::qWait(200);
+    m_alerts->clear();
+}
+
+QAction *TestMainWindow::toolbarItem(const QString &label) const
+{
+    for (QAction *action : m_window->toolbarController()->toolbar()->actions())
+        if (action->text() == label)
+            return action;
+    return nullptr;
+}
+
+void TestMainWindow::toolbarItemsReachTheirFeatures()
+{
+    start();
+    QAction *year = toolbarItem(QStringLiteral("Neues Jahr"));
+    QVERIFY(year);
+    year->trigger();
+    QVERIFY(m_entries->yearWindow()->isVisible());
+    m_entries->yearWindow()->hide();
+
+    toolbarItem(QStringLiteral("Neuer Posten"))->trigger();
+    QCOMPARE(m_alerts->count(), 1);
+    QCOMPARE(m_alerts->last().text, QStringLiteral("Du musst erst eine Abrechnung anlegen."));
+}
+
+void TestMainWindow::unlandedFeaturesTriggerTheirAction_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Voranmeldung") << "Voranmeldung" << "voranmeldungButton";
+    QTest::newRow("Übersicht") << "Übersicht" << "uebersichtBuchButton";
+    QTest::newRow("Kassenbuch") << "Kassenbuch" << "kassenBuchButton";
+    QTest::newRow("Berichte") << "Berichte" << "journalButton";
+    QTest::newRow("Suche") << "Suche" << "searchButton";
+}
+
+void TestMainWindow::unlandedFeaturesTriggerTheirAction()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, button);
+    start();
+    // The feature a subsystem brings: its own action of the button's name, adopted by the menu.
+    QAction feature;
+    feature.setObjectName(button);
+    QSignalSpy own(&feature, &QAction::triggered);
+    QSignalSpy shared(m_window->featureActions()->action(button), &QAction::triggered);
+    toolbarItem(label)->trigger();
+    QCOMPARE(shared.count(), 1);
+    QCOMPARE(own.count(), 0);
+    m_window->addFeatureMenu(QStringLiteral("Neu"), {&feature});
+    toolbarItem(label)->trigger();
+    QCOMPARE(own.count(), 1);
+    QCOMPARE(m_alerts->count(), 0);
+}
+
+void TestMainWindow::calculatorAndPreferences()
+{
+    start();
+    QTemporaryDir bin;
+    QFile fake(bin.filePath(QStringLiteral("mate-calc")));
+    QVERIFY(fake.open(QIODevice::WriteOnly));
+    fake.write("#!/bin/sh\n");
+    fake.close();
+    fake.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toLocal8Bit());
+    toolbarItem(QStringLiteral("Rechner"))->trigger();
+    qputenv("PATH", path);
+    QCOMPARE(m_workspace->last().target, QStringLiteral("mate-calc"));
+    QCOMPARE(m_alerts->count(), 0);
+
+    QAction *prefsAction = m_window->findChild<QAction *>(QStringLiteral("showPrefs"));
+    QVERIFY(prefsAction);
+    prefsAction->trigger();
+    QXPreferencePanel *prefs = m_window->preferences();
+    QVERIFY(prefs->isVisible());
+    QCOMPARE(prefs->currentPaneTitle(), QStringLiteral("Allgemein"));
+    // The help drawer opens with the preferences while its setting asks for it (first start).
+    QVERIFY(prefs->helpDrawer()->isVisible());
+    auto *drawer = prefs->pane(0)->findChild<QCheckBox *>(QStringLiteral("prefsAlwaysShowJournalHelpDawer"));
+    QVERIFY(drawer->isChecked());
+    drawer->click();
+    QVERIFY(!Settings::shared().boolForKey(QStringLiteral("prefsAlwaysShowJournalHelpDawer")));
+    // A key that means "skip" is shown by its effect.
+    auto *welcome = prefs->pane(0)->findChild<QCheckBox *>(ShellSettings::alwaysShowWelcomeSheet);
+    QVERIFY(welcome->isChecked());
+    welcome->click();
+    QVERIFY(Settings::shared().boolForKey(ShellSettings::alwaysShowWelcomeSheet));
+
+    prefs->hide();
+    prefs->selectTab4();
+    QVERIFY(prefs->isVisible());
+    QCOMPARE(prefs->currentPaneTitle(), QStringLiteral("Vorlagen"));
+    QVERIFY(prefs->findChild<QAction *>(QStringLiteral("TemplatesItemIdentifier"))->isChecked());
+    prefs->hide();
+    prefs->selectBenutzer();
+    QVERIFY(!prefs->isVisible());
+    QCOMPARE(prefs->currentPaneTitle(), QStringLiteral("Benutzer"));
+}
+
+void TestMainWindow::preferencePaneSwitchKeepsTheTop()
+{
+    start();
+    QXPreferencePanel *prefs = m_window->preferences();
+    prefs->showPrefs();
+    const int top = prefs->geometry().top();
+    const int left = prefs->geometry().left();
+    for (int tag : {7, 0, 5, 3}) {
+        prefs->changePanes(tag);
+        QCOMPARE(prefs->currentPane(), tag);
+        QCOMPARE(prefs->geometry().top(), top);
+        QCOMPARE(prefs->geometry().left(), left);
+    }
+    const int heightAccounts = prefs->height();
+    prefs->changePanes(7);
+    QVERIFY(prefs->height() != heightAccounts);
+    prefs->changePanes(42); // no pane
+    QCOMPARE(prefs->currentPane(), 7);
+}
+
+void TestMainWindow::welcomeSheetAndAssistant_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::newRow("web address") << "https://kolvar.example";
+    QTest::newRow("none") << QString();
+}
+
+void TestMainWindow::welcomeSheetAndAssistant()
+{
+    QFETCH(QString, base);
+    if (!base.isEmpty())
+        Settings::shared().setString(ShellSettings::webBaseURL, base);
+    start();
+    QVERIFY(!Settings::shared().boolForKey(ShellSettings::alwaysShowWelcomeSheet));
+    startShell(*m_window);
+    WelcomeSheet *sheet = m_window->guiController()->welcomeSheet();
+    QTRY_VERIFY(sheet->isVisible());
+    QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+    QCOMPARE(sheet->parentWidget(), m_window.get());
+    QVERIFY(!sheet->isOnAssistant());
+
+    sheet->findChild<QPushButton *>(QStringLiteral("selectAssi"))->click();
+    QVERIFY(sheet->isOnAssistant());
+    ListController *accounts = m_delegate->accountController();
+    const qsizetype before = accounts->count();
+    QComboBox *charts = sheet->chartChooser();
+    charts->setCurrentIndex(charts->findText(QStringLiteral("SKR 03")));
+    Q_EMIT charts->activated(charts->currentIndex());
+    QVERIFY(accounts->count() > before);
+    QCOMPARE(m_alerts->count(), 0); // the assistant replaces without asking
+    const qsizetype loaded = accounts->count();
+    sheet->findChild<QPushButton *>(QStringLiteral("addAccountSetup"))->click();
+    QCOMPARE(accounts->count(), loaded + 1);
+    const int rows = sheet->categoriesView()->model()->rowCount();
+    sheet->findChild<QPushButton *>(QStringLiteral("addGroupSetup"))->click();
+    QCOMPARE(sheet->categoriesView()->model()->rowCount(), rows + 1);
+
+    // The choice is recorded before the question, whatever the answer.
+    bool recordedFirst = false;
+    m_alerts->answer(QStringLiteral("Ja, bitte!"));
+    QObject probe;
+    connect(&Settings::shared(), &Settings::changed, &probe, [&](const QString &key) {
+        if (key == ShellSettings::firstStepImage)
+            recordedFirst = m_alerts->count() == 0;
+    });
+    sheet->findChild<QPushButton *>(QStringLiteral("finishAssi"))->click();
+    QVERIFY(recordedFirst);
+    QVERIFY(Settings::shared().boolForKey(ShellSettings::isSetupDone));
+    QCOMPARE(Settings::shared().integerForKey(ShellSettings::firstStepImage), 2);
+    QCOMPARE(m_alerts->shown().first().title, QStringLiteral("Erklärungsvideos"));
+    QVERIFY(!sheet->isOnAssistant());
+    if (base.isEmpty()) {
+        QCOMPARE(m_alerts->count(), 2);
+        QCOMPARE(m_alerts->last().text,
+                 QStringLiteral("Für diese Funktion ist keine Web-Adresse eingerichtet."));
+        QCOMPARE(m_workspace->requests().size(), 0);
+    } else {
+        QCOMPARE(m_alerts->count(), 1);
+        QCOMPARE(m_workspace->last().target, QStringLiteral("https://kolvar.example/videos/"));
+    }
+    sheet->findChild<QPushButton *>(QStringLiteral("closeWelcomeSheet"))->click();
+    QVERIFY(!sheet->isVisible());
+
+    // Skipped by the setting.
+    Settings::shared().setBool(ShellSettings::alwaysShowWelcomeSheet, true);
+    m_window->guiController()->showWelcomeAtStart();
+    QVERIFY(!sheet->isVisible());
+}
+
+void TestMainWindow::toolbarArrangementSurvivesARestart()
+{
+    start();
+    QCOMPARE(m_window->toolbarController()->identifiers(), ToolbarItems::defaultIdentifiers());
+    const QStringList chosen = {QStringLiteral("PrintItemIdentifier"), ToolbarItems::space,
+                                QStringLiteral("SearchItemIdentifier")};
+    m_window->toolbarController()->setIdentifiers(chosen);
+    QVERIFY(Settings::shared().synchronize());
+    cleanup();
+    Settings::resetShared(m_dir.filePath(QStringLiteral("main.conf")));
+    m_alerts = std::make_unique<ScriptedAlerts>();
+    m_workspace = std::make_unique<RecordingWorkspace>();
+    start();
+    QCOMPARE(m_window->toolbarController()->identifiers(), chosen);
+    QVERIFY(toolbarItem(QStringLiteral("Drucken")));
+    QVERIFY(!toolbarItem(QStringLiteral("Rechner")));
+}
+
+void TestMainWindow::windowsOpenOnce()
+{
+    start();
+    GUIController *gui = m_window->guiController();
+    gui->openNewsletter();
+    QWidget *first = gui->newsletterWindow();
+    gui->openNewsletter();
+    QCOMPARE(gui->newsletterWindow(), first);
+    QVERIFY(first->isVisible());
+    gui->showFeedback();
+    QCOMPARE(gui->feedbackController()->parentWidget(), m_window.get());
+    gui->showAbout();
+    QWidget *about = gui->aboutWindow();
+    gui->showAbout();
+    QCOMPARE(gui->aboutWindow(), about);
+    // Without a web address neither the start-up panel nor the title-bar view offers more.
+    gui->showSubscribePanel();
+    QVERIFY(!gui->subscribePanel());
+    QVERIFY(!m_window->newsletterView()->isVisibleTo(m_window.get()));
+    // Popovers without a selected entry show nothing.
+    gui->showInfoPopover();
+    gui->showAttachmentPopover();
+    gui->showMultiPopOver(1, nullptr);
+    QVERIFY(!gui->openPopover());
+}
+
+void TestMainWindow::missingManualFallsBack()
+{
+    Settings::shared().setString(ShellSettings::webBaseURL, QStringLiteral("http://kolvar.example"));
+    QWidget parent;
+    QVERIFY(!ManualWindow::showIBookWindow(Settings::shared(), m_dir.filePath("none.pdf"), &parent));
+    QCOMPARE(m_alerts->count(), 1); // the hint
+    QCOMPARE(m_workspace->last().target, QStringLiteral("http://kolvar.example/ibook/"));
+    QFile broken(m_dir.filePath(QStringLiteral("broken.pdf")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("%PDF-1.4 not really");
+    broken.close();
+    QVERIFY(!ManualWindow::showIBookWindow(Settings::shared(), broken.fileName(), &parent));
+    QCOMPARE(m_alerts->count(), 1); // the hint only once
+    QCOMPARE(m_workspace->requests().size(), 2);
+    // The manual made from the help pages opens.
+    const QString built = QStringLiteral(KOLVAR_BUILD_DIR "/share/kolvar/Kolvar-Handbuch.pdf");
+    IBookController *window = ManualWindow::showIBookWindow(Settings::shared(), built, &parent);
+    QVERIFY(window);
+    QVERIFY(window->document()->pageCount() >= 5);
+    QCOMPARE(window->thumbnails()->count(), window->document()->pageCount());
+    QCOMPARE(IBookController::printScale(QSizeF(1000, 500), QSizeF(500, 800)), 0.5);
+    QCOMPARE(IBookController::printScale(QSizeF(100, 100), QSizeF(500, 800)), 1.0);
+}
+
+void TestMainWindow::closingSavesAndQuits()
+{
+    start();
+    m_delegate->createClient();
+    m_window->preferences()->hide();
+    QVERIFY(m_window->close());
+    QVERIFY(!m_window->isVisible());
+    const QByteArray saved = [this] {
+        QFile file(archivePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(saved.contains("Neue Firma"));
+    QCOMPARE(m_alerts->count(), 0);
+
+    // A save that fails asks; "Nicht beenden" keeps the window.
+    m_window->show();
+    QFile::remove(archivePath());
+    QVERIFY(QDir().mkpath(archivePath()));
+    m_alerts->answer(QStringLiteral("Nicht beenden"));
+    QVERIFY(!m_window->close());
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+    QDir(archivePath()).removeRecursively();
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
