@@ -336,7 +336,9 @@ QString csvText(const QList<RecordPtr> &entries)
         read.read(*record);
         const float vat = float(read[Vat].floatValue());
         const float rate = float(read[Rate].floatValue());
-        appendCsvField(text, QString::number(read[Number].intValue()), false);
+        appendCsvField(text,
+                       read[Number].isNull() ? QString() : QString::number(read[Number].intValue()),
+                       false);
         appendCsvField(text, LedgerText::shortDate(read[Date]), false);
         appendCsvField(text, theCSVReplacedStringFromString(read[Beleg].toString()), false);
         appendCsvField(text, theCSVReplacedStringFromString(read[Vorfall].toString()), false);

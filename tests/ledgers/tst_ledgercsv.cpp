@@ -70,7 +70,9 @@ QList<RecordPtr> TestLedgerCsv::cashBookEntries()
             entry(3, day(2024, 12, 31), QStringLiteral("B3"), QStringLiteral("Rücknahme"),
                   QStringLiteral("Kasse"), -50.0f, 0, 0, 0),
             entry(4, day(2024, 12, 31), QStringLiteral("B4"), QStringLiteral("Regal"),
-                  QStringLiteral("Einrichtung"), 0, 1000.01f, 1234.5f, 7)};
+                  QStringLiteral("Einrichtung"), 0, 1000.01f, 1234.5f, 7),
+            // An entry of an older database without any key.
+            std::make_shared<CashBookItem>(CashBookItem::Empty{})};
 }
 
 QList<RecordPtr> TestLedgerCsv::assets()
@@ -115,7 +117,8 @@ QList<RecordPtr> TestLedgerCsv::inventory()
             item(day(2024, 1, 15), QStringLiteral("Tisch \"Eiche\""), 1000.0f, 840.34f,
                  QStringLiteral("Möbel"), QStringLiteral("Ä€„“")),
             item(day(2024, 2, 1), QStringLiteral("Kamera"), 1000.01f, -5.0f, QString(),
-                 QStringLiteral("gebraucht; mit Tasche"))};
+                 QStringLiteral("gebraucht; mit Tasche")),
+            std::make_shared<InventoryItem>(InventoryItem::Empty{})};
 }
 
 void TestLedgerCsv::goldenFiles_data()
@@ -149,9 +152,9 @@ void TestLedgerCsv::pythonReadsEveryRowWhole_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("fields");
-    QTest::newRow("cash book") << CashBookLedger::csvText(cashBookEntries()) << 5 << 9;
+    QTest::newRow("cash book") << CashBookLedger::csvText(cashBookEntries()) << 6 << 9;
     QTest::newRow("assets") << AllowanceLedger::csvText(assets()) << 3 << 9;
-    QTest::newRow("inventory") << InventoryLedger::csvText(inventory()) << 3 << 6;
+    QTest::newRow("inventory") << InventoryLedger::csvText(inventory()) << 4 << 6;
 }
 
 void TestLedgerCsv::pythonReadsEveryRowWhole()
