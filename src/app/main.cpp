@@ -2,6 +2,9 @@
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
+#include "export/exportfeature.h"
+#include "import/importfeature.h"
+#include "journal/journalfeature.h"
 #include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
@@ -56,6 +59,9 @@ int main(int argc, char *argv[])
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     installShell(window, delegate, *entries);
     installLedgersFeature(window, delegate, *entries);
+    installImportFeature(window, delegate);
+    installExportFeature(window, delegate, *entries);
+    installJournalFeature(window, delegate.controllers(), settings);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

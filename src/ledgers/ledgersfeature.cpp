@@ -1,12 +1,13 @@
 #include "ledgers/ledgersfeature.h"
 
 #include "app/kolvarappdelegate.h"
-#include "shell/mainwindow.h"
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/inventorycontroller.h"
 #include "ledgers/kassenbuchcontroller.h"
 #include "ledgers/uebersichtcontroller.h"
 #include "platform/settings.h"
+#include "shell/featureactions.h"
+#include "shell/mainwindow.h"
 
 #include <QAction>
 
@@ -23,4 +24,8 @@ void installLedgersFeature(MainWindow &window, KolvarAppDelegate &delegate,
                           {cashBook->openAction(), inventory->openAction(),
                            allowances->openAction(), overview->openAction(), nullptr,
                            cashBook->takeOverAction()});
+    // The toolbar and the segments start the ledgers through the same actions.
+    for (QAction *action : {cashBook->openAction(), inventory->openAction(),
+                            allowances->openAction(), overview->openAction()})
+        window.featureActions()->adopt(action);
 }

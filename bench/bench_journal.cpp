@@ -1,0 +1,170 @@
+// The year journal on a synthetic year of 10,000 and of 100,000 entries in twelve periods (50
+// accounts, tax tags 0 to 5, umlauts in the texts, every tenth entry unpaid): each year report
+// and each year export format, how each grows from 10,000 to 100,000 entries, each year format
+// against the same format of one period holding the same 100,000 entries, and the peak memory.
+#include "app/exchangearchives.h"
+#include "journal/reportrendering.h"
+#include "journal/yearentries.h"
+#include "journal/yearreports.h"
+#include "model/account.h"
+#include "model/item.h"
+#include "model/recordkeys.h"
+#include "model/thelist.h"
+#include "model/year.h"
+#include "platform/settings.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+struct Books
+{
+    YearPtr year;
+    QList<ThelistPtr> periods;
+    QList<AccountPtr> accounts;
+    ThelistPtr onePeriod; // the same entries in one period
+};
+
+Books makeBooks(int entries)
+{
+    Books books;
+    for (int a = 0; a < 50; ++a) {
+        auto account = std::make_shared<Account>();
+        account->setValue(AccountKey::number, Value::text(QString::number(4000 + a * 10)));
+        account->setValue(AccountKey::title, Value::text(QStringLiteral("Aufwände für Bürobedarf %1").arg(a)));
+        books.accounts << account;
+    }
+    QList<QList<ItemPtr>> perPeriod(12);
+    QList<ItemPtr> all;
+    const QDateTime start(QDate(2015, 1, 1), QTime(9, 0));
+    for (int i = 0; i < entries; ++i) {
+        const int month = i % 12;
+        auto item = std::make_shared<Item>();
+        const bool expense = i % 3 != 0;
+        const int tag = i % 6;
+        const float gross = float((i % 997) + 0.37) * (expense ? -1.0f : 1.0f);
+        const float vat = tag >= 1 && tag <= 3 ? std::abs(gross) * 0.19f / 1.19f : 0.0f;
+        const float net = expense ? gross + vat : gross - vat;
+        const bool unpaid = i % 10 == 0;
+        item->setValue(ItemKey::title, Value::text(QStringLiteral("Überweisung Müller & Söhne %1").arg(i)));
+        item->setValue(ItemKey::date, Value::date(start.addMonths(month).addDays((i * 7) % 28)));
+        item->setValue(ItemKey::kind, Value::fromInt(expense ? 1 : 2));
+        item->setValue(ItemKey::taxBool, Value::fromBool(tag != 0));
+        item->setValue(ItemKey::taxTag, Value::fromInt(tag));
+        item->setValue(ItemKey::taxPerecent, Value::fromFloat(tag ? 19 : 0));
+        item->setValue(ItemKey::taxFeeGet, Value::fromFloat(expense ? vat : 0));
+        item->setValue(ItemKey::taxFeePay, Value::fromFloat(expense ? 0 : vat));
+        item->setValue(ItemKey::finalAmount, Value::fromFloat(gross));
+        item->setValue(ItemKey::finalAmountWith, Value::fromFloat(gross));
+        item->setValue(ItemKey::finalAmountWithout, Value::fromFloat(net));
+        item->setValue(expense ? ItemKey::expenseWith : ItemKey::incomeWith, Value::fromFloat(gross));
+        item->setValue(expense ? ItemKey::expenseWithout : ItemKey::incomeWithout, Value::fromFloat(net));
+        item->setValue(ItemKey::unpaidBool, Value::fromBool(unpaid));
+        item->setValue(ItemKey::openWith, Value::fromFloat(unpaid ? gross : 0));
+        item->setValue(ItemKey::openWithout, Value::fromFloat(unpaid ? net : 0));
+        const AccountPtr &account = books.accounts.at(i % 50);
+        item->setValue(ItemKey::accountNumber, account->value(AccountKey::number));
+        item->setValue(ItemKey::account, account->value(AccountKey::title));
+        item->setValue(ItemKey::group, Value::text(QStringLiteral("Gebühren")));
+        item->setValue(ItemKey::number, Value::text(QStringLiteral("RE-%1").arg(i)));
+        perPeriod[month] << item;
+        all << item;
+    }
+    static const char *months[12] = {"Januar", "Februar", "März", "April", "Mai", "Juni",
+                                     "Juli", "August", "September", "Oktober", "November", "Dezember"};
+    for (int m = 0; m < 12; ++m) {
+        auto period = std::make_shared<Thelist>();
+        period->setValue(ThelistKey::title, Value::text(QString::fromUtf8(months[m])));
+        period->setItems(makeList<Item>(perPeriod[m]));
+        books.periods << period;
+    }
+    books.year = std::make_shared<Year>();
+    books.year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
+    books.year->setThelists(makeList<Thelist>(books.periods));
+    books.onePeriod = std::make_shared<Thelist>();
+    books.onePeriod->setItems(makeList<Item>(all));
+    return books;
+}
+
+double seconds(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void print(const QString &name, double value, int decimals = 3)
+{
+    std::printf("%s: %.*f\n", qPrintable(name), decimals, value);
+    std::fflush(stdout);
+}
+
+double peakMemoryMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+struct Task
+{
+    QString name;
+    std::function<void(const Books &)> year;
+    std::function<void(const Books &)> period; // the same format over one period, or none
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QTemporaryDir scratch;
+    Settings settings(scratch.filePath(QStringLiteral("bench.conf")));
+    settings.setBool(QStringLiteral("showUnpaidOption"), true);
+    const auto report = [&settings](int kind) {
+        return [&settings, kind](const Books &b) {
+            YearReports::Input in = ReportRendering::input(settings, b.year, b.periods, b.accounts,
+                                                           QStringLiteral("&euro;"), QDate(2016, 1, 10));
+            const QByteArray pdf = ReportRendering::pdf(
+                YearReports::generate(kind, in, ReportRendering::texts(settings)));
+            if (pdf.isEmpty())
+                std::fprintf(stderr, "no PDF of report %d\n", kind);
+        };
+    };
+    const QList<Task> tasks = {
+        {QStringLiteral("report_kolvar"), report(YearReports::Turnover), {}},
+        {QStringLiteral("report_uebersicht"), report(YearReports::PeriodsOverview), {}},
+        {QStringLiteral("report_steuern"), report(YearReports::Taxes), {}},
+        {QStringLiteral("report_gewinnermittlung"), report(YearReports::ProfitDetermination), {}},
+        {QStringLiteral("year_kvdby"),
+         [](const Books &b) { volatile auto n = ExchangeArchives::encodeYear(b.year).size(); (void)n; },
+         [](const Books &b) { volatile auto n = ExchangeArchives::encodePeriod(b.onePeriod).size(); (void)n; }},
+    };
+    const Books small = makeBooks(10000);
+    const Books large = makeBooks(100000);
+    for (const Task &task : tasks) {
+        task.year(small); // warm-up: fonts, caches and the allocator's first pages
+        const double smallSeconds = seconds([&] { task.year(small); });
+        const double largeSeconds = seconds([&] { task.year(large); });
+        print(task.name + QStringLiteral("_10k_s"), smallSeconds);
+        print(task.name + QStringLiteral("_100k_s"), largeSeconds);
+        print(task.name + QStringLiteral("_growth"), largeSeconds / smallSeconds, 2);
+        if (task.period) {
+            const double periodSeconds = seconds([&] { task.period(large); });
+            print(task.name + QStringLiteral("_vs_period"), largeSeconds / periodSeconds, 2);
+        }
+    }
+    print(QStringLiteral("peak_rss_mb"), peakMemoryMb(), 0);
+    return 0;
+}

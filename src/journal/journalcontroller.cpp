@@ -1,0 +1,491 @@
+#include "journal/journalcontroller.h"
+
+#include "app/controllertree.h"
+#include "app/exchangearchives.h"
+#include "entries/entrysettings.h"
+#include "journal/journalsettings.h"
+#include "journal/journalpending.h"
+#include "journal/journalwindow.h"
+#include "journal/reportpreviewwindow.h"
+#include "journal/reportrendering.h"
+#include "journal/searchdialog.h"
+#include "journal/yearentries.h"
+#include "journal/yearexport.h"
+#include "journal/yearreports.h"
+#include "model/recordkeys.h"
+#include "platform/alerts.h"
+#include "platform/panels.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "platform/workspace.h"
+#include "statement/pdfprinting.h"
+#include "statement/reportsettings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace {
+
+const QString datevHint = QStringLiteral(
+    "\nKOLVAR UND DATEV SIND WIE BADEWANNEN UND KATZEN: EIGENTLICH NICHT FÜREINANDER GEDACHT!\n\n"
+    "DATEV GEHT IMMER, IMMER, IMMER VON EINER DOPPELTEN BUCHFÜHRUNG AUS UND DU BENUTZT KOLVAR "
+    "GERADE DESWEGEN, WEIL DU DIES NICHT TUN MUSST!\n\nDATEV VERLANGT ZWINGENDEN NACH EINEM  "
+    "GEGENKONTO UND DEM PASSENDEN BUCHUNGSSCHLÜSSEL. BEIM EXPORT VERSUCHT KOLVAR DIES AUS DEN "
+    "VORHANDENEN DATEN ZU ERSTELLEN, BZW. ZU 'FAKEN' UND DIES BEDEUTET, DASS DU UND/ODER DER "
+    "STEUERBERATER GEGEBENENFALLS BEI EINZELNEN POSTEN NOCH EINMAL HAND ANLEGEN MÜSSEN.\n\n"
+    "SPRICH DIES AM BESTEN VORHER MIT IHM AB!\n\nDU KANNST JEDERZEIT IM 'POSTENFENSTER' JEDEM "
+    "POSTEN INDIVIDUELL EIN EIGENES GEGENKONTO UND DEN PASSENDEN BUCHUNGSSCHLÜSSEL ZUWEISEN.\n\n"
+    "KOLVAR EXPORTIERT VALIDE (!) UND VOR ALLEM 'RICHTIGE' DATEV DATEIEN UND KEINE ALTEN UND "
+    "ÜBERHOLTEN POSTAUSTAUSCHDATEN. MANCHE STEUERBERATER MÜSSEN DARAUF HINGEWIESEN WERDEN. "
+    "JEDES AKTUELLE VON STEUERBERATERN VERWENDETE PROGRAMM IST IN DER LAGE, DIESE AUCH ZU "
+    "IMPORTIEREN!\n\nNATÜRLICH KANN KOLVAR DEN INHALT DEINER EXPORTIERTEN DATEIEN NICHT AUF "
+    "RICHTIGKEIT UND SINNIGKEIT ÜBERPRÜFEN! DAFÜR BIST AUSSCHLIESSLICH DU ZUSTÄNDIG!\n\n"
+    "FEEDBACK UND VERBESSERUNGSVORSCHLÄGE SIND NATÜRLICH, WIE IMMER, JEDERZEIT WILLKOMMEN!\n");
+
+const QString patienceText = QStringLiteral(
+    "Bitte beachte, dass das Erstellen von Berichten etwas Zeit in Anspruch nehmen kann. Je nach "
+    "Alter deines Macs und Umfang deiner Abrechnungen hat dein Rechenknecht jetzt eine Menge zu "
+    "tun. Kolvar rödelt jetzt gewaltig im Hintergrund und auch wenn es für dich vielleicht so "
+    "aussieht als würde nichts passieren oder gar, als ob das Programm sich aufgehängt hätte - es "
+    "ist alles in Ordnung.\n\nDu kannst diesen nervigen Hinweis übrigens auch in den "
+    "Einstellungen abstellen.");
+
+void centreAndRaise(QWidget *window)
+{
+    if (QScreen *screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void showError(const QString &text)
+{
+    Alerts::current().run(UiText(QStringLiteral("Fehler!")), UiText(text));
+}
+
+} // namespace
+
+JournalController::JournalController(ControllerTree &controllers, Settings &settings,
+                                     QWidget *mainWindow)
+    : QObject(mainWindow)
+    , m_controllers(controllers)
+    , m_settings(settings)
+    , m_mainWindow(mainWindow)
+    , m_tempItems(new ListController(this))
+    , m_searchEntries(makeList<Item>())
+{
+    m_tempItems->setContent(m_searchEntries);
+    m_tempItems->setSortDescriptors({ListController::SortDescriptor(ItemKey::date)});
+    m_tempItems->setAvoidsEmptySelection(false);
+    m_tempItems->setColumns({
+        ListController::Column(ItemKey::date, tr("Datum"), Value::Kind::Date,
+                               [](const Value &v) {
+                                   return QLocale().toString(v.toDateTime().toLocalTime().date(),
+                                                             QLocale::ShortFormat);
+                               }),
+        ListController::Column(ItemKey::title, tr("Bezeichnung")),
+        ListController::Column(ItemKey::finalAmountWith, tr("Summe"), Value::Kind::Float,
+                               [](const Value &v) { return QLocale().toString(v.floatValue(), 'f', 2); }),
+        ListController::Column(ItemKey::number, tr("Nummer")),
+        ListController::Column(ItemKey::misc1, tr("Beleg")),
+        ListController::Column(ItemKey::group, tr("Kategorie")),
+        ListController::Column(ItemKey::account, tr("Konto")),
+        ListController::Column(ItemKey::comment, tr("Kommentar")),
+    });
+
+    // Named as the main window's buttons that lead here.
+    auto *journal = new QAction(tr("Jahresberichte …"), this);
+    journal->setObjectName(QStringLiteral("journalButton"));
+    connect(journal, &QAction::triggered, this, &JournalController::openJournalWindow);
+    auto *search = new QAction(tr("Suche …"), this);
+    search->setObjectName(QStringLiteral("searchButton"));
+    connect(search, &QAction::triggered, this, &JournalController::openSearchSheet);
+    m_actions = {journal, search};
+}
+
+JournalController::~JournalController()
+{
+    delete m_window;
+    delete m_preview;
+}
+
+QAction *JournalController::action(const QString &name) const
+{
+    for (QAction *action : m_actions) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+JournalWindow *JournalController::journalWindow()
+{
+    if (!m_window) {
+        m_window = new JournalWindow;
+        connect(m_window, &JournalWindow::kindClicked, this, &JournalController::journalButtonTagAction);
+        connect(m_window, &JournalWindow::exportKindChosen, this, [this](qint64 kind) {
+            // Stored before the hint reads it.
+            m_settings.setInteger(JournalSettings::exportKind, kind);
+            journalTagKindAction();
+        });
+        connect(m_window->previewButton(), &QPushButton::clicked, this, &JournalController::previewJournal);
+        connect(m_window->printButton(), &QPushButton::clicked, this, &JournalController::printJournal);
+        connect(m_window->exportButton(), &QPushButton::clicked, this, &JournalController::exportJournal);
+        m_window->currencyPopUp()->setCurrentIndex(
+            int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0, 5)));
+    }
+    return m_window;
+}
+
+ReportPreviewWindow *JournalController::previewWindow()
+{
+    if (!m_preview)
+        m_preview = new ReportPreviewWindow;
+    return m_preview;
+}
+
+SearchDialog *JournalController::searchWindow()
+{
+    if (!m_search) {
+        m_search = new SearchDialog(m_tempItems, m_mainWindow);
+        connect(m_search->searchTableView(), &QAbstractItemView::doubleClicked, this,
+                &JournalController::openDetailSheet);
+        connect(m_search->closeButton(), &QPushButton::clicked, this, &JournalController::closeSearchSheet);
+        connect(m_search, &QDialog::rejected, this, &JournalController::closeSearchSheet);
+        connect(m_search->revealButton(), &QPushButton::clicked, this, &JournalController::revealFile);
+        connect(m_search->openButton(), &QPushButton::clicked, this, &JournalController::openFile);
+    }
+    return m_search;
+}
+
+QString JournalController::pdfPath(qint64 kind) const
+{
+    return Paths::applicationSupportFolder() + QLatin1Char('/') + YearReports::fileName(kind);
+}
+
+YearPtr JournalController::selectedYear() const
+{
+    return std::dynamic_pointer_cast<Year>(m_controllers.years()->selectedObject());
+}
+
+void JournalController::openJournalWindow()
+{
+    m_settings.setBool(JournalSettings::buttonsHidden, true);
+    if (!m_settings.boolForKey(EntrySettings::firstStepsDone)) {
+        Alerts::current().run(UiText(QStringLiteral("Hinweis!")),
+                              UiText(QStringLiteral(
+                                  "Das Erstellen von Jahresberichten steht erst zur Verfügung, "
+                                  "nachdem du den ersten Posten erfolgreich angelegt hast.")),
+                              {UiText(QStringLiteral("OK"))});
+        return;
+    }
+    if (m_controllers.lists()->arrangedObjects().isEmpty()) {
+        Alerts::current().run(UiText(QStringLiteral("Fehler!")),
+                              UiText(QStringLiteral("Du hast keinerlei Abrechnungen angelegt.")),
+                              {UiText(QStringLiteral("OK"))});
+        return;
+    }
+    if (!m_settings.boolForKey(JournalSettings::patience)) {
+        Alerts::current().run(UiText(QStringLiteral("Geduld!")), UiText(patienceText),
+                              {UiText(QStringLiteral("OK"))}, AlertStyle::Informational);
+    }
+    JournalWindow *window = journalWindow();
+    window->previewButton()->setEnabled(false);
+    window->printButton()->setEnabled(false);
+    window->exportButton()->setEnabled(false);
+    window->showExportKind(m_settings.integerForKey(JournalSettings::exportKind));
+    centreAndRaise(window);
+    window->setBusy(false);
+    for (int kind = 1; kind <= 4; ++kind)
+        window->kindButton(kind)->setChecked(false);
+    m_settings.setInteger(JournalSettings::selectedTag, 0);
+    m_settings.setInteger(JournalSettings::selectedTabTag, 0);
+}
+
+void JournalController::journalButtonTagAction(int tag)
+{
+    m_settings.setBool(JournalSettings::buttonsHidden, false);
+    JournalWindow *window = journalWindow();
+    if (YearReports::isKind(tag)) {
+        for (int kind = 1; kind <= 4; ++kind)
+            window->kindButton(kind)->setChecked(kind == tag);
+        m_settings.setInteger(JournalSettings::selectedTag, tag);
+    }
+    window->previewButton()->setEnabled(true);
+    window->printButton()->setEnabled(true);
+    window->exportButton()->setEnabled(true);
+}
+
+void JournalController::journalTagKindAction()
+{
+    if (m_settings.integerForKey(JournalSettings::exportKind) != YearExport::datevKind
+        || m_settings.boolForKey(JournalSettings::dontShowDatevHint))
+        return;
+    const int choice = Alerts::current().run(
+        UiText(QStringLiteral("ACHTUNG! ACHTUNG! ACHTUNG!")), UiText(datevHint),
+        {UiText(QStringLiteral("OK, Ich habe verstanden")),
+         UiText(QStringLiteral("OK, bitte nicht erneut anzeigen"))});
+    if (choice == Alerts::SecondButton)
+        m_settings.setBool(JournalSettings::dontShowDatevHint, true);
+}
+
+void JournalController::startAction(ActionKind kind, bool preview, bool print, bool exporting)
+{
+    m_actionKind = kind;
+    m_settings.setBool(JournalSettings::showPreview, preview);
+    m_settings.setBool(JournalSettings::isPrintAction, print);
+    m_settings.setBool(JournalSettings::doExport, exporting);
+    m_settings.setBool(JournalSettings::notTaxAdviser, true);
+    journalWindow()->setBusy(true);
+    // The busy bar is drawn before the report blocks the event loop.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool JournalController::generateChosen()
+{
+    const qint64 tag = m_settings.integerForKey(JournalSettings::selectedTag);
+    if (!YearReports::isKind(tag))
+        return false;
+    deleteFiles();
+    return generate(int(tag));
+}
+
+void JournalController::previewJournal()
+{
+    previewWindow()->clear();
+    startAction(Preview, true, false, false);
+    const bool made = generateChosen();
+    journalWindow()->setBusy(false);
+    if (made)
+        centreAndRaise(previewWindow());
+}
+
+void JournalController::printJournal()
+{
+    startAction(Print, false, true, false);
+    if (generateChosen())
+        print();
+    else
+        endGenerating();
+}
+
+void JournalController::exportJournal()
+{
+    const YearPtr year = selectedYear();
+    if (!year) {
+        QApplication::beep();
+        return;
+    }
+    startAction(Export, false, false, true);
+    const qint64 exportKind = m_settings.integerForKey(JournalSettings::exportKind);
+    QString title = year->text(YearKey::dateValue);
+    if (exportKind == YearExport::pdfKind) {
+        if (!generateChosen()) {
+            endGenerating();
+            return;
+        }
+        title += YearReports::exportTitleSuffix(m_reportKind);
+    }
+    m_settings.setString(JournalSettings::exportTitle, title);
+    exportYear();
+}
+
+void JournalController::endGenerating()
+{
+    if (m_window)
+        m_window->setBusy(false);
+    // The search keeps its own list, which only the search sheet fills and empties.
+}
+
+void JournalController::deleteFiles()
+{
+    const QString path = pdfPath(m_reportKind);
+    if (QFile::exists(path))
+        QFile::remove(path);
+}
+
+bool JournalController::generate(int kind)
+{
+    m_reportKind = unsigned(kind);
+    const YearPtr year = selectedYear();
+    if (!year) {
+        QApplication::beep();
+        return false;
+    }
+    QList<ThelistPtr> periods;
+    for (const RecordPtr &record : m_controllers.lists()->arrangedObjects()) {
+        if (auto period = std::dynamic_pointer_cast<Thelist>(record))
+            periods << period;
+    }
+    QList<AccountPtr> accounts;
+    for (const RecordPtr &record : m_controllers.accounts()->arrangedObjects()) {
+        if (auto account = std::dynamic_pointer_cast<Account>(record))
+            accounts << account;
+    }
+    const QString sign = journalWindow()->currencyPopUp()->currentText();
+    const YearReports::Input input = ReportRendering::input(m_settings, year, periods, accounts,
+                                                            ReportRendering::currencyHtml(sign),
+                                                            QDate::currentDate());
+    const YearReports::Report report =
+        YearReports::generate(kind, input, ReportRendering::texts(m_settings));
+    if (!report.printFooter.isEmpty())
+        m_settings.setString(ReportSettings::printFooter, report.printFooter);
+    const QByteArray pdf = ReportRendering::pdf(report);
+    const QString path = pdfPath(kind);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QString error = pdf.isEmpty()
+                              ? tr("Der Bericht „%1“ konnte nicht erstellt werden.")
+                                    .arg(YearReports::reportName(kind))
+                              : ExchangeArchives::writeFile(path, pdf);
+    if (!error.isEmpty()) {
+        endGenerating();
+        showError(error);
+        return false;
+    }
+    m_documents.insert(kind, pdf);
+    if (m_actionKind != TaxAdviser) {
+        previewWindow()->showFile(path);
+        journalWindow()->setBusy(false);
+    }
+    return true;
+}
+
+void JournalController::generateKolvar()
+{
+    generate(YearReports::Turnover);
+}
+
+void JournalController::generateMonate()
+{
+    generate(YearReports::PeriodsOverview);
+}
+
+void JournalController::generateSteuern()
+{
+    generate(YearReports::Taxes);
+}
+
+void JournalController::generateGewinne()
+{
+    generate(YearReports::ProfitDetermination);
+}
+
+void JournalController::print()
+{
+    endGenerating();
+    PdfPrinting::printPdfFile(pdfPath(m_reportKind), m_window);
+}
+
+void JournalController::exportYear()
+{
+    endGenerating();
+    const YearPtr year = selectedYear();
+    if (!year) {
+        QApplication::beep();
+        return;
+    }
+    const qint64 kind = m_settings.integerForKey(JournalSettings::exportKind);
+    const YearExport::Panel panel = YearExport::panelFor(kind);
+    // The save panel is modal: the flags it would have set while open are set before it opens.
+    m_settings.setBool(JournalSettings::showPreview, false);
+    m_settings.setBool(JournalSettings::isPrintAction, false);
+    m_settings.setBool(JournalSettings::doExport, true);
+    SavePanel save;
+    save.title = UiText(panel.title);
+    save.allowedExtension = panel.extension;
+    save.canCreateDirectories = true;
+    save.proposedName = YearExport::proposedName(m_settings.stringForKey(JournalSettings::exportTitle));
+    const QString path = Panels::current().save(save);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (YearExport::copiesReport(kind))
+        error = YearExport::copyReport(pdfPath(m_reportKind), path);
+    else if (kind == YearExport::archiveKind)
+        error = YearExport::writeArchive(selectedYear(), path);
+    else
+        error = JournalPending::writeYearFile(kind, selectedYear(), path, m_settings);
+    if (!error.isEmpty())
+        showError(error);
+}
+
+void JournalController::openSearchSheet()
+{
+    SearchDialog *dialog = searchWindow();
+    dialog->searchTableView()->hide();
+    dialog->searchIndicator()->show();
+    dialog->open();
+    dialog->searchField()->setFocus();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    *m_searchEntries = YearEntries::everyEntry(m_controllers.currentYears());
+    RecordEvents::listChanged(m_searchEntries);
+    m_tempItems->rearrangeObjects();
+    m_tempItems->setSelectionIndexes({});
+    dialog->searchIndicator()->hide();
+    dialog->searchTableView()->show();
+    dialog->searchTableView()->resizeColumnsToContents();
+}
+
+void JournalController::closeSearchSheet()
+{
+    if (m_search) {
+        m_search->detailWindow()->hide();
+        m_search->hide();
+    }
+    m_searchEntries->clear();
+    RecordEvents::listChanged(m_searchEntries);
+    m_tempItems->rearrangeObjects();
+}
+
+void JournalController::openDetailSheet()
+{
+    if (!m_tempItems->selectedObject()) {
+        QApplication::beep();
+        return;
+    }
+    SearchDialog *dialog = searchWindow();
+    dialog->showDetails();
+    dialog->detailWindow()->open();
+}
+
+void JournalController::closeDetailSheet()
+{
+    if (m_search)
+        m_search->detailWindow()->hide();
+}
+
+QString JournalController::selectedFilePath() const
+{
+    const RecordPtr record = m_tempItems->selectedObject();
+    return record ? record->text(ItemKey::filePath) : QString();
+}
+
+void JournalController::revealFile()
+{
+    const QString path = selectedFilePath();
+    if (!path.isEmpty())
+        Workspace::current().openFile(QFileInfo(path).absolutePath());
+}
+
+void JournalController::openFile()
+{
+    const QString path = selectedFilePath();
+    if (!path.isEmpty())
+        Workspace::current().openFile(path);
+}

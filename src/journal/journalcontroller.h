@@ -1,0 +1,102 @@
+#pragma once
+
+#include "model/item.h"
+#include "model/year.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class ControllerTree;
+class JournalWindow;
+class ListController;
+class QAction;
+class QWidget;
+class ReportPreviewWindow;
+class SearchDialog;
+class Settings;
+
+// The year journal: the window of the four year reports with preview, print and export, the
+// year export and the search over every entry. A slot per action, thin over the report and
+// export functions of the core. Created beside the main window, whose menu triggers its two
+// actions (journalButton, searchButton).
+class JournalController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Why a report is generated.
+    enum ActionKind : unsigned { Preview = 1, Print = 2, Export = 3, TaxAdviser = 4 };
+
+    JournalController(ControllerTree &controllers, Settings &settings, QWidget *mainWindow);
+    ~JournalController() override;
+
+    QList<QAction *> actions() const { return m_actions; }
+    QAction *action(const QString &name) const;
+
+    JournalWindow *journalWindow();
+    ReportPreviewWindow *previewWindow();
+    SearchDialog *searchWindow();
+    // The search's own list of entries.
+    ListController *tempItemsController() const { return m_tempItems; }
+
+    // The kind of the report generated last (0 before the first).
+    unsigned reportKind() const { return m_reportKind; }
+    void setReportKind(unsigned kind) { m_reportKind = kind; }
+    unsigned actionKind() const { return m_actionKind; }
+    void setActionKind(unsigned kind) { m_actionKind = kind; }
+    // The PDF file of a report kind; the turnover file for any other kind.
+    QString pdfPath(qint64 kind) const;
+    // The last PDF of a kind made in this run.
+    QByteArray currentPDFDocument(int kind) const { return m_documents.value(kind); }
+
+public Q_SLOTS:
+    void openJournalWindow();
+    void journalButtonTagAction(int tag);
+    void journalTagKindAction();
+    void previewJournal();
+    void printJournal();
+    void exportJournal();
+    void endGenerating();
+
+    void deleteFiles();
+    void print();
+    // The year export ("export" is a word of the language).
+    void exportYear();
+
+    void generateKolvar();
+    void generateMonate();
+    void generateSteuern();
+    void generateGewinne();
+
+    void openSearchSheet();
+    void closeSearchSheet();
+    void openDetailSheet();
+    void closeDetailSheet();
+    void revealFile();
+    void openFile();
+
+private:
+    // Makes the report of a kind, writes its file and shows it unless the tax-adviser package
+    // runs; false when no year is selected or the file could not be written.
+    bool generate(int kind);
+    // deleteFiles and the chosen kind's generator; false when nothing was made.
+    bool generateChosen();
+    void startAction(ActionKind kind, bool preview, bool print, bool exporting);
+    YearPtr selectedYear() const;
+    QString selectedFilePath() const;
+
+    ControllerTree &m_controllers;
+    Settings &m_settings;
+    QPointer<QWidget> m_mainWindow;
+    QList<QAction *> m_actions;
+    QPointer<JournalWindow> m_window;
+    QPointer<ReportPreviewWindow> m_preview;
+    QPointer<SearchDialog> m_search;
+    ListController *m_tempItems;
+    RecordList<Item> m_searchEntries;
+    unsigned m_reportKind = 0;
+    unsigned m_actionKind = 0;
+    QHash<int, QByteArray> m_documents;
+};

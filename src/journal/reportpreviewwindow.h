@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QListWidget;
+class QPdfDocument;
+class QPdfView;
+
+// The preview of a year report: the pages fitted to the window's width, and a strip of page
+// pictures beside them that leads to a page.
+class ReportPreviewWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ReportPreviewWindow(QWidget *parent = nullptr);
+
+    QPdfView *pdfView() const { return m_view; }
+    QListWidget *thumbnails() const { return m_thumbnails; }
+    QPdfDocument *document() const { return m_document; }
+
+    // Shows the PDF file; an unreadable file shows nothing.
+    void showFile(const QString &path);
+    void clear();
+
+private:
+    void renderThumbnails();
+
+    QPdfDocument *m_document;
+    QPdfView *m_view;
+    QListWidget *m_thumbnails;
+};

@@ -1,0 +1,151 @@
+#include "journal/yearentries.h"
+
+#include "model/recordkeys.h"
+
+#include <QHash>
+#include <algorithm>
+#include <limits>
+
+namespace YearEntries {
+
+namespace {
+
+// An entry without a date sorts first, as an absent value does in the lists.
+double sortKey(const ItemPtr &item)
+{
+    const Value date = item->value(ItemKey::date);
+    return date.kind() == Value::Kind::Date ? date.secondsSinceReferenceDate()
+                                            : -std::numeric_limits<double>::infinity();
+}
+
+void sortByDate(QList<ItemPtr> &items)
+{
+    // Keys computed once: a year holds 100,000 entries.
+    QList<std::pair<double, ItemPtr>> keyed;
+    keyed.reserve(items.size());
+    for (const ItemPtr &item : std::as_const(items))
+        keyed.append({sortKey(item), item});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        items[i] = std::move(keyed[i].second);
+}
+
+void appendItems(QList<ItemPtr> &out, const Thelist &period)
+{
+    if (const auto &items = period.items()) {
+        for (const ItemPtr &item : *items) {
+            if (item)
+                out.append(item);
+        }
+    }
+}
+
+} // namespace
+
+QList<ItemPtr> byDate(const Thelist &period)
+{
+    QList<ItemPtr> items;
+    appendItems(items, period);
+    sortByDate(items);
+    return items;
+}
+
+QList<ItemPtr> periodByPeriod(const QList<ThelistPtr> &periods)
+{
+    QList<ItemPtr> all;
+    for (const ThelistPtr &period : periods) {
+        if (period)
+            all.append(byDate(*period));
+    }
+    return all;
+}
+
+QList<ItemPtr> acrossTheYear(const QList<ThelistPtr> &periods)
+{
+    QList<ItemPtr> all;
+    for (const ThelistPtr &period : periods) {
+        if (period)
+            appendItems(all, *period);
+    }
+    sortByDate(all);
+    return all;
+}
+
+QList<ThelistPtr> periodsOf(const Year &year)
+{
+    return year.thelists() ? *year.thelists() : QList<ThelistPtr>();
+}
+
+QList<ItemPtr> everyEntry(const QList<YearPtr> &years)
+{
+    QList<ThelistPtr> periods;
+    for (const YearPtr &year : years) {
+        if (year)
+            periods.append(periodsOf(*year));
+    }
+    return acrossTheYear(periods);
+}
+
+PeriodSums &PeriodSums::operator+=(const PeriodSums &other)
+{
+    expenseWith += other.expenseWith;
+    expenseWithout += other.expenseWithout;
+    incomeWith += other.incomeWith;
+    incomeWithout += other.incomeWithout;
+    openWith += other.openWith;
+    openWithout += other.openWithout;
+    return *this;
+}
+
+PeriodSums sums(const Thelist &period)
+{
+    PeriodSums s;
+    if (!period.items())
+        return s;
+    for (const ItemPtr &item : *period.items()) {
+        if (!item)
+            continue;
+        const Properties &p = item->properties();
+        s.expenseWith += p.floatValue(ItemKey::expenseWith);
+        s.expenseWithout += p.floatValue(ItemKey::expenseWithout);
+        s.incomeWith += p.floatValue(ItemKey::incomeWith);
+        s.incomeWithout += p.floatValue(ItemKey::incomeWithout);
+        s.openWith += p.floatValue(ItemKey::openWith);
+        s.openWithout += p.floatValue(ItemKey::openWithout);
+    }
+    return s;
+}
+
+QList<AccountSection> profitSections(const QList<ThelistPtr> &periods,
+                                     const QList<AccountPtr> &accounts)
+{
+    QList<AccountSection> sections;
+    QHash<QString, qsizetype> sectionOfNumber;
+    for (const AccountPtr &account : accounts) {
+        if (!account)
+            continue;
+        const QString number = account->text(AccountKey::number);
+        if (sectionOfNumber.contains(number))
+            continue; // a second account with the number would list the same entries again
+        sectionOfNumber.insert(number, sections.size());
+        sections.append({number, account->text(AccountKey::title), {}});
+    }
+    for (const ItemPtr &item : acrossTheYear(periods)) {
+        const QString number = item->text(ItemKey::accountNumber);
+        auto found = sectionOfNumber.constFind(number);
+        if (found == sectionOfNumber.constEnd()) {
+            found = sectionOfNumber.insert(number, sections.size());
+            sections.append({number, item->text(ItemKey::account), {}});
+        }
+        sections[*found].entries.append(item);
+    }
+    QList<AccountSection> filled;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (!sections[i].entries.isEmpty())
+            filled.append(std::move(sections[i]));
+    }
+    return filled;
+}
+
+} // namespace YearEntries

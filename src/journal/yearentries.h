@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/account.h"
+#include "model/item.h"
+#include "model/thelist.h"
+#include "model/year.h"
+
+#include <QList>
+#include <QString>
+
+// The entries of a year as the year reports, the year export and the search take them. Every
+// order is stable: entries of the same moment keep the order they were gathered in.
+namespace YearEntries {
+
+// The period's entries by date, ascending.
+QList<ItemPtr> byDate(const Thelist &period);
+// Each period's entries by date, the periods in the order given, one after the other.
+QList<ItemPtr> periodByPeriod(const QList<ThelistPtr> &periods);
+// Every entry of the periods in one date order across the whole year.
+QList<ItemPtr> acrossTheYear(const QList<ThelistPtr> &periods);
+// Every entry of every period of every year, by date (the search list).
+QList<ItemPtr> everyEntry(const QList<YearPtr> &years);
+// The year's periods in their stored order.
+QList<ThelistPtr> periodsOf(const Year &year);
+
+// The six sums of a period's entries, each added in double in stored order.
+struct PeriodSums
+{
+    double expenseWith = 0;
+    double expenseWithout = 0;
+    double incomeWith = 0;
+    double incomeWithout = 0;
+    double openWith = 0;
+    double openWithout = 0;
+
+    PeriodSums &operator+=(const PeriodSums &other);
+};
+PeriodSums sums(const Thelist &period);
+
+// One section of the profit determination: an account number, its heading title and the
+// year's entries booked on it, by date.
+struct AccountSection
+{
+    QString number;
+    QString title;
+    QList<ItemPtr> entries;
+};
+
+// The year's entries grouped by account number: one section per distinct number of the
+// accounts list, in that list's order, titled by the first account with the number; then the
+// entries whose number names no account, one section per number in the order the numbers first
+// occur by date, titled by the entry's own account. Every entry stands in exactly one section;
+// accounts without entries give none.
+QList<AccountSection> profitSections(const QList<ThelistPtr> &periods,
+                                     const QList<AccountPtr> &accounts);
+
+} // namespace YearEntries

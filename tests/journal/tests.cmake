@@ -1,0 +1,3 @@
+kolvar_add_test(journal yearreports)
+kolvar_add_test(journal reportpdf)
+kolvar_add_ui_test(journal journalwindow)

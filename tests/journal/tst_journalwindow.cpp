@@ -1,0 +1,420 @@
+#include "app/controllertree.h"
+#include "app/exchangearchives.h"
+#include "entries/entrysettings.h"
+#include "journal/entrysearchfilter.h"
+#include "journal/journalcontroller.h"
+#include "journal/journalsettings.h"
+#include "journal/journalwindow.h"
+#include "journal/reportpreviewwindow.h"
+#include "journal/searchdialog.h"
+#include "journaltesthelpers.h"
+#include "model/client.h"
+#include "platform/paths.h"
+#include "platform/scriptedalerts.h"
+#include "platform/scriptedpanels.h"
+#include "platform/settings.h"
+#include "platform/workspace.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPdfDocument>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace JournalFixture;
+
+namespace {
+
+// The controller over one client with the years 2015 (two periods) and 2014 (one period).
+struct Fixture
+{
+    explicit Fixture(const QString &settingsPath)
+        : settings(settingsPath)
+        , tree(settings)
+    {
+        Settings::resetShared(settingsPath);
+        auto client = std::make_shared<Client>();
+        y2015 = year(QStringLiteral("2015"),
+                     {period(QStringLiteral("Januar"),
+                             {entry(QStringLiteral("Miete"), day(2015, 1, 5), -500, 0, 1, "4210"),
+                              entry(QStringLiteral("Honorar"), day(2015, 1, 2), 1190, 190, 1, "8400")}),
+                      period(QStringLiteral("Februar"),
+                             {entry(QStringLiteral("Büro"), day(2015, 2, 3), -50, 0, 1, "4930")})});
+        y2014 = year(QStringLiteral("2014"),
+                     {period(QStringLiteral("Dezember"),
+                             {entry(QStringLiteral("Altes Honorar"), day(2015, 1, 2, 9), 100, 0, 1, "8400")})});
+        client->setTheYears(makeList<Year>({y2015, y2014}));
+        client->setAccounts(makeList<Account>({account("8400", "Erlöse"), account("4210", "Miete")}));
+        clients = makeList<Client>({client});
+        tree.clients()->setContent(clients);
+        tree.years()->setSelectionIndex(0);
+    }
+    ~Fixture() { Settings::resetShared(); }
+
+    JournalWindow *openWindow()
+    {
+        settings.setBool(EntrySettings::firstStepsDone, true);
+        settings.setBool(JournalSettings::patience, true);
+        controller.openJournalWindow();
+        return controller.journalWindow();
+    }
+    QString reportFile(int kind) const { return controller.pdfPath(kind); }
+    void writeReport(int kind, const QByteArray &bytes) const
+    {
+        QDir().mkpath(Paths::applicationSupportFolder());
+        QFile file(reportFile(kind));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    Settings settings;
+    ControllerTree tree;
+    RecordList<Client> clients;
+    YearPtr y2015;
+    YearPtr y2014;
+    ScriptedAlerts alerts;
+    ScriptedPanels panels;
+    QWidget mainWindow;
+    JournalController controller{tree, settings, &mainWindow};
+};
+
+QString settingsFile(const QTemporaryDir &dir)
+{
+    return dir.filePath(QStringLiteral("%1-%2.conf").arg(QString::fromUtf8(QTest::currentTestFunction()),
+                                                          QString::fromUtf8(QTest::currentDataTag())));
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestJournalWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openingGuards_data();
+    void openingGuards();
+    void reportKindButtons();
+    void datevHint();
+    void deleteFilesTakesTheLastKind();
+    void exportCopiesTheReport_data();
+    void exportCopiesTheReport();
+    void exportRefusals();
+    void exportArchiveReadsBack();
+    void exportTitle();
+    void previewWritesTheReport();
+    void searchListsEveryEntryOnce();
+    void searchFilter();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestJournalWindow::openingGuards_data()
+{
+    QTest::addColumn<bool>("firstSteps");
+    QTest::addColumn<bool>("periods");
+    QTest::addColumn<bool>("patience");
+    QTest::addColumn<QStringList>("alerts");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no first entry") << false << true << false << QStringList{"Hinweis!"} << false;
+    QTest::newRow("no period") << true << false << false << QStringList{"Fehler!"} << false;
+    QTest::newRow("hint") << true << true << false << QStringList{"Geduld!"} << true;
+    QTest::newRow("patient") << true << true << true << QStringList{} << true;
+}
+
+void TestJournalWindow::openingGuards()
+{
+    QFETCH(bool, firstSteps);
+    QFETCH(bool, periods);
+    QFETCH(bool, patience);
+    QFETCH(QStringList, alerts);
+    QFETCH(bool, opens);
+    Fixture f(settingsFile(m_dir));
+    f.settings.setBool(EntrySettings::firstStepsDone, firstSteps);
+    f.settings.setBool(JournalSettings::patience, patience);
+    if (!periods) {
+        f.y2015->thelists()->clear();
+        RecordEvents::listChanged(f.y2015->thelists());
+    }
+    f.controller.openJournalWindow();
+    QStringList titles;
+    for (const ShownAlert &alert : f.alerts.shown())
+        titles << alert.title;
+    QCOMPARE(titles, alerts);
+    QCOMPARE(f.controller.journalWindow()->isVisible(), opens);
+    QVERIFY(f.settings.boolForKey(JournalSettings::buttonsHidden));
+}
+
+void TestJournalWindow::reportKindButtons()
+{
+    Fixture f(settingsFile(m_dir));
+    JournalWindow *window = f.openWindow();
+    QVERIFY(!window->previewButton()->isEnabled());
+    QCOMPARE(f.settings.integerForKey(JournalSettings::selectedTag), 0);
+    // A tag that names no kind enables the actions and chooses nothing.
+    f.controller.journalButtonTagAction(5);
+    QVERIFY(window->previewButton()->isEnabled() && window->exportButton()->isEnabled());
+    QCOMPARE(f.settings.integerForKey(JournalSettings::selectedTag), 0);
+    for (int kind = 1; kind <= 4; ++kind)
+        QVERIFY(!window->kindButton(kind)->isChecked());
+    QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
+    QCOMPARE(f.settings.integerForKey(JournalSettings::selectedTag), 2);
+    QVERIFY(window->kindButton(2)->isChecked());
+    QVERIFY(!f.settings.boolForKey(JournalSettings::buttonsHidden));
+    QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
+    QVERIFY(window->kindButton(2)->isChecked()); // a second click keeps the kind
+    // Opening again starts without a kind.
+    f.controller.openJournalWindow();
+    QVERIFY(!window->kindButton(2)->isChecked());
+    QVERIFY(!window->printButton()->isEnabled());
+    QCOMPARE(f.settings.integerForKey(JournalSettings::selectedTag), 0);
+}
+
+void TestJournalWindow::datevHint()
+{
+    Fixture f(settingsFile(m_dir));
+    JournalWindow *window = f.openWindow();
+    QComboBox *chooser = window->exportKindChooser();
+    const int datev = chooser->findData(qint64(99));
+    const auto choose = [&](int index) {
+        chooser->setCurrentIndex(index);
+        Q_EMIT chooser->activated(index);
+    };
+    choose(datev);
+    choose(datev);
+    QCOMPARE(f.settings.integerForKey(JournalSettings::exportKind), 99);
+    QCOMPARE(f.alerts.count(), 2);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("ACHTUNG! ACHTUNG! ACHTUNG!"));
+    QVERIFY(f.alerts.last().text.startsWith(QStringLiteral("\nKOLVAR UND DATEV")));
+    QVERIFY(f.alerts.last().text.contains(QStringLiteral("EINEM  GEGENKONTO")));
+    f.alerts.answer(QStringLiteral("OK, bitte nicht erneut anzeigen"));
+    choose(datev);
+    QVERIFY(f.settings.boolForKey(JournalSettings::dontShowDatevHint));
+    choose(chooser->findData(qint64(2)));
+    choose(datev);
+    QCOMPARE(f.alerts.count(), 3);
+    QCOMPARE(f.settings.integerForKey(JournalSettings::exportKind), 99);
+}
+
+void TestJournalWindow::deleteFilesTakesTheLastKind()
+{
+    Fixture f(settingsFile(m_dir));
+    for (int kind = 1; kind <= 4; ++kind)
+        f.writeReport(kind, "pdf");
+    f.controller.deleteFiles(); // no report yet: the turnover file
+    QVERIFY(!QFile::exists(f.reportFile(1)));
+    f.controller.setReportKind(3);
+    f.controller.deleteFiles();
+    QVERIFY(!QFile::exists(f.reportFile(3)));
+    QVERIFY(QFile::exists(f.reportFile(2)) && QFile::exists(f.reportFile(4)));
+    f.controller.deleteFiles(); // nothing there any more: no harm
+}
+
+void TestJournalWindow::exportCopiesTheReport_data()
+{
+    QTest::addColumn<qint64>("kind");
+    for (qint64 kind : {0, 1, 7, 10, -1})
+        QTest::newRow(qPrintable(QString::number(kind))) << kind;
+}
+
+void TestJournalWindow::exportCopiesTheReport()
+{
+    QFETCH(qint64, kind);
+    Fixture f(settingsFile(m_dir));
+    f.writeReport(3, "%PDF taxes");
+    f.controller.setReportKind(3);
+    f.settings.setInteger(JournalSettings::exportKind, kind);
+    f.settings.setString(JournalSettings::exportTitle, QStringLiteral("2015 | Übersicht Steuern"));
+    const QString target = m_dir.filePath(QStringLiteral("copy%1.pdf").arg(kind));
+    f.panels.answer(target);
+    f.controller.exportYear();
+    QCOMPARE(f.panels.last().title, QStringLiteral("PDF Datei Exportieren"));
+    QCOMPARE(f.panels.last().allowedExtensions, QStringList{"pdf"});
+    QCOMPARE(f.panels.last().proposedName, QStringLiteral("2015 | Übersicht Steuern"));
+    QCOMPARE(readAll(target), QByteArray("%PDF taxes"));
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(f.settings.boolForKey(JournalSettings::doExport));
+    QVERIFY(!f.settings.boolForKey(JournalSettings::showPreview));
+}
+
+void TestJournalWindow::exportRefusals()
+{
+    Fixture f(settingsFile(m_dir));
+    f.settings.setInteger(JournalSettings::exportKind, 1);
+    // Cancelled: no file, the flags written all the same.
+    f.panels.answerCancel();
+    f.controller.exportYear();
+    QVERIFY(f.settings.boolForKey(JournalSettings::doExport));
+    QCOMPARE(f.alerts.count(), 0);
+    // The report was never made: said, not skipped.
+    const QString target = m_dir.filePath(QStringLiteral("missing.pdf"));
+    f.panels.answer(target);
+    f.controller.exportYear();
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY(f.alerts.last().text.contains(QStringLiteral("Kolvar.pdf")));
+    // No year selected: nothing is offered.
+    f.tree.years()->setSelectionIndexes({});
+    f.controller.exportYear();
+    QCOMPARE(f.panels.count(), 2);
+}
+
+void TestJournalWindow::exportArchiveReadsBack()
+{
+    Fixture f(settingsFile(m_dir));
+    f.settings.setInteger(JournalSettings::exportKind, 4);
+    f.settings.setString(JournalSettings::exportTitle, QStringLiteral("2015/16"));
+    const QString target = m_dir.filePath(QStringLiteral("year.kvdby"));
+    f.panels.answer(target);
+    f.controller.exportYear();
+    QCOMPARE(f.panels.last().title, QStringLiteral("Kolvar Datei Exportieren"));
+    QCOMPARE(f.panels.last().proposedName, QStringLiteral("2015-16"));
+    const auto read = ExchangeArchives::readYear(target);
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    QCOMPARE(read.value->text(YearKey::dateValue), QStringLiteral("2015"));
+    QCOMPARE(read.value->thelists()->size(), 2);
+    QCOMPARE(read.value->thelists()->at(0)->items()->at(0)->text(ItemKey::title), QStringLiteral("Miete"));
+}
+
+void TestJournalWindow::exportTitle()
+{
+    Fixture f(settingsFile(m_dir));
+    f.openWindow();
+    f.controller.journalButtonTagAction(1);
+    f.settings.setInteger(JournalSettings::exportKind, 2);
+    f.panels.answerCancel();
+    f.controller.exportJournal();
+    // Not a report kind: the bare year label, and no report is made.
+    QCOMPARE(f.settings.stringForKey(JournalSettings::exportTitle), QStringLiteral("2015"));
+    QCOMPARE(f.panels.last().title, QStringLiteral("CSV Datei Exportieren"));
+    QCOMPARE(f.controller.reportKind(), 0u);
+    QCOMPARE(f.controller.actionKind(), unsigned(JournalController::Export));
+}
+
+void TestJournalWindow::previewWritesTheReport()
+{
+    Fixture f(settingsFile(m_dir));
+    f.writeReport(1, "older turnover");
+    JournalWindow *window = f.openWindow();
+    QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
+    QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+    // The first report of the run removes the turnover file, then writes its own.
+    QVERIFY(!QFile::exists(f.reportFile(1)));
+    QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
+    QCOMPARE(f.controller.reportKind(), 2u);
+    QCOMPARE(f.controller.currentPDFDocument(2), readAll(f.reportFile(2)));
+    QVERIFY(f.controller.previewWindow()->isVisible());
+    QVERIFY(f.controller.previewWindow()->document()->pageCount() >= 1);
+    QCOMPARE(f.controller.previewWindow()->thumbnails()->count(),
+             f.controller.previewWindow()->document()->pageCount());
+    QVERIFY(window->journalContentView()->isVisibleTo(window));
+    QVERIFY(!window->indicatorJournal()->isVisibleTo(window));
+    QVERIFY(f.settings.boolForKey(JournalSettings::showPreview));
+    // The periods overview leaves the footer of later print jobs alone; the others write it.
+    QVERIFY(!f.settings.contains(QStringLiteral("printFooter")));
+
+    // For the tax-adviser package the file is written and the view keeps its content.
+    f.controller.previewWindow()->clear();
+    f.controller.setActionKind(JournalController::TaxAdviser);
+    f.controller.generateSteuern();
+    QVERIFY(readAll(f.reportFile(3)).startsWith("%PDF"));
+    QCOMPARE(f.controller.previewWindow()->document()->pageCount(), 0);
+    QCOMPARE(f.settings.stringForKey(QStringLiteral("printFooter")),
+             QStringLiteral(" · Übersicht Steuern 2015 · Seite "));
+
+    // Export of the report PDF: made afresh, titled with the report's name.
+    f.settings.setInteger(JournalSettings::exportKind, 0);
+    const QString target = m_dir.filePath(QStringLiteral("overview.pdf"));
+    f.panels.answer(target);
+    QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    QCOMPARE(f.settings.stringForKey(JournalSettings::exportTitle),
+             QStringLiteral("2015 | Übersicht Abrechnungen"));
+    QCOMPARE(readAll(target), readAll(f.reportFile(2)));
+    QVERIFY(!QFile::exists(f.reportFile(3)));
+    QCOMPARE(f.alerts.count(), 0);
+}
+
+void TestJournalWindow::searchListsEveryEntryOnce()
+{
+    Fixture f(settingsFile(m_dir));
+    f.mainWindow.show();
+    ListController *list = f.controller.tempItemsController();
+    const auto titles = [list] {
+        QStringList t;
+        for (const RecordPtr &r : list->arrangedObjects())
+            t << r->text(ItemKey::title);
+        return t;
+    };
+    const QStringList expected{"Altes Honorar", "Honorar", "Miete", "Büro"};
+    f.controller.openSearchSheet();
+    QVERIFY(f.controller.searchWindow()->isVisible());
+    QCOMPARE(titles(), expected);
+    QVERIFY(list->selectionIndexes().isEmpty());
+    // Without a selection the detail sheet does not open.
+    f.controller.openDetailSheet();
+    QVERIFY(!f.controller.searchWindow()->detailWindow()->isVisible());
+    // Closed with a search text and opened again: every entry once.
+    f.controller.searchWindow()->searchField()->setText(QStringLiteral("Miete"));
+    f.controller.closeSearchSheet();
+    QCOMPARE(list->count(), 0);
+    f.controller.openSearchSheet();
+    QCOMPARE(titles(), expected);
+    // A row chosen in the table opens its details.
+    f.controller.searchWindow()->searchField()->clear();
+    QTableView *table = f.controller.searchWindow()->searchTableView();
+    table->selectRow(2);
+    QCOMPARE(list->selectedObject()->text(ItemKey::title), QStringLiteral("Miete"));
+    f.controller.openDetailSheet();
+    QVERIFY(f.controller.searchWindow()->detailWindow()->isVisible());
+    QVERIFY(!f.controller.searchWindow()->openButton()->isEnabled()); // no attachment
+    RecordingWorkspace workspace;
+    f.controller.revealFile();
+    f.controller.openFile();
+    QVERIFY(workspace.requests().isEmpty());
+    // An earlier year's entry with its attachment: the folder is revealed, the file opened.
+    const QString attachment = m_dir.filePath(QStringLiteral("Belege/rechnung.pdf"));
+    f.y2014->thelists()->at(0)->items()->at(0)->setValue(ItemKey::filePath, Value::text(attachment));
+    table->selectRow(0);
+    f.controller.openDetailSheet();
+    QVERIFY(f.controller.searchWindow()->openButton()->isEnabled());
+    QTest::mouseClick(f.controller.searchWindow()->revealButton(), Qt::LeftButton);
+    QTest::mouseClick(f.controller.searchWindow()->openButton(), Qt::LeftButton);
+    QCOMPARE(workspace.requests().size(), 2);
+    QCOMPARE(workspace.requests().at(0).target, m_dir.filePath(QStringLiteral("Belege")));
+    QCOMPARE(workspace.requests().at(1).target, attachment);
+    f.controller.closeDetailSheet();
+    f.controller.closeSearchSheet();
+}
+
+void TestJournalWindow::searchFilter()
+{
+    Fixture f(settingsFile(m_dir));
+    f.controller.openSearchSheet();
+    SearchDialog *dialog = f.controller.searchWindow();
+    EntrySearchFilter *filter = dialog->filter();
+    QTest::keyClicks(dialog->searchField(), QStringLiteral("HONORAR"));
+    QCOMPARE(filter->rowCount(), 2);
+    dialog->searchField()->setText(QStringLiteral("4930")); // account number
+    QCOMPARE(filter->rowCount(), 1);
+    dialog->searchField()->setText(QStringLiteral("gibt es nicht"));
+    QCOMPARE(filter->rowCount(), 0);
+    dialog->searchField()->clear();
+    QCOMPARE(filter->rowCount(), 4);
+    f.controller.closeSearchSheet();
+}
+
+QTEST_MAIN(TestJournalWindow)
+#include "tst_journalwindow.moc"
