@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcCashBook, "kolvar.ledgers.cashbook")
 
@@ -302,9 +303,14 @@ LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries
 
 QString theCSVReplacedStringFromString(const QString &text)
 {
+    // Most texts hold none of the six characters: they are returned as they are.
+    const auto special = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u',' || u == u'"' || u == u'\n' || u == u'\r' || u == 0x201A || u == 0x2028;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString cleaned = text;
-    if (cleaned.isEmpty())
-        return cleaned;
     cleaned.replace(QLatin1Char(','), QStringLiteral(" | "));
     cleaned.replace(QChar(0x201A), QStringLiteral(" | "));
     cleaned.replace(QChar(0x2028), QStringLiteral(" "));

@@ -48,21 +48,26 @@ QString amount(double value, bool grouped)
     const double cents = std::round(std::fabs(value) * 100.0);
     if (cents > 9.0e17) // beyond what a whole number of cents holds exactly
         return QString::number(value, 'f', 2);
-    const qint64 whole = qint64(cents) / 100;
+    // Digits written from the right into a buffer: "-", groups of three, ",", two decimals.
+    qint64 whole = qint64(cents) / 100;
     const int fraction = int(qint64(cents) % 100);
-    const QString digits = QString::number(whole);
-    QString text;
-    text.reserve(digits.size() + digits.size() / 3 + 5);
+    char buffer[40];
+    char *end = buffer + sizeof buffer;
+    char *p = end;
+    *--p = char('0' + fraction % 10);
+    *--p = char('0' + fraction / 10);
+    *--p = ',';
+    int digits = 0;
+    do {
+        if (grouped && digits > 0 && digits % 3 == 0)
+            *--p = '.';
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
     if (value < 0 && cents > 0)
-        text += QLatin1Char('-');
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (grouped && i > 0 && (digits.size() - i) % 3 == 0)
-            text += QLatin1Char('.');
-        text += digits.at(i);
-    }
-    text += QLatin1Char(',');
-    text += QLatin1Char(char('0' + fraction / 10));
-    text += QLatin1Char(char('0' + fraction % 10));
+        *--p = '-';
+    const QString text = QString::fromLatin1(p, end - p);
     return text;
 }
 
