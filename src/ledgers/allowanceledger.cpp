@@ -179,13 +179,18 @@ ItemPtr createNewItemFromAllowance(Thelist &period, const Allowance &asset, cons
 
 namespace {
 
-QString assetAmount(float value)
+// An asset from an older database may lack an amount: its cell stays empty.
+QString assetAmount(const Value &stored)
 {
+    if (stored.isNull())
+        return QString();
+    const float value = float(stored.floatValue());
     return LedgerText::amount(value, value > 1000);
 }
 
-QString vatAmount(float value)
+QString vatAmount(const Value &stored)
 {
+    const float value = float(stored.floatValue());
     return value > 0 ? LedgerText::amount(value, value >= 1000) : QString();
 }
 
@@ -242,12 +247,12 @@ QString assetHtml(const Allowance &asset, qint64 number, bool unshortened)
     return assetTable(QString::number(number), LedgerText::shortDate(asset.value(K::dateCreated)),
                       LedgerText::printText(asset.text(K::titel), 79, unshortened),
                       LedgerText::printText(asset.text(K::comment), 89, unshortened),
-                      assetAmount(float(asset.floatValue(K::sumPerYear))),
-                      vatAmount(float(asset.floatValue(K::taxAmount))),
+                      assetAmount(asset.value(K::sumPerYear)),
+                      vatAmount(asset.value(K::taxAmount)),
                       asset.text(K::creationYear).toHtmlEscaped(),
                       asset.text(K::dueYear).toHtmlEscaped(),
                       asset.text(K::duePeriod).toHtmlEscaped(),
-                      assetAmount(float(asset.floatValue(K::sumComplete))), false);
+                      assetAmount(asset.value(K::sumComplete)), false);
 }
 
 LedgerPrint::Report report(const QList<RecordPtr> &assets, const Settings &settings,
@@ -278,18 +283,24 @@ LedgerPrint::Report report(const QList<RecordPtr> &assets, const Settings &setti
 
 QString csvText(const QList<RecordPtr> &assets)
 {
+    using LedgerText::appendCsvField;
+    enum { Bought, Title, Total, Vat, Period, Begin, End, PerYear, Comment };
+    LedgerText::KeyReader read({K::dateCreated, K::titel, K::sumComplete, K::taxAmount,
+                                K::duePeriod, K::creationYear, K::dueYear, K::sumPerYear,
+                                K::comment});
     QString text;
+    text.reserve(assets.size() * 128);
     for (const RecordPtr &record : assets) {
-        const Record &asset = *record;
-        text += LedgerText::csvField(LedgerText::mediumDate(asset.value(K::dateCreated)));
-        text += LedgerText::csvField(asset.text(K::titel));
-        text += LedgerText::csvField(assetAmount(float(asset.floatValue(K::sumComplete))));
-        text += LedgerText::csvField(vatAmount(float(asset.floatValue(K::taxAmount))));
-        text += LedgerText::csvField(asset.text(K::duePeriod));
-        text += LedgerText::csvField(asset.text(K::creationYear));
-        text += LedgerText::csvField(asset.text(K::dueYear));
-        text += LedgerText::csvField(assetAmount(float(asset.floatValue(K::sumPerYear))));
-        text += LedgerText::csvField(asset.text(K::comment));
+        read.read(*record);
+        appendCsvField(text, LedgerText::mediumDate(read[Bought]));
+        appendCsvField(text, read[Title].toString());
+        appendCsvField(text, assetAmount(read[Total]));
+        appendCsvField(text, vatAmount(read[Vat]));
+        appendCsvField(text, read[Period].toString());
+        appendCsvField(text, read[Begin].toString());
+        appendCsvField(text, read[End].toString());
+        appendCsvField(text, assetAmount(read[PerYear]));
+        appendCsvField(text, read[Comment].toString());
         text += QLatin1Char('\n');
     }
     return text;

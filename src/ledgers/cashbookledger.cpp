@@ -7,6 +7,7 @@
 #include "platform/settings.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcCashBook, "kolvar.ledgers.cashbook")
 
@@ -17,17 +18,28 @@ namespace K = CashBookItemKey;
 namespace {
 
 // Appends a new entry to the book's own list, whichever book the controller shows at the
-// moment, and numbers it by the count of the book's entries.
+// moment, and numbers it by the count of the book's entries. A controller showing the book takes
+// it at the end of its arrangement, where a new number belongs unless deletions left larger ones.
 CashBookItemPtr appendEntry(ListController &entries, Cashbook &book)
 {
     if (!book.items())
         book.setItems(makeList<CashBookItem>());
     auto entry = std::make_shared<CashBookItem>();
-    book.items()->append(entry);
-    entry->setValue(K::nummer, Value::fromInt(qint32(book.items()->size())));
-    RecordEvents::listChanged(book.items());
-    if (entries.content().identity() == book.items().get())
-        entries.setSelectedObjects({entry});
+    const qint32 number = qint32(book.items()->size() + 1);
+    entry->setValue(K::nummer, Value::fromInt(number));
+    if (entries.content().identity() == book.items().get()) {
+        const QList<RecordPtr> &arranged = entries.arrangedObjects();
+        const bool inOrder =
+            arranged.isEmpty() || arranged.last()->value(K::nummer).floatValue() <= number;
+        entries.addObject(entry);
+        if (!inOrder) {
+            entries.rearrangeObjects();
+            entries.setSelectedObjects({entry});
+        }
+    } else {
+        book.items()->append(entry);
+        RecordEvents::listChanged(book.items());
+    }
     return entry;
 }
 
@@ -291,9 +303,14 @@ LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries
 
 QString theCSVReplacedStringFromString(const QString &text)
 {
+    // Most texts hold none of the six characters: they are returned as they are.
+    const auto special = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u',' || u == u'"' || u == u'\n' || u == u'\r' || u == 0x201A || u == 0x2028;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), special))
+        return text;
     QString cleaned = text;
-    if (cleaned.isEmpty())
-        return cleaned;
     cleaned.replace(QLatin1Char(','), QStringLiteral(" | "));
     cleaned.replace(QChar(0x201A), QStringLiteral(" | "));
     cleaned.replace(QChar(0x2028), QStringLiteral(" "));
@@ -315,21 +332,29 @@ QString csvSum(float value)
 
 QString csvText(const QList<RecordPtr> &entries)
 {
+    using LedgerText::appendCsvField;
+    enum { Number, Date, Beleg, Vorfall, Konto, Income, Expense, Vat, Rate };
+    LedgerText::KeyReader read({K::nummer, K::date, K::beleg, K::vorfall, K::konto,
+                                K::sumEinnahme, K::sumAusgabe, K::taxAmount, K::taxRate});
     QString text;
+    text.reserve(entries.size() * 128);
     for (const RecordPtr &record : entries) {
-        const Record &item = *record;
-        const float vat = float(item.floatValue(K::taxAmount));
-        const float rate = float(item.floatValue(K::taxRate));
-        text += LedgerText::csvField(QString::number(item.value(K::nummer).intValue()));
-        text += LedgerText::csvField(LedgerText::shortDate(item.value(K::date)));
-        text += LedgerText::csvField(theCSVReplacedStringFromString(item.text(K::beleg)));
-        text += LedgerText::csvField(theCSVReplacedStringFromString(item.text(K::vorfall)));
-        text += LedgerText::csvField(theCSVReplacedStringFromString(item.text(K::konto)));
-        text += LedgerText::csvField(csvSum(float(item.floatValue(K::sumEinnahme))));
-        text += LedgerText::csvField(csvSum(float(item.floatValue(K::sumAusgabe))));
-        text += LedgerText::csvField(vat > 0 ? LedgerText::amount(vat, vat >= 1000) : QString());
-        text += LedgerText::csvField(rate > 0 ? LedgerText::amount(rate, false) + QStringLiteral(" %")
-                                              : QString());
+        read.read(*record);
+        const float vat = float(read[Vat].floatValue());
+        const float rate = float(read[Rate].floatValue());
+        appendCsvField(text,
+                       read[Number].isNull() ? QString() : QString::number(read[Number].intValue()),
+                       false);
+        appendCsvField(text, LedgerText::shortDate(read[Date]), false);
+        appendCsvField(text, theCSVReplacedStringFromString(read[Beleg].toString()), false);
+        appendCsvField(text, theCSVReplacedStringFromString(read[Vorfall].toString()), false);
+        appendCsvField(text, theCSVReplacedStringFromString(read[Konto].toString()), false);
+        appendCsvField(text, csvSum(float(read[Income].floatValue())), false);
+        appendCsvField(text, csvSum(float(read[Expense].floatValue())), false);
+        appendCsvField(text, vat > 0 ? LedgerText::amount(vat, vat >= 1000) : QString(), false);
+        appendCsvField(text,
+                       rate > 0 ? LedgerText::amount(rate, false) + QStringLiteral(" %") : QString(),
+                       false);
         text += QLatin1Char('\n');
     }
     return text;

@@ -59,8 +59,12 @@ QString ageText(const QDateTime &bought, const QDateTime &now)
 
 namespace {
 
-QString itemAmount(float value)
+// An item from an older database may lack a price: its cell stays empty.
+QString itemAmount(const Value &stored)
 {
+    if (stored.isNull())
+        return QString();
+    const float value = float(stored.floatValue());
     return LedgerText::amount(value, value > 1000);
 }
 
@@ -113,8 +117,8 @@ QString itemHtml(const InventoryItem &item, qint64 number, const QDateTime &now,
     return itemTable({QString::number(number), ageText(item.value(K::date).toDateTime(), now),
                       LedgerText::printText(item.text(K::title), 79, unshortened),
                       LedgerText::printText(item.text(K::comment), 89, unshortened),
-                      itemAmount(float(item.floatValue(K::brutto))), QString(),
-                      itemAmount(float(item.floatValue(K::netto))), QString(), QString(),
+                      itemAmount(item.value(K::brutto)), QString(),
+                      itemAmount(item.value(K::netto)), QString(), QString(),
                       LedgerText::printText(item.text(K::category), 79, unshortened), QString(),
                       QString(), QString()},
                      false);
@@ -148,14 +152,15 @@ LedgerPrint::Report report(const QList<RecordPtr> &items, const Settings &settin
 QString csvText(const QList<RecordPtr> &items)
 {
     QString text;
+    text.reserve(128 * 16);
     for (const RecordPtr &record : items) {
         const Record &item = *record;
-        text += LedgerText::csvField(LedgerText::mediumDate(item.value(K::date)));
-        text += LedgerText::csvField(item.text(K::title));
-        text += LedgerText::csvField(itemAmount(float(item.floatValue(K::brutto))));
-        text += LedgerText::csvField(itemAmount(float(item.floatValue(K::netto))));
-        text += LedgerText::csvField(item.text(K::category));
-        text += LedgerText::csvField(item.text(K::comment));
+        LedgerText::appendCsvField(text, LedgerText::mediumDate(item.value(K::date)));
+        LedgerText::appendCsvField(text, item.text(K::title));
+        LedgerText::appendCsvField(text, itemAmount(item.value(K::brutto)));
+        LedgerText::appendCsvField(text, itemAmount(item.value(K::netto)));
+        LedgerText::appendCsvField(text, item.text(K::category));
+        LedgerText::appendCsvField(text, item.text(K::comment));
         text += QLatin1Char('\n');
     }
     return text;

@@ -1,12 +1,11 @@
 #include "ledgers/ledgerprint.h"
 
-#include "foundation/attributedstring.h"
 #include "print/printerdocument.h"
 #include "print/printertextview.h"
+#include "statement/reportitems.h"
 
 #include <QTextCharFormat>
 #include <QTextCursor>
-#include <QTextDocument>
 
 namespace LedgerPrint {
 
@@ -18,16 +17,12 @@ struct Margins
     bool shaded = false;
 };
 
-// The one place where HTML becomes a print block: read as HTML, set in the family of Helvetica
-// Neue with every run keeping its size and traits, margins and shading applied.
+// The one place where HTML becomes a print block: the block keeps its HTML and is read into the
+// house font (each run keeping its size and traits) only when the engine lays it out, so a long
+// list does not hold a text document per row.
 PrinterItemPtr makeItem(const QString &html, const Margins &margins)
 {
-    QTextDocument read;
-    read.setHtml(html);
-    const std::unique_ptr<QTextDocument> text = AttributedString::attributedStringByReplacingFont(
-        read, QFont(QStringLiteral("Helvetica Neue"), 12));
-    auto item = std::make_shared<PrinterItem>();
-    item->setAttributedString(QTextDocumentFragment(text.get()));
+    const PrinterItemPtr item = ReportItems::htmlItem(html);
     item->setLeftMargin(margins.left);
     item->setRightMargin(margins.right);
     item->setTopMargin(margins.top);

@@ -5,15 +5,39 @@
 #include "platform/alerts.h"
 #include "platform/panels.h"
 #include "platform/paths.h"
+#include "platform/record.h"
 #include "platform/settings.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <cmath>
 
 namespace LedgerText {
+
+namespace {
+const Value noValue;
+} // namespace
+
+KeyReader::KeyReader(const QStringList &keys)
+{
+    for (const QString &key : keys)
+        m_ids.append(Properties::internKey(key));
+    m_values.fill(&noValue, m_ids.size());
+}
+
+void KeyReader::read(const Record &record)
+{
+    m_values.fill(&noValue);
+    const Properties &properties = record.properties();
+    for (qsizetype i = 0, n = properties.size(); i < n; ++i) {
+        const qsizetype slot = m_ids.indexOf(properties.keyIdAt(i));
+        if (slot >= 0)
+            m_values[slot] = &properties.valueAt(i);
+    }
+}
 
 QString amount(double value, bool grouped)
 {
@@ -24,43 +48,101 @@ QString amount(double value, bool grouped)
     const double cents = std::round(std::fabs(value) * 100.0);
     if (cents > 9.0e17) // beyond what a whole number of cents holds exactly
         return QString::number(value, 'f', 2);
-    const qint64 whole = qint64(cents) / 100;
+    // Digits written from the right into a buffer: "-", groups of three, ",", two decimals.
+    qint64 whole = qint64(cents) / 100;
     const int fraction = int(qint64(cents) % 100);
-    const QString digits = QString::number(whole);
-    QString text;
-    text.reserve(digits.size() + digits.size() / 3 + 5);
+    char buffer[40];
+    char *end = buffer + sizeof buffer;
+    char *p = end;
+    *--p = char('0' + fraction % 10);
+    *--p = char('0' + fraction / 10);
+    *--p = ',';
+    int digits = 0;
+    do {
+        if (grouped && digits > 0 && digits % 3 == 0)
+            *--p = '.';
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+        ++digits;
+    } while (whole > 0);
     if (value < 0 && cents > 0)
-        text += QLatin1Char('-');
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (grouped && i > 0 && (digits.size() - i) % 3 == 0)
-            text += QLatin1Char('.');
-        text += digits.at(i);
-    }
-    text += QLatin1Char(',');
-    text += QLatin1Char(char('0' + fraction / 10));
-    text += QLatin1Char(char('0' + fraction % 10));
+        *--p = '-';
+    const QString text = QString::fromLatin1(p, end - p);
     return text;
 }
 
-static QString dayText(const Value &date, QStringView format)
+namespace {
+
+qint64 floorDiv(qint64 a, qint64 b)
 {
-    const QDateTime time = date.toDateTime();
-    return time.isValid() ? time.toLocalTime().date().toString(format) : QString();
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+void appendTwoDigits(QString &out, int value)
+{
+    out += QLatin1Char(char('0' + value / 10 % 10));
+    out += QLatin1Char(char('0' + value % 10));
+}
+
+QString dayText(const QDate &day, bool fullYear)
+{
+    if (!day.isValid())
+        return QString();
+    QString text;
+    text.reserve(10);
+    appendTwoDigits(text, day.day());
+    text += QLatin1Char('.');
+    appendTwoDigits(text, day.month());
+    text += QLatin1Char('.');
+    const int year = day.year();
+    if (fullYear && year >= 1000 && year <= 9999) {
+        appendTwoDigits(text, year / 100);
+        appendTwoDigits(text, year % 100);
+    } else if (fullYear) {
+        text += QString::number(year);
+    } else {
+        appendTwoDigits(text, ((year % 100) + 100) % 100);
+    }
+    return text;
+}
+
+} // namespace
+
+QDate localDay(const Value &date)
+{
+    if (date.kind() != Value::Kind::Date)
+        return QDate();
+    const double seconds = date.secondsSinceReferenceDate();
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e13)
+        return QDate();
+    const qint64 unix = qint64(std::floor(seconds)) + Value::referenceDateOffset;
+    // The zone's offset changes at most at a quarter hour; it is looked up once per quarter, as
+    // asking the zone for every one of many dates is what a long list's export spends its time on.
+    thread_local QHash<qint64, int> offsets;
+    const qint64 quarter = floorDiv(unix, 900);
+    auto found = offsets.constFind(quarter);
+    if (found == offsets.constEnd()) {
+        if (offsets.size() > 4096)
+            offsets.clear();
+        found = offsets.insert(quarter,
+                               QDateTime::fromSecsSinceEpoch(quarter * 900).offsetFromUtc());
+    }
+    return QDate(1970, 1, 1).addDays(floorDiv(unix + found.value(), 86400));
 }
 
 QString shortDate(const Value &date)
 {
-    return dayText(date, u"dd.MM.yy");
+    return dayText(localDay(date), false);
 }
 
 QString mediumDate(const Value &date)
 {
-    return dayText(date, u"dd.MM.yyyy");
+    return dayText(localDay(date), true);
 }
 
 QString mediumDate(const QDate &date)
 {
-    return date.toString(u"dd.MM.yyyy");
+    return dayText(date, true);
 }
 
 QString printText(const QString &text, int limit, bool unshortened)
@@ -68,6 +150,22 @@ QString printText(const QString &text, int limit, bool unshortened)
     if (!unshortened && text.size() > limit)
         return text.left(limit - 1).toHtmlEscaped() + QStringLiteral(" &hellip;");
     return text.toHtmlEscaped();
+}
+
+void appendCsvField(QString &out, QStringView text, bool doubleQuotes)
+{
+    out += QLatin1Char('"');
+    if (doubleQuotes && text.contains(QLatin1Char('"'))) {
+        for (const QChar c : text) {
+            if (c == QLatin1Char('"'))
+                out += QLatin1Char('"');
+            out += c;
+        }
+    } else {
+        out += text;
+    }
+    out += QLatin1Char('"');
+    out += QLatin1Char(';');
 }
 
 QString csvField(const QString &text, bool doubleQuotes)

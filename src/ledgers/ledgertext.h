@@ -1,20 +1,42 @@
 #pragma once
 
+#include "platform/properties.h"
 #include "platform/value.h"
+
+#include <QList>
 
 #include <QString>
 #include <optional>
 
+class Record;
 class Settings;
 
 // Texts shared by the three side ledgers: German amounts, dates, shortened print texts, CSV
 // fields and the file write with its alert.
 namespace LedgerText {
 
+// Reads a fixed set of keys from many records, each record in one pass over its values: a
+// long list's export would otherwise look every key up by its name.
+class KeyReader
+{
+public:
+    explicit KeyReader(const QStringList &keys);
+    // Takes the values of the record; an absent key reads as no value.
+    void read(const Record &record);
+    const Value &operator[](qsizetype index) const { return *m_values.at(index); }
+
+private:
+    QList<Properties::KeyId> m_ids;
+    QList<const Value *> m_values;
+};
+
 // An amount in German notation with two decimals, "-" before a negative one: grouped
 // ("1.234,56") or plain ("999,99"). Cents are rounded half away from zero from the double value,
 // so a float amount prints as it reads; infinities and NaN print as "∞", "-∞" and "NaN".
 QString amount(double value, bool grouped);
+
+// The calendar day of a stored date in local time; invalid for a value that is no date.
+QDate localDay(const Value &date);
 
 // The day of a stored date in local time: "dd.MM.yy" (short) or "dd.MM.yyyy" (medium); empty
 // for a value that is no date.
@@ -30,6 +52,8 @@ QString printText(const QString &text, int limit, bool unshortened);
 // One CSV field: the text in double quotes followed by a semicolon. `doubleQuotes` doubles a
 // quote inside the value, so any reader keeps the field whole.
 QString csvField(const QString &text, bool doubleQuotes = true);
+// The same, appended to `out`.
+void appendCsvField(QString &out, QStringView text, bool doubleQuotes = true);
 
 // A sum typed into a sheet (a text, or a number the settings store holds): a German number,
 // empty or absent reads 0; a text that is no number gives nothing.

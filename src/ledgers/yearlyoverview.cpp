@@ -23,10 +23,10 @@ Overview generate(const QList<RecordPtr> &periods)
             const double expense = entry->floatValue(ItemKey::expenseWithout);
             overview.income += income;
             overview.expense += expense;
-            const QDateTime date = entry->value(ItemKey::date).toDateTime();
-            if (!date.isValid())
+            const QDate day = LedgerText::localDay(entry->value(ItemKey::date));
+            if (!day.isValid())
                 continue;
-            Month &month = overview.months[date.toLocalTime().date().month() - 1];
+            Month &month = overview.months[day.month() - 1];
             month.income += income;
             month.expense += expense;
             month.hasEntries = true;

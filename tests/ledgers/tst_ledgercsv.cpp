@@ -10,6 +10,7 @@
 #include "model/inventoryitem.h"
 
 #include <QDir>
+#include <QProcess>
 #include <unistd.h>
 
 class TestLedgerCsv : public QObject
@@ -32,6 +33,8 @@ private:
 private Q_SLOTS:
     void goldenFiles_data();
     void goldenFiles();
+    void pythonReadsEveryRowWhole_data();
+    void pythonReadsEveryRowWhole();
     void cellCleaner_data();
     void cellCleaner();
     void emptyListWritesAnEmptyFile();
@@ -67,7 +70,9 @@ QList<RecordPtr> TestLedgerCsv::cashBookEntries()
             entry(3, day(2024, 12, 31), QStringLiteral("B3"), QStringLiteral("Rücknahme"),
                   QStringLiteral("Kasse"), -50.0f, 0, 0, 0),
             entry(4, day(2024, 12, 31), QStringLiteral("B4"), QStringLiteral("Regal"),
-                  QStringLiteral("Einrichtung"), 0, 1000.01f, 1234.5f, 7)};
+                  QStringLiteral("Einrichtung"), 0, 1000.01f, 1234.5f, 7),
+            // An entry of an older database without any key.
+            std::make_shared<CashBookItem>(CashBookItem::Empty{})};
 }
 
 QList<RecordPtr> TestLedgerCsv::assets()
@@ -112,7 +117,8 @@ QList<RecordPtr> TestLedgerCsv::inventory()
             item(day(2024, 1, 15), QStringLiteral("Tisch \"Eiche\""), 1000.0f, 840.34f,
                  QStringLiteral("Möbel"), QStringLiteral("Ä€„“")),
             item(day(2024, 2, 1), QStringLiteral("Kamera"), 1000.01f, -5.0f, QString(),
-                 QStringLiteral("gebraucht; mit Tasche"))};
+                 QStringLiteral("gebraucht; mit Tasche")),
+            std::make_shared<InventoryItem>(InventoryItem::Empty{})};
 }
 
 void TestLedgerCsv::goldenFiles_data()
@@ -139,6 +145,40 @@ void TestLedgerCsv::goldenFiles()
     QCOMPARE(f.panels.last().proposedName, QStringLiteral("Kassenbuch 2024"));
     QCOMPARE(readFile(path), golden(file.toUtf8().constData()));
     QCOMPARE(f.alerts.count(), 0);
+}
+
+void TestLedgerCsv::pythonReadsEveryRowWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("fields");
+    QTest::newRow("cash book") << CashBookLedger::csvText(cashBookEntries()) << 6 << 9;
+    QTest::newRow("assets") << AllowanceLedger::csvText(assets()) << 3 << 9;
+    QTest::newRow("inventory") << InventoryLedger::csvText(inventory()) << 4 << 6;
+}
+
+void TestLedgerCsv::pythonReadsEveryRowWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, rows);
+    QFETCH(int, fields);
+    LedgerFixture f;
+    const QString path = f.dir.filePath(QStringLiteral("read.csv"));
+    f.panels.answer(path);
+    QVERIFY(LedgerText::exportCsv(text, QStringLiteral("x")));
+    // Each row ends in a separator, so a reader sees one empty field more.
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, sys\n"
+                                 "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8', "
+                                 "newline=''), delimiter=';'))\n"
+                                 "print(len(rows), *sorted({len(r) for r in rows}), "
+                                 "*sorted({r[-1] for r in rows}))"),
+                  path});
+    QVERIFY(python.waitForFinished(30000));
+    QCOMPARE(python.readAllStandardOutput().trimmed(),
+             QStringLiteral("%1 %2 ").arg(rows).arg(fields + 1).toUtf8().trimmed());
 }
 
 void TestLedgerCsv::cellCleaner_data()

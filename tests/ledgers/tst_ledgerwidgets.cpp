@@ -6,6 +6,7 @@
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/inventorycontroller.h"
+#include "ledgers/ledgerprint.h"
 #include "ledgers/kassenbuchcontroller.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"
@@ -15,6 +16,10 @@
 #include "model/inventoryitem.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +50,8 @@ private Q_SLOTS:
     void takeOverConfirmChecksTheBalanceAgain();
     void depositSheetRefusesNoNumber();
     void printShowsTheBookAndKeepsThePdf();
+    void unwritablePdfShowsNothing();
+    void printerGetsThePagesOfThePrint();
     void assetBooksItsCompensationEntry();
     void inventoryCancelRemovesOnlyItsItem();
     void overviewShowsTheMonths();
@@ -154,6 +161,53 @@ void TestLedgerWidgets::printShowsTheBookAndKeepsThePdf()
     QCOMPARE(cash.printWindow()->document()->pageCount(), 1);
     QVERIFY(readFile(LedgerText::pdfPath("Kassenbuch.pdf")).startsWith("%PDF"));
     QCOMPARE(f.settings.stringForKey("printFooter"), QStringLiteral(" · Kassenbuch 2024 · Seite "));
+}
+
+void TestLedgerWidgets::unwritablePdfShowsNothing()
+{
+    LedgerFixture f;
+    QWidget main;
+    InventoryController inventory(f.tree, f.settings, &main);
+    // A folder in the place of the file: no write can replace it.
+    const QString path = LedgerText::pdfPath(QStringLiteral("Inventar.pdf"));
+    QVERIFY(QDir().mkpath(path));
+    inventory.printInventory();
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(f.alerts.last().text,
+             QStringLiteral("Die Datei „Inventar.pdf“ konnte nicht gesichert werden."));
+    QVERIFY(!inventory.printWindow() || !inventory.printWindow()->isVisible());
+    QVERIFY(QFileInfo(path).isDir());
+    QDir(path).removeRecursively();
+}
+
+void TestLedgerWidgets::printerGetsThePagesOfThePrint()
+{
+    LedgerFixture f;
+    Cashbook book;
+    QList<RecordPtr> entries;
+    for (int i = 0; i < 60; ++i) {
+        auto e = std::make_shared<CashBookItem>();
+        e->setValue(CashBookItemKey::sumEinnahme, Value::fromFloat(float(i)));
+        entries << e;
+    }
+    const LedgerPrint::Report report =
+        CashBookLedger::report(book, entries, f.settings, QDate(2024, 1, 2), QString());
+    QPdfDocument built;
+    QByteArray bytes = LedgerPrint::pdf(report);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    built.load(&buffer);
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(f.dir.filePath(QStringLiteral("printed.pdf")));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    LedgerPdfWindow::printReport(report, printer);
+    QPdfDocument printed;
+    printed.load(printer.outputFileName());
+    QCOMPARE(printed.pageCount(), built.pageCount());
+    QVERIFY(printed.getAllText(0).text().contains(QStringLiteral("Kassenbuch")));
 }
 
 void TestLedgerWidgets::assetBooksItsCompensationEntry()
