@@ -4,6 +4,7 @@
 #include "app/exchangearchives.h"
 #include "entries/entrysettings.h"
 #include "journal/journalsettings.h"
+#include "journal/journalpdf.h"
 #include "journal/journalpending.h"
 #include "journal/journalwindow.h"
 #include "journal/reportpreviewwindow.h"
@@ -28,13 +29,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLoggingCategory>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcJournal, "kolvar.journal")
 
 namespace {
 
@@ -488,4 +493,58 @@ void JournalController::openFile()
     const QString path = selectedFilePath();
     if (!path.isEmpty())
         Workspace::current().openFile(path);
+}
+
+void JournalController::generateRTF()
+{
+    QTimer::singleShot(1000, this, &JournalController::generateRTFDelayAction);
+}
+
+void JournalController::generateRTFDelayAction()
+{
+    const QString error = JournalPdf::print(JournalPdf::htmlPath(), JournalPdf::pdfPath(),
+                                            m_settings.stringForKey(ReportSettings::printFooter));
+    if (!error.isEmpty()) {
+        qCWarning(lcJournal) << error;
+        Alerts::current().run(
+            UiText(QStringLiteral("Mist!")),
+            UiText(QStringLiteral(
+                "Fehler beim Erstellen des Berichtes. Sollte dies wiederholt vorkommen bitte den "
+                "Nivra Support kontaktieren. Eventuell ist dein Mac einfach zu schwach auf der "
+                "Brust. Wenn möglich bitte auf einem etwas schnelleren Mac probieren.")),
+            {UiText(QStringLiteral("OK"))});
+        return;
+    }
+    QTimer::singleShot(1000, this, &JournalController::loadAndExportDelayAction);
+}
+
+void JournalController::generateRTFExport()
+{
+    JournalPdf::print(JournalPdf::htmlPath(), JournalPdf::pdfPath(),
+                      m_settings.stringForKey(ReportSettings::printFooter));
+}
+
+void JournalController::loadAndExportDelayAction()
+{
+    // Both read first: showing the PDF clears the flags.
+    const bool show = m_settings.boolForKey(JournalSettings::showPreview);
+    const bool exporting = m_settings.boolForKey(JournalSettings::doExport);
+    if (show)
+        loadPDF();
+    if (exporting)
+        exportYear();
+}
+
+void JournalController::loadPDF()
+{
+    if (m_settings.boolForKey(JournalSettings::loadInPreview)) {
+        Workspace::current().openFile(JournalPdf::pdfPath());
+    } else {
+        previewWindow()->showFile(JournalPdf::pdfPath());
+        centreAndRaise(previewWindow());
+    }
+    endGenerating();
+    m_settings.setBool(JournalSettings::showPreview, false);
+    m_settings.setBool(JournalSettings::isPrintAction, false);
+    m_settings.setBool(JournalSettings::doExport, false);
 }

@@ -3,6 +3,7 @@
 #include "entries/entrysettings.h"
 #include "journal/entrysearchfilter.h"
 #include "journal/journalcontroller.h"
+#include "journal/journalpdf.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"
 #include "journal/reportpreviewwindow.h"
@@ -23,6 +24,8 @@
 #include <QProgressBar>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QPdfSelection>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +119,7 @@ private Q_SLOTS:
     void previewWritesTheReport();
     void searchListsEveryEntryOnce();
     void searchFilter();
+    void journalPdfPath();
 
 private:
     QTemporaryDir m_dir;
@@ -414,6 +418,58 @@ void TestJournalWindow::searchFilter()
     dialog->searchField()->clear();
     QCOMPARE(filter->rowCount(), 4);
     f.controller.closeSearchSheet();
+}
+
+void TestJournalWindow::journalPdfPath()
+{
+    Fixture f(settingsFile(m_dir));
+    f.settings.setString(QStringLiteral("printFooter"), QStringLiteral("Firma · Kolvar 2015 · Seite "));
+    f.settings.setBool(JournalSettings::showPreview, true);
+    QFile::remove(JournalPdf::htmlPath());
+    QFile::remove(JournalPdf::pdfPath());
+    // No HTML journal: said, nothing shown, the flags as they were.
+    f.controller.generateRTFDelayAction();
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Mist!"));
+    QVERIFY(f.settings.boolForKey(JournalSettings::showPreview));
+    QVERIFY(!QFile::exists(JournalPdf::pdfPath()));
+
+    QString html = QStringLiteral("<h1>Journal „Büro“ &amp; €</h1>");
+    for (int i = 0; i < 200; ++i)
+        html += QStringLiteral("<p>Zeile %1</p>").arg(i);
+    QDir().mkpath(Paths::applicationSupportFolder());
+    QFile file(JournalPdf::htmlPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(html.toUtf8());
+    file.close();
+    f.controller.generateRTFDelayAction();
+    QCOMPARE(f.alerts.count(), 1);
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(JournalPdf::pdfPath()), QPdfDocument::Error::None);
+    QVERIFY(pdf.pageCount() > 1);
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const QString text = pdf.getAllText(page).text().remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(text.endsWith(QStringLiteral("Firma·Kolvar2015·Seite%1").arg(page + 1)), qPrintable(text.right(60)));
+    }
+    QVERIFY(pdf.getAllText(0).text().contains(QStringLiteral("Journal „Büro“ & €")));
+
+    // Shown and exported in one run; the flags cleared afterwards.
+    f.settings.setBool(JournalSettings::doExport, true);
+    f.panels.answerCancel();
+    f.controller.loadAndExportDelayAction();
+    QVERIFY(f.controller.previewWindow()->isVisible());
+    QCOMPARE(f.controller.previewWindow()->document()->pageCount(), pdf.pageCount());
+    QCOMPARE(f.panels.count(), 1);
+    QVERIFY(!f.settings.boolForKey(JournalSettings::showPreview));
+
+    // With the default PDF program: opened outside, the preview left alone.
+    f.controller.previewWindow()->clear();
+    RecordingWorkspace workspace;
+    f.settings.setBool(JournalSettings::loadInPreview, true);
+    f.controller.loadPDF();
+    QCOMPARE(workspace.requests().size(), 1);
+    QCOMPARE(workspace.last().target, JournalPdf::pdfPath());
+    QCOMPARE(f.controller.previewWindow()->document()->pageCount(), 0);
 }
 
 QTEST_MAIN(TestJournalWindow)
