@@ -1,6 +1,8 @@
 #include "app/controllertree.h"
 
 #include "model/account.h"
+#include "model/allowance.h"
+#include "model/inventoryitem.h"
 #include "model/cashbook.h"
 #include "model/cashbookitem.h"
 #include "model/item.h"
@@ -46,6 +48,8 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     , m_accounts(new ListController(this))
     , m_cashBooks(new ListController(this))
     , m_cashBookItems(new ListController(this))
+    , m_allowances(new ListController(this))
+    , m_inventorys(new ListController(this))
 {
     m_clients->setObjectClass<Client>();
     m_clients->setColumns({{ClientKey::company, tr("Firma")}});
@@ -79,6 +83,11 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     m_cashBooks->setContentFromParent(m_clients, &Client::cashbooks);
     m_cashBookItems->setObjectClass<CashBookItem>();
     m_cashBookItems->setContentFromParent(m_cashBooks, &Cashbook::items);
+
+    m_allowances->setObjectClass<Allowance>();
+    m_allowances->setContentFromParent(m_clients, &Client::allowances);
+    m_inventorys->setObjectClass<InventoryItem>();
+    m_inventorys->setContentFromParent(m_clients, &Client::inventorys);
 }
 
 ClientPtr ControllerTree::currentClient() const

@@ -35,6 +35,9 @@ public:
     ListController *accounts() const { return m_accounts; }
     ListController *cashBooks() const { return m_cashBooks; }
     ListController *cashBookItems() const { return m_cashBookItems; }
+    // The client's depreciation assets and inventory items.
+    ListController *allowances() const { return m_allowances; }
+    ListController *inventorys() const { return m_inventorys; }
 
     ClientPtr currentClient() const;
     // The years of the client in view, in their arranged order.
@@ -58,4 +61,6 @@ private:
     ListController *m_accounts;
     ListController *m_cashBooks;
     ListController *m_cashBookItems;
+    ListController *m_allowances;
+    ListController *m_inventorys;
 };

@@ -71,6 +71,8 @@ public:
     ListController *accountController() const { return m_controllers.accounts(); }
     ListController *cashBookController() const { return m_controllers.cashBooks(); }
     ListController *cashBookItemsController() const { return m_controllers.cashBookItems(); }
+    ListController *allowancesController() const { return m_controllers.allowances(); }
+    ListController *inventorysController() const { return m_controllers.inventorys(); }
 
     // Storage.
     void saveDataToDisk();

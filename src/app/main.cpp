@@ -2,7 +2,10 @@
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
 #include "entries/addcontroller.h"
+#include "export/exportfeature.h"
+#include "import/importfeature.h"
 #include "journal/journalfeature.h"
+#include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
@@ -55,6 +58,9 @@ int main(int argc, char *argv[])
     // Years, periods and entries: their controller lives beside the window, owned by it.
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     installShell(window, delegate, *entries);
+    installLedgersFeature(window, delegate, *entries);
+    installImportFeature(window, delegate);
+    installExportFeature(window, delegate, *entries);
     installJournalFeature(window, delegate.controllers(), settings);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);

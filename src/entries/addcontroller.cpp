@@ -1,4 +1,5 @@
 #include "entries/addcontroller.h"
+#include "export/exportcontroller.h"
 
 #include "app/controllertree.h"
 #include "controls/floattoperecentstringtransformer.h"
@@ -628,4 +629,27 @@ void AddController::applyState(const VatCalculation::WindowState &state)
     window->sumField()->setEnabled(state.sumEnabled);
     if (state.switchOn)
         window->kindSwitch()->setOn(*state.switchOn);
+}
+
+void AddController::setExportController(ExportController *controller)
+{
+    m_export = controller;
+}
+
+void AddController::openTabJournalExport()
+{
+    if (m_export)
+        m_export->openTabJournalExport();
+}
+
+void AddController::cancelTabJournalExport()
+{
+    if (m_export)
+        m_export->cancelTabJournalExport();
+}
+
+void AddController::closeTabJournalExport()
+{
+    if (m_export)
+        m_export->closeTabJournalExport();
 }

@@ -9,6 +9,7 @@
 class CalculatorPopup;
 class ControllerTree;
 class EntryWindow;
+class ExportController;
 class LabelWindow;
 class QAction;
 class QWidget;
@@ -38,6 +39,8 @@ public:
     QWidget *listWindow();
     QWidget *ratesWindow();
     const EntrySession &session() const { return m_session; }
+    // The period export, whose sheet actions this controller forwards.
+    void setExportController(ExportController *controller);
 
 public Q_SLOTS:
     void addYear();
@@ -63,6 +66,10 @@ public Q_SLOTS:
     void setToday();
     void validateAccountTitle();
     void validateAccountNumber();
+
+    void openTabJournalExport();
+    void cancelTabJournalExport();
+    void closeTabJournalExport();
 
 private:
     QAction *makeAction(const QString &name, const QString &text, void (AddController::*slot)());
@@ -92,4 +99,5 @@ private:
     QPointer<LabelWindow> m_listWindow;
     QPointer<QWidget> m_ratesWindow;
     QPointer<CalculatorPopup> m_calculator;
+    QPointer<ExportController> m_export;
 };

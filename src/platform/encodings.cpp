@@ -78,6 +78,11 @@ std::optional<QByteArray> encodeSingleByte(const QString &text, Encoding encodin
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text.at(i).unicode();
+        // ASCII is the same byte in every encoding here: no table lookup for most text.
+        if (unit < 0x80) {
+            out.append(char(unit));
+            continue;
+        }
         auto it = t.fromUnicode.constFind(unit);
         if (it != t.fromUnicode.constEnd()) {
             out.append(char(*it));

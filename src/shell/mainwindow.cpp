@@ -228,7 +228,8 @@ void MainWindow::changeEvent(QEvent *event)
 QMenu *MainWindow::menu(const QString &title) const
 {
     for (QAction *action : menuBar()->actions())
-        if (action->menu() && action->text() == title)
+        // Titles are compared without their mnemonic marks ("&Datei" is "Datei").
+        if (action->menu() && QString(action->text()).remove(u'&') == QString(title).remove(u'&'))
             return action->menu();
     return nullptr;
 }

@@ -12,3 +12,22 @@ endfunction()
 kolvar_fuzz_corpus(archive)
 kolvar_fuzz_corpus(xmlplist)
 kolvar_fuzz_corpus(csv)
+
+# The importers' target, once per importer, over its corpus (the CSV import shares the parser's).
+set(KOLVAR_FUZZ_IMPORTERS csvimport kolpro kollumo kolmm)
+foreach(importer ${KOLVAR_FUZZ_IMPORTERS})
+    list(FIND KOLVAR_FUZZ_IMPORTERS ${importer} index)
+    math(EXPR index "${index} + 1")
+    set(corpus ${importer})
+    if(importer STREQUAL "csvimport")
+        set(corpus csv)
+    endif()
+    add_executable(fuzz_${importer}_regression fuzz/regression.cpp fuzz/fuzz_import.cpp)
+    target_compile_definitions(fuzz_${importer}_regression PRIVATE KOLVAR_FUZZ_IMPORTER=${index})
+    target_link_libraries(fuzz_${importer}_regression PRIVATE kolvar_core)
+    add_test(NAME fuzz/${importer}_corpus
+             COMMAND fuzz_${importer}_regression ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
+    set_tests_properties(fuzz/${importer}_corpus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                         TIMEOUT 300)
+    kolvar_german_locale(fuzz/${importer}_corpus)
+endforeach()

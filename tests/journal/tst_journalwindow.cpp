@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -114,6 +115,8 @@ private Q_SLOTS:
     void exportCopiesTheReport_data();
     void exportCopiesTheReport();
     void exportRefusals();
+    void exportWritesEachKind_data();
+    void exportWritesEachKind();
     void exportArchiveReadsBack();
     void exportTitle();
     void previewWritesTheReport();
@@ -270,10 +273,56 @@ void TestJournalWindow::exportRefusals()
     QCOMPARE(f.alerts.count(), 1);
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
     QVERIFY(f.alerts.last().text.contains(QStringLiteral("Kolvar.pdf")));
+    // DATEV without a client number: said before any panel, the flags as they were.
+    f.settings.setInteger(JournalSettings::exportKind, 99);
+    f.settings.setBool(JournalSettings::doExport, false);
+    f.settings.setString(QStringLiteral("datevConsultantNumber"), QStringLiteral("1001"));
+    f.settings.setString(QStringLiteral("datevClientNumber"), QString());
+    f.controller.exportYear();
+    QCOMPARE(f.panels.count(), 2);
+    QCOMPARE(f.alerts.count(), 2);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(f.alerts.last().text, QStringLiteral("Keine Berater- und/oder Mandantennummer in den Benutzer Einstellungen angegeben."));
+    QVERIFY(!f.settings.boolForKey(JournalSettings::doExport));
     // No year selected: nothing is offered.
     f.tree.years()->setSelectionIndexes({});
     f.controller.exportYear();
     QCOMPARE(f.panels.count(), 2);
+}
+
+void TestJournalWindow::exportWritesEachKind_data()
+{
+    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("2 csv") << qint64(2) << "CSV Datei Exportieren" << "csv" << "2015.csv";
+    QTest::newRow("9 csv mac") << qint64(9) << "CSV Datei Exportieren" << "csv" << "2015.csv";
+    QTest::newRow("3 xml") << qint64(3) << "XML Datei Exportieren" << "xml" << "2015.xml";
+    QTest::newRow("5 xlsx") << qint64(5) << "Excel Datei Exportieren" << "xlsx" << "2015.xlsx";
+    QTest::newRow("99 datev") << qint64(99) << "DATEV Datei Exportieren" << "csv" << "EXTF_2015.csv";
+}
+
+void TestJournalWindow::exportWritesEachKind()
+{
+    QFETCH(qint64, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, extension);
+    QFETCH(QString, written);
+    Fixture f(settingsFile(m_dir));
+    f.settings.setInteger(JournalSettings::exportKind, kind);
+    f.settings.setString(JournalSettings::exportTitle, QStringLiteral("2015"));
+    f.settings.setString(QStringLiteral("datevConsultantNumber"), QStringLiteral("1001"));
+    f.settings.setString(QStringLiteral("datevClientNumber"), QStringLiteral("2002"));
+    QTemporaryDir folder;
+    f.panels.answer(folder.filePath(QStringLiteral("2015.") + extension));
+    f.controller.exportYear();
+    QCOMPARE(f.panels.last().title, title);
+    QCOMPARE(f.panels.last().allowedExtensions, QStringList{extension});
+    QCOMPARE(f.panels.last().proposedName, QStringLiteral("2015"));
+    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+    QVERIFY(QFileInfo(folder.filePath(written)).size() > 0);
 }
 
 void TestJournalWindow::exportArchiveReadsBack()

@@ -1,0 +1,231 @@
+// The imports on large files: a 100,000-row Windows-1252 CSV file (and its first 10,000 rows)
+// against Python's csv module on the same file, and GrandTotal files of 10,000 and 1,000 invoices
+// of three lines each, binary and XML, against Python's plistlib on the same bytes. Files are
+// made with a fixed seed; Python (python3) writes the property lists and times its own readers.
+#include "import/csvimport.h"
+#include "import/importsession.h"
+#include "model/thelist.h"
+#include "platform/encodings.h"
+#include "platform/listcontroller.h"
+#include "platform/recordlistref.h"
+#include "platform/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+void print(const char *name, double value)
+{
+    std::printf("%s: %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+QString python(const QString &script, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+        std::fprintf(stderr, "python3 failed: %s\n", process.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void writeCsv(const QString &path, int rows)
+{
+    QRandomGenerator random(20160101);
+    const QStringList titles{QStringLiteral("Bürobedarf „Müller“"), QStringLiteral("Honorar"),
+                             QStringLiteral("Fahrtkosten, Köln"), QStringLiteral("Porto")};
+    const int rates[] = {19, 7, 0};
+    QString text;
+    text.reserve(rows * 90);
+    for (int i = 0; i < rows; ++i) {
+        const int cents = int(random.bounded(1, 500000));
+        const bool expense = random.bounded(2) == 0;
+        QString amount = QLocale(QLocale::German, QLocale::Germany).toString(cents / 100.0, 'f', 2);
+        text += QStringLiteral("\"%1.%2.2016\";\"R%3\";\"%4\";\"RE-%3\";\"Kategorie\";\"%5\";"
+                               "\"Konto äöü\";\"%6\";\"%7%8\"\r\n")
+                    .arg(1 + i % 28)
+                    .arg(1 + i % 12)
+                    .arg(i)
+                    .arg(titles[i % titles.size()])
+                    .arg(4000 + i % 100)
+                    .arg(rates[i % 3])
+                    .arg(expense ? QStringLiteral("-") : QString(), amount);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        std::exit(1);
+    file.write(Encodings::encodeLossy(text, Encodings::Encoding::Windows1252));
+}
+
+struct CsvTimes
+{
+    double parse = 0, build = 0, append = 0;
+    double total() const { return parse + build + append; }
+};
+
+CsvTimes importCsv(const QString &path, Settings &settings)
+{
+    CsvTimes t;
+    QElapsedTimer timer;
+    timer.start();
+    const auto rows = CsvImport::readFile(path);
+    t.parse = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    const auto built = CsvImport::buildEntries(rows.value, ConfiguredRates::fromSettings(settings));
+    t.build = timer.nsecsElapsed() / 1e6;
+    if (!built.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(built.error));
+        std::exit(1);
+    }
+    ListController period;
+    period.setContent(RecordListRef(makeList<Item>()));
+    timer.restart();
+    CsvImport::appendEntries(period, built.value);
+    t.append = timer.nsecsElapsed() / 1e6;
+    return t;
+}
+
+const char *makeKolpro = R"(
+import datetime, plistlib, random, sys
+random.seed(20160101)
+count, binary, path = int(sys.argv[1]), sys.argv[2] == "binary", sys.argv[3]
+invoices = []
+for i in range(count):
+    lines = [{"uid": f"l{i}-{j}", "name": f"Posten {j} äöü", "cost": round(random.uniform(1, 900), 2),
+              "taxPercentage": 19.0} for j in range(3)]
+    invoices.append({"uid": f"inv-{i}", "name": f"RE-{i}", "clientName": f"Kunde {i % 97} GmbH",
+                     "gross": round(sum(l["cost"] for l in lines), 2), "items": lines,
+                     "dateDue": datetime.datetime(2016, 1 + i % 12, 1 + i % 28),
+                     "datePaid": datetime.datetime(2016, 1 + i % 12, 1 + i % 28),
+                     "dateSent": datetime.datetime(2016, 1 + i % 12, 1 + i % 28)})
+with open(path, "wb") as f:
+    plistlib.dump(invoices, f, fmt=plistlib.FMT_BINARY if binary else plistlib.FMT_XML)
+)";
+
+const char *timePlistlib = R"(
+import plistlib, sys, time
+data = open(sys.argv[1], "rb").read()
+best = None
+for _ in range(3):
+    start = time.perf_counter(); plistlib.loads(data); ms = (time.perf_counter() - start) * 1000
+    best = ms if best is None else min(best, ms)
+print(best)
+)";
+
+const char *timeCsv = R"(
+import csv, sys, time
+best = None
+for _ in range(3):
+    start = time.perf_counter()
+    with open(sys.argv[1], newline="", encoding="cp1252") as f:
+        rows = list(csv.reader(f, delimiter=";"))
+    ms = (time.perf_counter() - start) * 1000
+    best = ms if best is None else min(best, ms)
+print(best)
+)";
+
+// Opening (read, check, build) and, after a date source, the import step.
+double importKolpro(const QString &path, Settings &settings, InvoiceImport::GrandTotalKind kind,
+                    ListController &period)
+{
+    QElapsedTimer timer;
+    timer.start();
+    ImportSession session(ImportSession::Program::GrandTotal, settings);
+    if (!session.open(path, kind).ok() || !session.applyDate(InvoiceImport::DueDate).ok()
+        || !session.importInto(period, ClientPtr()).ok())
+        std::exit(1);
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double best(int runs, const std::function<double()> &run)
+{
+    double result = run();
+    for (int i = 1; i < runs; ++i)
+        result = std::min(result, run());
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    Settings settings(dir.filePath(QStringLiteral("bench.conf")));
+    settings.setFloat(QStringLiteral("prefs1Rate"), 19.0f);
+    settings.setFloat(QStringLiteral("prefs2Rate"), 7.0f);
+    QDir().mkpath(dir.filePath(QStringLiteral("docs")));
+    settings.setString(QStringLiteral("prefsDocPath"), dir.filePath(QStringLiteral("docs")));
+
+    const QString csvLarge = dir.filePath(QStringLiteral("100k.csv"));
+    const QString csvSmall = dir.filePath(QStringLiteral("10k.csv"));
+    writeCsv(csvLarge, 100000);
+    writeCsv(csvSmall, 10000);
+    CsvTimes large = importCsv(csvLarge, settings);
+    for (int i = 0; i < 2; ++i) {
+        const CsvTimes again = importCsv(csvLarge, settings);
+        if (again.total() < large.total())
+            large = again;
+    }
+    const double small = best(3, [&] { return importCsv(csvSmall, settings).total(); });
+    const double pythonCsv = python(QString::fromUtf8(timeCsv), {csvLarge}).toDouble();
+    print("csv_parse_ms", large.parse);
+    print("csv_build_ms", large.build);
+    print("csv_append_ms", large.append);
+    print("csv_import_ms", large.total());
+    print("python_csv_ms", pythonCsv);
+    print("csv_vs_python_csv", large.total() / pythonCsv);
+    print("csv_growth_10k_100k", large.total() / small);
+
+    for (const char *form : {"binary", "xml"}) {
+        const QString suffix = QString::fromLatin1(form);
+        QMap<int, double> perInvoice;
+        for (int count : {1000, 10000}) {
+            const QString path = dir.filePath(QStringLiteral("%1-%2.kolpro").arg(count).arg(suffix));
+            python(QString::fromUtf8(makeKolpro), {QString::number(count), suffix, path});
+            auto freshPeriod = [] {
+                auto period = std::make_unique<ListController>();
+                period->setContent(RecordListRef(makeList<Item>()));
+                return period;
+            };
+            perInvoice[count] = best(3, [&] {
+                auto period = freshPeriod();
+                return importKolpro(path, settings, InvoiceImport::GrandTotalKind::PerInvoice, *period);
+            });
+            if (count != 10000)
+                continue;
+            const double perLine = best(3, [&] {
+                auto period = freshPeriod();
+                return importKolpro(path, settings, InvoiceImport::GrandTotalKind::PerLine, *period);
+            });
+            auto full = freshPeriod();
+            importKolpro(path, settings, InvoiceImport::GrandTotalKind::PerInvoice, *full);
+            const double reimport = best(3, [&] {
+                return importKolpro(path, settings, InvoiceImport::GrandTotalKind::PerInvoice, *full);
+            });
+            const double plistlib = python(QString::fromUtf8(timePlistlib), {path}).toDouble();
+            std::printf("# %s, 10,000 invoices of 3 lines\n", form);
+            print(qPrintable(QStringLiteral("kolpro_per_line_ms_%1").arg(suffix)), perLine);
+            print(qPrintable(QStringLiteral("kolpro_per_invoice_ms_%1").arg(suffix)), perInvoice[count]);
+            print(qPrintable(QStringLiteral("kolpro_reimport_ms_%1").arg(suffix)), reimport);
+            print(qPrintable(QStringLiteral("plistlib_load_ms_%1").arg(suffix)), plistlib);
+            print(qPrintable(QStringLiteral("kolpro_vs_plistlib_%1").arg(suffix)),
+                  perInvoice[count] / plistlib);
+        }
+        print(qPrintable(QStringLiteral("kolpro_growth_1k_10k_%1").arg(suffix)),
+              perInvoice[10000] / perInvoice[1000]);
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    print("peak_memory_mb", usage.ru_maxrss / 1024.0);
+    return 0;
+}

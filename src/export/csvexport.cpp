@@ -1,0 +1,146 @@
+#include "export/csvexport.h"
+
+#include "export/entryvalues.h"
+#include "model/recordkeys.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcCsv, "kolvar.export.csv")
+
+namespace CsvExport {
+namespace {
+
+const QString kSeparatorMark = QStringLiteral(" | ");
+
+bool isNewline(char16_t u)
+{
+    return (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
+
+// The separators and quotes of a field: ",", "‚" and ";" become " | ", a quote or a line break
+// one blank.
+QString harmless(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u',' || u == 0x201a || u == u';')
+            out += kSeparatorMark;
+        else if (u == u'"' || isNewline(u))
+            out += QLatin1Char(' ');
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool isAscii(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QString asciiReduced(const QString &text)
+{
+    if (isAscii(text))
+        return text;
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (qsizetype i = 0; i < decomposed.size(); ++i) {
+        const QChar c = decomposed.at(i);
+        if (c.unicode() < 0x80) {
+            out += c;
+            continue;
+        }
+        if (c.category() == QChar::Mark_NonSpacing || c.category() == QChar::Mark_SpacingCombining
+            || c.category() == QChar::Mark_Enclosing)
+            continue;
+        if (c.isHighSurrogate() && i + 1 < decomposed.size() && decomposed.at(i + 1).isLowSurrogate())
+            ++i; // one character, one "?"
+        out += QLatin1Char('?');
+    }
+    return out;
+}
+
+QString cleanedTitle(const QString &title, bool unpaid)
+{
+    const QString marked = unpaid ? QStringLiteral("(Offener Posten) ") + title : title;
+    if (marked.isEmpty())
+        return marked;
+    return asciiReduced(harmless(marked));
+}
+
+QString cleanedField(const QString &text)
+{
+    return text.isEmpty() ? text : harmless(text);
+}
+
+QString storedField(const QString &text)
+{
+    return text.isEmpty() ? text : harmless(text);
+}
+
+QString line(const Item &item, Variant variant, const QLocale &locale)
+{
+    LocaleTexts texts(locale);
+    return line(item, variant, texts);
+}
+
+QString line(const Item &item, Variant variant, LocaleTexts &texts)
+{
+    const EntryValues e(item);
+    QString rate;
+    if (e.flag(EntryValues::TaxBool)) {
+        const double percent = e.number(EntryValues::TaxPercent);
+        rate = variant == Variant::CsvMac ? texts.percentTwoDecimals(percent)
+                                          : texts.percent(percent);
+    }
+    const double amount = e.number(EntryValues::FinalAmount);
+    const QString amountText = texts.currency(amount);
+    if (variant == Variant::CsvMac) {
+        qCDebug(lcCsv, "float: %f", amount);
+        qCDebug(lcCsv) << amountText;
+    }
+    const QChar sep = QLatin1Char(';');
+    QString out;
+    out.reserve(160);
+    out += texts.shortDate(e.value(EntryValues::Date));
+    out += sep;
+    out += storedField(e.text(EntryValues::Misc1));
+    out += sep;
+    out += cleanedTitle(e.text(EntryValues::Title), e.flag(EntryValues::UnpaidBool));
+    out += sep;
+    out += storedField(e.text(EntryValues::Number));
+    out += sep;
+    out += cleanedField(e.text(EntryValues::Group));
+    out += sep;
+    out += storedField(e.text(EntryValues::AccountNumber));
+    out += sep;
+    out += cleanedField(e.text(EntryValues::Account));
+    out += sep;
+    out += rate;
+    out += sep;
+    out += amountText;
+    out += QLatin1StringView("\r\n");
+    return out;
+}
+
+ExportLines build(const QList<ItemPtr> &items, Variant variant, const QLocale &locale)
+{
+    ExportLines lines;
+    lines.reserve(items.size());
+    LocaleTexts texts(locale);
+    for (const ItemPtr &item : items)
+        lines.append({line(*item, variant, texts), item});
+    ExportText::zapGremlins(lines);
+    return lines;
+}
+
+} // namespace CsvExport

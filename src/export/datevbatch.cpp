@@ -1,0 +1,283 @@
+#include "export/datevbatch.h"
+
+#include "export/datevformatters.h"
+#include "model/recordkeys.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QObject>
+#include <algorithm>
+#include <vector>
+
+Q_LOGGING_CATEGORY(lcDatev, "kolvar.export.datev")
+
+DatevSettings DatevSettings::fromSettings(const Settings &settings)
+{
+    DatevSettings result;
+    const auto read = [&settings](const QString &key, QString &field) {
+        if (settings.contains(key))
+            field = settings.stringForKey(key);
+    };
+    read(DatevSettingsKey::consultantNumber, result.consultantNumber);
+    read(DatevSettingsKey::clientNumber, result.clientNumber);
+    read(DatevSettingsKey::accountLength, result.accountLength);
+    read(DatevSettingsKey::defaultAccount, result.defaultAccount);
+    read(DatevSettingsKey::key1, result.key1);
+    read(DatevSettingsKey::key2, result.key2);
+    read(DatevSettingsKey::key3, result.key3);
+    read(DatevSettingsKey::key1Expense, result.key1Expense);
+    read(DatevSettingsKey::key2Expense, result.key2Expense);
+    read(DatevSettingsKey::key3Expense, result.key3Expense);
+    read(DatevSettingsKey::key4, result.key4);
+    read(DatevSettingsKey::key5, result.key5);
+    read(DatevSettingsKey::key6, result.key6);
+    return result;
+}
+
+namespace DatevBatch {
+
+const QString titleLine = QStringLiteral(
+    "Umsatz (ohne Soll/Haben-Kz);Soll/Haben-Kennzeichen;WKZ Umsatz;Kurs;Basis-Umsatz;"
+    "WKZ Basis-Umsatz;Konto;Gegenkonto (ohne BU-Schlüssel);BU-Schlüssel;Belegdatum;Belegfeld 1;"
+    "Belegfeld 2;Skonto;Buchungstext;Postensperre;Diverse Adressnummer;Geschäftspartnerbank;"
+    "Sachverhalt;Zinssperre;Beleglink;Beleginfo - Art 1;Beleginfo - Inhalt 1;Beleginfo - Art 2;"
+    "Beleginfo - Inhalt 2;Beleginfo - Art 3;Beleginfo - Inhalt 3;Beleginfo - Art 4;"
+    "Beleginfo - Inhalt 4;Beleginfo - Art 5;Beleginfo - Inhalt 5;Beleginfo - Art 6;"
+    "Beleginfo - Inhalt 6;Beleginfo - Art 7;Beleginfo - Inhalt 7;Beleginfo - Art 8;"
+    "Beleginfo - Inhalt 8;KOST1 - Kostenstelle;KOST2 - Kostenstelle;Kost-Menge;"
+    "EU-Land u. UStID;EU-Steuersatz;Abw. Versteuerungsart;Sachverhalt L+L;"
+    "Funktionsergänzung L+L;BU 49 Hauptfunktionstyp;BU 49 Hauptfunktionsnummer;"
+    "BU 49 Funktionsergänzung;Zusatzinformation - Art 1;Zusatzinformation- Inhalt 1;"
+    "Zusatzinformation - Art 2;Zusatzinformation- Inhalt 2;Zusatzinformation - Art 3;"
+    "Zusatzinformation- Inhalt 3;Zusatzinformation - Art 4;Zusatzinformation- Inhalt 4;"
+    "Zusatzinformation - Art 5;Zusatzinformation- Inhalt 5;Zusatzinformation - Art 6;"
+    "Zusatzinformation- Inhalt 6;Zusatzinformation - Art 7;Zusatzinformation- Inhalt 7;"
+    "Zusatzinformation - Art 8;Zusatzinformation- Inhalt 8;Zusatzinformation - Art 9;"
+    "Zusatzinformation- Inhalt 9;Zusatzinformation - Art 10;Zusatzinformation- Inhalt 10;"
+    "Zusatzinformation - Art 11;Zusatzinformation- Inhalt 11;Zusatzinformation - Art 12;"
+    "Zusatzinformation- Inhalt 12;Zusatzinformation - Art 13;Zusatzinformation- Inhalt 13;"
+    "Zusatzinformation - Art 14;Zusatzinformation- Inhalt 14;Zusatzinformation - Art 15;"
+    "Zusatzinformation- Inhalt 15;Zusatzinformation - Art 16;Zusatzinformation- Inhalt 16;"
+    "Zusatzinformation - Art 17;Zusatzinformation- Inhalt 17;Zusatzinformation - Art 18;"
+    "Zusatzinformation- Inhalt 18;Zusatzinformation - Art 19;Zusatzinformation- Inhalt 19;"
+    "Zusatzinformation - Art 20;Zusatzinformation- Inhalt 20;Stück;Gewicht;Zahlweise;"
+    "Forderungsart;Veranlagungsjahr;Zugeordnete Fälligkeit");
+
+bool isQuotedField(int position)
+{
+    switch (position) {
+    case 2: case 3: case 6: case 9: case 11: case 12: case 14: case 16: case 40: case 42: case 91:
+        return true;
+    default:
+        return (position >= 20 && position <= 38) || (position >= 48 && position <= 87);
+    }
+}
+
+namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QString makeEmptyTail()
+{
+    QString text;
+    for (int position = 15; position <= fieldCount; ++position)
+        text.append(isQuotedField(position) ? QLatin1StringView(";\"\"") : QLatin1StringView(";"));
+    text.append(QLatin1StringView("\r\n"));
+    return text;
+}
+
+// Fields 15 to 93 are empty in every row: written once.
+const QString &emptyTail()
+{
+    static const QString tail = makeEmptyTail();
+    return tail;
+}
+
+// A field written bare (account numbers, settings): what would split the row or shift its
+// fields is left out.
+void appendBare(QString &out, const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u';' || u == u'"' || u < 0x20 || u == 0x7f)
+            continue;
+        out.append(c);
+    }
+}
+
+void appendQuoted(QString &out, const QString &text)
+{
+    out.append(QLatin1Char('"'));
+    out.append(DatevFormatters::quotedTextField(text));
+    out.append(QLatin1Char('"'));
+}
+
+bool isFourDigitYear(const QString &label)
+{
+    if (label.size() != 4)
+        return false;
+    return std::all_of(label.begin(), label.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+QDateTime dateOf(const Item &item)
+{
+    return item.properties().date(ItemKey::date);
+}
+
+} // namespace
+
+QString missingNumbersText()
+{
+    return QObject::tr(
+        "Keine Berater- und/oder Mandantennummer in den Benutzer Einstellungen angegeben.");
+}
+
+QList<ItemPtr> sortedByDate(QList<ItemPtr> items)
+{
+    // The keys are read once, not in every comparison.
+    std::vector<std::pair<double, qsizetype>> keys;
+    keys.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keys.emplace_back(items.at(i)->value(ItemKey::date).secondsSinceReferenceDate(), i);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<ItemPtr> sorted;
+    sorted.reserve(items.size());
+    for (const auto &key : keys)
+        sorted.append(std::move(items[key.second]));
+    return sorted;
+}
+
+LocalDayTexts bookingDays()
+{
+    return LocalDayTexts([](const QDate &day, const QLocale &) {
+        return day.toString(QStringLiteral("ddMM"));
+    });
+}
+
+QString bookingKey(const Item &item, const DatevSettings &settings)
+{
+    return bookingKey(EntryValues(item), settings);
+}
+
+QString bookingKey(const EntryValues &entry, const DatevSettings &settings)
+{
+    if (!entry.flag(EntryValues::TaxBool))
+        return settings.key6;
+    const bool expense = float(entry.number(EntryValues::FinalAmountWith)) < 0;
+    switch (entry.integer(EntryValues::TaxTag)) {
+    case 2:
+        return expense ? settings.key2Expense : settings.key2;
+    case 3:
+        return expense ? settings.key3Expense : settings.key3;
+    case 4:
+        return settings.key4;
+    case 5:
+        return settings.key5;
+    default:
+        return expense ? settings.key1Expense : settings.key1;
+    }
+}
+
+QString financialYearStart(const QString &yearLabel, const QList<ItemPtr> &sorted,
+                           const QDateTime &now)
+{
+    if (isFourDigitYear(yearLabel))
+        return yearLabel + QStringLiteral("0101");
+    // A label such as "2015/16" or none at all would make no date: the year of the first booking.
+    QDateTime first = sorted.isEmpty() ? now : dateOf(*sorted.first());
+    if (!first.isValid())
+        first = now;
+    return first.toLocalTime().toString(QStringLiteral("yyyy")) + QStringLiteral("0101");
+}
+
+QString headerLine(const DatevSettings &settings, const QString &yearLabel,
+                   const QList<ItemPtr> &sorted, const QDateTime &now)
+{
+    const QDateTime begin = sorted.isEmpty() ? now : dateOf(*sorted.first());
+    const QDateTime end = sorted.isEmpty() ? now : dateOf(*sorted.last());
+    qCDebug(lcDatev) << "beginDate:" << begin;
+    qCDebug(lcDatev) << "endDate:" << end;
+    QString line = QStringLiteral("\"EXTF\";300;21;\"Buchungsstapel\";2;");
+    line += DatevFormatters::creationDateFromDate(now);
+    line += QStringLiteral(";;\"\";\"\";\"\";");
+    appendBare(line, settings.consultantNumber);
+    line += QLatin1Char(';');
+    appendBare(line, settings.clientNumber);
+    line += QLatin1Char(';');
+    line += financialYearStart(yearLabel, sorted, now);
+    line += QLatin1Char(';');
+    appendBare(line, settings.accountLength);
+    line += QLatin1Char(';');
+    line += DatevFormatters::beginAndEndDateFromDate(begin);
+    line += QLatin1Char(';');
+    line += DatevFormatters::beginAndEndDateFromDate(end);
+    line += QStringLiteral(";\"Abrechnung Kolvar\";\"XY\";1;0;;\"EUR\";;;;");
+    line += kLineEnd;
+    return line;
+}
+
+QString row(const Item &item, const DatevSettings &settings)
+{
+    LocalDayTexts days = bookingDays();
+    return row(item, settings, days);
+}
+
+QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days)
+{
+    const EntryValues e(item);
+    const double amount = e.number(EntryValues::FinalAmountWith);
+    const bool unpaid = e.flag(EntryValues::UnpaidBool);
+    const bool custom = e.flag(EntryValues::CustomDatevData);
+
+    QString line;
+    line.reserve(320);
+    line += DatevFormatters::datevCommaStringFromNumber(amount);
+    line += float(amount) < 0 ? QLatin1StringView(";\"S\";\"\";;;\"\";")
+                              : QLatin1StringView(";\"H\";\"\";;;\"\";");
+    appendBare(line, DatevFormatters::kontoStringFromString(e.text(EntryValues::AccountNumber)));
+    line += QLatin1Char(';');
+    appendBare(line, DatevFormatters::kontoStringFromString(
+                         custom ? e.text(EntryValues::CustomDatevAccount) : settings.defaultAccount));
+    line += QLatin1Char(';');
+    appendQuoted(line, custom ? e.text(EntryValues::CustomDatevKey) : bookingKey(e, settings));
+    line += QLatin1Char(';');
+    line += days.text(e.value(EntryValues::Date));
+    line += QLatin1Char(';');
+    appendQuoted(line, DatevFormatters::belegFeldStringFromString(
+                           unpaid ? QStringLiteral("1") : e.text(EntryValues::Misc1)));
+    line += QLatin1Char(';');
+    appendQuoted(line, DatevFormatters::belegFeldStringFromString(e.text(EntryValues::Number)));
+    line += QLatin1StringView(";;");
+    const QString title = e.text(EntryValues::Title);
+    appendQuoted(line, unpaid ? QStringLiteral("(Offener Posten) ") + title : title);
+    line += emptyTail();
+    return line;
+}
+
+ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
+                  const DatevSettings &settings, const QDateTime &now)
+{
+    const QList<ItemPtr> sorted = sortedByDate(items);
+    ExportLines lines;
+    lines.reserve(sorted.size() + 2);
+    lines.append({headerLine(settings, yearLabel, sorted, now), nullptr});
+    lines.append({titleLine + kLineEnd, nullptr});
+    LocalDayTexts days = bookingDays();
+    for (const ItemPtr &item : sorted)
+        lines.append({row(*item, settings, days), item});
+    if (lcDatev().isDebugEnabled())
+        qCDebug(lcDatev).noquote() << "DATEV:" << ExportText::joined(lines);
+    return lines;
+}
+
+QString targetPath(const QString &chosenPath)
+{
+    const QFileInfo info(chosenPath);
+    return QDir(info.path()).filePath(QStringLiteral("EXTF_") + info.fileName());
+}
+
+} // namespace DatevBatch

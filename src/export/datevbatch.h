@@ -1,0 +1,92 @@
+#pragma once
+
+#include "export/entryvalues.h"
+#include "export/exportlines.h"
+#include "export/localetexts.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Settings;
+
+// The user's DATEV settings, read once per batch. A key that is set is used as it is, the empty
+// text included; an unset key takes the value of the batch's defaults.
+struct DatevSettings
+{
+    QString consultantNumber;
+    QString clientNumber;
+    QString accountLength = QStringLiteral("8");
+    QString defaultAccount; // the contra account; unset leaves the field empty
+    QString key1 = QStringLiteral("3");
+    QString key2 = QStringLiteral("2");
+    QString key3 = QStringLiteral("5");
+    QString key1Expense = QStringLiteral("9");
+    QString key2Expense = QStringLiteral("8");
+    QString key3Expense = QStringLiteral("7");
+    QString key4 = QStringLiteral("1");
+    QString key5 = QStringLiteral("47");
+    QString key6 = QStringLiteral("4");
+
+    static DatevSettings fromSettings(const Settings &settings);
+    // Both numbers are present (set and not empty): the batch may be written.
+    bool hasNumbers() const { return !consultantNumber.isEmpty() && !clientNumber.isEmpty(); }
+};
+
+namespace DatevSettingsKey {
+inline const QString consultantNumber = QStringLiteral("datevConsultantNumber");
+inline const QString clientNumber = QStringLiteral("datevClientNumber");
+inline const QString accountLength = QStringLiteral("prefsDefaultDATEVLenght");
+inline const QString defaultAccount = QStringLiteral("prefsDefaultDATEVAccount");
+inline const QString key1 = QStringLiteral("prefsDefaultDATEVKey1");
+inline const QString key2 = QStringLiteral("prefsDefaultDATEVKey2");
+inline const QString key3 = QStringLiteral("prefsDefaultDATEVKey3");
+inline const QString key1Expense = QStringLiteral("prefsDefaultDATEVKey1EXPENSE");
+inline const QString key2Expense = QStringLiteral("prefsDefaultDATEVKey2EXPENSE");
+inline const QString key3Expense = QStringLiteral("prefsDefaultDATEVKey3EXPENSE");
+inline const QString key4 = QStringLiteral("prefsDefaultDATEVKey4");
+inline const QString key5 = QStringLiteral("prefsDefaultDATEVKey5");
+inline const QString key6 = QStringLiteral("prefsDefaultDATEVKey6");
+} // namespace DatevSettingsKey
+
+// A DATEV EXTF booking batch ("Buchungsstapel", version 300, category 21, format version 2): a
+// header of 26 fields, the 93 column titles and one row of 93 fields per entry, every line ended
+// by CR LF, to be stored in ISO Latin-1. The period export and the year export write it.
+namespace DatevBatch {
+
+inline constexpr int headerFieldCount = 26;
+inline constexpr int fieldCount = 93;
+
+// DATEV's 93 column titles, separated by ";", without line end.
+extern const QString titleLine;
+// Whether the row field at 1-based `position` is written in quotes.
+bool isQuotedField(int position);
+
+// The alert shown when a number is missing; the batch is then not offered at all.
+QString missingNumbersText();
+
+// The entries in ascending date order; entries of the same moment keep their order.
+QList<ItemPtr> sortedByDate(QList<ItemPtr> items);
+// The booking key of an entry without its own DATEV data: by tax tag and by the sign of its
+// gross amount.
+QString bookingKey(const Item &item, const DatevSettings &settings);
+QString bookingKey(const EntryValues &entry, const DatevSettings &settings);
+// Header field 13: the year label followed by "0101" when it is a four-digit year, else the
+// year of the first sorted entry (of `now` without entries).
+QString financialYearStart(const QString &yearLabel, const QList<ItemPtr> &sorted,
+                           const QDateTime &now);
+QString headerLine(const DatevSettings &settings, const QString &yearLabel,
+                   const QList<ItemPtr> &sorted, const QDateTime &now);
+// One entry's row, with its CR LF. `days` makes the booking dates ("ddMM").
+QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days);
+QString row(const Item &item, const DatevSettings &settings);
+// The booking dates of the rows.
+LocalDayTexts bookingDays();
+// The whole batch: header, titles and the rows of `items` sorted by date.
+ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
+                  const DatevSettings &settings, const QDateTime &now);
+// The batch is written beside the chosen file as "EXTF_" and its name; the chosen file itself
+// is left alone.
+QString targetPath(const QString &chosenPath);
+
+} // namespace DatevBatch

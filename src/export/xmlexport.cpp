@@ -1,0 +1,93 @@
+#include "export/xmlexport.h"
+
+#include "export/localetexts.h"
+#include "export/entryvalues.h"
+
+namespace XmlExport {
+
+QString escaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (u == u'&') {
+            out += QLatin1StringView("&amp;");
+        } else if (u == u'<') {
+            out += QLatin1StringView("&lt;");
+        } else if (u < 0x20) {
+            if (u == u'\t' || u == u'\n' || u == u'\r')
+                out += c;
+        } else if (u == 0xfffe || u == 0xffff) {
+            continue;
+        } else if (c.isHighSurrogate()) {
+            if (i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+                out += c;
+                out += text.at(++i);
+            }
+        } else if (!c.isLowSurrogate()) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+namespace {
+
+void appendColumn(QString &out, int column, const QString &text)
+{
+    const QString tag = QStringLiteral("col") + QString::number(column);
+    out += QLatin1StringView("\t\t<");
+    out += tag;
+    out += QLatin1Char('>');
+    out += text;
+    out += QLatin1StringView("</");
+    out += tag;
+    out += QLatin1StringView(">\n");
+}
+
+} // namespace
+
+ExportLines build(const QList<ItemPtr> &items, const QLocale &locale)
+{
+    ExportLines lines;
+    lines.reserve(items.size() + 2);
+    lines.append({QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n"),
+                  nullptr});
+    LocaleTexts texts(locale);
+    int number = 0;
+    for (const ItemPtr &itemPtr : items) {
+        const EntryValues e(*itemPtr);
+        ++number;
+        QString title = e.text(EntryValues::Title);
+        if (e.flag(EntryValues::UnpaidBool))
+            title = QStringLiteral("(Offener Posten) ") + title;
+        QString net;
+        QString rate;
+        if (e.flag(EntryValues::TaxBool)) {
+            net = texts.amountByMagnitude(e.number(EntryValues::FinalAmountWithout));
+            rate = texts.percentTwoDecimals(e.number(EntryValues::TaxPercent));
+        }
+        QString row;
+        row.reserve(400);
+        row += QLatin1StringView("\t<row>\n");
+        appendColumn(row, 0, QString::number(number));
+        appendColumn(row, 1, texts.shortDate(e.value(EntryValues::Date)));
+        appendColumn(row, 2, escaped(title));
+        appendColumn(row, 3, escaped(e.text(EntryValues::Number)));
+        appendColumn(row, 4, escaped(e.text(EntryValues::Group)));
+        appendColumn(row, 5, escaped(e.text(EntryValues::AccountNumber)));
+        appendColumn(row, 6, escaped(e.text(EntryValues::Account)));
+        appendColumn(row, 7, net);
+        appendColumn(row, 8, rate);
+        appendColumn(row, 9, texts.amountByMagnitude(e.number(EntryValues::FinalAmount)));
+        row += QLatin1StringView("\t</row>\n");
+        lines.append({row, itemPtr});
+    }
+    lines.append({QStringLiteral("</document>"), nullptr});
+    ExportText::zapGremlins(lines);
+    return lines;
+}
+
+} // namespace XmlExport

@@ -1,0 +1,174 @@
+#include "import/importfeature.h"
+
+#include "app/importerregistry.h"
+#include "app/kolvarappdelegate.h"
+#include "shell/mainwindow.h"
+#include "import/csvimport.h"
+#include "import/csvimportsheet.h"
+#include "import/importpreviewsheet.h"
+#include "platform/alerts.h"
+#include "platform/listcontroller.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+// An import of the desktop hand-off that opens its preview sheet.
+class SheetImporter : public Importer
+{
+public:
+    SheetImporter(ImportFeature &feature, ImportSession::Program program, const QString &name,
+                  const QString &extension)
+        : m_feature(feature)
+        , m_program(program)
+        , m_name(name)
+        , m_extension(extension)
+    {}
+    QString programName() const override { return m_name; }
+    QStringList extensions() const override { return {m_extension}; }
+    void importFile(const QString &path) override { m_feature.importFile(m_program, path); }
+
+private:
+    ImportFeature &m_feature;
+    ImportSession::Program m_program;
+    QString m_name;
+    QString m_extension;
+};
+
+} // namespace
+
+ImportFeature::ImportFeature(QWidget *window, KolvarAppDelegate &delegate, Settings &settings)
+    : QObject(window)
+    , m_window(window)
+    , m_delegate(delegate)
+    , m_settings(settings)
+{
+    m_csvAction = new QAction(tr("Posten importieren …"), this);
+    m_csvAction->setObjectName(QStringLiteral("openCSVImport"));
+    connect(m_csvAction, &QAction::triggered, this, &ImportFeature::openCSVImport);
+    ImporterRegistry &importers = delegate.importers();
+    importers.replace(std::make_unique<SheetImporter>(*this, ImportSession::Program::GrandTotal,
+                                                      QStringLiteral("GrandTotal"),
+                                                      QStringLiteral("kolpro")));
+    importers.replace(std::make_unique<SheetImporter>(*this, ImportSession::Program::MoneyMoney,
+                                                      QStringLiteral("MoneyMoney"),
+                                                      QStringLiteral("kolmm")));
+    importers.replace(std::make_unique<SheetImporter>(*this, ImportSession::Program::Lumo,
+                                                      QStringLiteral("Lumo"),
+                                                      QStringLiteral("kollumo")));
+}
+
+bool ImportFeature::periodSelected()
+{
+    if (m_delegate.itemsController()->canInsert())
+        return true;
+    Alerts::current().run("Hinweis!", "Bitte wähle zuerst eine Abrechnung aus.", {"OK"});
+    return false;
+}
+
+void ImportFeature::refuseFile(const QString &path, const QString &reason)
+{
+    Alerts::current().run("Fehler!",
+                          UiText(CsvImport::refusedFileText() + QStringLiteral("\n\n")
+                                 + QFileInfo(path).fileName() + QStringLiteral(":\n") + reason),
+                          {"OK"});
+}
+
+void ImportFeature::openCSVImport()
+{
+    if (!periodSelected())
+        return;
+    if (!m_settings.boolForKey(firstCsvKey)) {
+        Alerts::current().run(
+            "Hinweis!",
+            "Dies ist das erste mal, dass du eine CSV Datei importierst. Ich empfehle dir dringend "
+            "- dies erst einmal an einer extra dafür neu angelegten und leeren Abrechnung zu "
+            "testen.\n\nBitte denke auch daran, dass du gewisse Regeln dabei beachten musst und "
+            "ich nicht jedes CSV-exportierende Programm und jede noch so mögliche oder unmögliche "
+            "Form der Abrechnung berücksichtigen kann.",
+            {"OK"});
+        m_settings.setBool(firstCsvKey, true);
+    }
+    for (int i = 1; i <= 4; ++i)
+        m_settings.setBool(QStringLiteral("csv%1Check").arg(i), false);
+    if (m_csvSheet)
+        m_csvSheet->deleteLater();
+    m_csvSheet = new CsvImportSheet(m_settings, m_window);
+    m_csvSheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_csvSheet, &CsvImportSheet::fileChosen, this, &ImportFeature::importCsvFile);
+    m_csvSheet->open();
+}
+
+void ImportFeature::importCsvFile(const QString &path)
+{
+    ListController &items = *m_delegate.itemsController();
+    if (!periodSelected())
+        return;
+    const auto rows = CsvImport::readFile(path);
+    if (!rows.ok()) {
+        refuseFile(path, rows.error);
+        return;
+    }
+    const auto entries =
+        CsvImport::buildEntries(rows.value, ConfiguredRates::fromSettings(m_settings));
+    if (!entries.ok()) {
+        refuseFile(path, entries.error);
+        return;
+    }
+    CsvImport::appendEntries(items, entries.value);
+}
+
+void ImportFeature::importFile(ImportSession::Program program, const QString &path)
+{
+    if (!periodSelected())
+        return;
+    if (m_previewSheet) {
+        m_previewSheet->reject();
+        m_previewSheet->deleteLater();
+    }
+    auto kind = InvoiceImport::GrandTotalKind::PerInvoice;
+    if (program == ImportSession::Program::GrandTotal) {
+        const int answer = Alerts::current().run(
+            "Wie soll Kolvar mit deinen GrandTotal Daten umgehen?",
+            "Soll Kolvar pro Rechnung einen einzigen Posten anlegen oder soll Kolvar für jeden "
+            "einzelnen Posten auf einer Rechnung einen einzelnen Posten in Kolvar anlegen?",
+            {"Eine Rechnung anlegen …", "Einzelne Posten anlegen …"}, AlertStyle::Informational);
+        if (answer == Alerts::NoButton)
+            return;
+        kind = answer == Alerts::FirstButton ? InvoiceImport::GrandTotalKind::PerInvoice
+                                             : InvoiceImport::GrandTotalKind::PerLine;
+    }
+    auto *session = new ImportSession(program, m_settings);
+    const Result<void> opened = session->open(path, kind);
+    if (!opened.ok()) {
+        delete session;
+        refuseFile(path, opened.error);
+        return;
+    }
+    if (!session->folderWarning().isEmpty())
+        Alerts::current().run(UiText(QStringLiteral("Achtung!")), UiText(session->folderWarning()),
+                              {"OK"});
+    m_previewSheet = new ImportPreviewSheet(session, *m_delegate.itemsController(),
+                                            m_delegate.currentClient(), m_window);
+    m_previewSheet->setAttribute(Qt::WA_DeleteOnClose);
+    m_previewSheet->open();
+}
+
+ImportFeature *installImportFeature(MainWindow &window, KolvarAppDelegate &delegate)
+{
+    auto *feature = new ImportFeature(&window, delegate, Settings::shared());
+    // In the File menu, before the program's own archives.
+    QMenu *file = window.menu(QObject::tr("Datei"));
+    if (file) {
+        const QList<QAction *> entries = file->actions();
+        QAction *before = entries.size() > 1 ? entries.at(1) : nullptr;
+        file->insertAction(before, feature->csvAction());
+    } else {
+        window.addFeatureMenu(QObject::tr("Import"), {feature->csvAction()});
+    }
+    return feature;
+}

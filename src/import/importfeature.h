@@ -1,0 +1,51 @@
+#pragma once
+
+#include "import/csvimportsheet.h"
+#include "import/importpreviewsheet.h"
+#include "import/importsession.h"
+
+#include <QObject>
+#include <QPointer>
+
+class KolvarAppDelegate;
+class MainWindow;
+class QAction;
+class Settings;
+
+// The imports in the running program: "Posten importieren …" in the File menu for CSV files,
+// and the GrandTotal, Lumo and MoneyMoney files handed over from the desktop.
+class ImportFeature : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString firstCsvKey = QStringLiteral("firstCSVBOOL");
+
+    ImportFeature(QWidget *window, KolvarAppDelegate &delegate, Settings &settings);
+
+    QAction *csvAction() const { return m_csvAction; }
+
+    // The CSV import sheet, after the hint of the first use.
+    void openCSVImport();
+    // Reads and imports a CSV file into the selected period, all rows or none.
+    void importCsvFile(const QString &path);
+    // The preview import of a file of another program.
+    void importFile(ImportSession::Program program, const QString &path);
+
+    CsvImportSheet *csvSheet() const { return m_csvSheet; }
+    ImportPreviewSheet *previewSheet() const { return m_previewSheet; }
+
+private:
+    bool periodSelected();
+    void refuseFile(const QString &path, const QString &reason);
+
+    QWidget *m_window;
+    KolvarAppDelegate &m_delegate;
+    Settings &m_settings;
+    QAction *m_csvAction;
+    QPointer<CsvImportSheet> m_csvSheet;
+    QPointer<ImportPreviewSheet> m_previewSheet;
+};
+
+// Puts the imports into the program: the menu item and the importers of the desktop hand-off.
+ImportFeature *installImportFeature(MainWindow &window, KolvarAppDelegate &delegate);

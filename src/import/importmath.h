@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "platform/record.h"
+
+class Item;
+class Settings;
+
+// Writing the fields of a new entry in the kinds its class keeps them.
+namespace ImportFields {
+inline void setFloat(Record &record, const QString &key, float value)
+{
+    record.setValue(key, Value::fromFloat(value));
+}
+inline void setInt(Record &record, const QString &key, qint64 value)
+{
+    record.setValue(key, Value::fromInt(qint32(value)));
+}
+inline void setBool(Record &record, const QString &key, bool value)
+{
+    record.setValue(key, Value::fromBool(value));
+}
+inline void setText(Record &record, const QString &key, const QString &value)
+{
+    record.setValue(key, Value::text(value));
+}
+} // namespace ImportFields
+
+// The three VAT rates configured in the preferences. A rate that is not set, or set to 0, is no
+// rate an imported entry can carry: it matches nothing.
+struct ConfiguredRates
+{
+    static inline const QString rateKeys[3] = {QStringLiteral("prefs1Rate"),
+                                               QStringLiteral("prefs2Rate"),
+                                               QStringLiteral("prefs3Rate")};
+
+    std::array<std::optional<float>, 3> rates;
+
+    static ConfiguredRates fromSettings(const Settings &settings);
+    static ConfiguredRates of(std::optional<float> r1, std::optional<float> r2,
+                              std::optional<float> r3);
+
+    // The tag (1 to 3) of the first configured rate equal to `rate`, compared exactly; 0 when none.
+    int tagFor(float rate) const;
+    // The tag of the first configured rate within half a hundredth of `percent`.
+    int tagForHundredths(double percent) const;
+    // The configured rate of tag 1 to 3, if it is set.
+    std::optional<float> rateOf(qint64 tag) const;
+};
+
+namespace ImportMath {
+
+// VAT in a gross sum g at the rate r, in single precision and in this order of steps.
+float vatOf(float gross, float rate);
+
+// Writes the amount fields, the VAT fields and the image of an entry from its signed gross
+// amount (negative for an expense); the VAT is computed at `rate` when `withVat`. Kind, tag,
+// rate and `amount` are left to the caller.
+void writeAmountFields(Item &item, float signedAmount, bool withVat, float rate);
+
+} // namespace ImportMath

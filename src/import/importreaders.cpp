@@ -1,0 +1,164 @@
+#include "import/importreaders.h"
+
+#include <QList>
+#include <QString>
+#include <charconv>
+
+namespace ImportReaders {
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+std::optional<double> parsedDecimalNumberfromString(QStringView text)
+{
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isDigit(text[i])) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return std::nullopt;
+    const bool negative = text.left(first).contains(QLatin1Char('-'))
+                          || text.mid(last + 1).contains(QLatin1Char('-'));
+
+    // The runs of other characters between the digits, and where each ends.
+    struct Run
+    {
+        QStringView text;
+        qsizetype end;
+    };
+    QList<Run> runs;
+    for (qsizetype i = first; i <= last;) {
+        if (isDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (!isDigit(text[i]))
+            ++i;
+        runs.append({text.mid(start, i - start), i});
+    }
+    qsizetype decimalEnd = -1; // the decimal mark's run ends here
+    if (!runs.isEmpty()) {
+        const QStringView mark = runs.last().text;
+        int occurrences = 0;
+        for (const Run &run : runs)
+            occurrences += run.text == mark ? 1 : 0;
+        if (occurrences == 1)
+            decimalEnd = runs.last().end;
+    }
+    QByteArray number;
+    number.reserve(last - first + 3);
+    if (negative)
+        number.append('-');
+    for (qsizetype i = first; i <= last; ++i) {
+        if (i == decimalEnd)
+            number.append('.');
+        if (isDigit(text[i]))
+            number.append(char(text[i].unicode()));
+    }
+    double value = 0.0;
+    const auto result = std::from_chars(number.constData(), number.constData() + number.size(), value);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<float> rateFromText(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return 0.0f;
+    qsizetype i = 0;
+    QByteArray number;
+    if (trimmed[i] == QLatin1Char('+') || trimmed[i] == QLatin1Char('-')) {
+        if (trimmed[i] == QLatin1Char('-'))
+            number.append('-');
+        ++i;
+    }
+    bool digits = false;
+    while (i < trimmed.size() && isDigit(trimmed[i])) {
+        number.append(char(trimmed[i++].unicode()));
+        digits = true;
+    }
+    if (i < trimmed.size() && trimmed[i] == QLatin1Char('.')) {
+        number.append('.');
+        ++i;
+        while (i < trimmed.size() && isDigit(trimmed[i])) {
+            number.append(char(trimmed[i++].unicode()));
+            digits = true;
+        }
+    } else if (digits && i < trimmed.size() && trimmed[i] == QLatin1Char(',')) {
+        // A German decimal comma: only a fraction of zeros leaves the whole part right.
+        ++i;
+        while (i < trimmed.size() && isDigit(trimmed[i])) {
+            if (trimmed[i] != QLatin1Char('0'))
+                return std::nullopt;
+            ++i;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    float value = 0.0f;
+    const auto result = std::from_chars(number.constData(), number.constData() + number.size(), value);
+    if (result.ec != std::errc())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QDate> parsedDateFromString(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    QList<QStringView> pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= trimmed.size(); ++i) {
+        if (i == trimmed.size() || !isDigit(trimmed[i])) {
+            pieces.append(trimmed.mid(start, i - start));
+            start = i + 1;
+            if (pieces.size() == 3)
+                break;
+        }
+    }
+    if (pieces.size() < 3)
+        return std::nullopt;
+    int numbers[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        // Longer groups are no part of a date and would overflow.
+        if (pieces[k].size() > 4)
+            return std::nullopt;
+        for (QChar c : pieces[k])
+            numbers[k] = numbers[k] * 10 + (c.unicode() - '0');
+    }
+    int year, month, day;
+    qsizetype yearDigits;
+    if (numbers[0] > 31) {
+        year = numbers[0], month = numbers[1], day = numbers[2];
+        yearDigits = pieces[0].size();
+    } else if (numbers[1] > 12) {
+        year = numbers[2], month = numbers[0], day = numbers[1];
+        yearDigits = pieces[2].size();
+    } else {
+        year = numbers[2], month = numbers[1], day = numbers[0];
+        yearDigits = pieces[2].size();
+    }
+    if (yearDigits == 0)
+        return std::nullopt;
+    if (yearDigits <= 2)
+        year += 2000;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace ImportReaders

@@ -1,0 +1,391 @@
+#include "import/invoiceimport.h"
+
+#include "import/plistcheck.h"
+#include "model/recordkeys.h"
+#include "platform/listcontroller.h"
+
+#include <QObject>
+#include <QSet>
+#include <algorithm>
+
+namespace InvoiceImport {
+
+namespace {
+
+using PlistCheck::Kind;
+
+QString invoiceLabel(qsizetype i)
+{
+    return QObject::tr("Rechnung %1").arg(i + 1);
+}
+
+QString lineLabel(qsizetype i, qsizetype j)
+{
+    return QObject::tr("Rechnung %1, Posten %2").arg(i + 1).arg(j + 1);
+}
+
+struct KeyRule
+{
+    const char *key;
+    Kind kind;
+    bool required;
+};
+
+QString checkAll(const QVariantMap &map, std::initializer_list<KeyRule> rules, const QString &record)
+{
+    for (const KeyRule &rule : rules) {
+        const QString fault = PlistCheck::check(map, QString::fromLatin1(rule.key), rule.kind,
+                                                rule.required, record);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    return QString();
+}
+
+Result<QVariantList> checkInvoices(const QVariant &root, std::initializer_list<KeyRule> invoiceRules,
+                                   std::initializer_list<KeyRule> lineRules)
+{
+    if (root.typeId() != QMetaType::QVariantList)
+        return Result<QVariantList>::failure(QObject::tr("keine Liste von Rechnungen"));
+    const QVariantList invoices = root.toList();
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        if (invoices[i].typeId() != QMetaType::QVariantMap)
+            return Result<QVariantList>::failure(
+                QObject::tr("%1: keine Rechnung").arg(invoiceLabel(i)));
+        const QVariantMap invoice = invoices[i].toMap();
+        QString fault = checkAll(invoice, invoiceRules, invoiceLabel(i));
+        if (!fault.isEmpty())
+            return Result<QVariantList>::failure(fault);
+        const QVariantList lines = invoice.value(QStringLiteral("items")).toList();
+        for (qsizetype j = 0; j < lines.size(); ++j) {
+            fault = checkAll(lines[j].toMap(), lineRules, lineLabel(i, j));
+            if (!fault.isEmpty())
+                return Result<QVariantList>::failure(fault);
+        }
+    }
+    return Result<QVariantList>::success(invoices);
+}
+
+ItemPtr newIncome(const QVariantMap &invoice, const Choice &choice)
+{
+    auto item = std::make_shared<Item>();
+    ImportFields::setInt(*item, ItemKey::kind, 2);
+    item->setValue(ItemKey::misc6, Value::other(invoice));
+    if (choice.account)
+        ImportFields::setText(*item, ItemKey::account, *choice.account);
+    if (choice.category)
+        ImportFields::setText(*item, ItemKey::group, *choice.category);
+    return item;
+}
+
+// The rate of a GrandTotal line: 0 for none, else a configured rate's tag, or a fault.
+struct LineRate
+{
+    int tag = 0;
+    float rate = 0.0f;
+};
+
+std::optional<LineRate> grandTotalRate(const QVariantMap &line, const ConfiguredRates &rates)
+{
+    const QVariant value = line.value(QStringLiteral("taxPercentage"));
+    const float p = value.isValid() ? float(value.toDouble()) : 0.0f;
+    if (p == 0.0f)
+        return LineRate{};
+    const int tag = rates.tagFor(p);
+    if (tag == 0)
+        return std::nullopt;
+    return LineRate{tag, p};
+}
+
+QString rateText(const QVariant &value)
+{
+    return QLocale(QLocale::German, QLocale::Germany).toString(value.toDouble(), 'g', 6);
+}
+
+void setVat(Item &item, const LineRate &rate)
+{
+    if (rate.tag == 0)
+        return;
+    ImportFields::setBool(item, ItemKey::taxBool, true);
+    ImportFields::setFloat(item, ItemKey::taxPerecent, rate.rate);
+    ImportFields::setInt(item, ItemKey::taxTag, rate.tag);
+}
+
+QVariantMap invoiceOf(const Item &item)
+{
+    return item.value(ItemKey::misc6).toVariant().toMap();
+}
+
+} // namespace
+
+Result<QVariantList> checkGrandTotal(const QVariant &root)
+{
+    return checkInvoices(root,
+                         {{"uid", Kind::TextOrInteger, true},
+                          {"gross", Kind::Number, true},
+                          {"items", Kind::ArrayOfDictionaries, true},
+                          {"name", Kind::TextOrInteger, false},
+                          {"clientName", Kind::Text, false},
+                          {"url", Kind::Text, false},
+                          {"dateDue", Kind::Date, false},
+                          {"datePaid", Kind::Date, false},
+                          {"dateSent", Kind::Date, false}},
+                         {{"uid", Kind::TextOrInteger, true},
+                          {"cost", Kind::Number, true},
+                          {"name", Kind::Text, false},
+                          {"taxPercentage", Kind::Number, false}});
+}
+
+Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalKind kind,
+                                       const ConfiguredRates &rates, const Choice &choice)
+{
+    QList<ItemPtr> items;
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        const QVariantMap invoice = invoices[i].toMap();
+        const QString client = PlistCheck::text(invoice.value(QStringLiteral("clientName")));
+        const QString number = PlistCheck::text(invoice.value(QStringLiteral("name")));
+        const QVariantList lines = invoice.value(QStringLiteral("items")).toList();
+        std::optional<LineRate> invoiceRate;
+        for (qsizetype j = 0; j < lines.size(); ++j) {
+            const QVariantMap line = lines[j].toMap();
+            const std::optional<LineRate> rate = grandTotalRate(line, rates);
+            if (!rate) {
+                return Result<QList<ItemPtr>>::failure(
+                    QObject::tr("%1: Steuersatz %2 % ist in den Einstellungen nicht eingerichtet")
+                        .arg(lineLabel(i, j),
+                             rateText(line.value(QStringLiteral("taxPercentage")))));
+            }
+            if (kind == GrandTotalKind::PerLine) {
+                ItemPtr item = newIncome(invoice, choice);
+                ImportFields::setText(*item, ItemKey::title,
+                                QStringLiteral("%1 | %2").arg(
+                                    client, PlistCheck::text(line.value(QStringLiteral("name")))));
+                ImportFields::setText(*item, ItemKey::number, number);
+                ImportFields::setText(*item, ItemKey::misc3, PlistCheck::text(line.value(QStringLiteral("uid"))));
+                ImportFields::setFloat(*item, ItemKey::amount, float(line.value(QStringLiteral("cost")).toDouble()));
+                setVat(*item, *rate);
+                items.append(item);
+                continue;
+            }
+            if (invoiceRate && invoiceRate->tag != rate->tag) {
+                return Result<QList<ItemPtr>>::failure(
+                    QObject::tr("%1 hat Posten mit verschiedenen Steuersätzen. Bitte importiere "
+                                "sie mit „Einzelne Posten anlegen …“.")
+                        .arg(invoiceLabel(i)));
+            }
+            invoiceRate = rate;
+        }
+        if (kind == GrandTotalKind::PerInvoice) {
+            ItemPtr item = newIncome(invoice, choice);
+            ImportFields::setText(*item, ItemKey::title, client);
+            ImportFields::setText(*item, ItemKey::number, number);
+            ImportFields::setText(*item, ItemKey::misc3, PlistCheck::text(invoice.value(QStringLiteral("uid"))));
+            ImportFields::setFloat(*item, ItemKey::amount, float(invoice.value(QStringLiteral("gross")).toDouble()));
+            if (invoiceRate)
+                setVat(*item, *invoiceRate);
+            items.append(item);
+        }
+    }
+    return Result<QList<ItemPtr>>::success(items);
+}
+
+Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const QDateTime &now)
+{
+    const char *key = source == DueDate ? "dateDue"
+                      : source == PaidDate ? "datePaid"
+                      : source == SentDate ? "dateSent"
+                                           : nullptr;
+    if (!key)
+        return Result<void>::success();
+    if (source == PaidDate) {
+        for (const ItemPtr &item : items) {
+            if (!invoiceOf(*item).contains(QStringLiteral("datePaid"))) {
+                return Result<void>::failure(QObject::tr(
+                    "Nicht alle der Rechnungen, die du importieren möchtest, wurden in GrandTotal "
+                    "als bezahlt markiert. Um Fehler und Duplikate in Kolvar zu vermeiden, können "
+                    "diese Daten nicht mit ausgewähltem Bezahldatum importiert werden."));
+            }
+        }
+    }
+    for (const ItemPtr &item : items) {
+        const QVariant date = invoiceOf(*item).value(QString::fromLatin1(key));
+        item->setValue(ItemKey::date,
+                       Value::date(date.isValid() ? date.toDateTime() : now));
+        ImportFields::setText(*item, ItemKey::misc6, QString());
+    }
+    return Result<void>::success();
+}
+
+Result<QVariantList> checkLumo(const QVariant &root)
+{
+    return checkInvoices(root,
+                         {{"items", Kind::ArrayOfDictionaries, true},
+                          {"title", Kind::Text, false},
+                          {"number", Kind::TextOrInteger, false},
+                          {"address", Kind::Text, false},
+                          {"tax1Percent", Kind::Number, false},
+                          {"tax2Percent", Kind::Number, false},
+                          {"tax3Percent", Kind::Number, false},
+                          {"status", Kind::Integer, false},
+                          {"due", Kind::Date, false},
+                          {"paid", Kind::Date, false},
+                          {"sent", Kind::Date, false}},
+                         {{"amount", Kind::Number, true},
+                          {"title", Kind::Text, false},
+                          {"isTax1Applied", Kind::Bool, false},
+                          {"isTax2Applied", Kind::Bool, false},
+                          {"isTax3Applied", Kind::Bool, false}});
+}
+
+QString firstParagraph(const QString &address)
+{
+    for (qsizetype i = 0; i < address.size(); ++i) {
+        const char16_t c = address[i].unicode();
+        if (c == u'\n' || c == u'\r' || c == u'\u2029')
+            return address.left(i);
+    }
+    return address;
+}
+
+Result<QList<ItemPtr>> buildLumo(const QVariantList &invoices, const ConfiguredRates &rates,
+                                 const Choice &choice)
+{
+    QList<ItemPtr> items;
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        const QVariantMap invoice = invoices[i].toMap();
+        const QString client = firstParagraph(PlistCheck::text(invoice.value(QStringLiteral("address"))));
+        const QString invoiceTitle = PlistCheck::text(invoice.value(QStringLiteral("title")));
+        const QString number = PlistCheck::text(invoice.value(QStringLiteral("number")));
+        float percents[3];
+        for (int k = 0; k < 3; ++k) {
+            // The invoice's rates are fractions of 1, in single precision as stored.
+            percents[k] = float(invoice.value(QStringLiteral("tax%1Percent").arg(k + 1)).toDouble())
+                          * 100.0f;
+        }
+        const QVariantList lines = invoice.value(QStringLiteral("items")).toList();
+        for (qsizetype j = 0; j < lines.size(); ++j) {
+            const QVariantMap line = lines[j].toMap();
+            ItemPtr item = newIncome(invoice, choice);
+            ImportFields::setText(*item, ItemKey::title,
+                            QStringLiteral("%1 | %2 | %3")
+                                .arg(invoiceTitle, client,
+                                     PlistCheck::text(line.value(QStringLiteral("title")))));
+            ImportFields::setText(*item, ItemKey::number, number);
+            ImportFields::setFloat(*item, ItemKey::amount, float(line.value(QStringLiteral("amount")).toDouble()));
+            // The highest-numbered applied rate decides; a rate of 0 is no VAT.
+            for (int k = 0; k < 3; ++k) {
+                if (!line.value(QStringLiteral("isTax%1Applied").arg(k + 1)).toBool()
+                    || percents[k] == 0.0f)
+                    continue;
+                const int tag = rates.tagForHundredths(percents[k]);
+                if (tag == 0) {
+                    return Result<QList<ItemPtr>>::failure(
+                        QObject::tr("%1: Steuersatz %2 % ist in den Einstellungen nicht "
+                                    "eingerichtet")
+                            .arg(lineLabel(i, j),
+                                 QLocale(QLocale::German, QLocale::Germany)
+                                     .toString(double(percents[k]), 'f', 2)));
+                }
+                setVat(*item, LineRate{tag, *rates.rateOf(tag)});
+            }
+            items.append(item);
+        }
+    }
+    return Result<QList<ItemPtr>>::success(items);
+}
+
+Result<void> applyLumoDate(const QList<ItemPtr> &items, int source)
+{
+    const char *key = source == DueDate ? "due"
+                      : source == PaidDate ? "paid"
+                      : source == SentDate ? "sent"
+                                           : nullptr;
+    if (!key)
+        return Result<void>::success();
+    QList<QDateTime> dates;
+    dates.reserve(items.size());
+    for (const ItemPtr &item : items) {
+        const QVariantMap invoice = invoiceOf(*item);
+        const QString number = PlistCheck::text(invoice.value(QStringLiteral("number")));
+        if (source == PaidDate && invoice.value(QStringLiteral("status")).toLongLong() != 3) {
+            return Result<void>::failure(
+                QObject::tr("Eine/oder mehrere Rechnungen ist/sind noch nicht als bezahlt "
+                            "markiert. Dementsprechend kann auch kein Zahlungseingang als Datum "
+                            "verwendet werden.")
+                + QStringLiteral("\n\n") + QObject::tr("Rechnung „%1“").arg(number));
+        }
+        const QVariant date = invoice.value(QString::fromLatin1(key));
+        if (!date.isValid()) {
+            return Result<void>::failure(
+                QObject::tr("Rechnung „%1“ hat kein solches Datum. Es wurde kein Datum geändert.")
+                    .arg(number));
+        }
+        dates.append(date.toDateTime());
+    }
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i]->setValue(ItemKey::date, Value::date(dates[i]));
+    return Result<void>::success();
+}
+
+void lookUpAccounts(const QList<ItemPtr> &items, const RecordList<Account> &accounts)
+{
+    if (!accounts || accounts->isEmpty())
+        return;
+    for (const ItemPtr &item : items) {
+        const QString title = item->text(ItemKey::account);
+        for (const std::shared_ptr<Account> &account : *accounts) {
+            if (account->text(AccountKey::title) != title)
+                continue;
+            if (!account->value(AccountKey::title).isNull())
+                ImportFields::setText(*item, ItemKey::account, account->text(AccountKey::title));
+            if (!account->value(AccountKey::number).isNull())
+                ImportFields::setText(*item, ItemKey::accountNumber, account->text(AccountKey::number));
+            break;
+        }
+    }
+}
+
+void computeVat(const QList<ItemPtr> &items)
+{
+    for (const ItemPtr &item : items) {
+        const float a = float(item->floatValue(ItemKey::amount));
+        const bool withVat = item->boolValue(ItemKey::taxBool);
+        ImportMath::writeAmountFields(*item, a, withVat,
+                                      float(item->floatValue(ItemKey::taxPerecent)));
+        if (!withVat)
+            ImportFields::setInt(*item, ItemKey::taxTag, 0);
+    }
+}
+
+Split dropPresent(const QList<ItemPtr> &preview, const QList<RecordPtr> &periodItems)
+{
+    QSet<QString> present;
+    for (const RecordPtr &record : periodItems) {
+        const QString id = record->text(ItemKey::misc3);
+        if (!id.isEmpty())
+            present.insert(id);
+    }
+    Split split;
+    for (const ItemPtr &item : preview) {
+        const QString id = item->text(ItemKey::misc3);
+        if (!id.isEmpty() && present.contains(id)) {
+            split.skipped.append(item);
+            continue;
+        }
+        if (!id.isEmpty())
+            present.insert(id);
+        split.toAppend.append(item);
+    }
+    return split;
+}
+
+void sortByNumber(QList<ItemPtr> &items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const ItemPtr &a, const ItemPtr &b) {
+        return ListController::compareValues(a->value(ItemKey::number), b->value(ItemKey::number),
+                                             ListController::TextOrder::Literal)
+               < 0;
+    });
+}
+
+} // namespace InvoiceImport

@@ -1,0 +1,61 @@
+#include "import/plistcheck.h"
+
+#include <QDateTime>
+#include <QObject>
+
+namespace PlistCheck {
+
+bool isNumber(const QVariant &value)
+{
+    return value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Double;
+}
+
+QString text(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    if (value.typeId() == QMetaType::LongLong)
+        return QString::number(value.toLongLong());
+    return QString();
+}
+
+QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
+              const QString &record)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) {
+        return required ? QObject::tr("%1: „%2“ fehlt").arg(record, key) : QString();
+    }
+    const QVariant &value = *it;
+    bool fits = false;
+    switch (kind) {
+    case Kind::Text:
+        fits = value.typeId() == QMetaType::QString;
+        break;
+    case Kind::Number:
+        fits = isNumber(value);
+        break;
+    case Kind::Integer:
+        fits = value.typeId() == QMetaType::LongLong;
+        break;
+    case Kind::TextOrInteger:
+        fits = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::LongLong;
+        break;
+    case Kind::Bool:
+        fits = value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::LongLong;
+        break;
+    case Kind::Date:
+        fits = value.typeId() == QMetaType::QDateTime;
+        break;
+    case Kind::ArrayOfDictionaries:
+        fits = value.typeId() == QMetaType::QVariantList;
+        if (fits) {
+            for (const QVariant &element : value.toList())
+                fits = fits && element.typeId() == QMetaType::QVariantMap;
+        }
+        break;
+    }
+    return fits ? QString() : QObject::tr("%1: „%2“ hat einen unpassenden Wert").arg(record, key);
+}
+
+} // namespace PlistCheck

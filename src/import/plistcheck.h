@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Strict checks of the records in an export file: each key read must hold the kind of value the
+// importer expects. Messages name the record and the key ("Rechnung 3: „gross“ fehlt").
+namespace PlistCheck {
+
+enum class Kind { Text, Number, Integer, TextOrInteger, Bool, Date, ArrayOfDictionaries };
+
+// Empty when `map` holds `key` of `kind` (or lacks an optional one); else the German reason.
+QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
+              const QString &record);
+
+bool isNumber(const QVariant &value);
+// A text as stored: texts as they are, integers in decimal, anything else (absent) empty.
+QString text(const QVariant &value);
+
+} // namespace PlistCheck

@@ -1,0 +1,298 @@
+#include "ledgers/allowanceledger.h"
+
+#include "entries/vatcalculation.h"
+#include "foundation/localtime.h"
+#include "ledgers/cashbookledger.h"
+#include "ledgers/ledgertext.h"
+#include "model/account.h"
+#include "model/recordkeys.h"
+#include "platform/listcontroller.h"
+#include "platform/settings.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcAllowance, "kolvar.ledgers.allowance")
+
+namespace AllowanceLedger {
+
+namespace K = AllowanceKey;
+
+const QString Messages::note = QStringLiteral(
+    "Kolvar war noch nie - und wird es auch nie sein - für Menschen konzipiert, die Teile ihrer "
+    "wertvollen Lebenszeit damit verbringen, ihre Steuererklärung mehr schlecht als recht selber "
+    "zu verbrechen.\n\n"
+    "Die Liste der Abschreibungen ist eine zusätzliche Hilfe für deinen Überblick, keine "
+    "vollständige Lösung für jeden denkbaren Fall der Abschreibung.\n\n"
+    "Du musst wissen, was du tust: Nutzungsdauer und Beginn der Abschreibung legst du selbst "
+    "fest, Kolvar rechnet nur mit dem, was du angibst.\n\n"
+    "Beim Hinzufügen bucht Kolvar auf Wunsch einen Ausgleichsposten auf das Konto ZZ 9999, damit "
+    "im ersten Jahr nur der Teil des Kaufpreises als Ausgabe zählt, der auf dieses Jahr "
+    "entfällt.\n\n"
+    "Dieser Ausgleichsposten kann nicht bearbeitet werden. Lösche ihn nicht und entferne das "
+    "Konto ZZ 9999 nicht aus deinem Kontenrahmen.\n\n"
+    "In jedem folgenden Jahr wählst du die Abschreibung aus und buchst den Jahresbetrag als "
+    "neuen Posten.\n\n"
+    "So stimmt auch der Bericht Gewinnermittlung wieder.");
+
+QList<std::pair<int, QString>> usefulLives()
+{
+    QList<std::pair<int, QString>> lives{{0, QStringLiteral("Bitte wählen …")},
+                                         {1, QStringLiteral("1 Jahr")}};
+    for (int years : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25, 33, 50})
+        lives.append({years, QStringLiteral("%1 Jahre").arg(years)});
+    return lives;
+}
+
+QList<std::pair<int, QString>> firstYearRules()
+{
+    static const char *const months[] = {"Februar", "März",      "April",   "Mai",
+                                         "Juni",    "Juli",      "August",  "September",
+                                         "Oktober", "November",  "Dezember"};
+    QList<std::pair<int, QString>> rules{{1, QStringLiteral("Ganze Jahresrate (ab Januar)")}};
+    for (int s = 2; s <= 12; ++s)
+        rules.append({s, QStringLiteral("Anteilig ab %1").arg(QString::fromUtf8(months[s - 2]))});
+    rules.append({13, QStringLiteral("Ganze Jahresrate")});
+    rules.append({14, QStringLiteral("Halbe Jahresrate")});
+    return rules;
+}
+
+Calculation calculateVoid(const Item &entry, qint64 years, qint64 split,
+                          float previousCompensation)
+{
+    Calculation c;
+    c.netto = float(double(float(entry.floatValue(ItemKey::expenseWithout))) * -1.0);
+    c.tax = float(entry.floatValue(ItemKey::taxFee));
+    const float n = float(years);
+    c.rate = c.netto / n;
+    c.compensationAmount = previousCompensation;
+    if (split == 1 || split == 13) {
+        c.compensationAmount = c.netto - c.rate;
+    } else if (split >= 2 && split <= 12) {
+        const float monthly = c.rate / 12.0f;
+        const float firstYear = monthly * float(13 - split);
+        c.compensationAmount = c.netto - firstYear;
+    } else if (split == 14) {
+        const float half = c.rate / 2.0f;
+        c.compensationAmount = c.netto - half;
+    }
+    qCDebug(lcAllowance, "Ausgleichsbetrag: %f", double(c.compensationAmount));
+    c.title = entry.text(ItemKey::title);
+    // The last year of use: whole calendar years after the purchase, so the year of an asset
+    // bought early in January is right.
+    const QDateTime bought = entry.value(ItemKey::date).toDateTime().toLocalTime();
+    c.endDate = bought.isValid() ? LocalTime::addMonths(bought, (years - 1) * 12) : QDateTime();
+    return c;
+}
+
+SetUp ensureCompensationAccount(ListController &accounts)
+{
+    if (accounts.content().isNull() || accounts.content().size() == 0)
+        return SetUp::NoAccounts;
+    const RecordListRef list = accounts.content();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list.at(i) && list.at(i)->text(AccountKey::number) == compensationNumber)
+            return SetUp::Present;
+    }
+    const RecordPtr account = accounts.newObject();
+    account->setValue(AccountKey::number, Value::text(compensationNumber));
+    account->setValue(AccountKey::title, Value::text(compensationAccountTitle));
+    accounts.addObject(account);
+    return SetUp::Added;
+}
+
+bool acceptsEntry(const Item &entry)
+{
+    return entry.integerValue(ItemKey::kind) != 2;
+}
+
+static QString yearOf(const QDateTime &date)
+{
+    return date.isValid() ? date.toLocalTime().toString(u"yyyy") : QString();
+}
+
+AllowancePtr addAsset(ListController &assets, Item &entry, const Calculation &calculation,
+                      const QString &comment, const QString &duePeriod)
+{
+    entry.setValue(ItemKey::misc8, Value::text(marker));
+    auto asset = std::dynamic_pointer_cast<Allowance>(assets.newObject());
+    if (!asset)
+        return {};
+    const Value bought = entry.value(ItemKey::date);
+    asset->setValue(K::comment, Value::text(comment));
+    asset->setValue(K::duePeriod, Value::text(duePeriod));
+    asset->setValue(K::titel, Value::text(calculation.title));
+    asset->setValue(K::sumComplete, Value::fromFloat(calculation.netto));
+    asset->setValue(K::sumPerYear, Value::fromFloat(calculation.rate));
+    asset->setValue(K::dateCreated, bought);
+    asset->setValue(K::endDate, calculation.endDate.isValid() ? Value::date(calculation.endDate)
+                                                              : Value::now());
+    asset->setValue(K::taxAmount, Value::fromFloat(calculation.tax));
+    asset->setValue(K::creationYear, Value::text(yearOf(bought.toDateTime())));
+    asset->setValue(K::dueYear, Value::text(yearOf(calculation.endDate)));
+    assets.addObject(asset);
+    return asset;
+}
+
+ItemPtr createCompensationItem(const Compensation &compensation)
+{
+    if (!compensation.period)
+        return {};
+    Thelist &period = *compensation.period;
+    if (!period.items())
+        period.setItems(makeList<Item>());
+    auto item = std::make_shared<Item>();
+    const Value amount = Value::fromFloat(compensation.amount);
+    item->setValue(ItemKey::date, compensation.date);
+    item->setValue(ItemKey::kind, Value::fromInteger(1));
+    item->setValue(ItemKey::taxBool, Value::fromBool(false));
+    item->setValue(ItemKey::expenseWith, amount);
+    item->setValue(ItemKey::expenseWithout, amount);
+    item->setValue(ItemKey::finalAmountWithout, amount);
+    item->setValue(ItemKey::finalAmount, amount);
+    item->setValue(ItemKey::title,
+                   Value::text(QStringLiteral("Ausgl. Abschr. %1").arg(compensation.title)));
+    item->setValue(ItemKey::accountNumber, Value::text(compensationNumber));
+    item->setValue(ItemKey::account, Value::text(compensationAccountTitle));
+    period.items()->append(item);
+    RecordEvents::listChanged(period.items());
+    return item;
+}
+
+ItemPtr createNewItemFromAllowance(Thelist &period, const Allowance &asset, const VatRates &rates)
+{
+    if (!period.items())
+        period.setItems(makeList<Item>());
+    auto item = std::make_shared<Item>();
+    const float yearly = float(asset.floatValue(K::sumPerYear));
+    item->setValue(ItemKey::kind, Value::fromInteger(1));
+    item->setValue(ItemKey::taxBool, Value::fromBool(false));
+    item->setValue(ItemKey::amount, Value::fromFloat(yearly));
+    item->setValue(ItemKey::title,
+                   Value::text(QStringLiteral("Abschreibung %1").arg(asset.text(K::titel))));
+    VatCalculation::calculate(*item, yearly, rates);
+    period.items()->append(item);
+    RecordEvents::listChanged(period.items());
+    return item;
+}
+
+// --- Print and CSV -------------------------------------------------------------------------------
+
+namespace {
+
+QString assetAmount(float value)
+{
+    return LedgerText::amount(value, value > 1000);
+}
+
+QString vatAmount(float value)
+{
+    return value > 0 ? LedgerText::amount(value, value >= 1000) : QString();
+}
+
+QString assetTable(const QString &number, const QString &date, const QString &title,
+                   const QString &comment, const QString &perYear, const QString &vat,
+                   const QString &begin, const QString &end, const QString &period,
+                   const QString &total, bool header)
+{
+    using LedgerPrint::cell;
+    return LedgerPrint::table(
+        cell(24, "right", nullptr, QStringLiteral("<b>%1</b>").arg(number)) +
+            cell(4, "left", nullptr, QString()) + cell(36, "left", "HelveticaNeue-Light", date) +
+            cell(454, "left", "HelveticaNeue",
+                 QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>%3")
+                     .arg(title, comment, header ? QStringLiteral("&nbsp;") : QString())) +
+            cell(54, "right", nullptr,
+                 QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>").arg(perYear, vat)) +
+            cell(6, "left", nullptr, QString()) +
+            cell(24, "left", "HelveticaNeue-Light", begin) + cell(38, "left", nullptr, end),
+        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
+            cell(36, "left", nullptr, QString()) + cell(454, "left", nullptr, period) +
+            cell(94, "right", nullptr, total) + cell(6, "left", nullptr, QString()) +
+            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()),
+        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
+            cell(36, "left", nullptr, QString()) +
+            cell(454, "left", "HelveticaNeue-Light", QString()) +
+            cell(54, "right", "HelveticaNeue-Light", QString()) +
+            cell(6, "left", "HelveticaNeue-Light", QString()) +
+            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()));
+}
+
+} // namespace
+
+QString headHtml(const QString &company, const QString &taxID, const QDate &today)
+{
+    return LedgerPrint::tabSourceView +
+           QStringLiteral("<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">%1</span></h2>"
+                          "<h3><small>Steuernummer: %2</small></h3><small><span "
+                          "style=\"font-family: 'HelveticaNeue-Light';\">Datum: %3</span></small>"
+                          "<br><br><br><br><h3><b>Abschreibungen und GWGs</b></h3></font>")
+               .arg(company.toHtmlEscaped(), taxID.toHtmlEscaped(), LedgerText::mediumDate(today));
+}
+
+QString columnHeaderHtml()
+{
+    return assetTable(QStringLiteral("Nr."), QStringLiteral("Datum"), QStringLiteral("Posten"),
+                      QStringLiteral("Kommentar"), QStringLiteral("pro Jahr"),
+                      QStringLiteral("Steuern"), QStringLiteral("Beginn"), QStringLiteral("Ende"),
+                      QStringLiteral("Dauer"), QStringLiteral("Summe"), true);
+}
+
+QString assetHtml(const Allowance &asset, qint64 number, bool unshortened)
+{
+    return assetTable(QString::number(number), LedgerText::shortDate(asset.value(K::dateCreated)),
+                      LedgerText::printText(asset.text(K::titel), 79, unshortened),
+                      LedgerText::printText(asset.text(K::comment), 89, unshortened),
+                      assetAmount(float(asset.floatValue(K::sumPerYear))),
+                      vatAmount(float(asset.floatValue(K::taxAmount))),
+                      asset.text(K::creationYear).toHtmlEscaped(),
+                      asset.text(K::dueYear).toHtmlEscaped(),
+                      asset.text(K::duePeriod).toHtmlEscaped(),
+                      assetAmount(float(asset.floatValue(K::sumComplete))), false);
+}
+
+LedgerPrint::Report report(const QList<RecordPtr> &assets, const Settings &settings,
+                           const QDate &today)
+{
+    using LedgerPrint::Block;
+    const QString company = settings.stringForKey(CashBookLedger::Keys::company);
+    const bool unshortened = settings.boolForKey(CashBookLedger::Keys::unshortened);
+    LedgerPrint::Report report;
+    report.items = LedgerPrint::printItemArrayWithTitle(
+        headHtml(company, settings.stringForKey(CashBookLedger::Keys::taxID), today));
+    report.items.append(LedgerPrint::block(columnHeaderHtml(), Block::ColumnHeader));
+    report.items.append(LedgerPrint::block(LedgerPrint::separatorHtml(), Block::Separator));
+    qint64 number = 0;
+    for (const RecordPtr &record : assets) {
+        const auto *asset = dynamic_cast<const Allowance *>(record.get());
+        if (!asset)
+            continue;
+        ++number;
+        report.items.append(LedgerPrint::block(assetHtml(*asset, number, unshortened),
+                                               number % 2 == 0 ? Block::EvenRow : Block::OddRow));
+    }
+    report.footer =
+        QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  %1  |  Abschreibungen und GWGs")
+            .arg(company);
+    return report;
+}
+
+QString csvText(const QList<RecordPtr> &assets)
+{
+    QString text;
+    for (const RecordPtr &record : assets) {
+        const Record &asset = *record;
+        text += LedgerText::csvField(LedgerText::mediumDate(asset.value(K::dateCreated)));
+        text += LedgerText::csvField(asset.text(K::titel));
+        text += LedgerText::csvField(assetAmount(float(asset.floatValue(K::sumComplete))));
+        text += LedgerText::csvField(vatAmount(float(asset.floatValue(K::taxAmount))));
+        text += LedgerText::csvField(asset.text(K::duePeriod));
+        text += LedgerText::csvField(asset.text(K::creationYear));
+        text += LedgerText::csvField(asset.text(K::dueYear));
+        text += LedgerText::csvField(assetAmount(float(asset.floatValue(K::sumPerYear))));
+        text += LedgerText::csvField(asset.text(K::comment));
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace AllowanceLedger

@@ -1,0 +1,338 @@
+#include "ledgers/cashbookledger.h"
+
+#include "entries/vatcalculation.h"
+#include "ledgers/ledgertext.h"
+#include "model/recordkeys.h"
+#include "platform/listcontroller.h"
+#include "platform/settings.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcCashBook, "kolvar.ledgers.cashbook")
+
+namespace CashBookLedger {
+
+namespace K = CashBookItemKey;
+
+namespace {
+
+// Appends a new entry to the book's own list, whichever book the controller shows at the
+// moment, and numbers it by the count of the book's entries.
+CashBookItemPtr appendEntry(ListController &entries, Cashbook &book)
+{
+    if (!book.items())
+        book.setItems(makeList<CashBookItem>());
+    auto entry = std::make_shared<CashBookItem>();
+    book.items()->append(entry);
+    entry->setValue(K::nummer, Value::fromInt(qint32(book.items()->size())));
+    RecordEvents::listChanged(book.items());
+    if (entries.content().identity() == book.items().get())
+        entries.setSelectedObjects({entry});
+    return entry;
+}
+
+void setBalance(Cashbook &book, CashBookItem *entry, float balance)
+{
+    if (entry)
+        entry->setValue(K::kassenbestand, Value::fromFloat(balance));
+    book.setValue(CashbookKey::kassenbestand, Value::fromFloat(balance));
+}
+
+} // namespace
+
+void prepare(ListController &entries)
+{
+    entries.setSortDescriptors({{K::nummer}});
+}
+
+float journalAmount(const Item &entry)
+{
+    const Value amount = entry.value(ItemKey::amount);
+    if (amount.isText())
+        return VatCalculation::parseSum(amount.toString()).value_or(0.0f);
+    return float(amount.floatValue());
+}
+
+bool checkPossibillity(float balance, const Item &entry)
+{
+    if (entry.integerValue(ItemKey::kind) != 1)
+        return true;
+    const float difference = balance - journalAmount(entry);
+    return double(difference) >= -0.001;
+}
+
+CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
+                         const QString &title, const QString &beleg, const QString &konto)
+{
+    const float balance = float(book.floatValue(CashbookKey::kassenbestand));
+    if (!checkPossibillity(balance, journal))
+        return {};
+    journal.setValue(ItemKey::misc9, Value::text(marker));
+    const CashBookItemPtr entry = appendEntry(entries, book);
+    entry->setValue(K::vorfall, Value::text(title));
+    entry->setValue(K::beleg, Value::text(beleg));
+    entry->setValue(K::taxRate, journal.value(ItemKey::taxPerecent));
+    entry->setValue(K::konto, Value::text(konto));
+    entry->setValue(K::taxAmount, journal.value(ItemKey::taxFee));
+    entry->setValue(K::date, journal.value(ItemKey::date));
+    const float amount = journalAmount(journal);
+    float newBalance;
+    if (journal.integerValue(ItemKey::kind) == 1) {
+        entry->setValue(K::sumAusgabe, Value::fromFloat(amount));
+        entry->setValue(K::image, Value::image(QStringLiteral("miniItemRed")));
+        newBalance = balance - amount;
+    } else {
+        entry->setValue(K::sumEinnahme, Value::fromFloat(amount));
+        entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
+        newBalance = balance + amount;
+    }
+    setBalance(book, entry.get(), newBalance);
+    entries.refresh(entry);
+    return entry;
+}
+
+CashBookItemPtr addDeposit(ListController &entries, Cashbook &book, const QString &description,
+                           float sum)
+{
+    const CashBookItemPtr entry = appendEntry(entries, book);
+    entry->setValue(K::vorfall, Value::text(description));
+    entry->setValue(K::sumEinnahme, Value::fromFloat(sum));
+    entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
+    setBalance(book, entry.get(), float(book.floatValue(CashbookKey::kassenbestand)) + sum);
+    entries.refresh(entry);
+    return entry;
+}
+
+CashbookPtr addCashBook(ListController &books, ListController &entries, const QString &title,
+                        std::optional<float> carryOver, const QString &description)
+{
+    auto book = std::dynamic_pointer_cast<Cashbook>(books.add());
+    if (!book)
+        return {};
+    book->setValue(CashbookKey::title, Value::text(title));
+    if (carryOver) {
+        const CashBookItemPtr entry = appendEntry(entries, *book);
+        entry->setValue(K::sumEinnahme, Value::fromFloat(*carryOver));
+        entry->setValue(K::vorfall, Value::text(description));
+        entry->setValue(K::nummer, Value::fromInt(1));
+        entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
+        setBalance(*book, entry.get(), *carryOver);
+        entries.rearrangeObjects();
+    }
+    books.refresh(book);
+    return book;
+}
+
+void deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr &entry)
+{
+    if (!entry || !book.items() || !book.items()->contains(entry))
+        return;
+    // What the entry took from the balance goes back, whatever its sign.
+    const float expense = float(entry->floatValue(K::sumAusgabe));
+    const float income = float(entry->floatValue(K::sumEinnahme));
+    float balance = float(book.floatValue(CashbookKey::kassenbestand));
+    if (expense != 0) {
+        qCDebug(lcCashBook, "Ausgabe: %lf", double(expense));
+        balance += expense;
+    }
+    if (income != 0) {
+        qCDebug(lcCashBook, "Einnahme: %lf", double(income));
+        balance -= income;
+    }
+    setBalance(book, nullptr, balance);
+    if (entries.content().identity() == book.items().get()) {
+        entries.removeObject(entry);
+    } else {
+        book.items()->removeOne(entry);
+        RecordEvents::listChanged(book.items());
+    }
+}
+
+// --- Print ---------------------------------------------------------------------------------------
+
+QString currencyText(const QString &title)
+{
+    if (title == QStringLiteral("€"))
+        return QStringLiteral("&euro;");
+    if (title == QStringLiteral("£"))
+        return QStringLiteral("&pound;");
+    if (title == QStringLiteral("¥"))
+        return QStringLiteral("&yen;");
+    if (title == QStringLiteral("¤"))
+        return QStringLiteral("&curren;");
+    return title.toHtmlEscaped();
+}
+
+QString headHtml(const Cashbook &book, const QString &company, const QString &taxID,
+                 const QDate &today, const QString &currency)
+{
+    const float balance = float(book.floatValue(CashbookKey::kassenbestand));
+    return LedgerPrint::tabSourceView +
+           QStringLiteral("<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">%1</span></h2>"
+                          "<h3><small>Steuernummer: %2</small></h3><small><span "
+                          "style=\"font-family: 'HelveticaNeue-Light';\">Datum: %3</span></small>"
+                          "<br><br><br><br><h3><b>Kassenbuch %4</b></h3><span style=\"font-family: "
+                          "'HelveticaNeue-Thin';\">Kassenbestand: %5 %6</span></font>")
+               .arg(company.toHtmlEscaped(), taxID.toHtmlEscaped(), LedgerText::mediumDate(today),
+                    book.text(CashbookKey::title).toHtmlEscaped(),
+                    LedgerText::amount(balance, balance >= 1000), currency);
+}
+
+namespace {
+
+QString entryTable(const QString &number, const QString &date, const QString &description,
+                   const QString &amount, const QString &rate, const QString &balance,
+                   const QString &beleg, const QString &konto, const QString &vat)
+{
+    using LedgerPrint::cell;
+    const QString light = QString();
+    return LedgerPrint::table(
+        cell(24, "right", nullptr, QStringLiteral("<b>%1</b>").arg(number)) +
+            cell(4, "left", nullptr, QString()) + cell(36, "left", "HelveticaNeue-Light", date) +
+            cell(454, "left", "HelveticaNeue-Bold", description) +
+            cell(54, "right", nullptr,
+                 QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>&nbsp;").arg(amount, rate)) +
+            cell(6, "left", nullptr, QString()) +
+            cell(24, "left", "HelveticaNeue-Light", light) + cell(38, "right", nullptr, balance),
+        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
+            cell(36, "left", nullptr, beleg) + cell(454, "left", nullptr, konto) +
+            cell(94, "right", nullptr, vat) + cell(6, "left", nullptr, QString()) +
+            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()),
+        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
+            cell(36, "left", nullptr, QString()) +
+            cell(454, "left", "HelveticaNeue-Light", light) +
+            cell(54, "right", "HelveticaNeue-Light", light) +
+            cell(6, "left", "HelveticaNeue-Light", QString()) +
+            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()));
+}
+
+QString entryAmount(double value)
+{
+    return LedgerText::amount(value, value >= 1000);
+}
+
+} // namespace
+
+QString columnHeaderHtml()
+{
+    return entryTable(QStringLiteral("Nr."), QStringLiteral("Datum"),
+                      QStringLiteral("Geschäftsvorfall"), QStringLiteral("Summe"),
+                      QStringLiteral("(Satz)"), QStringLiteral("Kasse"), QStringLiteral("Beleg"),
+                      QStringLiteral("Konto"), QStringLiteral("Steuern"));
+}
+
+QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &bestand,
+                               bool unshortened)
+{
+    const float rate = float(item.floatValue(K::taxRate));
+    const float vat = float(item.floatValue(K::taxAmount));
+    const float income = float(item.floatValue(K::sumEinnahme));
+    const float expense = float(item.floatValue(K::sumAusgabe));
+    const QString rateText = rate > 0 ? QStringLiteral("(%1%)").arg(QString::number(rate))
+                                      : QStringLiteral("&nbsp;");
+    QString vatText = vat > 0 ? entryAmount(vat) : QString();
+    QString amountText;
+    // An entry that pays out is an expense; anything else brings its income in, a negative
+    // deposit with its sign.
+    if (expense != 0) {
+        bestand -= expense;
+        amountText = QStringLiteral("- ") + (expense > 0 ? entryAmount(expense) : QString());
+        if (!vatText.isEmpty())
+            vatText = QStringLiteral("- ") + vatText;
+    } else {
+        bestand += income;
+        const bool negative = income < 0;
+        amountText = (negative ? QStringLiteral("- ") : QStringLiteral("+ ")) +
+                     (income != 0 ? entryAmount(std::abs(double(income))) : QString());
+        if (!vatText.isEmpty())
+            vatText = (negative ? QStringLiteral("- ") : QStringLiteral("+ ")) + vatText;
+    }
+    return entryTable(QString::number(number), LedgerText::shortDate(item.value(K::date)),
+                      LedgerText::printText(item.text(K::vorfall), 79, unshortened), amountText,
+                      rateText, entryAmount(bestand), item.text(K::beleg).toHtmlEscaped(),
+                      item.text(K::konto).toHtmlEscaped(), vatText);
+}
+
+QString printFooter(const QString &company, const QString &title)
+{
+    return QStringLiteral("%1 · Kassenbuch %2 · Seite ").arg(company, title);
+}
+
+LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries,
+                           const Settings &settings, const QDate &today,
+                           const QString &currency)
+{
+    using LedgerPrint::Block;
+    const QString company = settings.stringForKey(Keys::company);
+    const bool unshortened = settings.boolForKey(Keys::unshortened);
+    LedgerPrint::Report report;
+    report.items = LedgerPrint::printItemArrayWithTitle(
+        headHtml(book, company, settings.stringForKey(Keys::taxID), today, currency));
+    report.items.reserve(entries.size() + 3);
+    report.items.append(LedgerPrint::block(columnHeaderHtml(), Block::ColumnHeader));
+    report.items.append(LedgerPrint::block(LedgerPrint::separatorHtml(), Block::Separator));
+    double bestand = 0;
+    qint64 number = 0;
+    for (const RecordPtr &record : entries) {
+        const auto *item = dynamic_cast<const CashBookItem *>(record.get());
+        if (!item)
+            continue;
+        ++number;
+        report.items.append(
+            LedgerPrint::block(itemHTMLStringFromItem(*item, number, bestand, unshortened),
+                               number % 2 == 0 ? Block::EvenRow : Block::OddRow));
+    }
+    report.footer = QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  %1  |  Kassenbuch  |  %2")
+                        .arg(company, book.text(CashbookKey::title));
+    return report;
+}
+
+// --- CSV -----------------------------------------------------------------------------------------
+
+QString theCSVReplacedStringFromString(const QString &text)
+{
+    QString cleaned = text;
+    if (cleaned.isEmpty())
+        return cleaned;
+    cleaned.replace(QLatin1Char(','), QStringLiteral(" | "));
+    cleaned.replace(QChar(0x201A), QStringLiteral(" | "));
+    cleaned.replace(QChar(0x2028), QStringLiteral(" "));
+    cleaned.replace(QLatin1Char('"'), QStringLiteral(" "));
+    cleaned.replace(QLatin1Char('\n'), QStringLiteral(" "));
+    cleaned.replace(QLatin1Char('\r'), QStringLiteral(" "));
+    return cleaned;
+}
+
+namespace {
+
+// A sum of the file: empty only for 0, grouped from 1000 on.
+QString csvSum(float value)
+{
+    return value == 0 ? QString() : LedgerText::amount(value, value >= 1000);
+}
+
+} // namespace
+
+QString csvText(const QList<RecordPtr> &entries)
+{
+    QString text;
+    for (const RecordPtr &record : entries) {
+        const Record &item = *record;
+        const float vat = float(item.floatValue(K::taxAmount));
+        const float rate = float(item.floatValue(K::taxRate));
+        text += LedgerText::csvField(QString::number(item.value(K::nummer).intValue()));
+        text += LedgerText::csvField(LedgerText::shortDate(item.value(K::date)));
+        text += LedgerText::csvField(theCSVReplacedStringFromString(item.text(K::beleg)));
+        text += LedgerText::csvField(theCSVReplacedStringFromString(item.text(K::vorfall)));
+        text += LedgerText::csvField(theCSVReplacedStringFromString(item.text(K::konto)));
+        text += LedgerText::csvField(csvSum(float(item.floatValue(K::sumEinnahme))));
+        text += LedgerText::csvField(csvSum(float(item.floatValue(K::sumAusgabe))));
+        text += LedgerText::csvField(vat > 0 ? LedgerText::amount(vat, vat >= 1000) : QString());
+        text += LedgerText::csvField(rate > 0 ? LedgerText::amount(rate, false) + QStringLiteral(" %")
+                                              : QString());
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace CashBookLedger

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ledgers/ledgerprint.h"
+#include "model/cashbook.h"
+#include "model/cashbookitem.h"
+#include "model/item.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+class ListController;
+class Settings;
+
+// The cash book: its settings keys, messages and rules, each with its inputs given, so the
+// controller only reads the sheets and shows the outcome.
+namespace CashBookLedger {
+
+namespace Keys {
+inline const QString itemTitle = QStringLiteral("prefsAddCashBookItemTitle");
+inline const QString itemBeleg = QStringLiteral("prefsAddCashBookItemBeleg");
+inline const QString depositTitle = QStringLiteral("prefsKasseneinlageBezeichnung");
+inline const QString depositSum = QStringLiteral("prefsKasseneinlageSumme");
+inline const QString carryOver = QStringLiteral("prefsUebertragKassenbuch");
+inline const QString carryOverSum = QStringLiteral("prefsUebertragKassenbuchSumme");
+inline const QString carryOverTitle = QStringLiteral("prefsUebertragKassenbuchBezeichnung");
+inline const QString company = QStringLiteral("prefsCompany");
+inline const QString taxID = QStringLiteral("prefsTaxID");
+inline const QString unshortened = QStringLiteral("prefsPrintUnshortened");
+inline const QString printCurrency = QStringLiteral("prefsPrintCurrency");
+inline const QString printFooter = QStringLiteral("printFooter");
+} // namespace Keys
+
+namespace Messages {
+inline const QString noBook = QStringLiteral("Kein Kassenbuch angelegt!");
+inline const QString noBookForTakeOver = QStringLiteral(
+    "Um Posten direkt als Kassenbucheintrag zu übernehmen, muss ein Kassenbuch angelegt sein.");
+inline const QString noBookForDeposit = QStringLiteral("Es muss ein Kassenbuch angelegt sein.");
+inline const QString warning = QStringLiteral("Warnung!");
+inline const QString takenOverBefore = QStringLiteral(
+    "Der Posten wurde schon einmal in ein Kassenbuch übernommen. Bist du sicher, dass du dies "
+    "erneut tun möchtest?");
+inline const QString error = QStringLiteral("Fehler!");
+inline const QString negativeBalance = QStringLiteral(
+    "Diese Buchung ist so nicht möglich, da das Kassenbuch sonst einen negativen Kassenbestand "
+    "aufweisen würde. Dies mag bei großen Firmen und Banken möglich sein - dir und mir bleibt "
+    "dies leider verwehrt und ein \"Ich gleiche dies später einfach aus\" versteht Kolvar "
+    "bewusst nicht.");
+inline const QString deleteBook = QStringLiteral(
+    "Das Löschen von ganzen Jahren wird nicht empfohlen. Bitte bedenke auch, dass du eigentlich "
+    "bereits eingepflegte Posten unter Umständen erneut einzeln von Hand eintragen musst. "
+    "Eventuell ist das Anlegen eines einzelnen Berichtigungseintrages die viel einfachere und "
+    "sinnigere Lösung. Möchtest du das ausgewählte Jahr wirklich löschen?");
+inline const QString deleteEntry = QStringLiteral(
+    "Das Löschen von Einträgen wird nicht empfohlen. Bitte bedenke auch, dass du eigentlich "
+    "bereits eingepflegte Posten unter Umständen erst löschen und dann erneut einzeln von Hand "
+    "eintragen musst. Eventuell ist das Anlegen eines einzelnen Berichtigungseintrages die viel "
+    "einfachere und sinnigere Lösung. Möchtest du den ausgewählten Eintrag wirklich löschen?");
+} // namespace Messages
+
+// The marker a taken-over journal entry carries in misc9.
+inline const QString marker = QStringLiteral("isKassenbuch");
+
+// Orders the entries controller by number; equal numbers keep the order of adding.
+void prepare(ListController &entries);
+
+// The gross sum of a journal entry as the entry calculation reads it: a typed German text, or
+// the number an import stored.
+float journalAmount(const Item &entry);
+
+// Whether the book can pay the entry: an expense may not take the balance below −0.001 (float
+// arithmetic); any other kind always passes.
+bool checkPossibillity(float balance, const Item &entry);
+
+// Takes the journal entry over into `book`, whose entries `entries` shows: checks the balance
+// again (false, nothing changed, when it no longer allows it), marks the entry and adds the
+// cash-book entry with the given description, receipt and account.
+CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
+                         const QString &title, const QString &beleg, const QString &konto);
+
+// A cash deposit of any sum into `book`.
+CashBookItemPtr addDeposit(ListController &entries, Cashbook &book, const QString &description,
+                           float sum);
+
+// A new book of the given title, selected, with a carry-over entry when a sum is given.
+CashbookPtr addCashBook(ListController &books, ListController &entries, const QString &title,
+                        std::optional<float> carryOver, const QString &description);
+
+// Removes the entry from the book and gives back to the balance what the entry took from it.
+void deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr &entry);
+
+// --- Print ---------------------------------------------------------------------------------------
+// The currency of the head: the chosen title, its HTML entity for €, £, ¥ and ¤.
+QString currencyText(const QString &title);
+QString headHtml(const Cashbook &book, const QString &company, const QString &taxID,
+                 const QDate &today, const QString &currency);
+QString columnHeaderHtml();
+// One entry's block; `bestand` is the running balance, updated by the entry.
+QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &bestand,
+                               bool unshortened);
+// The text "printFooter" holds while the book prints.
+QString printFooter(const QString &company, const QString &title);
+// The whole print of the book's entries, in the order given.
+LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries,
+                           const Settings &settings, const QDate &today,
+                           const QString &currency);
+
+// --- CSV -----------------------------------------------------------------------------------------
+QString theCSVReplacedStringFromString(const QString &text);
+// The file text of the entries, in the order given (not yet cleaned at its ends).
+QString csvText(const QList<RecordPtr> &entries);
+
+} // namespace CashBookLedger

@@ -1,0 +1,288 @@
+#include "ledgers/inventorycontroller.h"
+
+#include "app/controllertree.h"
+#include "ledgers/ledgerpdfwindow.h"
+#include "ledgers/ledgertext.h"
+#include "model/recordkeys.h"
+#include "platform/alerts.h"
+#include "platform/binder.h"
+#include "platform/listcontroller.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace I = InventoryLedger;
+namespace K = InventoryItemKey;
+
+QString dateColumn(const Value &value)
+{
+    return LedgerText::mediumDate(value);
+}
+
+QString sumColumn(const Value &value)
+{
+    return LedgerText::amount(value.floatValue(), true);
+}
+
+void addButton(QBoxLayout *layout, const QString &text, const char *name,
+               InventoryController *target, void (InventoryController::*slot)())
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, target, slot);
+}
+
+} // namespace
+
+InventoryController::InventoryController(ControllerTree &controllers, Settings &settings,
+                                         QWidget *mainWindow)
+    : QObject(mainWindow)
+    , m_controllers(controllers)
+    , m_settings(settings)
+    , m_mainWindow(mainWindow)
+    , m_openAction(new QAction(tr("Inventar"), this))
+{
+    m_openAction->setObjectName(QStringLiteral("inventoryButton"));
+    connect(m_openAction, &QAction::triggered, this, &InventoryController::showInventoryWindow);
+    m_controllers.inventorys()->setColumns({
+        {K::date, tr("Datum"), Value::Kind::Date, dateColumn},
+        {K::title, tr("Gegenstand"), Value::Kind::Text, {}, true},
+        {K::category, tr("Kategorie"), Value::Kind::Text, {}, true},
+        {K::brutto, tr("Brutto"), Value::Kind::Float, sumColumn},
+        {K::netto, tr("Netto"), Value::Kind::Float, sumColumn},
+        {K::comment, tr("Kommentar"), Value::Kind::Text, {}, true},
+    });
+    QTimer::singleShot(suggestionsDelay, this, &InventoryController::loadSuggestionsNF);
+}
+
+InventoryController::~InventoryController() = default;
+
+void InventoryController::loadSuggestionsNF()
+{
+    m_suggestions.gather(m_controllers.inventorys()->arrangedObjects());
+}
+
+QWidget *InventoryController::window()
+{
+    if (m_window)
+        return m_window;
+    auto *window = new QDialog(m_mainWindow);
+    window->setObjectName(QStringLiteral("inventoryWindow"));
+    window->setWindowTitle(tr("Inventar"));
+    window->resize(900, 480);
+    auto *table = new QTableView;
+    table->setObjectName(QStringLiteral("inventorys"));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    Binder::attachView(table, m_controllers.inventorys());
+    auto *buttons = new QHBoxLayout;
+    addButton(buttons, tr("Ausgewählten Posten übernehmen …"), "openItemAddWindow", this,
+              &InventoryController::openItemAddWindow);
+    addButton(buttons, tr("Neuer Gegenstand …"), "openDirectAddWindow", this,
+              &InventoryController::openDirectAddWindow);
+    addButton(buttons, tr("Löschen"), "deleteItem", this, &InventoryController::deleteItem);
+    buttons->addStretch();
+    addButton(buttons, tr("Drucken …"), "printInventory", this,
+              &InventoryController::printInventory);
+    addButton(buttons, tr("CSV Export …"), "exportInventory", this,
+              &InventoryController::exportInventory);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(table, 1);
+    layout->addLayout(buttons);
+    m_window = window;
+    return window;
+}
+
+void InventoryController::showInventoryWindow()
+{
+    QWidget *w = window();
+    w->show();
+    if (const QScreen *screen = w->screen())
+        w->move(screen->availableGeometry().center() - w->rect().center());
+    w->raise();
+    w->activateWindow();
+}
+
+QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, QComboBox **combo,
+                                        bool taken)
+{
+    auto *sheet = new QDialog(parent);
+    sheet->setObjectName(name);
+    sheet->setWindowTitle(taken ? tr("Posten ins Inventar übernehmen") : tr("Neuer Gegenstand"));
+    sheet->setWindowModality(Qt::WindowModal);
+    ListController *inventory = m_controllers.inventorys();
+    auto *title = new QLineEdit;
+    title->setObjectName(QStringLiteral("title"));
+    Binder::bind(title, inventory, K::title, Value::Kind::Text);
+    auto *category = new QComboBox;
+    category->setObjectName(taken ? QStringLiteral("itemComboBox")
+                                  : QStringLiteral("directComboBox"));
+    category->setEditable(true);
+    category->setInsertPolicy(QComboBox::NoInsert);
+    category->setModel(m_suggestions.model());
+    auto *completer = new QCompleter(m_suggestions.model(), category);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    category->setCompleter(completer);
+    Binder::bind(category, inventory, K::category, Value::Kind::Text);
+    *combo = category;
+    auto *comment = new QLineEdit;
+    comment->setObjectName(QStringLiteral("comment"));
+    Binder::bind(comment, inventory, K::comment, Value::Kind::Text);
+    auto *date = new QDateEdit;
+    date->setObjectName(QStringLiteral("date"));
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    Binder::bind(date, inventory, K::date, Value::Kind::Date);
+    auto *gross = new QLineEdit;
+    gross->setObjectName(QStringLiteral("brutto"));
+    Binder::bind(gross, inventory, K::brutto, Value::Kind::Float);
+    auto *net = new QLineEdit;
+    net->setObjectName(QStringLiteral("netto"));
+    Binder::bind(net, inventory, K::netto, Value::Kind::Float);
+    auto *form = new QFormLayout(sheet);
+    form->addRow(tr("Gegenstand:"), title);
+    form->addRow(tr("Kategorie:"), category);
+    form->addRow(tr("Kommentar:"), comment);
+    form->addRow(tr("Kaufdatum:"), date);
+    form->addRow(tr("Brutto:"), gross);
+    form->addRow(tr("Netto:"), net);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this,
+            taken ? &InventoryController::itemAddAction : &InventoryController::directAddAction);
+    connect(buttons, &QDialogButtonBox::rejected, this,
+            taken ? &InventoryController::cancelItemAddWindow
+                  : &InventoryController::cancelDirectAddWindow);
+    form->addRow(buttons);
+    return sheet;
+}
+
+void InventoryController::openItemAddWindow()
+{
+    const ItemPtr entry = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
+    if (!entry)
+        return;
+    if (!I::acceptsEntry(*entry)) {
+        QApplication::beep();
+        Alerts::current().run(I::Messages::easy, I::Messages::income, {UiText("OK")});
+        return;
+    }
+    if (LedgerText::isMarked(entry->text(ItemKey::misc7)) &&
+        Alerts::current().run(I::Messages::warning, I::Messages::takenOverBefore,
+                              {UiText("Abbrechen"), UiText("Übernehmen …")}) !=
+            Alerts::SecondButton)
+        return;
+    if (!m_itemAddSheet)
+        m_itemAddSheet = makeSheet(m_mainWindow, QStringLiteral("inventodyItemAddWindow"),
+                                   &m_itemComboBox, true);
+    const InventoryItemPtr item = I::takeOver(*m_controllers.inventorys(), *entry);
+    if (!item)
+        return;
+    m_sheetItem = item;
+    m_sheetEntry = entry;
+    m_itemAddSheet->open();
+    m_itemComboBox->setFocus();
+}
+
+void InventoryController::learnCategory(const InventoryItemPtr &item)
+{
+    const Value category = item ? item->value(K::category) : Value();
+    if (category.isText())
+        m_suggestions.learn(category.toString());
+}
+
+void InventoryController::endSheet(QDialog *sheet, bool keep)
+{
+    if (!keep && m_sheetItem)
+        m_controllers.inventorys()->removeObject(m_sheetItem);
+    if (sheet)
+        keep ? sheet->accept() : sheet->reject();
+    m_sheetItem.reset();
+    m_sheetEntry.reset();
+}
+
+void InventoryController::itemAddAction()
+{
+    learnCategory(m_sheetItem);
+    if (m_sheetEntry) {
+        I::markTakenOver(*m_sheetEntry);
+        m_controllers.items()->refresh(m_sheetEntry);
+    }
+    endSheet(m_itemAddSheet, true);
+}
+
+void InventoryController::cancelItemAddWindow()
+{
+    endSheet(m_itemAddSheet, false);
+}
+
+void InventoryController::openDirectAddWindow()
+{
+    ListController *inventory = m_controllers.inventorys();
+    if (!inventory->canAdd())
+        return;
+    if (!m_directAddSheet)
+        m_directAddSheet = makeSheet(window(), QStringLiteral("inventoryDirectAddWindow"),
+                                     &m_directComboBox, false);
+    m_sheetItem = std::dynamic_pointer_cast<InventoryItem>(inventory->add());
+    m_sheetEntry.reset();
+    m_directAddSheet->open();
+    m_directComboBox->setFocus();
+}
+
+void InventoryController::directAddAction()
+{
+    learnCategory(m_sheetItem);
+    endSheet(m_directAddSheet, true);
+}
+
+void InventoryController::cancelDirectAddWindow()
+{
+    endSheet(m_directAddSheet, false);
+}
+
+void InventoryController::deleteItem()
+{
+    if (!m_controllers.inventorys()->selectedObject())
+        return;
+    if (Alerts::current().run(I::Messages::warning, I::Messages::deleteItem,
+                              {UiText("Abbrechen"), UiText("Löschen")}) == Alerts::SecondButton)
+        m_controllers.inventorys()->remove();
+}
+
+void InventoryController::printInventory()
+{
+    const LedgerPrint::Report report = I::report(m_controllers.inventorys()->arrangedObjects(),
+                                                 m_settings, QDateTime::currentDateTime());
+    if (!m_printWindow) {
+        m_printWindow = new LedgerPdfWindow(tr("Inventar"), window());
+        m_printWindow->setObjectName(QStringLiteral("inventoryPrint"));
+    }
+    m_printWindow->showReport(report, QStringLiteral("Inventar.pdf"));
+}
+
+void InventoryController::exportInventory()
+{
+    LedgerText::exportCsv(I::csvText(m_controllers.inventorys()->arrangedObjects()),
+                          QStringLiteral("Inventar %1")
+                              .arg(m_settings.stringForKey(QStringLiteral("prefsCompany"))));
+}

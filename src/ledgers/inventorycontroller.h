@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ledgers/inventoryledger.h"
+
+#include <QObject>
+#include <QDialog>
+#include <QPointer>
+
+class ControllerTree;
+#include "ledgers/ledgerpdfwindow.h"
+class QAction;
+class QComboBox;
+
+class QWidget;
+class Settings;
+
+// The inventory window and its two sheets: thin over InventoryLedger.
+class InventoryController : public QObject
+{
+    Q_OBJECT
+
+public:
+    InventoryController(ControllerTree &controllers, Settings &settings, QWidget *mainWindow);
+    ~InventoryController() override;
+
+    // inventoryButton opens the window.
+    QAction *openAction() const { return m_openAction; }
+    QWidget *window();
+    QDialog *itemAddSheet() const { return m_itemAddSheet; }
+    QDialog *directAddSheet() const { return m_directAddSheet; }
+    LedgerPdfWindow *printWindow() const { return m_printWindow; }
+    CategorySuggestions &suggestions() { return m_suggestions; }
+
+    // How long after start the categories are gathered, in milliseconds.
+    static constexpr int suggestionsDelay = 3000;
+
+public Q_SLOTS:
+    void loadSuggestionsNF();
+    void showInventoryWindow();
+    void openItemAddWindow();
+    void itemAddAction();
+    void cancelItemAddWindow();
+    void openDirectAddWindow();
+    void directAddAction();
+    void cancelDirectAddWindow();
+    void deleteItem();
+    void printInventory();
+    void exportInventory();
+
+private:
+    QDialog *makeSheet(QWidget *parent, const QString &name, QComboBox **combo, bool taken);
+    void learnCategory(const InventoryItemPtr &item);
+    void endSheet(QDialog *sheet, bool keep);
+
+    ControllerTree &m_controllers;
+    Settings &m_settings;
+    QWidget *m_mainWindow;
+    QAction *m_openAction;
+    CategorySuggestions m_suggestions;
+    QPointer<QWidget> m_window;
+    QPointer<QDialog> m_itemAddSheet;
+    QPointer<QDialog> m_directAddSheet;
+    QPointer<LedgerPdfWindow> m_printWindow;
+    QComboBox *m_itemComboBox = nullptr;
+    QComboBox *m_directComboBox = nullptr;
+    // What the open sheet made, and the entry it was taken over from.
+    InventoryItemPtr m_sheetItem;
+    ItemPtr m_sheetEntry;
+};

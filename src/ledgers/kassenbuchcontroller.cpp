@@ -1,0 +1,427 @@
+#include "ledgers/kassenbuchcontroller.h"
+
+#include "app/controllertree.h"
+#include "ledgers/cashbookledger.h"
+#include "ledgers/ledgerpdfwindow.h"
+#include "ledgers/ledgertext.h"
+#include "model/cashbookitem.h"
+#include "model/recordkeys.h"
+#include "platform/alerts.h"
+#include "platform/binder.h"
+#include "platform/listcontroller.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace K = CashBookItemKey;
+namespace L = CashBookLedger;
+
+QString dateColumn(const Value &value)
+{
+    return LedgerText::shortDate(value);
+}
+
+QString sumColumn(const Value &value)
+{
+    const double sum = value.floatValue();
+    return sum == 0 ? QString() : LedgerText::amount(sum, true);
+}
+
+QString balanceColumn(const Value &value)
+{
+    return LedgerText::amount(value.floatValue(), true);
+}
+
+QPushButton *addButton(QBoxLayout *layout, const QString &text, const char *name, QObject *target,
+                       void (KassenbuchController::*slot)())
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, static_cast<KassenbuchController *>(target),
+                     slot);
+    return button;
+}
+
+void centre(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+} // namespace
+
+KassenbuchController::KassenbuchController(ControllerTree &controllers, Settings &settings,
+                                           QWidget *mainWindow)
+    : QObject(mainWindow)
+    , m_controllers(controllers)
+    , m_settings(settings)
+    , m_mainWindow(mainWindow)
+    , m_openAction(new QAction(tr("Kassenbuch"), this))
+    , m_takeOverAction(new QAction(tr("Posten ins Kassenbuch übernehmen …"), this))
+{
+    m_openAction->setObjectName(QStringLiteral("kassenBuchButton"));
+    m_takeOverAction->setObjectName(QStringLiteral("addCashBookItem"));
+    connect(m_openAction, &QAction::triggered, this, &KassenbuchController::openKassenbuch);
+    connect(m_takeOverAction, &QAction::triggered, this,
+            &KassenbuchController::openAddCashBookItem);
+    L::prepare(*m_controllers.cashBookItems());
+    m_controllers.cashBooks()->setColumns({{CashbookKey::title, tr("Kassenbuch")}});
+    m_controllers.cashBookItems()->setColumns({
+        {K::nummer, tr("Nr.")},
+        {K::date, tr("Datum"), Value::Kind::Date, dateColumn},
+        {K::vorfall, tr("Geschäftsvorfall")},
+        {K::beleg, tr("Beleg")},
+        {K::konto, tr("Konto")},
+        {K::sumEinnahme, tr("Einnahme"), Value::Kind::Float, sumColumn},
+        {K::sumAusgabe, tr("Ausgabe"), Value::Kind::Float, sumColumn},
+        {K::kassenbestand, tr("Kasse"), Value::Kind::Float, balanceColumn},
+    });
+}
+
+KassenbuchController::~KassenbuchController() = default;
+
+QWidget *KassenbuchController::window()
+{
+    if (m_window)
+        return m_window;
+    auto *window = new QDialog(m_mainWindow);
+    window->setObjectName(QStringLiteral("kassenbuchWindow"));
+    window->setWindowTitle(tr("Kassenbuch"));
+    window->resize(900, 520);
+    auto *books = new QListView;
+    books->setObjectName(QStringLiteral("cashBooks"));
+    books->setMaximumWidth(200);
+    Binder::attachView(books, m_controllers.cashBooks());
+    auto *entries = new QTableView;
+    entries->setObjectName(QStringLiteral("cashBookItems"));
+    entries->setSelectionBehavior(QAbstractItemView::SelectRows);
+    entries->horizontalHeader()->setStretchLastSection(true);
+    entries->verticalHeader()->hide();
+    Binder::attachView(entries, m_controllers.cashBookItems());
+    auto *lists = new QHBoxLayout;
+    lists->addWidget(books);
+    lists->addWidget(entries, 1);
+    auto *buttons = new QHBoxLayout;
+    addButton(buttons, tr("Neues Kassenbuch …"), "addCashBook", this,
+              &KassenbuchController::addCashBook);
+    addButton(buttons, tr("Kassenbuch löschen"), "deleteCashBook", this,
+              &KassenbuchController::deleteCashBook);
+    buttons->addSpacing(12);
+    addButton(buttons, tr("Posten übernehmen …"), "openAddCashBookItem", this,
+              &KassenbuchController::openAddCashBookItem);
+    addButton(buttons, tr("Bareinzahlung …"), "openBareinzahlung", this,
+              &KassenbuchController::openBareinzahlung);
+    addButton(buttons, tr("Eintrag löschen"), "deleteCashBookItem", this,
+              &KassenbuchController::deleteCashBookItem);
+    buttons->addStretch();
+    addButton(buttons, tr("Drucken …"), "printKassenbuch", this,
+              &KassenbuchController::printKassenbuch);
+    addButton(buttons, tr("CSV Export …"), "exportKassenbuch", this,
+              &KassenbuchController::exportKassenbuch);
+    auto *layout = new QVBoxLayout(window);
+    layout->addLayout(lists, 1);
+    layout->addLayout(buttons);
+    m_window = window;
+    return window;
+}
+
+QDialog *KassenbuchController::makeSheet(QWidget *parent, const QString &title)
+{
+    auto *sheet = new QDialog(parent);
+    sheet->setWindowTitle(title);
+    sheet->setWindowModality(Qt::WindowModal);
+    return sheet;
+}
+
+CashbookPtr KassenbuchController::selectedBook() const
+{
+    return std::dynamic_pointer_cast<Cashbook>(m_controllers.cashBooks()->selectedObject());
+}
+
+void KassenbuchController::openKassenbuch()
+{
+    QWidget *w = window();
+    w->show();
+    centre(w);
+    w->raise();
+    w->activateWindow();
+}
+
+void KassenbuchController::openAddCashBookItem()
+{
+    if (m_controllers.cashBooks()->count() == 0) {
+        Alerts::current().run(L::Messages::noBook, L::Messages::noBookForTakeOver, {UiText("OK")});
+        return;
+    }
+    const ItemPtr entry = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
+    if (!entry)
+        return;
+    if (LedgerText::isMarked(entry->text(ItemKey::misc9)) &&
+        Alerts::current().run(L::Messages::warning, L::Messages::takenOverBefore,
+                              {UiText("Abbrechen"), UiText("Übernehmen …")}) !=
+            Alerts::SecondButton)
+        return;
+    checkPossibillity();
+}
+
+void KassenbuchController::checkPossibillity()
+{
+    const CashbookPtr book = selectedBook();
+    const ItemPtr entry = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
+    if (!book || !entry)
+        return;
+    if (!L::checkPossibillity(float(book->floatValue(CashbookKey::kassenbestand)), *entry)) {
+        Alerts::current().run(L::Messages::error, L::Messages::negativeBalance, {UiText("OK")});
+        return;
+    }
+    m_sheetBook = book;
+    m_sheetEntry = entry;
+    if (!m_takeOverSheet) {
+        m_takeOverSheet = makeSheet(m_mainWindow, tr("Posten ins Kassenbuch übernehmen"));
+        m_takeOverSheet->setObjectName(QStringLiteral("cashBookItemPanel"));
+        auto *title = new QLineEdit;
+        title->setObjectName(QStringLiteral("titleField"));
+        Binder::bindSetting(title, L::Keys::itemTitle, Value::Kind::Text, &m_settings);
+        auto *beleg = new QLineEdit;
+        beleg->setObjectName(QStringLiteral("belegField"));
+        Binder::bindSetting(beleg, L::Keys::itemBeleg, Value::Kind::Text, &m_settings);
+        m_kontoField = new QLineEdit;
+        m_kontoField->setObjectName(QStringLiteral("kontoField"));
+        auto *form = new QFormLayout(m_takeOverSheet);
+        form->addRow(tr("Geschäftsvorfall:"), title);
+        form->addRow(tr("Beleg:"), beleg);
+        form->addRow(tr("Konto:"), m_kontoField);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        buttons->button(QDialogButtonBox::Ok)->setText(tr("Übernehmen"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &KassenbuchController::addCashBookItem);
+        connect(buttons, &QDialogButtonBox::rejected, this, &KassenbuchController::cancelItemSheet);
+        form->addRow(buttons);
+    }
+    m_settings.setString(L::Keys::itemTitle, entry->text(ItemKey::title));
+    m_settings.setString(L::Keys::itemBeleg, entry->text(ItemKey::misc1));
+    m_kontoField->setText(entry->text(ItemKey::account));
+    m_takeOverSheet->open();
+}
+
+void KassenbuchController::addCashBookItem()
+{
+    if (!m_sheetBook || !m_sheetEntry)
+        return;
+    // The book may have paid out meanwhile: the sheet checks again what it was opened for.
+    if (!L::checkPossibillity(float(m_sheetBook->floatValue(CashbookKey::kassenbestand)),
+                              *m_sheetEntry)) {
+        Alerts::current().run(L::Messages::error, L::Messages::negativeBalance, {UiText("OK")});
+        return;
+    }
+    if (m_takeOverSheet)
+        m_takeOverSheet->accept();
+    L::takeOver(*m_controllers.cashBookItems(), *m_sheetBook, *m_sheetEntry,
+                m_settings.stringForKey(L::Keys::itemTitle),
+                m_settings.stringForKey(L::Keys::itemBeleg),
+                m_kontoField ? m_kontoField->text() : QString());
+    m_controllers.items()->refresh(m_sheetEntry);
+    m_controllers.cashBooks()->refresh(m_sheetBook);
+    m_sheetBook.reset();
+    m_sheetEntry.reset();
+}
+
+void KassenbuchController::cancelItemSheet()
+{
+    if (m_takeOverSheet)
+        m_takeOverSheet->reject();
+    m_sheetBook.reset();
+    m_sheetEntry.reset();
+}
+
+void KassenbuchController::openBareinzahlung()
+{
+    if (m_controllers.cashBooks()->count() == 0) {
+        Alerts::current().run(L::Messages::noBook, L::Messages::noBookForDeposit, {UiText("OK")});
+        return;
+    }
+    m_settings.setString(L::Keys::depositSum, QString());
+    if (!m_depositSheet) {
+        m_depositSheet = makeSheet(window(), tr("Bareinzahlung"));
+        m_depositSheet->setObjectName(QStringLiteral("cashItemWindow"));
+        auto *title = new QLineEdit;
+        title->setObjectName(QStringLiteral("depositTitle"));
+        Binder::bindSetting(title, L::Keys::depositTitle, Value::Kind::Text, &m_settings);
+        auto *sum = new QLineEdit;
+        sum->setObjectName(QStringLiteral("depositSum"));
+        Binder::bindSetting(sum, L::Keys::depositSum, Value::Kind::Text, &m_settings);
+        auto *form = new QFormLayout(m_depositSheet);
+        form->addRow(tr("Bezeichnung:"), title);
+        form->addRow(tr("Summe:"), sum);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        m_depositOk = buttons->button(QDialogButtonBox::Ok);
+        m_depositOk->setText(tr("Hinzufügen"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &KassenbuchController::addBareinzahlung);
+        connect(buttons, &QDialogButtonBox::rejected, this,
+                &KassenbuchController::cancelBareinzahlung);
+        // A sum that is no German number cannot be confirmed.
+        connect(sum, &QLineEdit::textChanged, m_depositOk, [this](const QString &text) {
+            m_depositOk->setEnabled(LedgerText::typedSum(text).has_value());
+        });
+        form->addRow(buttons);
+    }
+    m_depositOk->setEnabled(true);
+    m_depositSheet->open();
+}
+
+void KassenbuchController::addBareinzahlung()
+{
+    const CashbookPtr book = selectedBook();
+    const std::optional<float> sum = LedgerText::typedSum(m_settings, L::Keys::depositSum);
+    if (!book || !sum)
+        return;
+    L::addDeposit(*m_controllers.cashBookItems(), *book,
+                  m_settings.stringForKey(L::Keys::depositTitle), *sum);
+    m_controllers.cashBooks()->refresh(book);
+    if (m_depositSheet)
+        m_depositSheet->accept();
+}
+
+void KassenbuchController::cancelBareinzahlung()
+{
+    if (m_depositSheet)
+        m_depositSheet->reject();
+}
+
+void KassenbuchController::addCashBook()
+{
+    m_settings.setBool(L::Keys::carryOver, false);
+    m_settings.setString(L::Keys::carryOverSum, QString());
+    m_settings.setString(L::Keys::carryOverTitle, QString());
+    if (!m_newBookSheet) {
+        m_newBookSheet = makeSheet(window(), tr("Neues Kassenbuch"));
+        m_newBookSheet->setObjectName(QStringLiteral("newCashBookPanel"));
+        m_yearPopup = new QComboBox;
+        m_yearPopup->setObjectName(QStringLiteral("cashBookYearPopup"));
+        const int year = QDate::currentDate().year();
+        for (int y = year - 5; y <= year + 1; ++y)
+            m_yearPopup->addItem(QString::number(y));
+        m_yearPopup->setCurrentText(QString::number(year));
+        auto *carry = new QCheckBox(tr("Mit Übertrag beginnen"));
+        carry->setObjectName(QStringLiteral("carryOver"));
+        Binder::bindSetting(carry, L::Keys::carryOver, Value::Kind::Bool, &m_settings);
+        auto *sum = new QLineEdit;
+        sum->setObjectName(QStringLiteral("carryOverSum"));
+        Binder::bindSetting(sum, L::Keys::carryOverSum, Value::Kind::Text, &m_settings);
+        auto *title = new QLineEdit;
+        title->setObjectName(QStringLiteral("carryOverTitle"));
+        Binder::bindSetting(title, L::Keys::carryOverTitle, Value::Kind::Text, &m_settings);
+        auto *form = new QFormLayout(m_newBookSheet);
+        form->addRow(tr("Jahr:"), m_yearPopup);
+        form->addRow(QString(), carry);
+        form->addRow(tr("Übertrag:"), sum);
+        form->addRow(tr("Bezeichnung:"), title);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        m_newBookOk = buttons->button(QDialogButtonBox::Ok);
+        m_newBookOk->setText(tr("Anlegen"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &KassenbuchController::closeAddCashBook);
+        connect(buttons, &QDialogButtonBox::rejected, this,
+                &KassenbuchController::cancelAddCashBook);
+        connect(sum, &QLineEdit::textChanged, m_newBookOk, [this](const QString &text) {
+            m_newBookOk->setEnabled(LedgerText::typedSum(text).has_value());
+        });
+        form->addRow(buttons);
+    }
+    m_newBookOk->setEnabled(true);
+    m_newBookSheet->open();
+}
+
+void KassenbuchController::closeAddCashBook()
+{
+    std::optional<float> carryOver;
+    if (m_settings.boolForKey(L::Keys::carryOver)) {
+        carryOver = LedgerText::typedSum(m_settings, L::Keys::carryOverSum);
+        if (!carryOver)
+            return;
+    }
+    if (m_newBookSheet)
+        m_newBookSheet->accept();
+    L::addCashBook(*m_controllers.cashBooks(), *m_controllers.cashBookItems(),
+                   m_yearPopup ? m_yearPopup->currentText() : QString(), carryOver,
+                   m_settings.stringForKey(L::Keys::carryOverTitle));
+}
+
+void KassenbuchController::cancelAddCashBook()
+{
+    if (m_newBookSheet)
+        m_newBookSheet->reject();
+}
+
+void KassenbuchController::deleteCashBook()
+{
+    if (!selectedBook())
+        return;
+    if (Alerts::current().run(L::Messages::warning, L::Messages::deleteBook,
+                              {UiText("Abbrechen"), UiText("Löschen")}) == Alerts::SecondButton)
+        m_controllers.cashBooks()->remove();
+}
+
+void KassenbuchController::deleteCashBookItem()
+{
+    const CashbookPtr book = selectedBook();
+    const auto entry =
+        std::dynamic_pointer_cast<CashBookItem>(m_controllers.cashBookItems()->selectedObject());
+    if (!book || !entry)
+        return;
+    if (Alerts::current().run(L::Messages::warning, L::Messages::deleteEntry,
+                              {UiText("Abbrechen"), UiText("Löschen")}) != Alerts::SecondButton)
+        return;
+    L::deleteEntry(*m_controllers.cashBookItems(), *book, entry);
+    m_controllers.cashBooks()->refresh(book);
+}
+
+void KassenbuchController::printKassenbuch()
+{
+    const CashbookPtr book = selectedBook();
+    if (!book)
+        return;
+    const QString company = m_settings.stringForKey(L::Keys::company);
+    m_settings.setString(L::Keys::printFooter,
+                         L::printFooter(company, book->text(CashbookKey::title)));
+    const QString currency = m_settings.boolForKey(L::Keys::printCurrency)
+                                 ? L::currencyText(QStringLiteral("€"))
+                                 : QString();
+    const LedgerPrint::Report report =
+        L::report(*book, m_controllers.cashBookItems()->arrangedObjects(), m_settings,
+                  QDate::currentDate(), currency);
+    if (!m_printWindow) {
+        m_printWindow = new LedgerPdfWindow(tr("Kassenbuch"), window());
+        m_printWindow->setObjectName(QStringLiteral("kassenbuchPrint"));
+    }
+    m_printWindow->showReport(report, QStringLiteral("Kassenbuch.pdf"));
+}
+
+void KassenbuchController::exportKassenbuch()
+{
+    const CashbookPtr book = selectedBook();
+    if (!book)
+        return;
+    const QString text = L::csvText(m_controllers.cashBookItems()->arrangedObjects());
+    LedgerText::exportCsv(text, QStringLiteral("Kassenbuch %1").arg(book->text(CashbookKey::title)));
+}

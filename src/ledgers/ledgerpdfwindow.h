@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ledgers/ledgerprint.h"
+
+#include <QDialog>
+
+class QPdfDocument;
+class QPdfView;
+class QPrinter;
+
+// Shows a ledger's print as it was just built and sends that same print to a printer.
+class LedgerPdfWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    LedgerPdfWindow(const QString &title, QWidget *parent);
+
+    // Builds the PDF of the report, keeps it in `fileName` of the application-support folder
+    // and shows it. False (after the alert, nothing shown) when the file cannot be written.
+    bool showReport(const LedgerPrint::Report &report, const QString &fileName);
+
+    QPdfDocument *document() const { return m_document; }
+
+    // Draws the report's pages 1:1 onto the printer's pages (A4, full page).
+    static void printReport(const LedgerPrint::Report &report, QPrinter &printer);
+
+public Q_SLOTS:
+    // Asks for the printer and prints.
+    void print();
+
+private:
+    QPdfDocument *m_document;
+    QPdfView *m_view;
+    LedgerPrint::Report m_report;
+    QByteArray m_bytes;
+};

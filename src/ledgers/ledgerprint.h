@@ -1,0 +1,48 @@
+#pragma once
+
+#include "print/printeritem.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class PrinterDocument;
+
+// The print blocks shared by the three side-ledger lists: the head, the column header, the rule,
+// one block per row, and the paginated document with its footer.
+namespace LedgerPrint {
+
+// What the heads are preceded by: it opens the font element that every head closes.
+inline const QString tabSourceView = QStringLiteral("<font face=\"Helvetica Neue\">");
+
+// The rule under the column header.
+QString separatorHtml();
+
+// One table cell: width in pixels, "left"/"right", a font family or none, and its HTML.
+QString cell(int width, const char *align, const char *font, const QString &content);
+// The table of a row block around its three rows of cells.
+QString table(const QString &row1, const QString &row2, const QString &row3);
+
+// The list of blocks a print starts with: the head, margins 40 left, right and top, 80 below.
+PrinterItems printItemArrayWithTitle(const QString &html);
+
+// The kinds of the blocks that follow the head.
+enum class Block { ColumnHeader, Separator, OddRow, EvenRow };
+// One block of the list, its margins, inset and shading by its kind.
+PrinterItemPtr block(const QString &html, Block kind);
+
+// A whole list ready to print: its blocks and the text of its page footer (with the page
+// variables still in it).
+struct Report
+{
+    PrinterItems items;
+    QString footer;
+};
+
+// The paginated document of a report: A4, page margins 40 above and 60 below, the footer in
+// small light type at the bottom of every page.
+std::unique_ptr<PrinterDocument> document(const Report &report);
+// The PDF of a report.
+QByteArray pdf(const Report &report);
+
+} // namespace LedgerPrint

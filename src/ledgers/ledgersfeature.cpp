@@ -1,0 +1,31 @@
+#include "ledgers/ledgersfeature.h"
+
+#include "app/kolvarappdelegate.h"
+#include "ledgers/allowancecontroller.h"
+#include "ledgers/inventorycontroller.h"
+#include "ledgers/kassenbuchcontroller.h"
+#include "ledgers/uebersichtcontroller.h"
+#include "platform/settings.h"
+#include "shell/featureactions.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+
+void installLedgersFeature(MainWindow &window, KolvarAppDelegate &delegate,
+                           AddController &entries)
+{
+    ControllerTree &controllers = delegate.controllers();
+    Settings &settings = Settings::shared();
+    auto *cashBook = new KassenbuchController(controllers, settings, &window);
+    auto *inventory = new InventoryController(controllers, settings, &window);
+    auto *allowances = new AllowanceController(controllers, settings, entries, &window);
+    auto *overview = new UebersichtController(controllers, &window);
+    window.addFeatureMenu(QObject::tr("Nebenbücher"),
+                          {cashBook->openAction(), inventory->openAction(),
+                           allowances->openAction(), overview->openAction(), nullptr,
+                           cashBook->takeOverAction()});
+    // The toolbar and the segments start the ledgers through the same actions.
+    for (QAction *action : {cashBook->openAction(), inventory->openAction(),
+                            allowances->openAction(), overview->openAction()})
+        window.featureActions()->adopt(action);
+}

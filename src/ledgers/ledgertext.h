@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/value.h"
+
+#include <QString>
+#include <optional>
+
+class Settings;
+
+// Texts shared by the three side ledgers: German amounts, dates, shortened print texts, CSV
+// fields and the file write with its alert.
+namespace LedgerText {
+
+// An amount in German notation with two decimals, "-" before a negative one: grouped
+// ("1.234,56") or plain ("999,99"). Cents are rounded half away from zero from the double value,
+// so a float amount prints as it reads; infinities and NaN print as "∞", "-∞" and "NaN".
+QString amount(double value, bool grouped);
+
+// The day of a stored date in local time: "dd.MM.yy" (short) or "dd.MM.yyyy" (medium); empty
+// for a value that is no date.
+QString shortDate(const Value &date);
+QString mediumDate(const Value &date);
+QString mediumDate(const QDate &date);
+
+// A user text for print HTML: longer than `limit` characters it is cut to limit − 1 characters
+// and " &hellip;" follows (unless `unshortened`); then escaped, so "<", "&" and quotes print as
+// typed and the entity stays an entity.
+QString printText(const QString &text, int limit, bool unshortened);
+
+// One CSV field: the text in double quotes followed by a semicolon. `doubleQuotes` doubles a
+// quote inside the value, so any reader keeps the field whole.
+QString csvField(const QString &text, bool doubleQuotes = true);
+
+// A sum typed into a sheet (a text, or a number the settings store holds): a German number,
+// empty or absent reads 0; a text that is no number gives nothing.
+std::optional<float> typedSum(const Settings &settings, const QString &key);
+std::optional<float> typedSum(const QString &text);
+
+// Whether a marker field (misc7 … misc9) counts as set.
+inline bool isMarked(const QString &marker)
+{
+    return marker.size() > 3;
+}
+
+// Writes the bytes atomically; on failure tells the user ("Fehler!", naming the file) and leaves
+// an existing file as it was. Returns whether the file was written.
+bool writeFile(const QString &path, const QByteArray &bytes);
+// Asks for a CSV file in the save panel ("CSV Datei Exportieren", the name proposed) and writes
+// the text there, cleaned at its two ends, in UTF-8. False when cancelled or not written.
+bool exportCsv(const QString &text, const QString &proposedName);
+// The file a ledger's print is kept in: the application-support folder, made when missing.
+QString pdfPath(const QString &fileName);
+// The text of the failure alert for `path`.
+QString writeFailedText(const QString &path);
+
+} // namespace LedgerText

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Checks DATEV EXTF booking batches (Buchungsstapel, version 300) written by the export.
+
+Usage: check_datev.py FILE...   Exit status 0 when every file passes; problems go to stderr.
+"""
+import csv
+import io
+import re
+import sys
+
+# 1-based positions of the row fields that stand in quotes.
+QUOTED = {2, 3, 6, 9, 11, 12, 14, 16, 40, 42, 91} | set(range(20, 39)) | set(range(48, 88))
+
+
+def raw_fields(line):
+    """The fields of one line as written, quotes included (no field holds a bare ';')."""
+    fields, current, inside = [], "", False
+    for ch in line:
+        if ch == '"':
+            inside = not inside
+        if ch == ";" and not inside:
+            fields.append(current)
+            current = ""
+        else:
+            current += ch
+    fields.append(current)
+    return fields
+
+
+def check(path):
+    problems = []
+    data = open(path, "rb").read()
+    if any(0x80 <= b <= 0x9F for b in data):
+        problems.append("bytes 0x80-0x9F (not ISO Latin-1 text)")
+    if not data.endswith(b"\r\n"):
+        problems.append("the last line has no CR LF")
+    if data.replace(b"\r\n", b"").count(b"\n") or data.replace(b"\r\n", b"").count(b"\r"):
+        problems.append("a line end other than CR LF")
+    text = data.decode("latin-1")
+    lines = text.split("\r\n")[:-1]
+    if len(lines) < 2:
+        return problems + ["fewer than two lines"]
+    header = next(csv.reader([lines[0]], delimiter=";"))
+    if len(header) != 26:
+        problems.append("header has %d fields" % len(header))
+    elif header[0] != "EXTF" or header[1] != "300" or header[2] != "21" or header[3] != "Buchungsstapel":
+        problems.append("header starts %r" % header[:4])
+    elif not re.fullmatch(r"\d{17}", header[5]) or not re.fullmatch(r"\d{8}", header[12]):
+        problems.append("header dates %r %r" % (header[5], header[12]))
+    titles = lines[1].split(";")
+    if len(titles) != 93:
+        problems.append("title line has %d fields" % len(titles))
+    reader = csv.reader(io.StringIO("\r\n".join(lines[2:]) + "\r\n"), delimiter=";")
+    for number, (line, fields) in enumerate(zip(lines[2:], reader), start=3):
+        raw = raw_fields(line)
+        if len(fields) != 93 or len(raw) != 93:
+            problems.append("line %d has %d fields" % (number, len(fields)))
+            continue
+        for position, value in enumerate(raw, start=1):
+            quoted = len(value) >= 2 and value[0] == '"' and value[-1] == '"'
+            if quoted != (position in QUOTED):
+                problems.append("line %d field %d %s" % (number, position,
+                                                          "quoted" if quoted else "bare"))
+            if quoted and '"' in value[1:-1].replace('""', ""):
+                problems.append("line %d field %d has a lone quote" % (number, position))
+            if quoted and value[1:-1].replace('""', '"') != fields[position - 1]:
+                problems.append("line %d field %d reads back differently" % (number, position))
+        if not re.fullmatch(r"\d+,\d{2}", fields[0]):
+            problems.append("line %d amount %r" % (number, fields[0]))
+        if fields[1] not in ("S", "H"):
+            problems.append("line %d mark %r" % (number, fields[1]))
+        if not re.fullmatch(r"\d{4}", fields[9]):
+            problems.append("line %d date %r" % (number, fields[9]))
+    return problems
+
+
+def main():
+    failed = False
+    for path in sys.argv[1:]:
+        for problem in check(path):
+            failed = True
+            print("%s: %s" % (path, problem), file=sys.stderr)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

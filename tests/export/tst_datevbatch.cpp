@@ -1,0 +1,196 @@
+#include "export/datevbatch.h"
+#include "export/datevformatters.h"
+#include "exportfixture.h"
+#include "platform/settings.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ExportFixture;
+
+class TestDatevBatch : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void bookingKey_data();
+    void bookingKey();
+    void settingsAsStored();
+    void rowFields();
+    void header_data();
+    void header();
+    void sortKeepsOrderOfEqualDates();
+    void targetPath();
+};
+
+namespace {
+
+QStringList fields(const QString &line)
+{
+    // The test rows hold no ";" inside quotes.
+    QString text = line;
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    return text.split(QLatin1Char(';'));
+}
+
+ItemPtr entry(bool tax, int tag, float gross, bool custom = false, const QString &key = {},
+              const QString &account = {})
+{
+    Entry e{berlin(2015, 3, 5), gross < 0 ? 1 : 2, QStringLiteral("Posten"), {}, {}, {},
+            QStringLiteral("8400"), {}, tax, tag, 19, gross, gross};
+    e.custom = custom;
+    e.customKey = key;
+    e.customAccount = account;
+    return makeItem(e);
+}
+
+} // namespace
+
+void TestDatevBatch::bookingKey_data()
+{
+    QTest::addColumn<bool>("tax");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<float>("gross");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("no VAT, tag 1") << false << 1 << 119.0f << "4";
+    QTest::newRow("no VAT, tag 4") << false << 4 << -10.0f << "4";
+    QTest::newRow("tag 1 income") << true << 1 << 119.0f << "3";
+    QTest::newRow("tag 1 expense") << true << 1 << -119.0f << "9";
+    QTest::newRow("tag 2 income") << true << 2 << 107.0f << "2";
+    QTest::newRow("tag 2 expense") << true << 2 << -59.5f << "8";
+    QTest::newRow("tag 3 income") << true << 3 << 10.0f << "5";
+    QTest::newRow("tag 3 expense") << true << 3 << -10.0f << "7";
+    QTest::newRow("tag 4 income") << true << 4 << 10.0f << "1";
+    QTest::newRow("tag 4 expense") << true << 4 << -10.0f << "1";
+    QTest::newRow("tag 5 income") << true << 5 << 10.0f << "47";
+    QTest::newRow("tag 5 expense") << true << 5 << -10.0f << "47";
+    QTest::newRow("tag 0 with VAT, income") << true << 0 << 10.0f << "3";
+    QTest::newRow("tag 0 with VAT, expense") << true << 0 << -10.0f << "9";
+    QTest::newRow("zero amount counts as income") << true << 2 << 0.0f << "2";
+}
+
+void TestDatevBatch::bookingKey()
+{
+    QFETCH(bool, tax);
+    QFETCH(int, tag);
+    QFETCH(float, gross);
+    QFETCH(QString, key);
+    DatevSettings settings;
+    settings.defaultAccount = QStringLiteral("1000");
+    const ItemPtr item = entry(tax, tag, gross);
+    QCOMPARE(DatevBatch::bookingKey(*item, settings), key);
+    const QStringList row = fields(DatevBatch::row(*item, settings));
+    QCOMPARE(row.size(), DatevBatch::fieldCount);
+    QCOMPARE(row.at(1), gross < 0 ? QStringLiteral("\"S\"") : QStringLiteral("\"H\""));
+    QCOMPARE(row.at(7), QStringLiteral("1000"));
+    QCOMPARE(row.at(8), QLatin1Char('"') + key + QLatin1Char('"'));
+}
+
+void TestDatevBatch::settingsAsStored()
+{
+    QTemporaryDir dir;
+    Settings store(dir.filePath(QStringLiteral("s.conf")));
+    // Unset: the batch's defaults, no contra account.
+    DatevSettings defaults = DatevSettings::fromSettings(store);
+    QVERIFY(!defaults.hasNumbers());
+    QCOMPARE(defaults.key6, QStringLiteral("4"));
+    QCOMPARE(defaults.accountLength, QStringLiteral("8"));
+    QCOMPARE(fields(DatevBatch::row(*entry(false, 0, 5), defaults)).at(7), QString());
+
+    // A key set to the empty text is used as it is.
+    store.setString(DatevSettingsKey::key6, QString());
+    store.setString(DatevSettingsKey::defaultAccount, QStringLiteral("1200"));
+    store.setString(DatevSettingsKey::consultantNumber, QStringLiteral("1001"));
+    const DatevSettings set = DatevSettings::fromSettings(store);
+    QVERIFY(!set.hasNumbers());
+    QCOMPARE(set.key6, QString());
+    const QStringList row = fields(DatevBatch::row(*entry(false, 1, 5), set));
+    QCOMPARE(row.at(7), QStringLiteral("1200"));
+    QCOMPARE(row.at(8), QStringLiteral("\"\""));
+
+    store.setString(DatevSettingsKey::clientNumber, QString());
+    QVERIFY(!DatevSettings::fromSettings(store).hasNumbers());
+    store.setString(DatevSettingsKey::clientNumber, QStringLiteral("20"));
+    QVERIFY(DatevSettings::fromSettings(store).hasNumbers());
+}
+
+void TestDatevBatch::rowFields()
+{
+    DatevSettings settings;
+    settings.defaultAccount = QStringLiteral("1000");
+
+    // The entry's own contra account and its empty key win over the tax fields.
+    QStringList row = fields(DatevBatch::row(
+        *entry(false, 1, -12.125f, true, QString(), QStringLiteral("SKR 1200 a")), settings));
+    QCOMPARE(row.at(0), QStringLiteral("12,12"));
+    QCOMPARE(row.at(7), QStringLiteral("1200"));
+    QCOMPARE(row.at(8), QStringLiteral("\"\""));
+
+    // Unpaid: receipt field "1", marked booking text.
+    Entry e{berlin(2015, 3, 5), 2, QStringLiteral("Miete \"A\"\nB"), QStringLiteral("R-17"),
+            QStringLiteral("RE-2015-00012"), {}, QStringLiteral("ZZ 9999"), {}, true, 1, 19,
+            119.0f, 100.0f, true};
+    row = fields(DatevBatch::row(*makeItem(e), settings));
+    QCOMPARE(row.at(0), QStringLiteral("119,00"));
+    QCOMPARE(row.at(1), QStringLiteral("\"H\""));
+    QCOMPARE(row.mid(2, 4), QStringList({"\"\"", "", "", "\"\""}));
+    QCOMPARE(row.at(6), QStringLiteral("9999"));
+    QCOMPARE(row.at(8), QStringLiteral("\"3\""));
+    QCOMPARE(row.at(9), QStringLiteral("0503"));
+    QCOMPARE(row.at(10), QStringLiteral("\"1\""));
+    QCOMPARE(row.at(11), QStringLiteral("\"RE-2015-000\""));
+    QCOMPARE(row.at(13), QStringLiteral("\"(Offener Posten) Miete \"\"A\"\" B\""));
+    for (int position = 15; position <= DatevBatch::fieldCount; ++position)
+        QCOMPARE(row.at(position - 1),
+                 DatevBatch::isQuotedField(position) ? QStringLiteral("\"\"") : QString());
+    QCOMPARE(DatevBatch::titleLine.split(QLatin1Char(';')).size(), DatevBatch::fieldCount);
+}
+
+void TestDatevBatch::header_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("four digits") << "2015" << "20150101";
+    QTest::newRow("empty: year of the first entry") << "" << "20140101";
+    QTest::newRow("two years: year of the first entry") << "2015/16" << "20140101";
+}
+
+void TestDatevBatch::header()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, start);
+    DatevSettings settings;
+    settings.consultantNumber = QStringLiteral("1001");
+    settings.clientNumber = QStringLiteral("20");
+    const QList<ItemPtr> items = DatevBatch::sortedByDate(
+        {makeItem({berlin(2015, 1, 3), 2, QStringLiteral("b"), {}, {}, {}, {}, {}, false, 0, 0, 1, 1}),
+         makeItem({berlin(2014, 12, 31, 23, 30), 2, QStringLiteral("a"), {}, {}, {}, {}, {}, false,
+                   0, 0, 1, 1})});
+    const QString line = DatevBatch::headerLine(settings, label, items,
+                                                berlin(2016, 2, 1, 8, 5));
+    QCOMPARE(line,
+             QStringLiteral("\"EXTF\";300;21;\"Buchungsstapel\";2;20160201080500000;;\"\";\"\";\"\";"
+                            "1001;20;")
+                 + start
+                 + QStringLiteral(";8;20141231;20150103;\"Abrechnung Kolvar\";\"XY\";1;0;;\"EUR\";;;;\r\n"));
+}
+
+void TestDatevBatch::sortKeepsOrderOfEqualDates()
+{
+    const QList<ItemPtr> items = entries();
+    const QList<ItemPtr> sorted = DatevBatch::sortedByDate(items);
+    QCOMPARE(sorted.at(0), items.at(1));
+    QCOMPARE(sorted.at(1), items.at(0));
+    QCOMPARE(sorted.at(2), items.at(2)); // same moment as the next: the table's order stays
+    QCOMPARE(sorted.at(3), items.at(3));
+}
+
+void TestDatevBatch::targetPath()
+{
+    QCOMPARE(DatevBatch::targetPath(QStringLiteral("/home/a/Desktop/Abrechnung.csv")),
+             QStringLiteral("/home/a/Desktop/EXTF_Abrechnung.csv"));
+}
+
+QTEST_GUILESS_MAIN(TestDatevBatch)
+#include "tst_datevbatch.moc"

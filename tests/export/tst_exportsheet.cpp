@@ -1,0 +1,380 @@
+#include "app/controllertree.h"
+#include "app/exchangearchives.h"
+#include "entries/entrysettings.h"
+#include "export/exportcontroller.h"
+#include "export/exportsheet.h"
+#include "export/periodexport.h"
+#include "exportfixture.h"
+#include "model/client.h"
+#include "platform/paths.h"
+#include "platform/scriptedalerts.h"
+#include "platform/scriptedpanels.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using namespace ExportFixture;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QString supportFile(const QString &name)
+{
+    return QDir(Paths::applicationSupportFolder()).filePath(name);
+}
+
+// The controller over one client with a 2015 year and a March period of the fixture entries.
+struct Fixture
+{
+    explicit Fixture(const QString &settingsPath)
+        : settings(settingsPath)
+        , tree(settings)
+    {
+        settings.setBool(EntrySettings::firstStepsDone, true);
+        settings.setString(DatevSettingsKey::consultantNumber, QStringLiteral("1001"));
+        settings.setString(DatevSettingsKey::clientNumber, QStringLiteral("20"));
+        auto client = std::make_shared<Client>();
+        auto y = year(QStringLiteral("2015"));
+        y->setThelists(makeList<Thelist>({period(entries())}));
+        client->setTheYears(makeList<Year>({y}));
+        clients = makeList<Client>({client});
+        tree.clients()->setContent(clients);
+        controller.setClock([] { return berlin(2015, 4, 1, 12, 0); });
+    }
+
+    ThelistPtr selectedPeriod() const
+    {
+        return std::dynamic_pointer_cast<Thelist>(tree.lists()->selectedObject());
+    }
+    // Opens the sheet, chooses `kind` and clicks "Exportieren".
+    void exportKind(int kind)
+    {
+        settings.setInteger(PeriodExport::selectedKindKey, kind);
+        controller.exportAction()->trigger();
+        QVERIFY(controller.sheet());
+        QVERIFY(!controller.exportAction()->isEnabled());
+        QTest::mouseClick(controller.sheet()->exportButton(), Qt::LeftButton);
+    }
+
+    Settings settings;
+    ControllerTree tree;
+    RecordList<Client> clients;
+    ScriptedAlerts alerts;
+    ScriptedPanels panels;
+    QWidget mainWindow;
+    ExportController controller{tree, settings, &mainWindow};
+};
+
+} // namespace
+
+class TestExportSheet : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void kinds_data();
+    void kinds();
+    void guards();
+    void datevWithoutNumbers();
+    void cancelWritesNothing();
+    void preview();
+    void chooserStoresKind();
+    void rtf();
+    void failureAndNotice();
+    void missingStatement();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestExportSheet::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QLoggingCategory::setFilterRules(QStringLiteral("kolvar.*.debug=false"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    writeFile(supportFile(QStringLiteral("Abrechnung.pdf")), "%PDF-1.4 the statement");
+    writeFile(supportFile(QStringLiteral("PDFPreviewTab.html")),
+              "<p>Übersicht</p>");
+}
+
+void TestExportSheet::kinds_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("0 PDF") << 0 << "PDF Datei Exportieren" << "pdf" << "Abrechnung.pdf"
+                           << QByteArray("%PDF-1.4 the statement");
+    QTest::newRow("1 RTF") << 1 << "Text Datei Exportieren" << "rtf" << "Abrechnung.rtf"
+                           << QByteArray("{\\rtf1\\ansi\\ansicpg1252");
+    QTest::newRow("2 CSV") << 2 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
+                           << QByteArray("05.03.15;RE 2015 0001;");
+    QTest::newRow("3 XML") << 3 << "XML Datei Exportieren" << "xml" << "Abrechnung.xml"
+                           << QByteArray("<?xml version=\"1.0\"");
+    QTest::newRow("4 Kolvar") << 4 << "Kolvar Datei Exportieren" << "kvdbt" << "Abrechnung.kvdbt"
+                              << QByteArray("bplist00");
+    QTest::newRow("5 Excel") << 5 << "Excel Datei Exportieren" << "xlsx" << "Abrechnung.xlsx"
+                             << QByteArray("PK");
+    QTest::newRow("9 CSV Mac") << 9 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
+                               << QByteArray("05.03.15;RE 2015 0001;Beratung Muller |  ?Sonder? 5 ?  Q ;N-1;Honorare;8400;Erl\xf6se 19 %;19,00 %");
+    QTest::newRow("99 DATEV") << 99 << "DATEV Datei Exportieren" << "csv" << "EXTF_Abrechnung.csv"
+                              << QByteArray("\"EXTF\";300;21;\"Buchungsstapel\";2;20150401120000000;");
+    QTest::newRow("7 unlisted") << 7 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
+                                << QByteArray("05.03.15;RE 2015 0001;Beratung Muller |  ?Sonder? 5 ?  Q ;N-1;Honorare;8400;Erl\xf6se 19 %;19 %");
+    QTest::newRow("-1 unlisted") << -1 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
+                                 << QByteArray("05.03.15;");
+}
+
+void TestExportSheet::kinds()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, extension);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    Fixture f(m_dir.filePath(QStringLiteral("kinds%1.conf").arg(kind)));
+    const QString folder = m_dir.filePath(QStringLiteral("kind%1").arg(kind));
+    QVERIFY(QDir().mkpath(folder));
+    f.panels.answer(QDir(folder).filePath(QStringLiteral("Abrechnung.") + extension));
+    f.exportKind(kind);
+
+    QVERIFY(!f.controller.sheet());
+    QVERIFY(f.controller.exportAction()->isEnabled());
+    QCOMPARE(f.panels.count(), 1);
+    QCOMPARE(f.panels.last().kind, ShownPanel::Save);
+    QCOMPARE(f.panels.last().title, title);
+    QCOMPARE(f.panels.last().allowedExtensions, QStringList{extension});
+    QCOMPARE(f.panels.last().proposedName, QStringLiteral("Abrechnung"));
+    QVERIFY(f.panels.last().canCreateDirectories);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{written});
+    const QByteArray data = readAll(QDir(folder).filePath(written));
+    QVERIFY2(data.startsWith(starts), data.left(200).constData());
+    if (kind == 4) {
+        const auto period = ExchangeArchives::readPeriod(QDir(folder).filePath(written));
+        QVERIFY(period.ok());
+        QCOMPARE(period.value->items()->size(), 6);
+        QCOMPARE(period.value->text(ThelistKey::title), QStringLiteral("März"));
+    }
+    // Only the "→" of one entry is lost, in the CSV kinds.
+    const bool csv = kind == 2 || kind == 9 || kind == 7 || kind == -1;
+    QCOMPARE(f.alerts.count(), csv || kind == 99 ? 1 : 0);
+    if (f.alerts.count())
+        QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
+}
+
+void TestExportSheet::guards()
+{
+    Fixture f(m_dir.filePath(QStringLiteral("guards.conf")));
+    // Before the first entry was ever stored: the hint, even with entries.
+    f.settings.setBool(EntrySettings::firstStepsDone, false);
+    f.tree.items()->setFilterPredicate([](const RecordPtr &) { return false; });
+    f.controller.exportAction()->trigger();
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
+    QCOMPARE(f.alerts.last().text,
+             QStringLiteral("Voranmeldungen vorbereiten und verwalten steht erst zur Verfügung "
+                            "nachdem du den ersten Posten erfolgreich angelegt hast."));
+    QVERIFY(!f.controller.sheet());
+
+    // A filter that hides every entry: the table shows none, so there is nothing to export.
+    f.settings.setBool(EntrySettings::firstStepsDone, true);
+    f.controller.exportAction()->trigger();
+    QCOMPARE(f.alerts.count(), 2);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(f.alerts.last().text,
+             QStringLiteral("Du musst erst eine Abrechnung und zugehörige Posten anlegen."));
+    QVERIFY(!f.controller.sheet());
+    QVERIFY(f.controller.exportAction()->isEnabled());
+
+    // A filter that hides some: CSV writes the ones shown, DATEV all of the period.
+    f.tree.items()->setFilterPredicate([](const RecordPtr &record) {
+        return record->text(ItemKey::title).startsWith(QLatin1String("Spende"));
+    });
+    const QString folder = m_dir.filePath(QStringLiteral("filtered"));
+    QVERIFY(QDir().mkpath(folder));
+    f.panels.answer(QDir(folder).filePath(QStringLiteral("a.csv")));
+    f.exportKind(2);
+    QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("a.csv"))).count("\r\n"), 1);
+    f.panels.answer(QDir(folder).filePath(QStringLiteral("b.csv")));
+    f.exportKind(99);
+    QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("EXTF_b.csv"))).count("\r\n"), 8);
+}
+
+void TestExportSheet::datevWithoutNumbers()
+{
+    Fixture f(m_dir.filePath(QStringLiteral("datev.conf")));
+    f.settings.setString(DatevSettingsKey::clientNumber, QString());
+    f.exportKind(99);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(f.alerts.last().text,
+             QStringLiteral("Keine Berater- und/oder Mandantennummer in den Benutzer "
+                            "Einstellungen angegeben."));
+    QCOMPARE(f.panels.count(), 0);
+    QVERIFY(f.controller.exportAction()->isEnabled());
+}
+
+void TestExportSheet::cancelWritesNothing()
+{
+    Fixture f(m_dir.filePath(QStringLiteral("cancel.conf")));
+    // "Abbrechen" in the sheet.
+    f.controller.exportAction()->trigger();
+    QVERIFY(f.controller.sheet());
+    QTest::mouseClick(f.controller.sheet()->cancelButton(), Qt::LeftButton);
+    QVERIFY(!f.controller.sheet());
+    QVERIFY(f.controller.exportAction()->isEnabled());
+    QCOMPARE(f.panels.count(), 0);
+
+    // The save panel cancelled after choosing DATEV with both numbers set.
+    f.panels.answerCancel();
+    f.exportKind(99);
+    QCOMPARE(f.panels.count(), 1);
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(!f.controller.sheet());
+    QVERIFY(f.controller.exportAction()->isEnabled());
+
+    // Escape ends the sheet as well.
+    f.controller.exportAction()->trigger();
+    QTest::keyClick(f.controller.sheet(), Qt::Key_Escape);
+    QVERIFY(!f.controller.sheet());
+    QVERIFY(f.controller.exportAction()->isEnabled());
+}
+
+void TestExportSheet::preview()
+{
+    Fixture f(m_dir.filePath(QStringLiteral("preview.conf")));
+    f.controller.exportAction()->trigger();
+    ExportSheet *sheet = f.controller.sheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+    QVERIFY(sheet->busyIndicator()->isVisible());
+    QVERIFY(readAll(supportFile(QStringLiteral("PDFExportTab.pdf"))).startsWith("%PDF"));
+    // Shown a second later, the indicator stopped.
+    QTRY_VERIFY_WITH_TIMEOUT(!sheet->busyIndicator()->isVisible(), 3000);
+    QVERIFY(sheet->pdfView()->isVisible());
+    QVERIFY(sheet->pdfView()->document()->pageCount() >= 1);
+    f.controller.cancelTabJournalExport();
+}
+
+void TestExportSheet::chooserStoresKind()
+{
+    Fixture f(m_dir.filePath(QStringLiteral("chooser.conf")));
+    f.settings.setInteger(PeriodExport::selectedKindKey, 5);
+    f.controller.exportAction()->trigger();
+    QComboBox *chooser = f.controller.sheet()->kindChooser();
+    QCOMPARE(chooser->currentText(), QStringLiteral("Excel"));
+    chooser->setFocus();
+    QTest::keyClick(chooser, Qt::Key_Down);
+    QCOMPARE(f.settings.integerForKey(PeriodExport::selectedKindKey), qint64(99));
+    f.controller.cancelTabJournalExport();
+    // A stored kind the chooser does not list shows no choice.
+    f.settings.setInteger(PeriodExport::selectedKindKey, 7);
+    f.controller.exportAction()->trigger();
+    QCOMPARE(f.controller.sheet()->kindChooser()->currentIndex(), -1);
+    f.controller.cancelTabJournalExport();
+}
+
+void TestExportSheet::rtf()
+{
+    writeFile(supportFile(QStringLiteral("PDFPreviewTab.html")),
+              QStringLiteral("<h2>Muster {GmbH} \\ 1</h2><p>Saldo <b>„fett“ 5 €</b> → ok</p>"
+                             "<table><tr><td>Zahlung</td><td><b>Saldo</b></td></tr>"
+                             "<tr><td>1,00 €</td><td>2,00</td></tr>"
+                             "<tr><td>3</td><td>4</td></tr></table><p>Ende</p>")
+                  .toUtf8());
+    Fixture f(m_dir.filePath(QStringLiteral("rtf.conf")));
+    const QString path = m_dir.filePath(QStringLiteral("overview.rtf"));
+    f.panels.answer(path);
+    f.exportKind(1);
+    QCOMPARE(f.alerts.count(), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral(KOLVAR_TEST_DATA "/../export/read_rtf.py"), path});
+    QVERIFY(reader.waitForFinished(60000));
+    const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
+    QVERIFY2(!read.isEmpty(), reader.readAllStandardError().constData());
+    QVERIFY(read.value(QStringLiteral("header")).toBool());
+    const QString text = read.value(QStringLiteral("text")).toString();
+    QVERIFY2(text.contains(QStringLiteral("Muster {GmbH} \\ 1\nSaldo „fett“ 5 € → ok\n")),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Zahlung\tSaldo\t\n1,00 €\t2,00\t\n3\t4\t\n")));
+    QVERIFY(text.contains(QStringLiteral("Ende")));
+    QCOMPARE(read.value(QStringLiteral("rows")).toInt(), 3);
+    const QJsonArray bold = read.value(QStringLiteral("bold")).toArray();
+    QVERIFY(bold.contains(QStringLiteral("„fett“ 5 €")));
+    QVERIFY(bold.contains(QStringLiteral("Saldo")));
+    QVERIFY(bold.contains(QStringLiteral("Muster {GmbH} \\ 1"))); // the heading
+    QVERIFY(!bold.contains(QStringLiteral("Zahlung")));
+    const QByteArray raw = readAll(path);
+    QVERIFY(raw.contains("\\'84fett\\'93 5 \\'80}")); // „ “ € in Windows-1252
+    QVERIFY(raw.contains("\\u8594?"));                // → outside it
+    QVERIFY(raw.contains("Muster \\{GmbH\\} \\\\ 1"));
+}
+
+void TestExportSheet::failureAndNotice()
+{
+    Fixture f(m_dir.filePath(QStringLiteral("failure.conf")));
+    const QString folder = m_dir.filePath(QStringLiteral("failure"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString longName = QDir(folder).filePath(QString(249, QLatin1Char('a')) + QStringLiteral(".xml"));
+    writeFile(longName, "earlier");
+    f.panels.answer(longName);
+    f.exportKind(3);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY(f.alerts.last().text.startsWith(QStringLiteral("Die Datei „") + longName
+                                            + QStringLiteral("“ konnte nicht geschrieben werden")));
+    QCOMPARE(readAll(longName), QByteArray("earlier"));
+    QVERIFY(f.controller.exportAction()->isEnabled());
+
+    f.panels.answer(QDir(folder).filePath(QStringLiteral("b.csv")));
+    f.exportKind(2);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
+    QVERIFY(f.alerts.last().text.contains(QStringLiteral("„Miete; Lager\nHalle 2“ vom 01.03.15")));
+}
+
+void TestExportSheet::missingStatement()
+{
+    QFile::remove(supportFile(QStringLiteral("Abrechnung.pdf")));
+    Fixture f(m_dir.filePath(QStringLiteral("missing.conf")));
+    const QString path = m_dir.filePath(QStringLiteral("missing.pdf"));
+    f.panels.answer(path);
+    f.exportKind(0);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY(f.alerts.last().text.contains(QStringLiteral("konnte nicht geöffnet werden")));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestExportSheet)
+#include "tst_exportsheet.moc"

@@ -1,0 +1,5 @@
+kolvar_add_test(import importreaders)
+kolvar_add_test(import csvimport)
+kolvar_add_test(import previewimport)
+kolvar_add_test(import pdfdownload)
+kolvar_add_ui_test(import importsheets)

@@ -1,0 +1,193 @@
+#include "import/csvimport.h"
+#include "importtesthelpers.h"
+#include "platform/encodings.h"
+
+#include <QDateTime>
+
+// The CSV import from the file to the entries of the period: the amount fields of the four kinds
+// of row, the rate tags, the delimiters and the encoding, and files refused as a whole.
+class TestCsvImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void referenceRows_data();
+    void referenceRows();
+    void tags_data();
+    void tags();
+    void delimitersAndEncoding_data();
+    void delimitersAndEncoding();
+    void refusedFilesLeaveThePeriodAlone_data();
+    void refusedFilesLeaveThePeriodAlone();
+
+private:
+    QList<ItemPtr> import(ImportFixture &f, const QByteArray &windows1252, QString *error = nullptr);
+    QTemporaryDir m_dir;
+};
+
+QList<ItemPtr> TestCsvImport::import(ImportFixture &f, const QByteArray &bytes, QString *error)
+{
+    const QString path = writeFile(m_dir, QStringLiteral("import.csv"), bytes);
+    const auto rows = CsvImport::readFile(path);
+    if (!rows.ok()) {
+        if (error)
+            *error = rows.error;
+        return {};
+    }
+    const auto built = CsvImport::buildEntries(rows.value, ConfiguredRates::fromSettings(f.settings));
+    if (!built.ok()) {
+        if (error)
+            *error = built.error;
+        return {};
+    }
+    CsvImport::appendEntries(f.items(), built.value);
+    return built.value;
+}
+
+void TestCsvImport::referenceRows_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<int>("kind");
+    // taxFee, taxFeeGet, taxFeePay, incomeWith, incomeWithout, expenseWith, expenseWithout,
+    // amount, finalAmount, finalAmountWith, finalAmountWithout
+    QTest::addColumn<QList<double>>("fields");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("expense with VAT") << "-119,00" << "19" << 1
+        << QList<double>{19, 19, 0, 0, 0, -119, -100, 119, -119, -119, -100} << "miniItemRedTax";
+    QTest::newRow("income with VAT") << "119" << "19" << 2
+        << QList<double>{19, 0, 19, 119, 100, 0, 0, 119, 119, 119, 100} << "miniItemGreenTax";
+    QTest::newRow("expense without VAT") << "-50,5" << "0" << 1
+        << QList<double>{0, 0, 0, 0, 0, -50.5, -50.5, 50.5, -50.5, -50.5, -50.5} << "miniItemRed";
+    QTest::newRow("income without VAT") << "0" << "" << 2
+        << QList<double>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0} << "miniItemGreen";
+}
+
+void TestCsvImport::referenceRows()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, rate);
+    QFETCH(int, kind);
+    QFETCH(QList<double>, fields);
+    QFETCH(QString, image);
+    ImportFixture f(m_dir.filePath(QStringLiteral("%1.conf").arg(QTest::currentDataTag())));
+    const QString row = QStringLiteral("31.12.2015;R1;Bürobedarf;;Büro;650;Bürobedarf;%1;%2\n")
+                            .arg(rate, amount);
+    const QList<ItemPtr> made = import(f, *Encodings::encode(row, Encodings::Encoding::Windows1252));
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(f.entries().size(), 2);
+    const ItemPtr e = f.entries().last();
+    QCOMPARE(e, made.first());
+    const QStringList keys{"taxFee", "taxFeeGet", "taxFeePay", "incomeWith", "incomeWithout",
+                           "expenseWith", "expenseWithout", "amount", "finalAmount",
+                           "finalAmountWith", "finalAmountWithout"};
+    for (int i = 0; i < keys.size(); ++i) {
+        QVERIFY2(e->value(keys[i]).kind() == Value::Kind::Float, qPrintable(keys[i]));
+        QVERIFY2(bits(e->floatValue(keys[i])) == bits(fields[i]), qPrintable(keys[i]));
+    }
+    QCOMPARE(e->integerValue(ItemKey::kind), kind);
+    QCOMPARE(e->value(ItemKey::image), Value::image(image));
+    QCOMPARE(e->text(ItemKey::misc1), QStringLiteral("R1"));
+    QCOMPARE(e->text(ItemKey::title), QStringLiteral("Bürobedarf"));
+    QCOMPARE(e->text(ItemKey::number), QString());
+    QCOMPARE(e->text(ItemKey::group), QStringLiteral("Büro"));
+    QCOMPARE(e->text(ItemKey::accountNumber), QStringLiteral("650"));
+    QCOMPARE(e->text(ItemKey::account), QStringLiteral("Bürobedarf"));
+    QCOMPARE(e->value(ItemKey::date).toDateTime(), QDateTime(QDate(2015, 12, 31), QTime(0, 0)));
+    QCOMPARE(e->text(ItemKey::UUID), QString());
+    QVERIFY(!e->boolValue(ItemKey::unpaidBool));
+    QVERIFY(f.items().selectedObjects().isEmpty());
+}
+
+void TestCsvImport::tags_data()
+{
+    QTest::addColumn<float>("rate3");
+    QTest::addColumn<float>("rate2");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<double>("vat");
+    QTest::newRow("seven is the second rate") << 0.0f << 7.0f << "7" << true << 2 << 7.0;
+    QTest::newRow("third rate set") << 16.0f << 7.0f << "16" << true << 3 << 16.0;
+    QTest::newRow("equal rates take the first") << 0.0f << 19.0f << "19" << true << 1 << 19.0;
+    QTest::newRow("zero carries no VAT") << 0.0f << 7.0f << "0" << true << 0 << 0.0;
+    QTest::newRow("empty carries no VAT") << 0.0f << 7.0f << "" << true << 0 << 0.0;
+    QTest::newRow("unconfigured rate refused") << 0.0f << 7.0f << "16" << false << 0 << 0.0;
+    QTest::newRow("comma fraction refused") << 0.0f << 7.0f << "7,5" << false << 0 << 0.0;
+}
+
+void TestCsvImport::tags()
+{
+    QFETCH(float, rate3);
+    QFETCH(float, rate2);
+    QFETCH(QString, cell);
+    QFETCH(bool, accepted);
+    QFETCH(int, tag);
+    QFETCH(double, vat);
+    ImportFixture f(m_dir.filePath(QStringLiteral("tags-%1.conf").arg(QTest::currentDataTag())));
+    f.settings.setFloat(QStringLiteral("prefs2Rate"), rate2);
+    if (rate3 > 0)
+        f.settings.setFloat(QStringLiteral("prefs3Rate"), rate3);
+    const double gross = 100.0 + vat;
+    QString error;
+    const QList<ItemPtr> made = import(
+        f, QStringLiteral("1.1.2016;R;T;N;K;1;A;%1;%2\n").arg(cell).arg(gross).toLatin1(), &error);
+    QCOMPARE(made.size(), accepted ? 1 : 0);
+    if (!accepted) {
+        QVERIFY(error.startsWith(QStringLiteral("Zeile 1: Steuersatz „%1“").arg(cell)));
+        QCOMPARE(f.entries().size(), 1);
+        return;
+    }
+    QCOMPARE(made[0]->integerValue(ItemKey::taxTag), tag);
+    QCOMPARE(made[0]->boolValue(ItemKey::taxBool), tag != 0);
+    QCOMPARE(bits(made[0]->floatValue(ItemKey::taxFee)), bits(vat));
+}
+
+void TestCsvImport::delimitersAndEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("semicolon") << QByteArray("\"3.2.2016\";\"R\xfc\";\"Caf\xe9 \x80\";N;K;1;A;19;\"1.190,00\"\r\n");
+    QTest::newRow("comma") << QByteArray("3.2.2016,R\xfc,\"Caf\xe9 \x80\",N,K,1,A,19,\"1.190,00\"\n");
+    QTest::newRow("tab") << QByteArray("3.2.2016\tR\xfc\tCaf\xe9 \x80\tN\tK\t1\tA\t19\t1.190,00\n\n");
+}
+
+void TestCsvImport::delimitersAndEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    ImportFixture f(m_dir.filePath(QStringLiteral("enc-%1.conf").arg(QTest::currentDataTag())));
+    const QList<ItemPtr> made = import(f, bytes);
+    QCOMPARE(made.size(), 1);
+    QCOMPARE(made[0]->text(ItemKey::misc1), QStringLiteral("Rü"));
+    QCOMPARE(made[0]->text(ItemKey::title), QStringLiteral("Café €"));
+    QCOMPARE(bits(made[0]->floatValue(ItemKey::finalAmount)), bits(1190));
+    QCOMPARE(made[0]->value(ItemKey::date).toDateTime().date(), QDate(2016, 2, 3));
+}
+
+void TestCsvImport::refusedFilesLeaveThePeriodAlone_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good("1.1.2016;R;T;N;K;1;A;19;119\n");
+    QTest::newRow("empty") << QByteArray() << "keine Zeile";
+    QTest::newRow("bad date") << good + good + good + "31.02.2015;R;T;N;K;1;A;19;119\n"
+                              << "Zeile 4: Datum „31.02.2015“ ungültig";
+    QTest::newRow("short row") << good + "1.1.2016;R;T\n" << "Zeile 2: 3 statt 9 Spalten";
+    QTest::newRow("bad amount") << good + "1.1.2016;R;T;N;K;1;A;19;Summe\n"
+                                << "Zeile 2: Betrag „Summe“ ungültig";
+    QTest::newRow("unbalanced quote") << good + "1.1.2016;\"R;T;N;K;1;A;19;119\n" << "2";
+}
+
+void TestCsvImport::refusedFilesLeaveThePeriodAlone()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    ImportFixture f(m_dir.filePath(QStringLiteral("bad-%1.conf").arg(QTest::currentDataTag())));
+    QString error;
+    QVERIFY(import(f, bytes, &error).isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(f.entries().size(), 1);
+    QCOMPARE(f.entries().first(), f.existing);
+}
+
+QTEST_GUILESS_MAIN(TestCsvImport)
+#include "tst_csvimport.moc"

@@ -1,0 +1,114 @@
+#include "import/importreaders.h"
+
+#include <QTest>
+#include <clocale>
+
+// The readers of imported cells, as people write amounts, rates and dates; run under the German
+// locale, where the C library would read "19.5" as 19.
+class TestImportReaders : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void amounts_data();
+    void amounts();
+    void rates_data();
+    void rates();
+    void dates_data();
+    void dates();
+};
+
+void TestImportReaders::initTestCase()
+{
+    std::setlocale(LC_ALL, "");
+    QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), QStringLiteral(","));
+}
+
+void TestImportReaders::amounts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("value");
+    QTest::newRow("german") << "1.234,56" << true << 1234.56;
+    QTest::newRow("english") << "1,234.56" << true << 1234.56;
+    QTest::newRow("negative") << "-45,90" << true << -45.9;
+    QTest::newRow("blank groups") << "1 234,56" << true << 1234.56;
+    QTest::newRow("plain") << "1234" << true << 1234.0;
+    QTest::newRow("single separator is the decimal mark") << "1.234" << true << 1.234;
+    QTest::newRow("leading currency") << "€ 12,50" << true << 12.5;
+    QTest::newRow("trailing currency is no mark") << "12,50 €" << true << 12.5;
+    QTest::newRow("repeated separator groups") << "1,234,567" << true << 1234567.0;
+    QTest::newRow("german millions") << "1.234.567,89" << true << 1234567.89;
+    QTest::newRow("trailing minus") << "1.234,56-" << true << -1234.56;
+    QTest::newRow("minus apart") << "- 45,90" << true << -45.9;
+    QTest::newRow("zero") << "0" << true << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("word") << "Summe" << false << 0.0;
+}
+
+void TestImportReaders::amounts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    QFETCH(double, value);
+    const std::optional<double> read = ImportReaders::parsedDecimalNumberfromString(text);
+    QCOMPARE(read.has_value(), readable);
+    if (readable)
+        QCOMPARE(*read, value);
+}
+
+void TestImportReaders::rates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<float>("value");
+    QTest::newRow("plain") << "19" << true << 19.0f;
+    QTest::newRow("percent") << "19 %" << true << 19.0f;
+    QTest::newRow("zero fraction") << "19,00 %" << true << 19.0f;
+    QTest::newRow("point fraction") << "19.5" << true << 19.5f;
+    QTest::newRow("blank") << "  " << true << 0.0f;
+    QTest::newRow("comma fraction") << "7,5" << false << 0.0f;
+    QTest::newRow("small comma fraction") << "0,07" << false << 0.0f;
+    QTest::newRow("word") << "USt" << false << 0.0f;
+}
+
+void TestImportReaders::rates()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, readable);
+    QFETCH(float, value);
+    const std::optional<float> read = ImportReaders::rateFromText(text);
+    QCOMPARE(read.has_value(), readable);
+    if (readable)
+        QCOMPARE(*read, value);
+}
+
+void TestImportReaders::dates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("german") << "31.12.2015" << QDate(2015, 12, 31);
+    QTest::newRow("iso") << "2015-12-31" << QDate(2015, 12, 31);
+    QTest::newRow("american") << "12/31/2015" << QDate(2015, 12, 31);
+    QTest::newRow("day first wins") << "05/04/2015" << QDate(2015, 4, 5);
+    QTest::newRow("two-digit year") << "1.2.15" << QDate(2015, 2, 1);
+    QTest::newRow("one-digit year") << "1.2.5" << QDate(2005, 2, 1);
+    QTest::newRow("time ignored") << "31.12.2015 10:30" << QDate(2015, 12, 31);
+    QTest::newRow("leading blank") << " 31.12.2015" << QDate(2015, 12, 31);
+    QTest::newRow("no such day") << "31.02.2015" << QDate();
+    QTest::newRow("month zero") << "31.0.2015" << QDate();
+    QTest::newRow("two groups") << "31.12." << QDate();
+    QTest::newRow("word") << "Datum" << QDate();
+}
+
+void TestImportReaders::dates()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    const std::optional<QDate> read = ImportReaders::parsedDateFromString(text);
+    QCOMPARE(read.value_or(QDate()), date);
+}
+
+QTEST_GUILESS_MAIN(TestImportReaders)
+#include "tst_importreaders.moc"

@@ -1,0 +1,510 @@
+#include "import/importsession.h"
+#include "import/invoiceimport.h"
+#include "import/moneymoneyimport.h"
+#include "import/plistloader.h"
+#include "importtesthelpers.h"
+#include "model/model.h"
+#include "platform/keyedarchive.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(KOLVAR_TEST_DATA "/import/") + name;
+}
+
+QByteArray xmlPlist(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + body + "</plist>";
+}
+
+QDate dateOf(const ItemPtr &item)
+{
+    return item->value(ItemKey::date).toDateTime().toUTC().date();
+}
+
+QStringList texts(const QList<ItemPtr> &items, const QString &key)
+{
+    QStringList result;
+    for (const ItemPtr &item : items)
+        result.append(item->text(key));
+    return result;
+}
+
+} // namespace
+
+// The GrandTotal, Lumo and MoneyMoney imports without windows: the files refused, the preview
+// built, the date source, VAT and accounts, and the import into the period.
+class TestPreviewImport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void refusedFiles_data();
+    void refusedFiles();
+    void grandTotalPerInvoice_data();
+    void grandTotalPerInvoice();
+    void grandTotalPerLine();
+    void grandTotalWithoutDocumentsFolder_data();
+    void grandTotalWithoutDocumentsFolder();
+    void grandTotalRatesRefused_data();
+    void grandTotalRatesRefused();
+    void grandTotalDateSources();
+    void grandTotalSameFileTwice();
+    void lumoBuildAndVat_data();
+    void lumoBuildAndVat();
+    void lumoDates();
+    void addressParagraphs_data();
+    void addressParagraphs();
+    void moneyMoneyBuildAndVat();
+    void moneyMoneyRefusedRows_data();
+    void moneyMoneyRefusedRows();
+    void accountLookup_data();
+    void accountLookup();
+    void importedEntriesSurviveTheArchive();
+
+private:
+    QString conf() const
+    {
+        return m_dir.filePath(QStringLiteral("%1-%2.conf")
+                                  .arg(QString::fromUtf8(QTest::currentTestFunction()),
+                                       QString::fromUtf8(QTest::currentDataTag())));
+    }
+    QTemporaryDir m_dir;
+    QString m_docs;
+};
+
+void TestPreviewImport::init()
+{
+    m_docs = m_dir.filePath(QStringLiteral("Dokumente"));
+    QDir().mkpath(m_docs);
+}
+
+void TestPreviewImport::refusedFiles_data()
+{
+    QTest::addColumn<int>("program");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fault");
+    auto file = [](const char *name) {
+        QFile f(fixture(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const int gt = int(ImportSession::Program::GrandTotal);
+    QTest::newRow("root") << gt << file("refused-root.kolpro") << "keine Liste von Rechnungen";
+    QTest::newRow("gross missing") << gt << file("refused-gross.kolpro") << "Rechnung 2: „gross“ fehlt";
+    QTest::newRow("gross as text") << gt << file("refused-gross-kind.kolpro")
+                                   << "Rechnung 1: „gross“ hat einen unpassenden Wert";
+    QTest::newRow("line cost") << gt << file("refused-line-cost.kolpro") << "Rechnung 1, Posten 1: „cost“ fehlt";
+    QTest::newRow("items kind") << gt << file("refused-items-kind.kolpro") << "„items“ hat einen unpassenden Wert";
+    QTest::newRow("uid object") << gt << file("refused-uid.kolpro") << "nicht vorkommen dürfen";
+    QTest::newRow("deep binary") << gt << file("refused-deep.kolpro") << "zu tief verschachtelt";
+    QByteArray deep;
+    for (int i = 0; i < 200000; ++i)
+        deep += "<array>";
+    QTest::newRow("deep xml") << gt << xmlPlist(deep) << "zu tief verschachtelt";
+    QTest::newRow("damaged xml") << gt << xmlPlist("<array><dict><key>uid</key></array>") << "nicht lesbar";
+    QTest::newRow("no plist") << gt << QByteArray("uid;gross\n") << "keine Eigenschaftsliste";
+    QTest::newRow("lumo amount") << int(ImportSession::Program::Lumo) << file("refused-amount.kollumo")
+                                 << "Rechnung 1, Posten 1: „amount“ fehlt";
+    QTest::newRow("moneymoney items") << int(ImportSession::Program::MoneyMoney)
+                                      << file("refused-items.kolmm") << "Datei: „items“ fehlt";
+    QTest::newRow("moneymoney root") << int(ImportSession::Program::MoneyMoney)
+                                     << xmlPlist("<array/>") << "keine Liste von Umsätzen";
+}
+
+void TestPreviewImport::refusedFiles()
+{
+    QFETCH(int, program);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fault);
+    QVERIFY(!bytes.isEmpty());
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    ImportSession session(ImportSession::Program(program), f.settings);
+    const Result<void> opened = session.open(writeFile(m_dir, QStringLiteral("refused"), bytes));
+    QVERIFY(!opened.ok());
+    QVERIFY2(opened.error.contains(fault), qPrintable(opened.error));
+    QVERIFY(session.preview().isEmpty());
+    QCOMPARE(session.downloads().total(), 0);
+}
+
+void TestPreviewImport::grandTotalPerInvoice_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xml") << "grandtotal-xml.kolpro";
+    QTest::newRow("binary") << "grandtotal-bin.kolpro";
+}
+
+void TestPreviewImport::grandTotalPerInvoice()
+{
+    QFETCH(QString, file);
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    f.settings.setString(ImportSession::lumoAccountKey, QStringLiteral("Erlöse"));
+    ImportSession session(ImportSession::Program::GrandTotal, f.settings);
+    QVERIFY(session.open(fixture(file)).ok());
+    const QList<ItemPtr> &p = session.preview();
+    QCOMPARE(texts(p, ItemKey::number), (QStringList{"RE-10", "RE-11", "RE-9"}));
+    QCOMPARE(texts(p, ItemKey::misc3), (QStringList{"10", "", "inv-9"}));
+    QCOMPARE(texts(p, ItemKey::title), (QStringList{"Beispiel AG", "Ohne Steuer", "Muster GmbH"}));
+    QCOMPARE(texts(p, ItemKey::account), (QStringList{"Erlöse", "Erlöse", "Erlöse"}));
+    QCOMPARE(p[0]->integerValue(ItemKey::taxTag), 2);
+    QCOMPARE(p[0]->floatValue(ItemKey::taxPerecent), 7.0);
+    QVERIFY(!p[1]->boolValue(ItemKey::taxBool));
+    QCOMPARE(p[2]->integerValue(ItemKey::taxTag), 1);
+    // The one address refuses the connection: the download fails and is reported, the entry
+    // keeps no path; Importieren waits for it and for a date source.
+    QCOMPARE(session.downloads().total(), 1);
+    QVERIFY(!session.canImport());
+    QTRY_VERIFY(session.downloads().isFinished());
+    QCOMPARE(session.downloads().failures().size(), 1);
+    QVERIFY(session.downloads().failures().first().startsWith(QStringLiteral("RE-9: ")));
+    QCOMPARE(p[2]->text(ItemKey::filePath), QString());
+    QVERIFY(!session.canImport());
+    QVERIFY(session.applyDate(InvoiceImport::DueDate).ok());
+    QVERIFY(session.canImport());
+
+    const auto outcome = session.importInto(f.items(), f.client);
+    QVERIFY(outcome.ok());
+    QCOMPARE(outcome.value.appended, 3);
+    const QList<ItemPtr> entries = f.entries();
+    QCOMPARE(entries.size(), 4);
+    const ItemPtr re9 = entries[3];
+    QCOMPARE(re9->text(ItemKey::accountNumber), QStringLiteral("8400"));
+    QCOMPARE(bits(re9->floatValue(ItemKey::taxFee)), bits(19));
+    QCOMPARE(bits(re9->floatValue(ItemKey::taxFeePay)), bits(19));
+    QCOMPARE(bits(re9->floatValue(ItemKey::incomeWithout)), bits(100));
+    QCOMPARE(re9->value(ItemKey::image), Value::image(QStringLiteral("miniItemGreenTax")));
+    const ItemPtr re10 = entries[1];
+    QCOMPARE(bits(re10->floatValue(ItemKey::finalAmountWithout)), bits(200));
+    QCOMPARE(entries[2]->integerValue(ItemKey::taxTag), 0);
+    QCOMPARE(entries[2]->value(ItemKey::image), Value::image(QStringLiteral("miniItemGreen")));
+}
+
+void TestPreviewImport::grandTotalPerLine()
+{
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    ImportSession session(ImportSession::Program::GrandTotal, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("grandtotal-xml.kolpro")),
+                         InvoiceImport::GrandTotalKind::PerLine)
+                .ok());
+    const QList<ItemPtr> &p = session.preview();
+    QCOMPARE(texts(p, ItemKey::title),
+             (QStringList{"Beispiel AG | Buch", "Beispiel AG | Heft", "Muster GmbH | Beratung"}));
+    QCOMPARE(texts(p, ItemKey::misc3), (QStringList{"line-10a", "line-10b", "line-9a"}));
+    QCOMPARE(session.downloads().total(), 0);
+    QCOMPARE(p[2]->floatValue(ItemKey::amount), 119.0);
+}
+
+void TestPreviewImport::grandTotalWithoutDocumentsFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("unset") << QString();
+    QTest::newRow("missing") << "/nicht/vorhanden";
+    QTest::newRow("a file") << KOLVAR_TEST_DATA "/import/make_fixtures.py";
+}
+
+void TestPreviewImport::grandTotalWithoutDocumentsFolder()
+{
+    QFETCH(QString, folder);
+    ImportFixture f(conf());
+    if (!folder.isEmpty())
+        f.settings.setString(QStringLiteral("prefsDocPath"), folder);
+    ImportSession session(ImportSession::Program::GrandTotal, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("grandtotal-xml.kolpro"))).ok());
+    QVERIFY(session.folderWarning().endsWith(
+        QStringLiteral("Somit können keine PDFs der Rechnungen angehängt werden.")));
+    QVERIFY(session.preview().isEmpty());
+    QCOMPARE(session.downloads().total(), 0);
+}
+
+void TestPreviewImport::grandTotalRatesRefused_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("fault");
+    const QByteArray r19 = "<dict><key>uid</key><string>a</string><key>cost</key><real>119</real>"
+                           "<key>taxPercentage</key><real>19</real></dict>";
+    const QByteArray r7 = "<dict><key>uid</key><string>b</string><key>cost</key><real>107</real>"
+                          "<key>taxPercentage</key><integer>7</integer></dict>";
+    const QByteArray r16 = "<dict><key>uid</key><string>c</string><key>cost</key><real>116</real>"
+                           "<key>taxPercentage</key><real>16</real></dict>";
+    const QByteArray none = "<dict><key>uid</key><string>d</string><key>cost</key><real>10</real></dict>";
+    const int perInvoice = int(InvoiceImport::GrandTotalKind::PerInvoice);
+    const int perLine = int(InvoiceImport::GrandTotalKind::PerLine);
+    QTest::newRow("mixed rates") << r19 + r7 << perInvoice << "„Einzelne Posten anlegen …“";
+    QTest::newRow("rated and unrated") << none + r19 << perInvoice << "„Einzelne Posten anlegen …“";
+    QTest::newRow("mixed rates per line") << r19 + r7 << perLine << "";
+    QTest::newRow("unconfigured rate") << r16 << perInvoice << "Posten 1: Steuersatz 16 %";
+    QTest::newRow("unconfigured rate per line") << none + r16 << perLine << "Posten 2: Steuersatz 16 %";
+}
+
+void TestPreviewImport::grandTotalRatesRefused()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(int, kind);
+    QFETCH(QString, fault);
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    ImportSession session(ImportSession::Program::GrandTotal, f.settings);
+    const QString path = writeFile(
+        m_dir, QStringLiteral("rates.kolpro"),
+        xmlPlist("<array><dict><key>uid</key><string>u</string><key>gross</key><real>1</real>"
+                 "<key>items</key><array>" + lines + "</array></dict></array>"));
+    const Result<void> opened = session.open(path, InvoiceImport::GrandTotalKind(kind));
+    QCOMPARE(opened.ok(), fault.isEmpty());
+    QVERIFY2(opened.error.contains(fault), qPrintable(opened.error));
+}
+
+void TestPreviewImport::grandTotalDateSources()
+{
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    ImportSession session(ImportSession::Program::GrandTotal, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("grandtotal-bin.kolpro"))).ok());
+    const QList<ItemPtr> &p = session.preview();
+    const QList<Value> before{p[0]->value(ItemKey::date), p[1]->value(ItemKey::date),
+                              p[2]->value(ItemKey::date)};
+    // RE-10 and RE-11 are unpaid: the payment date changes no date and resets the choice.
+    const Result<void> paid = session.applyDate(InvoiceImport::PaidDate);
+    QVERIFY(paid.error.startsWith(QStringLiteral("Nicht alle der Rechnungen")));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(p[i]->value(ItemKey::date), before[i]);
+    QCOMPARE(f.settings.integerForKey(ImportSession::gtDateTagKey), 0);
+    QVERIFY(!session.dateApplied());
+    QVERIFY(session.applyDate(InvoiceImport::SentDate).ok());
+    QCOMPARE(dateOf(p[0]), QDate(2016, 2, 5));
+    QCOMPARE(dateOf(p[2]), QDate(2016, 1, 5));
+    QCOMPARE(p[0]->text(ItemKey::misc6), QString());
+    // One source per preview: a second choice changes nothing.
+    QVERIFY(!session.canChooseDate());
+    QVERIFY(session.applyDate(InvoiceImport::DueDate).ok());
+    QCOMPARE(dateOf(p[0]), QDate(2016, 2, 5));
+}
+
+void TestPreviewImport::grandTotalSameFileTwice()
+{
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    f.existing->setValue(ItemKey::misc3, Value::text(QString())); // a hand-made entry: no identifier
+    const QString path = writeFile(
+        m_dir, QStringLiteral("twice.kolpro"),
+        xmlPlist("<array>"
+                 "<dict><key>uid</key><string>A</string><key>gross</key><real>1</real><key>items</key><array/></dict>"
+                 "<dict><key>uid</key><string>B</string><key>gross</key><real>2</real><key>items</key><array/></dict>"
+                 "<dict><key>uid</key><string>A</string><key>gross</key><real>3</real><key>items</key><array/></dict>"
+                 "</array>"));
+    for (int run = 0; run < 2; ++run) {
+        ImportSession session(ImportSession::Program::GrandTotal, f.settings);
+        QVERIFY(session.open(path, InvoiceImport::GrandTotalKind::PerInvoice).ok());
+        QVERIFY(session.applyDate(InvoiceImport::DueDate).ok());
+        const auto outcome = session.importInto(f.items(), f.client);
+        QVERIFY(outcome.ok());
+        QCOMPARE(outcome.value.total, 3);
+        // The repeated identifier counts as present already in the first run.
+        QCOMPARE(outcome.value.skipped, run == 0 ? 1 : 3);
+    }
+    QCOMPARE(f.entries().size(), 3);
+    QCOMPARE(ImportSession::skippedText(3, 3).left(40),
+             QStringLiteral("3 von insgesamt 3 Posten wurden nicht im"));
+}
+
+void TestPreviewImport::lumoBuildAndVat_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("xml under the German locale") << "lumo-xml.kollumo";
+    QTest::newRow("binary") << "lumo-bin.kollumo";
+}
+
+void TestPreviewImport::lumoBuildAndVat()
+{
+    QFETCH(QString, file);
+    ImportFixture f(conf());
+    ImportSession session(ImportSession::Program::Lumo, f.settings);
+    QVERIFY(session.open(fixture(file)).ok());
+    const QList<ItemPtr> &p = session.preview();
+    QCOMPARE(texts(p, ItemKey::title),
+             (QStringList{"Webdesign | Muster GmbH | Startseite", "Webdesign | Muster GmbH | Buch",
+                          "Webdesign | Muster GmbH | Beides", "Webdesign | Muster GmbH | Frei",
+                          "Pflege |  | Wartung"}));
+    const QList<int> tags{1, 2, 2, 0, 1};
+    const QList<double> rates{19, 7, 7, 0, 19};
+    for (int i = 0; i < p.size(); ++i) {
+        QCOMPARE(p[i]->integerValue(ItemKey::taxTag), tags[i]);
+        QCOMPARE(p[i]->boolValue(ItemKey::taxBool), tags[i] != 0);
+        QCOMPARE(p[i]->floatValue(ItemKey::taxPerecent), rates[i]);
+    }
+    QVERIFY(session.applyDate(InvoiceImport::DueDate).ok());
+    QVERIFY(session.importInto(f.items(), f.client).ok());
+    QCOMPARE(f.entries().size(), 6);
+    QCOMPARE(bits(f.entries()[2]->floatValue(ItemKey::taxFee)), bits(107 - 10700.0f / 107.0f));
+    QCOMPARE(bits(f.entries()[5]->floatValue(ItemKey::taxFee)), bits(238 - 23800.0f / 119.0f));
+}
+
+void TestPreviewImport::lumoDates()
+{
+    ImportFixture f(conf());
+    f.settings.setInteger(ImportSession::lumoDateTagKey, 2);
+    ImportSession session(ImportSession::Program::Lumo, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("lumo-bin.kollumo"))).ok());
+    QCOMPARE(f.settings.integerForKey(ImportSession::lumoDateTagKey), 0); // reset on opening
+    const QList<ItemPtr> &p = session.preview();
+    const Value before = p[0]->value(ItemKey::date);
+    // The second invoice is not paid: no date changes, not even the first invoice's.
+    const Result<void> paid = session.applyDate(InvoiceImport::PaidDate);
+    QVERIFY(paid.error.contains(QStringLiteral("Rechnung „L-2“")));
+    QCOMPARE(p[0]->value(ItemKey::date), before);
+    QVERIFY(!session.canImport());
+    QVERIFY(session.applyDate(InvoiceImport::DueDate).ok());
+    QCOMPARE(dateOf(p[4]), QDate(2016, 2, 20));
+    QVERIFY(session.applyDate(InvoiceImport::SentDate).ok());
+    QCOMPARE(dateOf(p[0]), QDate(2016, 1, 5));
+    QCOMPARE(dateOf(p[4]), QDate(2016, 2, 5));
+    QVERIFY(p[4]->value(ItemKey::misc6).toVariant().toMap().contains(QStringLiteral("sent")));
+}
+
+void TestPreviewImport::addressParagraphs_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("client");
+    QTest::newRow("LF") << "Muster GmbH\nStraße" << "Muster GmbH";
+    QTest::newRow("CRLF") << "Muster GmbH\r\nStraße" << "Muster GmbH";
+    QTest::newRow("CR") << "Muster GmbH\rStraße" << "Muster GmbH";
+    QTest::newRow("paragraph separator") << QStringLiteral("Muster GmbH\u2029Straße") << "Muster GmbH";
+    QTest::newRow("line separator stays") << QStringLiteral("Muster GmbH\u2028Straße")
+                                          << QStringLiteral("Muster GmbH\u2028Straße");
+    QTest::newRow("empty first line") << "\nStraße" << "";
+}
+
+void TestPreviewImport::addressParagraphs()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, client);
+    QCOMPARE(InvoiceImport::firstParagraph(address), client);
+}
+
+void TestPreviewImport::moneyMoneyBuildAndVat()
+{
+    ImportFixture f(conf());
+    ImportSession session(ImportSession::Program::MoneyMoney, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("moneymoney-xml.kolmm"))).ok());
+    const QList<ItemPtr> &p = session.preview();
+    QCOMPARE(p.size(), 3);
+    const ItemPtr expense = p[0];
+    QCOMPARE(expense->text(ItemKey::title), QStringLiteral("Bürobedarf Müller | Rechnung 12"));
+    QCOMPARE(expense->integerValue(ItemKey::kind), 1);
+    QCOMPARE(bits(expense->floatValue(ItemKey::amount)), bits(119));
+    QCOMPARE(bits(expense->floatValue(ItemKey::finalAmountWithout)), bits(-119));
+    QCOMPARE(expense->text(ItemKey::group), QStringLiteral("Büro"));
+    QVERIFY(p[1]->value(ItemKey::group).isNull());
+    QCOMPARE(p[1]->text(ItemKey::comment), QStringLiteral("pünktlich"));
+    QCOMPARE(p[2]->integerValue(ItemKey::kind), 2);
+    // The sheet marks rows with VAT and a tag.
+    expense->setValue(ItemKey::taxBool, Value::fromBool(true));
+    expense->setValue(ItemKey::taxTag, Value::fromInt(1));
+    p[1]->setValue(ItemKey::taxBool, Value::fromBool(true));
+    p[1]->setValue(ItemKey::taxTag, Value::fromInt(2));
+    QVERIFY(!session.applyDate(MoneyMoneyImport::ValueDate).ok()); // the third lacks it
+    QVERIFY(!session.dateApplied());
+    QVERIFY(session.applyDate(MoneyMoneyImport::BookingDate).ok());
+    QCOMPARE(dateOf(expense), QDate(2016, 1, 3));
+    session.setAccountForAll(QStringLiteral("Bürobedarf"));
+    QVERIFY(session.importInto(f.items(), f.client).ok());
+    QCOMPARE(expense->text(ItemKey::accountNumber), QStringLiteral("4930"));
+    const QList<std::pair<QString, double>> expected{
+        {"taxPerecent", 19}, {"taxFee", 19}, {"taxFeeGet", 19}, {"taxFeePay", 0},
+        {"expenseWith", -119}, {"expenseWithout", -100}, {"finalAmount", -119},
+        {"finalAmountWith", -119}, {"finalAmountWithout", -100}};
+    for (const auto &[key, value] : expected)
+        QVERIFY2(bits(expense->floatValue(key)) == bits(value), qPrintable(key));
+    QCOMPARE(expense->value(ItemKey::image), Value::image(QStringLiteral("miniItemRedTax")));
+    QCOMPARE(bits(p[1]->floatValue(ItemKey::taxFeePay)), bits(7));
+    QCOMPARE(bits(p[1]->floatValue(ItemKey::incomeWithout)), bits(100));
+    QCOMPARE(f.entries().size(), 4);
+}
+
+void TestPreviewImport::moneyMoneyRefusedRows_data()
+{
+    QTest::addColumn<int>("tag");
+    QTest::newRow("tag 0") << 0;
+    QTest::newRow("tax-free tag 4") << 4;
+    QTest::newRow("tag 5") << 5;
+    QTest::newRow("unset third rate") << 3;
+}
+
+void TestPreviewImport::moneyMoneyRefusedRows()
+{
+    QFETCH(int, tag);
+    ImportFixture f(conf());
+    ImportSession session(ImportSession::Program::MoneyMoney, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("moneymoney-bin.kolmm"))).ok());
+    session.preview()[1]->setValue(ItemKey::taxBool, Value::fromBool(true));
+    session.preview()[1]->setValue(ItemKey::taxTag, Value::fromInt(tag));
+    QVERIFY(session.applyDate(MoneyMoneyImport::BookingDate).ok());
+    const auto outcome = session.importInto(f.items(), f.client);
+    QVERIFY(outcome.error.contains(QStringLiteral("„Kunde | RE-7“")));
+    QCOMPARE(f.entries().size(), 1);
+    QCOMPARE(session.preview()[1]->floatValue(ItemKey::taxFee), 0.0);
+}
+
+void TestPreviewImport::accountLookup_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("exact") << "Erlöse" << "8400";
+    QTest::newRow("case differs") << "erlöse" << "";
+    QTest::newRow("duplicate title takes the first") << "Doppelt" << "1000";
+    QTest::newRow("none") << "Unbekannt" << "";
+}
+
+void TestPreviewImport::accountLookup()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, number);
+    ImportFixture f(conf());
+    f.client->accounts()->append(ImportFixture::account(QStringLiteral("1000"), QStringLiteral("Doppelt")));
+    f.client->accounts()->append(ImportFixture::account(QStringLiteral("2000"), QStringLiteral("Doppelt")));
+    for (auto program : {ImportSession::Program::Lumo, ImportSession::Program::MoneyMoney}) {
+        QList<ItemPtr> items{std::make_shared<Item>(), std::make_shared<Item>()};
+        for (const ItemPtr &item : items)
+            item->setValue(ItemKey::account, Value::text(chosen));
+        if (program == ImportSession::Program::Lumo)
+            InvoiceImport::lookUpAccounts(items, f.client->accounts());
+        else
+            MoneyMoneyImport::lookUpAccounts(items, f.client->accounts());
+        for (const ItemPtr &item : items) {
+            QCOMPARE(item->text(ItemKey::accountNumber), number);
+            QCOMPARE(item->text(ItemKey::account), chosen);
+        }
+    }
+}
+
+void TestPreviewImport::importedEntriesSurviveTheArchive()
+{
+    ImportFixture f(conf());
+    ImportSession session(ImportSession::Program::Lumo, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("lumo-xml.kollumo"))).ok());
+    QVERIFY(session.applyDate(InvoiceImport::DueDate).ok());
+    QVERIFY(session.importInto(f.items(), f.client).ok());
+    const QByteArray data = KeyedArchive::archiveObject(f.client);
+    const KeyedArchive::Result back = Model::unarchive(data);
+    QVERIFY2(back.ok(), qPrintable(back.error));
+    const ClientPtr copy = back.value.objectAs<Client>();
+    QVERIFY(copy);
+    const ItemPtr entry = copy->theYears()->at(0)->thelists()->at(0)->items()->at(1);
+    QCOMPARE(entry->text(ItemKey::title), QStringLiteral("Webdesign | Muster GmbH | Startseite"));
+    const QVariantMap invoice = entry->value(ItemKey::misc6).toVariant().toMap();
+    QCOMPARE(invoice.value(QStringLiteral("paid")).toDateTime().toUTC(),
+             QDateTime(QDate(2016, 1, 18), QTime(10, 0), Qt::UTC));
+    QCOMPARE(invoice.value(QStringLiteral("items")).toList().size(), 4);
+    QCOMPARE(dateOf(entry), QDate(2016, 1, 20));
+}
+
+QTEST_GUILESS_MAIN(TestPreviewImport)
+#include "tst_previewimport.moc"

@@ -1,0 +1,7 @@
+kolvar_add_test(ledgers cashbook)
+kolvar_add_test(ledgers allowances)
+kolvar_add_test(ledgers overview)
+kolvar_add_test(ledgers inventory)
+kolvar_add_test(ledgers ledgercsv)
+kolvar_add_test(ledgers ledgerprint)
+kolvar_add_ui_test(ledgers ledgerwidgets)

@@ -1,0 +1,236 @@
+// The cash book: the balance check, the three ways of adding, deleting and numbering.
+#include "ledgertesthelpers.h"
+
+#include "ledgers/cashbookledger.h"
+#include "ledgers/ledgertext.h"
+#include "model/cashbook.h"
+#include "model/cashbookitem.h"
+
+namespace L = CashBookLedger;
+namespace K = CashBookItemKey;
+
+class TestCashBook : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A selected book of the fixture's client holding `balance`.
+    static CashbookPtr book(LedgerFixture &f, float balance)
+    {
+        L::prepare(*f.tree.cashBookItems());
+        auto book = std::dynamic_pointer_cast<Cashbook>(f.tree.cashBooks()->add());
+        book->setValue(CashbookKey::kassenbestand, Value::fromFloat(balance));
+        return book;
+    }
+    static QList<int> numbers(LedgerFixture &f)
+    {
+        QList<int> numbers;
+        for (const RecordPtr &entry : f.tree.cashBookItems()->arrangedObjects())
+            numbers.append(entry->value(K::nummer).intValue());
+        return numbers;
+    }
+
+private Q_SLOTS:
+    void balanceCheck_data();
+    void balanceCheck();
+    void takeOverWritesTheEntryAndTheBalance();
+    void takenOverMarker_data();
+    void takenOverMarker();
+    void newBookWithAndWithoutCarryOver();
+    void depositsAndDeletionsMoveTheBalance_data();
+    void depositsAndDeletionsMoveTheBalance();
+    void numbersRepeatAfterADeletionInTheOrderOfAdding();
+    void typedSums_data();
+    void typedSums();
+};
+
+void TestCashBook::balanceCheck_data()
+{
+    QTest::addColumn<float>("balance");
+    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<Value>("amount");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<float>("after");
+
+    QTest::newRow("100 - 100 → 0") << 100.0f << qint64(1) << Value::text("100") << true << 0.0f;
+    QTest::newRow("100 - 100,0005 within the tolerance")
+        << 100.0f << qint64(1) << Value::text("100,0005") << true << (100.0f - 100.0005f);
+    QTest::newRow("100 - 100,01 refused") << 100.0f << qint64(1) << Value::text("100,01") << false
+                                          << 100.0f;
+    QTest::newRow("German thousands") << 2000.0f << qint64(1) << Value::text("1.234,56") << true
+                                      << (2000.0f - 1234.56f);
+    QTest::newRow("imported number") << 50.0f << qint64(1) << Value::fromFloat(60) << false << 50.0f;
+    QTest::newRow("income at 0") << 0.0f << qint64(2) << Value::text("5000") << true << 5000.0f;
+    QTest::newRow("kind 0 counts as income") << 0.0f << qint64(0) << Value::text("10") << true
+                                             << 10.0f;
+}
+
+void TestCashBook::balanceCheck()
+{
+    QFETCH(float, balance);
+    QFETCH(qint64, kind);
+    QFETCH(Value, amount);
+    QFETCH(bool, accepted);
+    QFETCH(float, after);
+
+    LedgerFixture f;
+    const CashbookPtr b = book(f, balance);
+    const ItemPtr journal = f.entry(kind, amount);
+    QCOMPARE(L::checkPossibillity(balance, *journal), accepted);
+    const CashBookItemPtr taken =
+        L::takeOver(*f.tree.cashBookItems(), *b, *journal, "Titel", "B1", "Kasse");
+    QCOMPARE(bool(taken), accepted);
+    QCOMPARE(float(b->floatValue(CashbookKey::kassenbestand)), after);
+    QCOMPARE(f.tree.cashBookItems()->count(), accepted ? 1 : 0);
+    // A refused take-over leaves the journal entry unmarked.
+    QCOMPARE(journal->text(ItemKey::misc9), accepted ? L::marker : QString());
+}
+
+void TestCashBook::takeOverWritesTheEntryAndTheBalance()
+{
+    LedgerFixture f;
+    const CashbookPtr b = book(f, 100);
+    const ItemPtr journal = f.entry(1, Value::text("30"));
+    journal->setValue(ItemKey::taxPerecent, Value::fromFloat(19));
+    journal->setValue(ItemKey::taxFee, Value::fromFloat(4.79f));
+    journal->setValue(ItemKey::date, Value::date(QDateTime(QDate(2024, 3, 5), QTime(12, 0))));
+
+    const CashBookItemPtr e =
+        L::takeOver(*f.tree.cashBookItems(), *b, *journal, "Papier", "B-7", "Bürobedarf");
+    QVERIFY(e);
+    QCOMPARE(e->text(K::vorfall), QStringLiteral("Papier"));
+    QCOMPARE(e->text(K::beleg), QStringLiteral("B-7"));
+    QCOMPARE(e->text(K::konto), QStringLiteral("Bürobedarf"));
+    QCOMPARE(e->value(K::nummer), Value::fromInt(1));
+    QCOMPARE(e->value(K::sumAusgabe), Value::fromFloat(30));
+    QCOMPARE(e->value(K::sumEinnahme), Value::fromFloat(0));
+    QCOMPARE(e->value(K::taxRate), Value::fromFloat(19));
+    QCOMPARE(e->value(K::taxAmount), Value::fromFloat(4.79f));
+    QCOMPARE(e->value(K::date), journal->value(ItemKey::date));
+    QCOMPARE(e->value(K::image).toString(), QStringLiteral("miniItemRed"));
+    QCOMPARE(e->value(K::kassenbestand), Value::fromFloat(70));
+    QCOMPARE(b->value(CashbookKey::kassenbestand), Value::fromFloat(70));
+    QCOMPARE(f.tree.cashBookItems()->selectedObject(), RecordPtr(e));
+}
+
+void TestCashBook::takenOverMarker_data()
+{
+    QTest::addColumn<Value>("misc9");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("absent") << Value() << false;
+    QTest::newRow("three characters") << Value::text("abc") << false;
+    QTest::newRow("marker") << Value::text("isKassenbuch") << true;
+}
+
+void TestCashBook::takenOverMarker()
+{
+    QFETCH(Value, misc9);
+    QFETCH(bool, marked);
+    Item item;
+    item.setValue(ItemKey::misc9, misc9);
+    QCOMPARE(LedgerText::isMarked(item.text(ItemKey::misc9)), marked);
+}
+
+void TestCashBook::newBookWithAndWithoutCarryOver()
+{
+    LedgerFixture f;
+    L::prepare(*f.tree.cashBookItems());
+    const CashbookPtr with = L::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(), "2024",
+                                            250.0f, "Übertrag 2023");
+    QVERIFY(with);
+    QCOMPARE(f.tree.cashBooks()->selectedObject(), RecordPtr(with));
+    QCOMPARE(with->text(CashbookKey::title), QStringLiteral("2024"));
+    QCOMPARE(with->value(CashbookKey::kassenbestand), Value::fromFloat(250));
+    QCOMPARE(with->items()->size(), 1);
+    const CashBookItemPtr carry = with->items()->first();
+    QCOMPARE(carry->value(K::nummer), Value::fromInt(1));
+    QCOMPARE(carry->value(K::sumEinnahme), Value::fromFloat(250));
+    QCOMPARE(carry->value(K::kassenbestand), Value::fromFloat(250));
+    QCOMPARE(carry->text(K::vorfall), QStringLiteral("Übertrag 2023"));
+    QCOMPARE(f.tree.cashBookItems()->count(), 1);
+
+    const CashbookPtr without = L::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(),
+                                               "2025", std::nullopt, QString());
+    QCOMPARE(without->items()->size(), 0);
+    QCOMPARE(without->value(CashbookKey::kassenbestand), Value::fromFloat(0));
+    QCOMPARE(f.client->cashbooks()->size(), 2);
+}
+
+void TestCashBook::depositsAndDeletionsMoveTheBalance_data()
+{
+    QTest::addColumn<float>("start");
+    QTest::addColumn<float>("deposit");
+    QTest::addColumn<float>("afterDeposit");
+    QTest::addColumn<float>("afterDeletion");
+
+    QTest::newRow("deposit 50 onto 20") << 20.0f << 50.0f << 70.0f << 20.0f;
+    QTest::newRow("a negative deposit is reversed too") << 100.0f << -50.0f << 50.0f << 100.0f;
+    QTest::newRow("zero") << 5.0f << 0.0f << 5.0f << 5.0f;
+}
+
+void TestCashBook::depositsAndDeletionsMoveTheBalance()
+{
+    QFETCH(float, start);
+    QFETCH(float, deposit);
+    QFETCH(float, afterDeposit);
+    QFETCH(float, afterDeletion);
+
+    LedgerFixture f;
+    const CashbookPtr b = book(f, start);
+    const CashBookItemPtr e = L::addDeposit(*f.tree.cashBookItems(), *b, "Einlage", deposit);
+    QCOMPARE(e->value(K::sumEinnahme), Value::fromFloat(deposit));
+    QCOMPARE(e->value(K::kassenbestand), Value::fromFloat(afterDeposit));
+    QCOMPARE(b->value(CashbookKey::kassenbestand), Value::fromFloat(afterDeposit));
+    L::deleteEntry(*f.tree.cashBookItems(), *b, e);
+    QCOMPARE(b->value(CashbookKey::kassenbestand), Value::fromFloat(afterDeletion));
+    QCOMPARE(f.tree.cashBookItems()->count(), 0);
+}
+
+void TestCashBook::numbersRepeatAfterADeletionInTheOrderOfAdding()
+{
+    LedgerFixture f;
+    const CashbookPtr b = book(f, 70);
+    QList<CashBookItemPtr> added;
+    for (const char *title : {"eins", "zwei", "drei"})
+        added << L::addDeposit(*f.tree.cashBookItems(), *b, title, 0);
+    QCOMPARE(numbers(f), (QList<int>{1, 2, 3}));
+
+    // Deleting an expense of 30 gives it back to the balance; the others keep their numbers.
+    added[1]->setValue(K::sumAusgabe, Value::fromFloat(30));
+    L::deleteEntry(*f.tree.cashBookItems(), *b, added[1]);
+    QCOMPARE(b->value(CashbookKey::kassenbestand), Value::fromFloat(100));
+    QCOMPARE(numbers(f), (QList<int>{1, 3}));
+
+    const CashBookItemPtr fourth = L::addDeposit(*f.tree.cashBookItems(), *b, "vier", 0);
+    f.tree.cashBookItems()->rearrangeObjects();
+    QCOMPARE(numbers(f), (QList<int>{1, 3, 3}));
+    QCOMPARE(f.tree.cashBookItems()->arrangedObjects().at(1), RecordPtr(added[2]));
+    QCOMPARE(f.tree.cashBookItems()->arrangedObjects().at(2), RecordPtr(fourth));
+}
+
+void TestCashBook::typedSums_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<float>("sum");
+    QTest::newRow("empty") << QString() << true << 0.0f;
+    QTest::newRow("German") << QStringLiteral("1.234,5") << true << 1234.5f;
+    QTest::newRow("negative") << QStringLiteral("-50") << true << -50.0f;
+    QTest::newRow("no number") << QStringLiteral("abc") << false << 0.0f;
+}
+
+void TestCashBook::typedSums()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(float, sum);
+    LedgerFixture f;
+    f.settings.setString(L::Keys::depositSum, text);
+    const std::optional<float> read = LedgerText::typedSum(f.settings, L::Keys::depositSum);
+    QCOMPARE(read.has_value(), valid);
+    if (valid)
+        QCOMPARE(*read, sum);
+}
+
+QTEST_GUILESS_MAIN(TestCashBook)
+#include "tst_cashbook.moc"

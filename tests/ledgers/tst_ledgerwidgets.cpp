@@ -1,0 +1,278 @@
+// The ledger windows offscreen: the user's paths through the cash book, the depreciation and
+// inventory sheets and the overview.
+#include "ledgertesthelpers.h"
+
+#include "entries/addcontroller.h"
+#include "ledgers/allowancecontroller.h"
+#include "ledgers/cashbookledger.h"
+#include "ledgers/inventorycontroller.h"
+#include "ledgers/kassenbuchcontroller.h"
+#include "ledgers/ledgerpdfwindow.h"
+#include "ledgers/ledgertext.h"
+#include "ledgers/uebersichtcontroller.h"
+#include "model/cashbook.h"
+#include "model/cashbookitem.h"
+#include "model/inventoryitem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfDocument>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+class TestLedgerWidgets : public QObject
+{
+    Q_OBJECT
+
+private:
+    template<class T> static T *child(QWidget *parent, const char *name)
+    {
+        T *found = parent->findChild<T *>(QString::fromLatin1(name));
+        if (!found)
+            qWarning("no child %s", name);
+        return found;
+    }
+
+private Q_SLOTS:
+    void cashBookWithCarryOverAndTakeOver();
+    void takeOverConfirmChecksTheBalanceAgain();
+    void depositSheetRefusesNoNumber();
+    void printShowsTheBookAndKeepsThePdf();
+    void assetBooksItsCompensationEntry();
+    void inventoryCancelRemovesOnlyItsItem();
+    void overviewShowsTheMonths();
+};
+
+void TestLedgerWidgets::cashBookWithCarryOverAndTakeOver()
+{
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    QCOMPARE(cash.openAction()->objectName(), QStringLiteral("kassenBuchButton"));
+    cash.openAction()->trigger();
+    QVERIFY(cash.window()->isVisible());
+
+    QTest::mouseClick(child<QPushButton>(cash.window(), "addCashBook"), Qt::LeftButton);
+    QDialog *sheet = cash.newBookSheet();
+    QVERIFY(sheet && sheet->isVisible());
+    child<QCheckBox>(sheet, "carryOver")->setChecked(true);
+    QTest::keyClicks(child<QLineEdit>(sheet, "carryOverSum"), QStringLiteral("1.250,50"));
+    QTest::keyClicks(child<QLineEdit>(sheet, "carryOverTitle"), QStringLiteral("Übertrag"));
+    cash.closeAddCashBook();
+    QVERIFY(!sheet->isVisible());
+    const auto book = std::dynamic_pointer_cast<Cashbook>(f.tree.cashBooks()->selectedObject());
+    QVERIFY(book);
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(1250.5f));
+    QCOMPARE(f.tree.cashBookItems()->count(), 1);
+
+    const ItemPtr journal = f.entry(1, Value::text("250,5"), QStringLiteral("Drucker"));
+    journal->setValue(ItemKey::account, Value::text("Büro"));
+    cash.takeOverAction()->trigger();
+    QDialog *takeOver = cash.takeOverSheet();
+    QVERIFY(takeOver && takeOver->isVisible());
+    QCOMPARE(child<QLineEdit>(takeOver, "titleField")->text(), QStringLiteral("Drucker"));
+    QCOMPARE(child<QLineEdit>(takeOver, "kontoField")->text(), QStringLiteral("Büro"));
+    cash.addCashBookItem();
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(1000));
+    QCOMPARE(f.tree.cashBookItems()->count(), 2);
+    QCOMPARE(journal->text(ItemKey::misc9), QStringLiteral("isKassenbuch"));
+    auto *table = child<QTableView>(cash.window(), "cashBookItems");
+    QCOMPARE(table->model()->rowCount(), 2);
+    QCOMPARE(table->model()->index(1, 7).data().toString(), QStringLiteral("1.000,00"));
+
+    // A second take-over of the same entry asks first.
+    f.alerts.answer(QStringLiteral("Abbrechen"));
+    cash.openAddCashBookItem();
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Warnung!"));
+    QVERIFY(!takeOver->isVisible());
+}
+
+void TestLedgerWidgets::takeOverConfirmChecksTheBalanceAgain()
+{
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    // Without a book the take-over is refused.
+    f.entry(1, Value::text("80"));
+    cash.openAddCashBookItem();
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Kein Kassenbuch angelegt!"));
+
+    const auto book = std::dynamic_pointer_cast<Cashbook>(f.tree.cashBooks()->add());
+    book->setValue(CashbookKey::kassenbestand, Value::fromFloat(100));
+    cash.openAddCashBookItem();
+    QVERIFY(cash.takeOverSheet()->isVisible());
+    // The balance falls while the sheet is open.
+    book->setValue(CashbookKey::kassenbestand, Value::fromFloat(50));
+    cash.addCashBookItem();
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY(f.alerts.last().text.contains(QStringLiteral("negativen Kassenbestand")));
+    QCOMPARE(book->items()->size(), 0);
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(50));
+}
+
+void TestLedgerWidgets::depositSheetRefusesNoNumber()
+{
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    const auto book = std::dynamic_pointer_cast<Cashbook>(f.tree.cashBooks()->add());
+    book->setValue(CashbookKey::kassenbestand, Value::fromFloat(20));
+    cash.openBareinzahlung();
+    QDialog *sheet = cash.depositSheet();
+    QVERIFY(sheet->isVisible());
+    auto *sum = child<QLineEdit>(sheet, "depositSum");
+    QTest::keyClicks(sum, QStringLiteral("5x"));
+    QPushButton *ok = nullptr;
+    for (QPushButton *button : sheet->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Hinzufügen"))
+            ok = button;
+    QVERIFY(ok && !ok->isEnabled());
+    sum->clear();
+    QTest::keyClicks(sum, QStringLiteral("50"));
+    QVERIFY(ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(70));
+}
+
+void TestLedgerWidgets::printShowsTheBookAndKeepsThePdf()
+{
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    CashBookLedger::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(), "2024", 250.0f,
+                                "Übertrag");
+    cash.printKassenbuch();
+    QVERIFY(cash.printWindow() && cash.printWindow()->isVisible());
+    QTRY_COMPARE(cash.printWindow()->document()->status(), QPdfDocument::Status::Ready);
+    QCOMPARE(cash.printWindow()->document()->pageCount(), 1);
+    QVERIFY(readFile(LedgerText::pdfPath("Kassenbuch.pdf")).startsWith("%PDF"));
+    QCOMPARE(f.settings.stringForKey("printFooter"), QStringLiteral(" · Kassenbuch 2024 · Seite "));
+}
+
+void TestLedgerWidgets::assetBooksItsCompensationEntry()
+{
+    LedgerFixture f;
+    QWidget main;
+    AddController entries(f.tree, f.settings, &main);
+    AllowanceController allowances(f.tree, f.settings, entries, &main);
+    f.settings.setInteger(AllowanceLedger::Keys::yearSplit, 13);
+    const ItemPtr e = f.entry(1, Value::text("1190"), QStringLiteral("Laptop"));
+    e->setValue(ItemKey::expenseWithout, Value::fromFloat(-1000));
+
+    // No chart of accounts: refused, and asked again next time.
+    allowances.openAllowanceAddSheet();
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY(!f.settings.boolForKey(AllowanceLedger::Keys::setupDone));
+
+    f.addAccount("4930", "Bürobedarf");
+    allowances.openAllowanceAddSheet();
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Wichtig!"));
+    QVERIFY(allowances.addSheet()->isVisible());
+    // A useful life below two years is refused.
+    allowances.addAllowanceItem();
+    QCOMPARE(f.alerts.last().text, QStringLiteral("Bitte eine Abschreibungsdauer angeben."));
+    QVERIFY(allowances.addSheet()->isVisible());
+
+    auto *life = child<QComboBox>(allowances.addSheet(), "timeFramePopover");
+    life->setCurrentIndex(life->findData(5));
+    Q_EMIT life->activated(life->currentIndex());
+    QCOMPARE(allowances.calculation().compensationAmount, 800.0f);
+    allowances.addAllowanceItem();
+    QVERIFY(!allowances.addSheet()->isVisible());
+    QCOMPARE(f.client->allowances()->size(), 1);
+    QCOMPARE(f.client->allowances()->first()->text(AllowanceKey::duePeriod),
+             QStringLiteral("5 Jahre"));
+
+    // Meanwhile the user selects another period's … or no entry: the booking keeps its target.
+    f.tree.items()->setSelectionIndexes({});
+    QTRY_COMPARE(f.period->items()->size(), 2);
+    const ItemPtr compensation = f.period->items()->last();
+    QCOMPARE(compensation->text(ItemKey::title), QStringLiteral("Ausgl. Abschr. Laptop"));
+    QCOMPARE(compensation->value(ItemKey::expenseWithout), Value::fromFloat(800));
+    QCOMPARE(f.tree.items()->selectedObjects(), QList<RecordPtr>());
+
+    // The note shows once; the second take-over warns of the repeat.
+    const int shown = f.alerts.count();
+    f.alerts.answer(QStringLiteral("Abbrechen"));
+    f.tree.items()->setSelectedObjects({e});
+    allowances.openAllowanceAddSheet();
+    QCOMPARE(f.alerts.count(), shown + 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Warnung!"));
+}
+
+void TestLedgerWidgets::inventoryCancelRemovesOnlyItsItem()
+{
+    LedgerFixture f;
+    QWidget main;
+    InventoryController inventory(f.tree, f.settings, &main);
+    auto existing = std::make_shared<InventoryItem>();
+    f.tree.inventorys()->addObject(existing);
+    const ItemPtr e = f.entry(1, Value::text("119"), QStringLiteral("Drucker"));
+    e->setValue(ItemKey::expenseWith, Value::fromFloat(-119));
+    inventory.openItemAddWindow();
+    QVERIFY(inventory.itemAddSheet()->isVisible());
+    QCOMPARE(f.client->inventorys()->size(), 2);
+    // The user selects the older item before cancelling.
+    f.tree.inventorys()->setSelectedObjects({existing});
+    inventory.cancelItemAddWindow();
+    QCOMPARE(f.client->inventorys()->size(), 1);
+    QCOMPARE(f.client->inventorys()->first(), existing);
+    QCOMPARE(e->text(ItemKey::misc7), QString());
+
+    // OK marks the entry it was opened for and learns the category typed.
+    inventory.openItemAddWindow();
+    auto *combo = child<QComboBox>(inventory.itemAddSheet(), "itemComboBox");
+    combo->setEditText(QStringLiteral("Technik"));
+    f.tree.items()->setSelectionIndexes({});
+    inventory.itemAddAction();
+    QCOMPARE(e->text(ItemKey::misc7), QStringLiteral("isInventory"));
+    QCOMPARE(f.client->inventorys()->last()->text(InventoryItemKey::category),
+             QStringLiteral("Technik"));
+    QVERIFY(inventory.suggestions().categoryArray().contains(QStringLiteral("Technik")));
+
+    // Income is refused.
+    f.entry(2, Value::text("5"));
+    inventory.openItemAddWindow();
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Ruhig Brauner!"));
+    QCOMPARE(f.client->inventorys()->size(), 2);
+}
+
+void TestLedgerWidgets::overviewShowsTheMonths()
+{
+    LedgerFixture f;
+    QWidget main;
+    UebersichtController overview(f.tree, &main);
+    f.period->items()->append([] {
+        auto item = std::make_shared<Item>();
+        item->setValue(ItemKey::date, Value::date(QDateTime(QDate(2024, 3, 3), QTime(12, 0))));
+        item->setValue(ItemKey::incomeWithout, Value::fromFloat(1000));
+        return item;
+    }());
+    f.tree.lists()->rearrangeObjects();
+    overview.openAction()->trigger();
+    QVERIFY(overview.sheet()->isVisible());
+    QVERIFY(overview.month(3).box->isVisibleTo(overview.sheet()));
+    QVERIFY(!overview.month(1).box->isVisibleTo(overview.sheet()));
+    QCOMPARE(overview.month(3).income->text(), QStringLiteral("1.000,00"));
+    QCOMPARE(overview.month(3).incomeShare->value(), 100);
+    QCOMPARE(overview.sumE()->text(), QStringLiteral("1.000,00"));
+    overview.closeUebersicht();
+
+    // A year without periods.
+    f.year->setThelists(makeList<Thelist>());
+    f.tree.lists()->rearrangeObjects();
+    const int shown = f.alerts.count();
+    overview.generateUebersicht();
+    QCOMPARE(f.alerts.count(), shown + 1);
+    QCOMPARE(f.alerts.last().text, QStringLiteral("Du hast keinerlei Abrechnungen angelegt."));
+}
+
+QTEST_MAIN(TestLedgerWidgets)
+#include "tst_ledgerwidgets.moc"
