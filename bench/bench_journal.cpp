@@ -21,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -94,6 +95,8 @@ Books makeBooks(int entries)
     books.year->setThelists(makeList<Thelist>(books.periods));
     books.onePeriod = std::make_shared<Thelist>();
     books.onePeriod->setItems(makeList<Item>(all));
+    // The period's table shows its entries by date, as the year's files take them.
+    books.onePeriod->setItems(makeList<Item>(YearEntries::byDate(*books.onePeriod)));
     return books;
 }
 
@@ -102,6 +105,17 @@ double seconds(const std::function<void()> &work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of three runs; a run of more than five seconds is taken as it is (the reports).
+double median(const std::function<void()> &work)
+{
+    const double first = seconds(work);
+    if (first > 5.0)
+        return first;
+    double runs[3] = {first, seconds(work), seconds(work)};
+    std::sort(std::begin(runs), std::end(runs));
+    return runs[1];
 }
 
 void print(const QString &name, double value, int decimals = 3)
@@ -201,13 +215,13 @@ int main(int argc, char *argv[])
         if (!only.isEmpty() && !only.contains(task.name))
             continue;
         task.year(small); // warm-up: fonts, caches and the allocator's first pages
-        const double smallSeconds = seconds([&] { task.year(small); });
-        const double largeSeconds = seconds([&] { task.year(large); });
+        const double smallSeconds = median([&] { task.year(small); });
+        const double largeSeconds = median([&] { task.year(large); });
         print(task.name + QStringLiteral("_10k_s"), smallSeconds);
         print(task.name + QStringLiteral("_100k_s"), largeSeconds);
         print(task.name + QStringLiteral("_growth"), largeSeconds / smallSeconds, 2);
         if (task.period) {
-            const double periodSeconds = seconds([&] { task.period(large); });
+            const double periodSeconds = median([&] { task.period(large); });
             print(task.name + QStringLiteral("_vs_period"), largeSeconds / periodSeconds, 2);
         }
     }
