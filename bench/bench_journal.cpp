@@ -3,7 +3,9 @@
 // and each year export format, how each grows from 10,000 to 100,000 entries, each year format
 // against the same format of one period holding the same 100,000 entries, and the peak memory.
 #include "app/exchangearchives.h"
+#include "export/periodexport.h"
 #include "journal/reportrendering.h"
+#include "journal/yearfiles.h"
 #include "journal/yearentries.h"
 #include "journal/yearreports.h"
 #include "model/account.h"
@@ -16,8 +18,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -91,6 +95,8 @@ Books makeBooks(int entries)
     books.year->setThelists(makeList<Thelist>(books.periods));
     books.onePeriod = std::make_shared<Thelist>();
     books.onePeriod->setItems(makeList<Item>(all));
+    // The period's table shows its entries by date, as the year's files take them.
+    books.onePeriod->setItems(makeList<Item>(YearEntries::byDate(*books.onePeriod)));
     return books;
 }
 
@@ -99,6 +105,17 @@ double seconds(const std::function<void()> &work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of three runs; a run of more than five seconds is taken as it is (the reports).
+double median(const std::function<void()> &work)
+{
+    const double first = seconds(work);
+    if (first > 5.0)
+        return first;
+    double runs[3] = {first, seconds(work), seconds(work)};
+    std::sort(std::begin(runs), std::end(runs));
+    return runs[1];
 }
 
 void print(const QString &name, double value, int decimals = 3)
@@ -127,6 +144,7 @@ int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLoggingCategory::setFilterRules(QStringLiteral("kolvar.*.debug=false\nkolvar.print=false"));
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTemporaryDir scratch;
@@ -142,7 +160,45 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "no PDF of report %d\n", kind);
         };
     };
+    const QString target = scratch.filePath(QStringLiteral("out"));
+    const auto yearFile = [&target](qint64 kind) {
+        return [&target, kind](const Books &b) {
+            YearFiles::Input in;
+            in.yearLabel = QStringLiteral("2015");
+            in.periods = b.periods;
+            in.title = QStringLiteral("2015");
+            in.datev.consultantNumber = QStringLiteral("1001");
+            in.datev.clientNumber = QStringLiteral("2002");
+            in.openSums = true;
+            in.now = QDateTime::currentDateTime();
+            in.locale = QLocale();
+            const YearFiles::Outcome outcome = YearFiles::write(kind, target, in);
+            if (!outcome.error.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
+        };
+    };
+    const auto periodFile = [&target](int kind) {
+        return [&target, kind](const Books &b) {
+            PeriodExport::Input in;
+            in.year = b.year;
+            in.period = b.onePeriod;
+            in.arranged = *b.onePeriod->items();
+            in.datev.consultantNumber = QStringLiteral("1001");
+            in.datev.clientNumber = QStringLiteral("2002");
+            in.openSums = true;
+            in.now = QDateTime::currentDateTime();
+            in.locale = QLocale();
+            const PeriodExport::Outcome outcome = PeriodExport::write(kind, target, in);
+            if (!outcome.error.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
+        };
+    };
     const QList<Task> tasks = {
+        {QStringLiteral("year_datev"), yearFile(99), periodFile(PeriodExport::Datev)},
+        {QStringLiteral("year_csv"), yearFile(2), periodFile(PeriodExport::Csv)},
+        {QStringLiteral("year_csvmac"), yearFile(9), periodFile(PeriodExport::CsvMac)},
+        {QStringLiteral("year_xml"), yearFile(3), periodFile(PeriodExport::Xml)},
+        {QStringLiteral("year_xlsx"), yearFile(5), periodFile(PeriodExport::Workbook)},
         {QStringLiteral("report_kolvar"), report(YearReports::Turnover), {}},
         {QStringLiteral("report_uebersicht"), report(YearReports::PeriodsOverview), {}},
         {QStringLiteral("report_steuern"), report(YearReports::Taxes), {}},
@@ -153,15 +209,19 @@ int main(int argc, char *argv[])
     };
     const Books small = makeBooks(10000);
     const Books large = makeBooks(100000);
+    // Names given on the command line run only those tasks (the reports take minutes).
+    const QStringList only = QCoreApplication::arguments().mid(1);
     for (const Task &task : tasks) {
+        if (!only.isEmpty() && !only.contains(task.name))
+            continue;
         task.year(small); // warm-up: fonts, caches and the allocator's first pages
-        const double smallSeconds = seconds([&] { task.year(small); });
-        const double largeSeconds = seconds([&] { task.year(large); });
+        const double smallSeconds = median([&] { task.year(small); });
+        const double largeSeconds = median([&] { task.year(large); });
         print(task.name + QStringLiteral("_10k_s"), smallSeconds);
         print(task.name + QStringLiteral("_100k_s"), largeSeconds);
         print(task.name + QStringLiteral("_growth"), largeSeconds / smallSeconds, 2);
         if (task.period) {
-            const double periodSeconds = seconds([&] { task.period(large); });
+            const double periodSeconds = median([&] { task.period(large); });
             print(task.name + QStringLiteral("_vs_period"), largeSeconds / periodSeconds, 2);
         }
     }

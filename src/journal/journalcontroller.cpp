@@ -4,13 +4,14 @@
 #include "app/exchangearchives.h"
 #include "entries/entrysettings.h"
 #include "journal/journalsettings.h"
-#include "journal/journalpending.h"
+#include "journal/journalpdf.h"
 #include "journal/journalwindow.h"
 #include "journal/reportpreviewwindow.h"
 #include "journal/reportrendering.h"
 #include "journal/searchdialog.h"
 #include "journal/yearentries.h"
 #include "journal/yearexport.h"
+#include "journal/yearfiles.h"
 #include "journal/yearreports.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
@@ -28,13 +29,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLoggingCategory>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
+#include <QTimer>
 
 #include <algorithm>
+
+Q_LOGGING_CATEGORY(lcJournal, "kolvar.journal")
 
 namespace {
 
@@ -77,6 +82,12 @@ void centreAndRaise(QWidget *window)
 void showError(const QString &text)
 {
     Alerts::current().run(UiText(QStringLiteral("Fehler!")), UiText(text));
+}
+
+void showErrorIfAny(const QString &text)
+{
+    if (!text.isEmpty())
+        showError(text);
 }
 
 } // namespace
@@ -395,12 +406,19 @@ void JournalController::print()
 void JournalController::exportYear()
 {
     endGenerating();
-    const YearPtr year = selectedYear();
-    if (!year) {
+    if (!selectedYear()) {
         QApplication::beep();
         return;
     }
     const qint64 kind = m_settings.integerForKey(JournalSettings::exportKind);
+    // The DATEV numbers are those of the moment the panel opens.
+    const DatevSettings datevAtOpening = DatevSettings::fromSettings(m_settings);
+    if (kind == YearExport::datevKind && !datevAtOpening.hasNumbers()) {
+        Alerts::current().run(UiText(QStringLiteral("Fehler!")),
+                              UiText(DatevBatch::missingNumbersText()),
+                              {UiText(QStringLiteral("OK"))});
+        return;
+    }
     const YearExport::Panel panel = YearExport::panelFor(kind);
     // The save panel is modal: the flags it would have set while open are set before it opens.
     m_settings.setBool(JournalSettings::showPreview, false);
@@ -412,17 +430,33 @@ void JournalController::exportYear()
     save.canCreateDirectories = true;
     save.proposedName = YearExport::proposedName(m_settings.stringForKey(JournalSettings::exportTitle));
     const QString path = Panels::current().save(save);
-    if (path.isEmpty())
+    // The year of the moment the panel is confirmed.
+    const YearPtr year = selectedYear();
+    if (path.isEmpty() || !year)
         return;
-    QString error;
-    if (YearExport::copiesReport(kind))
-        error = YearExport::copyReport(pdfPath(m_reportKind), path);
-    else if (kind == YearExport::archiveKind)
-        error = YearExport::writeArchive(selectedYear(), path);
-    else
-        error = JournalPending::writeYearFile(kind, selectedYear(), path, m_settings);
-    if (!error.isEmpty())
-        showError(error);
+    if (YearExport::copiesReport(kind)) {
+        showErrorIfAny(YearExport::copyReport(pdfPath(m_reportKind), path));
+        return;
+    }
+    if (kind == YearExport::archiveKind) {
+        showErrorIfAny(YearExport::writeArchive(year, path));
+        return;
+    }
+    YearFiles::Input input;
+    input.yearLabel = year->text(YearKey::dateValue);
+    input.periods = YearEntries::periodsOf(*year);
+    input.title = m_settings.stringForKey(JournalSettings::exportTitle);
+    input.datev = DatevSettings::fromSettings(m_settings);
+    input.datev.consultantNumber = datevAtOpening.consultantNumber;
+    input.datev.clientNumber = datevAtOpening.clientNumber;
+    input.openSums = m_settings.boolForKey(ReportSettings::showUnpaid);
+    input.now = QDateTime::currentDateTime();
+    const YearFiles::Outcome outcome = YearFiles::write(kind, path, input);
+    showErrorIfAny(outcome.error);
+    if (!outcome.notice.isEmpty()) {
+        Alerts::current().run(UiText(QStringLiteral("Hinweis!")), UiText(outcome.notice),
+                              {UiText(QStringLiteral("OK"))}, AlertStyle::Informational);
+    }
 }
 
 void JournalController::openSearchSheet()
@@ -488,4 +522,58 @@ void JournalController::openFile()
     const QString path = selectedFilePath();
     if (!path.isEmpty())
         Workspace::current().openFile(path);
+}
+
+void JournalController::generateRTF()
+{
+    QTimer::singleShot(1000, this, &JournalController::generateRTFDelayAction);
+}
+
+void JournalController::generateRTFDelayAction()
+{
+    const QString error = JournalPdf::print(JournalPdf::htmlPath(), JournalPdf::pdfPath(),
+                                            m_settings.stringForKey(ReportSettings::printFooter));
+    if (!error.isEmpty()) {
+        qCWarning(lcJournal) << error;
+        Alerts::current().run(
+            UiText(QStringLiteral("Mist!")),
+            UiText(QStringLiteral(
+                "Fehler beim Erstellen des Berichtes. Sollte dies wiederholt vorkommen bitte den "
+                "Nivra Support kontaktieren. Eventuell ist dein Mac einfach zu schwach auf der "
+                "Brust. Wenn möglich bitte auf einem etwas schnelleren Mac probieren.")),
+            {UiText(QStringLiteral("OK"))});
+        return;
+    }
+    QTimer::singleShot(1000, this, &JournalController::loadAndExportDelayAction);
+}
+
+void JournalController::generateRTFExport()
+{
+    JournalPdf::print(JournalPdf::htmlPath(), JournalPdf::pdfPath(),
+                      m_settings.stringForKey(ReportSettings::printFooter));
+}
+
+void JournalController::loadAndExportDelayAction()
+{
+    // Both read first: showing the PDF clears the flags.
+    const bool show = m_settings.boolForKey(JournalSettings::showPreview);
+    const bool exporting = m_settings.boolForKey(JournalSettings::doExport);
+    if (show)
+        loadPDF();
+    if (exporting)
+        exportYear();
+}
+
+void JournalController::loadPDF()
+{
+    if (m_settings.boolForKey(JournalSettings::loadInPreview)) {
+        Workspace::current().openFile(JournalPdf::pdfPath());
+    } else {
+        previewWindow()->showFile(JournalPdf::pdfPath());
+        centreAndRaise(previewWindow());
+    }
+    endGenerating();
+    m_settings.setBool(JournalSettings::showPreview, false);
+    m_settings.setBool(JournalSettings::isPrintAction, false);
+    m_settings.setBool(JournalSettings::doExport, false);
 }

@@ -77,6 +77,14 @@ public Q_SLOTS:
     void revealFile();
     void openFile();
 
+    // The journal PDF path: the HTML journal printed to "PDFJournal.pdf", then shown and/or
+    // exported as the three journal flags say. Nothing starts it yet.
+    void generateRTF();
+    void generateRTFDelayAction();
+    void generateRTFExport();
+    void loadAndExportDelayAction();
+    void loadPDF();
+
 private:
     // Makes the report of a kind, writes its file and shows it unless the tax-adviser package
     // runs; false when no year is selected or the file could not be written.

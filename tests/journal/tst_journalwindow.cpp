@@ -3,6 +3,7 @@
 #include "entries/entrysettings.h"
 #include "journal/entrysearchfilter.h"
 #include "journal/journalcontroller.h"
+#include "journal/journalpdf.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"
 #include "journal/reportpreviewwindow.h"
@@ -18,11 +19,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QPdfSelection>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,11 +115,14 @@ private Q_SLOTS:
     void exportCopiesTheReport_data();
     void exportCopiesTheReport();
     void exportRefusals();
+    void exportWritesEachKind_data();
+    void exportWritesEachKind();
     void exportArchiveReadsBack();
     void exportTitle();
     void previewWritesTheReport();
     void searchListsEveryEntryOnce();
     void searchFilter();
+    void journalPdfPath();
 
 private:
     QTemporaryDir m_dir;
@@ -266,10 +273,56 @@ void TestJournalWindow::exportRefusals()
     QCOMPARE(f.alerts.count(), 1);
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
     QVERIFY(f.alerts.last().text.contains(QStringLiteral("Kolvar.pdf")));
+    // DATEV without a client number: said before any panel, the flags as they were.
+    f.settings.setInteger(JournalSettings::exportKind, 99);
+    f.settings.setBool(JournalSettings::doExport, false);
+    f.settings.setString(QStringLiteral("datevConsultantNumber"), QStringLiteral("1001"));
+    f.settings.setString(QStringLiteral("datevClientNumber"), QString());
+    f.controller.exportYear();
+    QCOMPARE(f.panels.count(), 2);
+    QCOMPARE(f.alerts.count(), 2);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(f.alerts.last().text, QStringLiteral("Keine Berater- und/oder Mandantennummer in den Benutzer Einstellungen angegeben."));
+    QVERIFY(!f.settings.boolForKey(JournalSettings::doExport));
     // No year selected: nothing is offered.
     f.tree.years()->setSelectionIndexes({});
     f.controller.exportYear();
     QCOMPARE(f.panels.count(), 2);
+}
+
+void TestJournalWindow::exportWritesEachKind_data()
+{
+    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("2 csv") << qint64(2) << "CSV Datei Exportieren" << "csv" << "2015.csv";
+    QTest::newRow("9 csv mac") << qint64(9) << "CSV Datei Exportieren" << "csv" << "2015.csv";
+    QTest::newRow("3 xml") << qint64(3) << "XML Datei Exportieren" << "xml" << "2015.xml";
+    QTest::newRow("5 xlsx") << qint64(5) << "Excel Datei Exportieren" << "xlsx" << "2015.xlsx";
+    QTest::newRow("99 datev") << qint64(99) << "DATEV Datei Exportieren" << "csv" << "EXTF_2015.csv";
+}
+
+void TestJournalWindow::exportWritesEachKind()
+{
+    QFETCH(qint64, kind);
+    QFETCH(QString, title);
+    QFETCH(QString, extension);
+    QFETCH(QString, written);
+    Fixture f(settingsFile(m_dir));
+    f.settings.setInteger(JournalSettings::exportKind, kind);
+    f.settings.setString(JournalSettings::exportTitle, QStringLiteral("2015"));
+    f.settings.setString(QStringLiteral("datevConsultantNumber"), QStringLiteral("1001"));
+    f.settings.setString(QStringLiteral("datevClientNumber"), QStringLiteral("2002"));
+    QTemporaryDir folder;
+    f.panels.answer(folder.filePath(QStringLiteral("2015.") + extension));
+    f.controller.exportYear();
+    QCOMPARE(f.panels.last().title, title);
+    QCOMPARE(f.panels.last().allowedExtensions, QStringList{extension});
+    QCOMPARE(f.panels.last().proposedName, QStringLiteral("2015"));
+    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+    QVERIFY(QFileInfo(folder.filePath(written)).size() > 0);
 }
 
 void TestJournalWindow::exportArchiveReadsBack()
@@ -414,6 +467,58 @@ void TestJournalWindow::searchFilter()
     dialog->searchField()->clear();
     QCOMPARE(filter->rowCount(), 4);
     f.controller.closeSearchSheet();
+}
+
+void TestJournalWindow::journalPdfPath()
+{
+    Fixture f(settingsFile(m_dir));
+    f.settings.setString(QStringLiteral("printFooter"), QStringLiteral("Firma · Kolvar 2015 · Seite "));
+    f.settings.setBool(JournalSettings::showPreview, true);
+    QFile::remove(JournalPdf::htmlPath());
+    QFile::remove(JournalPdf::pdfPath());
+    // No HTML journal: said, nothing shown, the flags as they were.
+    f.controller.generateRTFDelayAction();
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Mist!"));
+    QVERIFY(f.settings.boolForKey(JournalSettings::showPreview));
+    QVERIFY(!QFile::exists(JournalPdf::pdfPath()));
+
+    QString html = QStringLiteral("<h1>Journal „Büro“ &amp; €</h1>");
+    for (int i = 0; i < 200; ++i)
+        html += QStringLiteral("<p>Zeile %1</p>").arg(i);
+    QDir().mkpath(Paths::applicationSupportFolder());
+    QFile file(JournalPdf::htmlPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(html.toUtf8());
+    file.close();
+    f.controller.generateRTFDelayAction();
+    QCOMPARE(f.alerts.count(), 1);
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(JournalPdf::pdfPath()), QPdfDocument::Error::None);
+    QVERIFY(pdf.pageCount() > 1);
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const QString text = pdf.getAllText(page).text().remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(text.endsWith(QStringLiteral("Firma·Kolvar2015·Seite%1").arg(page + 1)), qPrintable(text.right(60)));
+    }
+    QVERIFY(pdf.getAllText(0).text().contains(QStringLiteral("Journal „Büro“ & €")));
+
+    // Shown and exported in one run; the flags cleared afterwards.
+    f.settings.setBool(JournalSettings::doExport, true);
+    f.panels.answerCancel();
+    f.controller.loadAndExportDelayAction();
+    QVERIFY(f.controller.previewWindow()->isVisible());
+    QCOMPARE(f.controller.previewWindow()->document()->pageCount(), pdf.pageCount());
+    QCOMPARE(f.panels.count(), 1);
+    QVERIFY(!f.settings.boolForKey(JournalSettings::showPreview));
+
+    // With the default PDF program: opened outside, the preview left alone.
+    f.controller.previewWindow()->clear();
+    RecordingWorkspace workspace;
+    f.settings.setBool(JournalSettings::loadInPreview, true);
+    f.controller.loadPDF();
+    QCOMPARE(workspace.requests().size(), 1);
+    QCOMPARE(workspace.last().target, JournalPdf::pdfPath());
+    QCOMPARE(f.controller.previewWindow()->document()->pageCount(), 0);
 }
 
 QTEST_MAIN(TestJournalWindow)

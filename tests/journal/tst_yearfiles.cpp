@@ -1,0 +1,164 @@
+#include "journal/yearfiles.h"
+#include "journaltesthelpers.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace JournalFixture;
+
+namespace {
+
+// Period A (5 and 1 March, the first unpaid "Miete"), period B (2 February), stored A, B.
+YearFiles::Input twoPeriods()
+{
+    YearFiles::Input in;
+    in.yearLabel = QStringLiteral("2015");
+    in.periods = {period(QStringLiteral("A"), {entry("Fünfter", day(2015, 3, 5), 10),
+                                               unpaid(entry("Miete", day(2015, 3, 1), -500, 0, 1, "4210"))}),
+                  period(QStringLiteral("B"), {entry("Zweiter", day(2015, 2, 2), 20)})};
+    in.title = QStringLiteral("2015");
+    in.datev.consultantNumber = QStringLiteral("1001");
+    in.datev.clientNumber = QStringLiteral("2002");
+    in.now = QDateTime(QDate(2016, 1, 10), QTime(8, 0));
+    in.locale = QLocale(QLocale::German, QLocale::Germany);
+    return in;
+}
+
+QStringList titlesOfLines(const ExportLines &lines, int field, QChar separator = QLatin1Char(';'))
+{
+    QStringList titles;
+    for (const ExportLine &line : lines) {
+        if (line.item)
+            titles << line.text.section(separator, field, field).remove(QLatin1Char('"'));
+    }
+    return titles;
+}
+
+} // namespace
+
+class TestYearFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void csvAndXmlPeriodByPeriod();
+    void datevAcrossTheYear();
+    void datevEmptyYear();
+    void workbook();
+    void writesBesideTheChosenFile();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestYearFiles::csvAndXmlPeriodByPeriod()
+{
+    const YearFiles::Input in = twoPeriods();
+    for (bool mac : {false, true}) {
+        const ExportLines csv = YearFiles::csvLines(in, mac);
+        QCOMPARE(titlesOfLines(csv, 2), QStringList({"Miete", "Funfter", "Zweiter"}));
+        QVERIFY(csv.first().text.startsWith(QStringLiteral("01.03.15;")));
+        QVERIFY(csv.first().text.endsWith(QStringLiteral("\r\n")));
+    }
+    const QString xml = ExportText::joined(YearFiles::xmlLines(in));
+    QVERIFY(xml.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")));
+    QVERIFY(!xml.contains(QStringLiteral("Offener Posten")));
+    const qsizetype miete = xml.indexOf(QStringLiteral("<col2>Miete</col2>"));
+    const qsizetype fifth = xml.indexOf(QStringLiteral("<col2>Fünfter</col2>"));
+    const qsizetype second = xml.indexOf(QStringLiteral("<col2>Zweiter</col2>"));
+    QVERIFY(miete > 0 && miete < fifth && fifth < second);
+    QCOMPARE(xml.count(QStringLiteral("<col0>")), 3);
+    QVERIFY(xml.indexOf(QStringLiteral("<col0>1</col0>")) < miete);
+    QVERIFY(xml.indexOf(QStringLiteral("<col0>3</col0>")) < second);
+    QVERIFY(xml.indexOf(QStringLiteral("<col0>3</col0>")) > fifth);
+    // Entries stay as they were: only the texts leave the mark out.
+    QVERIFY(in.periods.first()->items()->at(1)->boolValue(ItemKey::unpaidBool));
+}
+
+void TestYearFiles::datevAcrossTheYear()
+{
+    YearFiles::Input in = twoPeriods();
+    // January stored after February, one January entry in the February period.
+    in.periods = {period("Februar", {entry("zehnter", day(2015, 1, 10), 1), entry("Feb", day(2015, 2, 3), 2)}),
+                  period("Januar", {entry("zwanzigster", day(2015, 1, 20), 3), entry("dritter", day(2015, 1, 3), 4),
+                                    unpaid(entry("Miete", day(2015, 1, 4), -5))})};
+    const ExportLines lines = YearFiles::datevLines(in);
+    QCOMPARE(titlesOfLines(lines, 13),
+             QStringList({"dritter", "(Offener Posten) Miete", "zehnter", "zwanzigster", "Feb"}));
+    const QStringList header = lines.first().text.split(QLatin1Char(';'));
+    QCOMPARE(header.at(10), QStringLiteral("1001"));
+    QCOMPARE(header.at(12), QStringLiteral("20150101"));
+    QCOMPARE(header.at(14), QStringLiteral("20150103"));
+    QCOMPARE(header.at(15), QStringLiteral("20150203"));
+}
+
+void TestYearFiles::datevEmptyYear()
+{
+    YearFiles::Input in = twoPeriods();
+    in.periods = {period("leer", {})};
+    const ExportLines lines = YearFiles::datevLines(in);
+    QCOMPARE(lines.size(), 2); // header and titles
+    const QStringList header = lines.first().text.split(QLatin1Char(';'));
+    QCOMPARE(header.size(), 26);
+    QCOMPARE(header.at(14), QStringLiteral("20150101"));
+    QCOMPARE(header.at(15), QStringLiteral("20151231"));
+    QVERIFY(lines.first().text.endsWith(QStringLiteral("\r\n")));
+    QCOMPARE(ExportText::joined(YearFiles::csvLines(in, false)), QString());
+}
+
+void TestYearFiles::workbook()
+{
+    YearFiles::Input in = twoPeriods();
+    in.periods = {period("A", {entry("a3", day(2015, 3, 3), 3), unpaid(entry("Miete", day(2015, 3, 1), -1)),
+                               entry("a2", day(2015, 3, 2), 2)}),
+                  period("B", {entry("b2", day(2015, 2, 2), 5), entry("b1", day(2015, 2, 1), 4)})};
+    in.title = QStringLiteral("2015/16");
+    const QString path = m_dir.filePath(QStringLiteral("year.xlsx"));
+    const YearFiles::Outcome outcome = YearFiles::write(5, path, in);
+    QCOMPARE(outcome.error, QString());
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/dump_workbook.py"), path});
+    QVERIFY(process.waitForFinished(60000) && process.exitCode() == 0);
+    const QJsonObject dump = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const QJsonObject cells = dump.value(QStringLiteral("cells")).toObject();
+    const auto cell = [&cells](const char *name) {
+        return cells.value(QString::fromLatin1(name)).toObject().value(QStringLiteral("value")).toVariant().toString();
+    };
+    // The sheet name could not hold "/"; the title cell keeps the label.
+    QCOMPARE(dump.value(QStringLiteral("sheets")).toVariant().toStringList(), QStringList{"2015_16"});
+    QCOMPARE(cell("B3"), QStringLiteral("2015/16"));
+    QCOMPARE(cell("D6"), QStringLiteral("(Offener Posten) Miete"));
+    QCOMPARE(cell("D7"), QStringLiteral("a2"));
+    QCOMPARE(cell("D8"), QStringLiteral("a3"));
+    QCOMPARE(cell("D9"), QStringLiteral("b1"));
+    QCOMPARE(cell("D10"), QStringLiteral("b2"));
+    QCOMPARE(cell("J12"), QStringLiteral("=SUM(J5:J10)"));
+    QCOMPARE(cell("K13"), QStringLiteral("=SUM(K5:K10)"));
+}
+
+void TestYearFiles::writesBesideTheChosenFile()
+{
+    const YearFiles::Input in = twoPeriods();
+    const QString chosen = m_dir.filePath(QStringLiteral("2015.csv"));
+    const YearFiles::Outcome datev = YearFiles::write(99, chosen, in);
+    QCOMPARE(datev.error, QString());
+    QCOMPARE(datev.writtenPath, m_dir.filePath(QStringLiteral("EXTF_2015.csv")));
+    QVERIFY(!QFile::exists(chosen));
+    // CSV in Windows-1252; a title it cannot hold is named in a notice, not lost silently.
+    YearFiles::Input other = in;
+    other.periods.first()->items()->at(0)->setValue(ItemKey::group, Value::text(QStringLiteral("Ōsaka")));
+    const YearFiles::Outcome csv = YearFiles::write(2, chosen, other);
+    QCOMPARE(csv.error, QString());
+    QVERIFY(!csv.notice.isEmpty());
+    QFile file(chosen);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("Funfter"));
+}
+
+QTEST_MAIN(TestYearFiles)
+#include "tst_yearfiles.moc"
