@@ -56,8 +56,8 @@ private:
 const QLocale kGerman(QLocale::German, QLocale::Germany);
 
 const char *const kTitles[] = {"Büromaterial für Müller & Söhne", "Gebühren Überweisung Ausland",
-                               "Miete Büroräume Großstraße 12", "Honorar Schulung Jürgen Weiß",
-                               "Fahrtkosten Köln – Düsseldorf", "Software-Lizenz Jahresgebühr"};
+                               "Miete Büroräume Großstraße 12",   "Honorar Schulung Jürgen Weiß",
+                               "Fahrtkosten Köln – Düsseldorf",   "Software-Lizenz Jahresgebühr"};
 const int kRates[] = {19, 7, 0};
 
 // Column widths shared by the row items and the whole table, so both print the same table.
@@ -98,14 +98,18 @@ std::shared_ptr<PrinterTextView> footer(const QString &text)
 const QString kReportFooter = QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  Bericht  "
                                              "|  Muster GmbH  |  2024");
 
-// One item per row, shaped like the entries of a statement.
-PrinterItems rowItems(int rows)
+// One item per row, shaped like the entries of a statement. The statement's items keep their
+// HTML until laid out; `preread` reads it beforehand instead, as items made from text do.
+PrinterItems rowItems(int rows, bool preread = false)
 {
     PrinterItems items;
     items.reserve(rows);
     for (int row = 1; row <= rows; ++row) {
         auto item = std::make_shared<PrinterItem>();
-        item->setHtml(tableHtml(rowCells(row)));
+        if (preread)
+            item->setAttributedString(QTextDocumentFragment::fromHtml(tableHtml(rowCells(row))));
+        else
+            item->setHtml(tableHtml(rowCells(row)));
         item->setLeftMargin(40);
         item->setRightMargin(40);
         item->setBottomMargin(-6);
@@ -200,7 +204,9 @@ QString entryHtml(int number)
 {
     const double gross = double((number * 4813) % 250000) / 100.0 + 1.0;
     const QString light = QStringLiteral(" style=\"font-family: 'HelveticaNeue-Light';\"");
-    auto amount = [](double value) { return kGerman.toString(value, 'f', 2); };
+    auto amount = [](double value) {
+        return kGerman.toString(value, 'f', 2);
+    };
     return QStringLiteral(
                "<table border=\"0\" cellpadding=\"1\" cellspacing=\"0\" "
                "style=\"width: 500px; font-size: 7px;\">"
@@ -407,8 +413,14 @@ int main(int argc, char *argv[])
             print(QByteArray("engine_table_" + size + "_ms").constData(), table[count].ms);
         }
         if (count == 10000) {
-            if (rows.contains(count))
+            if (rows.contains(count)) {
                 print("engine_rows_vs_qt_print", rows[count].ms / qtMs, 2);
+                // The same rows read from their HTML before the engine starts, as Qt's
+                // reference reads its document before it is timed.
+                const Run preread = best(runs, [count] { return rowItems(count, true); });
+                print("engine_rows_preread_10k_ms", preread.ms);
+                print("engine_rows_preread_vs_qt_print", preread.ms / qtMs, 2);
+            }
             if (table.contains(count))
                 print("engine_table_vs_qt_print", table[count].ms / qtMs, 2);
         }

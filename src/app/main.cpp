@@ -1,6 +1,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
+#include "attachments/attachmentsfeature.h"
 #include "entries/addcontroller.h"
 #include "export/exportfeature.h"
 #include "import/importfeature.h"
@@ -12,6 +13,7 @@
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/shellinstall.h"
+#include "statement/statementcontroller.h"
 
 #include <QApplication>
 #include <QListView>
@@ -62,6 +64,8 @@ int main(int argc, char *argv[])
     installImportFeature(window, delegate);
     installExportFeature(window, delegate, *entries);
     installJournalFeature(window, delegate.controllers(), settings);
+    installStatementFeature(window, delegate);
+    installAttachmentsFeature(window, delegate, *entries);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

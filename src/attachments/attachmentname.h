@@ -25,7 +25,8 @@ public:
     static AttachmentName forEntry(const QString &receiptNumber, const QString &sourcePath,
                                    qint64 seconds = currentSeconds());
     // A downloaded invoice PDF: the entry form without receipt, base = the invoice number.
-    static AttachmentName forInvoice(const QString &invoiceNumber, qint64 seconds = currentSeconds());
+    static AttachmentName forInvoice(const QString &invoiceNumber,
+                                     qint64 seconds = currentSeconds());
     // The form of period and year attachments and of scans.
     static AttachmentName forList(const QString &sourcePath, qint64 seconds = currentSeconds());
 

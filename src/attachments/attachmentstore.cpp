@@ -85,8 +85,8 @@ bool copyContent(int in, int out)
                 return true;
             if (errno == EINTR)
                 continue;
-            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP
-                && errno != EPERM)
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP &&
+                errno != EPERM)
                 return false;
             kernelCopy = false;
         }
@@ -179,8 +179,8 @@ bool copyTree(int in, int out)
         } else if (S_ISREG(info.st_mode)) {
             Fd source(openSource(in, name, false));
             Fd target(::openat(out, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-            ok = source.get() >= 0 && target.get() >= 0 && copyOpenFile(source.get(), target.get())
-                 && target.close();
+            ok = source.get() >= 0 && target.get() >= 0 &&
+                 copyOpenFile(source.get(), target.get()) && target.close();
         }
     }
     ::closedir(dir);
@@ -193,8 +193,7 @@ bool publish(const QByteArray &temporary, const QByteArray &target, bool isFolde
 {
     *taken = false;
     if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(),
-                    RENAME_NOREPLACE)
-        == 0)
+                    RENAME_NOREPLACE) == 0)
         return true;
     if (errno == EEXIST) {
         *taken = true;
@@ -257,8 +256,8 @@ bool AttachmentStore::isUsableFolder(const QString &path)
         return false;
     struct stat info;
     const QByteArray name = encoded(path);
-    return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-           && ::access(name.constData(), W_OK | X_OK) == 0;
+    return ::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           ::access(name.constData(), W_OK | X_OK) == 0;
 }
 
 QString AttachmentStore::folderAlertText(FolderUse use)
@@ -293,8 +292,8 @@ Result<QString> AttachmentStore::copy(const QString &sourcePath, const Attachmen
 {
     const QString documents = folder();
     const auto failed = [&](const char *why) {
-        qCWarning(lcAttachments, "Attachment copy of %s failed: %s (%s)", qPrintable(sourcePath), why,
-                 std::strerror(errno));
+        qCWarning(lcAttachments, "Attachment copy of %s failed: %s (%s)", qPrintable(sourcePath),
+                  why, std::strerror(errno));
         return Result<QString>::failure(copyFailedText(sourcePath));
     };
     if (!isUsableFolder(documents))
@@ -350,8 +349,8 @@ Result<QString> AttachmentStore::write(const QByteArray &data, const AttachmentN
     const QString documents = folder();
     const QString shownName = name.fileName();
     const auto failed = [&](const char *why) {
-        qCWarning(lcAttachments, "Writing %s into the documents folder failed: %s (%s)", qPrintable(shownName),
-                 why, std::strerror(errno));
+        qCWarning(lcAttachments, "Writing %s into the documents folder failed: %s (%s)",
+                  qPrintable(shownName), why, std::strerror(errno));
         return Result<QString>::failure(copyFailedText(shownName));
     };
     if (!isUsableFolder(documents))
@@ -362,8 +361,8 @@ Result<QString> AttachmentStore::write(const QByteArray &data, const AttachmentN
     if (target.get() < 0)
         return failed("no temporary file");
     const QString temporaryPath = QFile::decodeName(temporary);
-    if (!writeAll(target.get(), data.constData(), size_t(data.size()))
-        || ::fchmod(target.get(), 0644) != 0 || !target.close()) {
+    if (!writeAll(target.get(), data.constData(), size_t(data.size())) ||
+        ::fchmod(target.get(), 0644) != 0 || !target.close()) {
         const int error = errno;
         removeTemporary(temporaryPath, false);
         errno = error;

@@ -91,7 +91,7 @@ Result<QList<ItemPtr>> buildEntries(const QList<QStringList> &rows, const Config
             continue; // the file is refused anyway; only the faults still matter
         const float a = float(*amount);
         const bool expense = a < 0.0f;
-        auto item = std::make_shared<Item>();
+        auto item = ImportMath::newEntry();
         ImportMath::writeAmountFields(*item, a, withVat, withVat ? *rates.rateOf(tag) : 0.0f);
         ImportFields::setFloat(*item, ItemKey::amount, expense ? a - 2.0f * a : a);
         ImportFields::setFloat(*item, taxPerecent, *rate);

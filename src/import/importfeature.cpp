@@ -2,13 +2,13 @@
 
 #include "app/importerregistry.h"
 #include "app/kolvarappdelegate.h"
-#include "shell/mainwindow.h"
 #include "import/csvimport.h"
 #include "import/csvimportsheet.h"
 #include "import/importpreviewsheet.h"
 #include "platform/alerts.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
+#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -162,11 +162,10 @@ ImportFeature *installImportFeature(MainWindow &window, KolvarAppDelegate &deleg
 {
     auto *feature = new ImportFeature(&window, delegate, Settings::shared());
     // In the File menu, before the program's own archives.
-    QMenu *file = window.menu(QObject::tr("Datei"));
-    if (file) {
+    if (QMenu *file = window.menu(QObject::tr("&Datei"))) {
         const QList<QAction *> entries = file->actions();
-        QAction *before = entries.size() > 1 ? entries.at(1) : nullptr;
-        file->insertAction(before, feature->csvAction());
+        file->insertAction(entries.size() > 2 ? entries.at(2) : nullptr, feature->csvAction());
+        file->insertSeparator(entries.size() > 2 ? entries.at(2) : nullptr);
     } else {
         window.addFeatureMenu(QObject::tr("Import"), {feature->csvAction()});
     }

@@ -60,6 +60,18 @@ std::optional<float> ConfiguredRates::rateOf(qint64 tag) const
 
 namespace ImportMath {
 
+std::shared_ptr<Item> newEntry()
+{
+    static const Item prototype;
+    auto item = std::make_shared<Item>(Record::Empty{});
+    item->setProperties(prototype.properties());
+    const Value now = Value::now();
+    for (const QString &key : {ItemKey::date, ItemKey::additionalDate1, ItemKey::additionalDate2,
+                               ItemKey::additionalDate3})
+        item->setValue(key, now);
+    return item;
+}
+
 float vatOf(float gross, float rate)
 {
     const float scaled = gross * 100.0f;

@@ -53,6 +53,10 @@ struct ConfiguredRates
 
 namespace ImportMath {
 
+// A new entry with the first values of every new entry (its dates the moment of the call).
+// Copies the keys of one entry made once: a large import makes many.
+std::shared_ptr<Item> newEntry();
+
 // VAT in a gross sum g at the rate r, in single precision and in this order of steps.
 float vatOf(float gross, float rate);
 

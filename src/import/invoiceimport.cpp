@@ -68,7 +68,7 @@ Result<QVariantList> checkInvoices(const QVariant &root, std::initializer_list<K
 
 ItemPtr newIncome(const QVariantMap &invoice, const Choice &choice)
 {
-    auto item = std::make_shared<Item>();
+    auto item = ImportMath::newEntry();
     ImportFields::setInt(*item, ItemKey::kind, 2);
     item->setValue(ItemKey::misc6, Value::other(invoice));
     if (choice.account)

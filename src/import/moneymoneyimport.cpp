@@ -55,7 +55,7 @@ QList<ItemPtr> build(const QVariantList &transactions)
         const QVariantMap transaction = element.toMap();
         const float a = float(transaction.value(QStringLiteral("amount")).toDouble());
         const bool expense = a < 0.0f;
-        auto item = std::make_shared<Item>();
+        auto item = ImportMath::newEntry();
         ImportFields::setInt(*item, kind, expense ? 1 : 2);
         ImportFields::setFloat(*item, amount, expense ? a - 2.0f * a : a);
         ImportFields::setFloat(*item, taxPerecent, 0.0f);

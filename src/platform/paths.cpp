@@ -13,6 +13,13 @@ QString applicationSupportFolder()
            + QLatin1Char('/');
 }
 
+QString elsterOutboxFolder()
+{
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                           + QStringLiteral("/Winston/Ausgang"))
+           + QLatin1Char('/');
+}
+
 QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -7,6 +7,9 @@ namespace Paths {
 
 // "~/.local/share/Kolvar/": the default data folder, temporary prints and drag files.
 QString applicationSupportFolder();
+// "~/.local/share/Winston/Ausgang/": the outbox the ELSTER client takes returns from. Not
+// created here: the client makes it when its outbox is switched on.
+QString elsterOutboxFolder();
 // The user's documents folder ("~/Documents").
 QString documentsFolder();
 // The user's desktop folder ("~/Desktop").

@@ -56,7 +56,10 @@ public:
     bool startProgram(const QString &program, const QStringList &arguments) override;
 
     const QList<Request> &requests() const { return m_requests; }
-    Request last() const { return m_requests.isEmpty() ? Request{Request::Url, {}, {}} : m_requests.last(); }
+    Request last() const
+    {
+        return m_requests.isEmpty() ? Request{Request::Url, {}, {}} : m_requests.last();
+    }
     void clear() { m_requests.clear(); }
 
     bool urlResult = true;

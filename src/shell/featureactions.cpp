@@ -19,13 +19,13 @@ FeatureActions::FeatureActions(QObject *parent)
 const QStringList &FeatureActions::buttonNames()
 {
     static const QStringList names = {
-        QStringLiteral("yearButton"),          QStringLiteral("listButton"),
-        QStringLiteral("addItemButton"),       QStringLiteral("deleteItemButton"),
-        QStringLiteral("exportButton"),        QStringLiteral("printButton"),
-        QStringLiteral("journalButton"),       QStringLiteral("searchButton"),
-        QStringLiteral("voranmeldungButton"),  QStringLiteral("kassenBuchButton"),
+        QStringLiteral("yearButton"),           QStringLiteral("listButton"),
+        QStringLiteral("addItemButton"),        QStringLiteral("deleteItemButton"),
+        QStringLiteral("exportButton"),         QStringLiteral("printButton"),
+        QStringLiteral("journalButton"),        QStringLiteral("searchButton"),
+        QStringLiteral("voranmeldungButton"),   QStringLiteral("kassenBuchButton"),
         QStringLiteral("uebersichtBuchButton"), QStringLiteral("inventoryButton"),
-        QStringLiteral("allowanceButton"),     QStringLiteral("customReportsButton"),
+        QStringLiteral("allowanceButton"),      QStringLiteral("customReportsButton"),
         QStringLiteral("calculatorButton")};
     return names;
 }
@@ -61,10 +61,20 @@ QList<QAction *> FeatureActions::actions() const
 
 bool FeatureActions::adopt(QAction *feature)
 {
-    if (!feature || !m_actions.contains(feature->objectName()) || m_actions.value(feature->objectName()) == feature)
+    if (!feature || !m_actions.contains(feature->objectName()) ||
+        m_actions.value(feature->objectName()) == feature)
         return false;
     m_adopted.insert(feature->objectName(), feature);
     return true;
+}
+
+int FeatureActions::adoptAll(const QObject *owner)
+{
+    int adopted = 0;
+    if (owner)
+        for (QAction *feature : owner->findChildren<QAction *>())
+            adopted += adopt(feature) ? 1 : 0;
+    return adopted;
 }
 
 void FeatureActions::connectFeature(const QString &buttonName, std::function<void()> handler)

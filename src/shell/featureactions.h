@@ -29,6 +29,8 @@ public:
     // Triggering the button's action triggers `feature` from now on (the last one adopted
     // wins). False for an action without a known button name.
     bool adopt(QAction *feature);
+    // Adopts every action under `owner` named by a hidden button; returns how many.
+    int adoptAll(const QObject *owner);
     void connectFeature(const QString &buttonName, std::function<void()> handler);
     bool isWired(const QString &buttonName) const;
     // Clicks the button of the selected segment, then logs the segment.

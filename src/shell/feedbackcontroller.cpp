@@ -87,8 +87,8 @@ void Mailer::done(int status)
     m_indicator->hide();
     m_send->setEnabled(true);
     if (!FormPost::isSuccess(status)) {
-        Alerts::current().run("Error!", "Please check your internet connection and try again.",
-                              {}, AlertStyle::Warning);
+        Alerts::current().run("Error!", "Please check your internet connection and try again.", {},
+                              AlertStyle::Warning);
         return;
     }
     m_thanks->show();
@@ -106,9 +106,8 @@ FeedbackController::FeedbackController(QWidget *mainWindow)
     connect(manual, &QPushButton::clicked, this, &FeedbackController::manualRequested);
     auto *quickStart = new QPushButton(tr("Kurzanleitung"));
     quickStart->setObjectName(QStringLiteral("openKurzanleitung"));
-    connect(quickStart, &QPushButton::clicked, this, [] {
-        WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/"));
-    });
+    connect(quickStart, &QPushButton::clicked, this,
+            [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/")); });
     auto *help = new QPushButton(tr("Hilfe im Netz"));
     help->setObjectName(QStringLiteral("openHilfe"));
     connect(help, &QPushButton::clicked, this,

@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QNetworkReply>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
 #include <QUrl>
-#include <QNetworkReply>
 
 class QNetworkAccessManager;
 

@@ -1,5 +1,7 @@
 #include "shell/guicontroller.h"
 
+#include "attachments/attachmentpreview.h"
+
 #include "app/fileopendispatcher.h"
 #include "app/kolvarappdelegate.h"
 #include "model/recordkeys.h"
@@ -7,6 +9,7 @@
 #include "platform/listcontroller.h"
 #include "platform/notificationcenter.h"
 #include "platform/settings.h"
+#include "platform/workspace.h"
 #include "shell/feedbackcontroller.h"
 #include "shell/ibookcontroller.h"
 #include "shell/mainwindow.h"
@@ -55,26 +58,13 @@ void bringToFront(QWidget *window)
     window->activateWindow();
 }
 
-// The preview of an attached file: a PDF's first page, an image, else the file type's icon.
+// The preview of an attached file: a PDF's first page, a picture upright, else the file type's
+// icon.
 QImage previewImage(const QString &path)
 {
-    const QSize box(1024, 1024);
-    QPdfDocument pdf;
-    if (pdf.load(path) == QPdfDocument::Error::None && pdf.pageCount() > 0) {
-        const QSize size = pdf.pagePointSize(0).scaled(box, Qt::KeepAspectRatio).toSize();
-        const QImage page = pdf.render(0, size);
-        if (!page.isNull())
-            return page;
-    }
-    QImageReader reader(path);
-    if (reader.canRead()) {
-        const QSize size = reader.size();
-        if (size.isValid() && (size.width() > box.width() || size.height() > box.height()))
-            reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio));
-        const QImage image = reader.read();
-        if (!image.isNull())
-            return image;
-    }
+    const QImage preview = AttachmentPreview::render(path, 1024);
+    if (!preview.isNull())
+        return preview;
     return QFileIconProvider().icon(QFileInfo(path)).pixmap(128, 128).toImage();
 }
 
@@ -145,8 +135,8 @@ void GUIController::showWelcome()
 void GUIController::showWelcomeAtStart()
 {
     const Settings &settings = Settings::shared();
-    if (settings.boolForKey(ShellSettings::alwaysShowWelcomeSheet)
-        || settings.boolForKey(FileOpenDispatcher::kolProActionKey))
+    if (settings.boolForKey(ShellSettings::alwaysShowWelcomeSheet) ||
+        settings.boolForKey(FileOpenDispatcher::kolProActionKey))
         return;
     bringToFront(m_window);
     showWelcome();
@@ -206,6 +196,8 @@ void GUIController::showInfoPopover()
         auto *edit = new QLineEdit;
         edit->setObjectName(*field.key);
         edit->setMinimumWidth(220);
+        // Amounts and accounts change only in the entry window, which recalculates the entry.
+        edit->setReadOnly(true);
         Binder::bind(edit, items, *field.key, field.kind);
         form->addRow(tr(field.label), edit);
     }
@@ -258,33 +250,63 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
     };
     static const QList<View> views = {
         {1, "multiPopoverDateView", {{"Datum:", &ItemKey::date, Value::Kind::Date}}, nullptr},
-        {2, "multiPopoverCalculateView", {}, "Der Rechner teilt den Betrag oder rechnet ihn von "
-                                              "netto nach brutto."},
-        {3, "multiPopoverAccountsView",
+        {2,
+         "multiPopoverCalculateView",
+         {},
+         "Der Rechner teilt den Betrag oder rechnet ihn von "
+         "netto nach brutto."},
+        {3,
+         "multiPopoverAccountsView",
          {{"Konto:", &ItemKey::account, Value::Kind::Text},
-          {"Kontonummer:", &ItemKey::accountNumber, Value::Kind::Text}}, nullptr},
-        {4, "multiPopoverCategoriesView", {{"Kategorie:", &ItemKey::group, Value::Kind::Text}},
+          {"Kontonummer:", &ItemKey::accountNumber, Value::Kind::Text}},
+         nullptr},
+        {4,
+         "multiPopoverCategoriesView",
+         {{"Kategorie:", &ItemKey::group, Value::Kind::Text}},
          nullptr},
         {5, "multiPopoverTemplatesView", {{"Titel:", &ItemKey::title, Value::Kind::Text}}, nullptr},
-        {6, "multiPopoverSettingsView", {{"Nummer:", &ItemKey::number, Value::Kind::Text}},
+        {6,
+         "multiPopoverSettingsView",
+         {{"Nummer:", &ItemKey::number, Value::Kind::Text}},
          nullptr},
-        {7, "multiPopoverHelpView", {}, "Erfasse Datum, Titel und Betrag; Kolvar rechnet Netto, "
-                                         "Umsatzsteuer und Brutto."},
-        {8, "multiPopoverSettingsViewTax", {{"Umsatzsteuer berechnen", &ItemKey::taxBool,
-                                             Value::Kind::Bool}}, nullptr},
-        {9, "multiPopoverHelpViewTax", {}, "Der Steuersatz kommt aus den Einstellungen "
-                                            "„Steuern“ oder vom gewählten Konto."},
-        {10, "multiPopoverCommentViewTax", {{"Notiz:", &ItemKey::comment, Value::Kind::Text}},
+        {7,
+         "multiPopoverHelpView",
+         {},
+         "Erfasse Datum, Titel und Betrag; Kolvar rechnet Netto, "
+         "Umsatzsteuer und Brutto."},
+        {8,
+         "multiPopoverSettingsViewTax",
+         {{"Umsatzsteuer berechnen", &ItemKey::taxBool, Value::Kind::Bool}},
          nullptr},
-        {11, "multiPopoverHelpViewYear", {}, "Ein Jahr fasst die Abrechnungen eines "
-                                             "Geschäftsjahres zusammen."},
+        {9,
+         "multiPopoverHelpViewTax",
+         {},
+         "Der Steuersatz kommt aus den Einstellungen "
+         "„Steuern“ oder vom gewählten Konto."},
+        {10,
+         "multiPopoverCommentViewTax",
+         {{"Notiz:", &ItemKey::comment, Value::Kind::Text}},
+         nullptr},
+        {11,
+         "multiPopoverHelpViewYear",
+         {},
+         "Ein Jahr fasst die Abrechnungen eines "
+         "Geschäftsjahres zusammen."},
         {12, "multiPopoverCommentViewYear", {}, "Die Notiz zum Jahr steht im Jahresfenster."},
-        {13, "multiPopoverHelpViewTab", {}, "Eine Abrechnung ist ein Zeitraum, etwa ein Monat "
-                                            "oder ein Quartal."},
-        {14, "multiPopoverCommentViewTab", {}, "Die Notiz zur Abrechnung steht im "
-                                               "Abrechnungsfenster."},
-        {47, "multiPopoverViewDatev", {{"DATEV-Daten:", &ItemKey::customDatevData,
-                                        Value::Kind::Text}}, nullptr},
+        {13,
+         "multiPopoverHelpViewTab",
+         {},
+         "Eine Abrechnung ist ein Zeitraum, etwa ein Monat "
+         "oder ein Quartal."},
+        {14,
+         "multiPopoverCommentViewTab",
+         {},
+         "Die Notiz zur Abrechnung steht im "
+         "Abrechnungsfenster."},
+        {47,
+         "multiPopoverViewDatev",
+         {{"DATEV-Daten:", &ItemKey::customDatevData, Value::Kind::Text}},
+         nullptr},
     };
     const View *chosen = nullptr;
     for (const View &view : views)
@@ -311,6 +333,16 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
             editor = new QLineEdit;
         editor->setObjectName(*field.key);
         Binder::bind(editor, items, *field.key, field.kind);
+        // Only notes are written here; what the entry's amounts follow from changes in the
+        // entry window, which recalculates the entry.
+        const bool note = *field.key == ItemKey::comment ||
+                          *field.key == ItemKey::customDatevData || field.kind == Value::Kind::Date;
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setReadOnly(!note);
+        if (auto *box = qobject_cast<QCheckBox *>(editor)) {
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setFocusPolicy(Qt::NoFocus);
+        }
         form->addRow(tr(field.label), editor);
     }
     if (chosen->help) {
@@ -503,13 +535,23 @@ void GUIController::showIBookWindow()
     ManualWindow::showIBookWindow(Settings::shared(), ManualBook::pdfPath(), m_window);
 }
 
+void GUIController::openManualSafari()
+{
+    // The installed help pages in the desktop's browser; without them, in the help window.
+    const QString folder = ManualBook::helpFolder();
+    if (folder.isEmpty() ||
+        !Workspace::current().openFile(folder + QStringLiteral("/index.html"))) {
+        QWidget *window = helpWindow();
+        bringToFront(window);
+    }
+}
+
 void GUIController::openSheet(const QString &name)
 {
-    static const std::pair<const char *, const char *> pages[] = {
-        {"first", "erste-schritte.html"},
-        {"assi", "index.html"},
-        {"account", "einstellungen.html"},
-        {"entry", "posten.html"}};
+    static const std::pair<const char *, const char *> pages[] = {{"first", "erste-schritte.html"},
+                                                                  {"assi", "index.html"},
+                                                                  {"account", "einstellungen.html"},
+                                                                  {"entry", "posten.html"}};
     QString page;
     for (const auto &[sheet, file] : pages)
         if (name == QLatin1String(sheet))
@@ -547,12 +589,16 @@ void GUIController::buildHelpMenu(QMenu *menu)
     add(tr("Kolvar Hilfe"), "toggleHelp", &GUIController::toggleHelp)
         ->setShortcut(QKeySequence::HelpContents);
     add(tr("Erste Schritte"), "openSheetFirst", [this] { openSheet(QStringLiteral("first")); });
+    add(tr("Einrichtung"), "openSheetAssi", [this] { openSheet(QStringLiteral("assi")); });
+    add(tr("Konten und Einstellungen"), "openSheetAccount",
+        [this] { openSheet(QStringLiteral("account")); });
+    add(tr("Posten erfassen"), "openSheetEntry", [this] { openSheet(QStringLiteral("entry")); });
     add(tr("Dokumente"), "toggleDocs", &GUIController::toggleDocs);
     add(tr("Handbuch"), "showIBookWindow", &GUIController::showIBookWindow);
+    add(tr("Handbuch im Browser"), "openManualSafari", &GUIController::openManualSafari);
     menu->addSeparator();
-    add(tr("Kurzanleitung im Netz"), "openKurzanleitung", [] {
-        WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/"));
-    });
+    add(tr("Kurzanleitung im Netz"), "openKurzanleitung",
+        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/")); });
     add(tr("Erklärungsvideos"), "openVideos",
         [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/videos/")); });
     add(tr("Hilfe im Netz"), "openManual",
@@ -561,9 +607,8 @@ void GUIController::buildHelpMenu(QMenu *menu)
         [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/")); });
     add(tr("Support"), "openSupport",
         [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/support/")); });
-    add(tr("Kontaktformular im Netz"), "openFeedback", [] {
-        WebLinks::openPage(Settings::shared(), QStringLiteral("/kontakt/kontakt.php"));
-    });
+    add(tr("Kontaktformular im Netz"), "openFeedback",
+        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/kontakt/kontakt.php")); });
     menu->addSeparator();
     add(tr("Feedback senden …"), "showFeedback", &GUIController::showFeedback);
     add(tr("Kolvar News abonnieren …"), "openNewsletter", &GUIController::openNewsletter);

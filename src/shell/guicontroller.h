@@ -58,6 +58,7 @@ public:
     void showSubscribePanel();
     QWidget *subscribePanel() const { return m_subscribePanel; }
     void showIBookWindow();
+    void openManualSafari();
     // One of the four plain sheets: "first", "assi", "account", "entry".
     void openSheet(const QString &name);
     void closeSheet();

@@ -30,6 +30,9 @@ IBookController::IBookController(QWidget *parent)
     m_thumbnails->setObjectName(QStringLiteral("pdfThumbnailView"));
     m_thumbnails->setViewMode(QListView::IconMode);
     m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setWrapping(false);
+    m_thumbnails->setMovement(QListView::Static);
+    m_thumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_thumbnails->setIconSize(QSize(96, 136));
     m_thumbnails->setFixedWidth(140);
     m_thumbnails->setStyleSheet(QStringLiteral("QListWidget { background: rgb(223, 223, 223); }"));
@@ -55,8 +58,8 @@ IBookController::IBookController(QWidget *parent)
 bool IBookController::load(const QString &pdfPath)
 {
     m_thumbnails->clear();
-    if (pdfPath.isEmpty() || m_document->load(pdfPath) != QPdfDocument::Error::None
-        || m_document->pageCount() == 0)
+    if (pdfPath.isEmpty() || m_document->load(pdfPath) != QPdfDocument::Error::None ||
+        m_document->pageCount() == 0)
         return false;
     for (int page = 0; page < m_document->pageCount(); ++page) {
         const QSizeF points = m_document->pagePointSize(page);

@@ -96,7 +96,14 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     connect(&Settings::shared(), &Settings::changed, this, [this](const QString &key) {
         if (key == ShellSettings::isResizeAllowed)
             applyResizeRule();
+        else if (key == ShellSettings::webBaseURL && !isFullScreen())
+            m_newsletterView->setVisible(WebLinks::baseUrl(Settings::shared()).isValid());
     });
+    // The entries' "new template" opens the templates pane through this hidden button.
+    auto *templatesPane = new QAction(this);
+    templatesPane->setObjectName(QStringLiteral("selectTemplatesPrefsButton"));
+    connect(templatesPane, &QAction::triggered, m_prefs, &QXPreferencePanel::selectTab4);
+    addAction(templatesPane);
     applyResizeRule();
 }
 
@@ -316,7 +323,7 @@ void MainWindow::buildMenus()
     quit->setMenuRole(QAction::QuitRole);
 
     // The features every toolbar item and segment reaches, in the menu as well.
-    QMenu *features = menuBar()->addMenu(tr("&Ablage"));
+    QMenu *features = menuBar()->addMenu(tr("&Aktionen"));
     const std::pair<const char *, const char *> featureTitles[] = {
         {"yearButton", "Neues Jahr"},
         {"listButton", "Neue Abrechnung"},
@@ -354,8 +361,8 @@ void MainWindow::buildMenus()
     QAction *pane = window->addAction(tr("Jahre und Abrechnungen ein-/ausblenden"), this,
                                       &MainWindow::animateSplitView);
     pane->setObjectName(QStringLiteral("animateSplitView"));
-    QAction *customize = window->addAction(tr("Symbolleiste anpassen …"), m_toolbar,
-                                           &ToolbarController::customize);
+    QAction *customize =
+        window->addAction(tr("Symbolleiste anpassen …"), m_toolbar, &ToolbarController::customize);
     customize->setObjectName(QStringLiteral("customizeToolbar"));
     window->addSeparator();
     QAction *welcome = window->addAction(tr("Willkommen …"), m_gui, &GUIController::showWelcome);

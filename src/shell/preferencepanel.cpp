@@ -44,13 +44,13 @@ const PaneItem paneItems[] = {
     {"CategoriesItemIdentifier", "Kategorien",
      "Hier klicken um Kategorien anzulegen und zu bearbeiten"},
     {"AccountsItemIdentifier", "Konten", "Hier klicken um Konten anzulegen und zu bearbeiten"},
-    {"TemplatesItemIdentifier", "Vorlagen",
-     "Hier klicken um Vorlagen anzulegen und zu bearbeiten"},
+    {"TemplatesItemIdentifier", "Vorlagen", "Hier klicken um Vorlagen anzulegen und zu bearbeiten"},
     {"AccountItemIdentifier", "Benutzer",
      "Hier klicken um Änderungen an den Benutzer Einstellungen vorzunehmen"},
     {"DatevItemIdentifier", "Steuern",
      "Hier klicken um Änderungen an den Steuer Einstellungen vorzunehmen"},
-    {"DatevIdentifier", "DATEV", "Hier klicken um Änderungen an den DATEV Einstellungen vorzunehmen"},
+    {"DatevIdentifier", "DATEV",
+     "Hier klicken um Änderungen an den DATEV Einstellungen vorzunehmen"},
 };
 // The toolbar's order.
 const int toolbarOrder[] = {0, 6, 5, 1, 2, 3, 4, 7};
@@ -99,8 +99,8 @@ QGroupBox *group(const QString &title, const QList<QWidget *> &widgets)
 } // namespace
 
 QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-                              | Qt::CustomizeWindowHint)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::CustomizeWindowHint)
     , m_stack(new QStackedWidget)
     , m_items(new QActionGroup(this))
     , m_clientPane(new ClientPane(delegate))
@@ -231,16 +231,31 @@ void QXPreferencePanel::selectAndShow(int tag)
     activateWindow();
 }
 
-void QXPreferencePanel::selectTab1() { selectAndShow(General); }
-void QXPreferencePanel::selectTab2() { selectAndShow(Categories); }
-void QXPreferencePanel::selectTab3() { selectAndShow(Accounts); }
-void QXPreferencePanel::selectTab4() { selectAndShow(Templates); }
-void QXPreferencePanel::selectBenutzer() { showPane(Account, true); }
+void QXPreferencePanel::selectTab1()
+{
+    selectAndShow(General);
+}
+void QXPreferencePanel::selectTab2()
+{
+    selectAndShow(Categories);
+}
+void QXPreferencePanel::selectTab3()
+{
+    selectAndShow(Accounts);
+}
+void QXPreferencePanel::selectTab4()
+{
+    selectAndShow(Templates);
+}
+void QXPreferencePanel::selectBenutzer()
+{
+    showPane(Account, true);
+}
 
 void QXPreferencePanel::showPrefs()
 {
-    if (Settings::shared().boolForKey(ShellSettings::alwaysShowPrefsHelpDrawer)
-        && m_helpDrawer->isHidden()) {
+    if (Settings::shared().boolForKey(ShellSettings::alwaysShowPrefsHelpDrawer) &&
+        m_helpDrawer->isHidden()) {
         m_helpDrawer->show();
         showPane(currentPane(), false);
     }
@@ -261,15 +276,15 @@ QWidget *QXPreferencePanel::makeGeneralPane()
          invertedCheckBox(tr("Menü „Erste Schritte“ öffnen"),
                           ShellSettings::alwaysShowFirstStepsMenu),
          invertedCheckBox(tr("Newsletter-Anmeldung anbieten"), ShellSettings::isWelcomeerShown)});
-    auto *drawers = group(
-        tr("Hilfe-Schubladen immer zeigen"),
-        {checkBox(tr("Posten"), QStringLiteral("prefsAlwaysShowItemHelpDawer")),
-         checkBox(tr("Jahre"), QStringLiteral("prefsAlwaysShowYearHelpDawer")),
-         checkBox(tr("Abrechnungen"), QStringLiteral("prefsAlwaysShowTabHelpDawer")),
-         checkBox(tr("Voranmeldung"), QStringLiteral("prefsAlwaysShowVoranmeldungHelpDawer")),
-         checkBox(tr("Einstellungen"), ShellSettings::alwaysShowPrefsHelpDrawer),
-         checkBox(tr("Journal"), QStringLiteral("prefsAlwaysShowJournalHelpDawer")),
-         checkBox(tr("Berichte"), QStringLiteral("prefsAlwaysShowReportsHelp"))});
+    auto *drawers =
+        group(tr("Hilfe-Schubladen immer zeigen"),
+              {checkBox(tr("Posten"), QStringLiteral("prefsAlwaysShowItemHelpDawer")),
+               checkBox(tr("Jahre"), QStringLiteral("prefsAlwaysShowYearHelpDawer")),
+               checkBox(tr("Abrechnungen"), QStringLiteral("prefsAlwaysShowTabHelpDawer")),
+               checkBox(tr("Voranmeldung"), QStringLiteral("prefsAlwaysShowVoranmeldungHelpDawer")),
+               checkBox(tr("Einstellungen"), ShellSettings::alwaysShowPrefsHelpDrawer),
+               checkBox(tr("Journal"), QStringLiteral("prefsAlwaysShowJournalHelpDawer")),
+               checkBox(tr("Berichte"), QStringLiteral("prefsAlwaysShowReportsHelp"))});
     auto *entry = group(
         tr("Postenfenster"),
         {checkBox(tr("Immer die letzten Einstellungen übernehmen"),
@@ -282,9 +297,9 @@ QWidget *QXPreferencePanel::makeGeneralPane()
     auto *week = new QComboBox;
     week->setObjectName(QStringLiteral("weekStart"));
     const std::pair<const char *, const char *> days[] = {
-        {"", "Wie im System"},   {"monday", "Montag"},      {"thuesday", "Dienstag"},
+        {"", "Wie im System"},     {"monday", "Montag"},       {"thuesday", "Dienstag"},
         {"wednesday", "Mittwoch"}, {"thursday", "Donnerstag"}, {"friday", "Freitag"},
-        {"saturday", "Samstag"}, {"sunday", "Sonntag"}};
+        {"saturday", "Samstag"},   {"sunday", "Sonntag"}};
     for (const auto &[stored, shown] : days)
         week->addItem(tr(shown), QString::fromLatin1(stored));
     week->setCurrentIndex(
@@ -349,8 +364,8 @@ QWidget *QXPreferencePanel::makeDataPane(KolvarAppDelegate *delegate)
     auto *layout = new QVBoxLayout(pane);
     layout->addWidget(checkBox(tr("Eigenen Speicherort für die Datenbank benutzen"),
                                QStringLiteral("useCustomLocation")));
-    layout->addWidget(checkBox(tr("Beim Start ein Backup anlegen"),
-                               QStringLiteral("prefsMakeBackup")));
+    layout->addWidget(
+        checkBox(tr("Beim Start ein Backup anlegen"), QStringLiteral("prefsMakeBackup")));
     layout->addLayout(form);
     layout->addStretch();
     pane->resize(620, 240);
@@ -405,15 +420,16 @@ QWidget *QXPreferencePanel::makeTaxesPane()
     auto *currency = new QComboBox;
     currency->setObjectName(QStringLiteral("prefsCurrency"));
     currency->addItems({tr("Euro (€)"), tr("Schweizer Franken (CHF)"), tr("US-Dollar ($)")});
-    currency->setCurrentIndex(int(Settings::shared().integerForKey(QStringLiteral("prefsCurrency"))));
+    currency->setCurrentIndex(
+        int(Settings::shared().integerForKey(QStringLiteral("prefsCurrency"))));
     connect(currency, &QComboBox::activated, currency, [](int index) {
         Settings::shared().setInteger(QStringLiteral("prefsCurrency"), index);
     });
     form->addRow(tr("Währung:"), currency);
     auto *layout = new QVBoxLayout(pane);
     layout->addLayout(form);
-    layout->addWidget(checkBox(tr("Steuersatz automatisch setzen"),
-                               QStringLiteral("setTaxAutomatically")));
+    layout->addWidget(
+        checkBox(tr("Steuersatz automatisch setzen"), QStringLiteral("setTaxAutomatically")));
     layout->addWidget(checkBox(tr("Kolvarsteuer automatisch setzen"),
                                QStringLiteral("setKolvarsteuerAutomatically")));
     layout->addStretch();
@@ -427,7 +443,8 @@ QWidget *QXPreferencePanel::makeDatevPane()
     pane->setObjectName(QStringLiteral("datev"));
     auto *form = new QFormLayout;
     form->addRow(tr("Standard-Gegenkonto:"), lineEdit(QStringLiteral("prefsDefaultDATEVAccount")));
-    form->addRow(tr("Länge der Kontonummern:"), lineEdit(QStringLiteral("prefsDefaultDATEVLenght")));
+    form->addRow(tr("Länge der Kontonummern:"),
+                 lineEdit(QStringLiteral("prefsDefaultDATEVLenght")));
     for (int i = 1; i <= 6; ++i)
         form->addRow(tr("Steuerschlüssel %1:").arg(i),
                      lineEdit(QStringLiteral("prefsDefaultDATEVKey%1").arg(i)));

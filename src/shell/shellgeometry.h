@@ -14,14 +14,20 @@ constexpr int inspectorShown = 900;
 // An entry window narrower than this shows no inspector.
 constexpr int inspectorThreshold = 800;
 
-inline bool isPaneExpanded(double width) { return width >= paneThreshold; }
+inline bool isPaneExpanded(double width)
+{
+    return width >= paneThreshold;
+}
 // The width a pane of `width` moves to when toggled.
 inline int toggledPaneWidth(double width)
 {
     return isPaneExpanded(width) ? paneCollapsed : paneExpanded;
 }
 
-inline bool isInspectorShown(int windowWidth) { return windowWidth >= inspectorThreshold; }
+inline bool isInspectorShown(int windowWidth)
+{
+    return windowWidth >= inspectorThreshold;
+}
 struct InspectorState
 {
     int width;

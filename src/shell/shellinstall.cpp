@@ -2,11 +2,11 @@
 
 #include "app/kolvarappdelegate.h"
 #include "entries/addcontroller.h"
+#include "platform/settings.h"
 #include "shell/featureactions.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
 #include "shell/shellsettings.h"
-#include "platform/settings.h"
 
 #include <QAction>
 #include <QListView>

@@ -14,9 +14,9 @@ QString prettyName(const QString &osRelease)
         if (!line.startsWith(QLatin1String("PRETTY_NAME=")))
             continue;
         QString value = line.mid(12).trimmed();
-        if (value.size() >= 2
-            && (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\'')))
-            && value.endsWith(value.front()))
+        if (value.size() >= 2 &&
+            (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\''))) &&
+            value.endsWith(value.front()))
             value = value.mid(1, value.size() - 2);
         return value;
     }
@@ -51,9 +51,9 @@ QString osVersion(const QString &osRelease, const QString &kernelRelease)
 QString profileText(const QString &language, const QString &version)
 {
     const QString space = QStringLiteral("&nbsp;");
-    return QStringLiteral("Language:") + space.repeated(24) + language
-           + QStringLiteral("<br>OS Version:") + space.repeated(17) + version
-           + QStringLiteral("<br>\n");
+    return QStringLiteral("Language:") + space.repeated(24) + language +
+           QStringLiteral("<br>OS Version:") + space.repeated(17) + version +
+           QStringLiteral("<br>\n");
 }
 
 QString currentOsVersion()

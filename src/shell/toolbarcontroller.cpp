@@ -44,7 +44,8 @@ ToolbarController::ToolbarController(QMainWindow *window, FeatureActions *featur
     , m_toolbar(new QToolBar(tr("Symbolleiste"), window))
     , m_features(features)
     , m_settings(settings)
-    , m_identifiers(ToolbarItems::identifiersFromStored(settings.valueForKey(ToolbarItems::storageKey)))
+    , m_identifiers(
+          ToolbarItems::identifiersFromStored(settings.valueForKey(ToolbarItems::storageKey)))
 {
     m_toolbar->setObjectName(ToolbarItems::storageKey);
     m_toolbar->setMovable(false);
@@ -107,7 +108,8 @@ void ToolbarController::customize()
     auto *reset = new QPushButton(tr("Standard"));
     connect(add, &QPushButton::clicked, &dialog, [current, palette] {
         if (QListWidgetItem *chosen = palette->currentItem()) {
-            const int row = current->currentRow() < 0 ? current->count() : current->currentRow() + 1;
+            const int row =
+                current->currentRow() < 0 ? current->count() : current->currentRow() + 1;
             current->insertItem(row, listItem(chosen->data(Qt::UserRole).toString()));
             current->setCurrentRow(row);
         }

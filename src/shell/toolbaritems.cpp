@@ -55,23 +55,38 @@ const Item *item(const QString &identifier)
 
 QStringList defaultIdentifiers()
 {
-    return {QStringLiteral("RechnerItemIdentifier"), space,
-            QStringLiteral("JahrItemIdentifier"), QStringLiteral("NewEntryItemIdentifier"),
-            flexibleSpace, QStringLiteral("PostenItemIdentifier"),
-            QStringLiteral("DeleteItemIdentifier"), flexibleSpace, space,
-            QStringLiteral("SearchItemIdentifier"), QStringLiteral("VoranmeldungItemIdentifier"),
-            space, QStringLiteral("UebersichtItemIdentifier"),
-            QStringLiteral("KassenbuchItemIdentifier"), QStringLiteral("JournalItemIdentifier")};
+    return {QStringLiteral("RechnerItemIdentifier"),
+            space,
+            QStringLiteral("JahrItemIdentifier"),
+            QStringLiteral("NewEntryItemIdentifier"),
+            flexibleSpace,
+            QStringLiteral("PostenItemIdentifier"),
+            QStringLiteral("DeleteItemIdentifier"),
+            flexibleSpace,
+            space,
+            QStringLiteral("SearchItemIdentifier"),
+            QStringLiteral("VoranmeldungItemIdentifier"),
+            space,
+            QStringLiteral("UebersichtItemIdentifier"),
+            QStringLiteral("KassenbuchItemIdentifier"),
+            QStringLiteral("JournalItemIdentifier")};
 }
 
 QStringList allowedIdentifiers()
 {
-    return {QStringLiteral("JahrItemIdentifier"), QStringLiteral("NewEntryItemIdentifier"),
-            QStringLiteral("PostenItemIdentifier"), QStringLiteral("DeleteItemIdentifier"),
-            QStringLiteral("VoranmeldungItemIdentifier"), QStringLiteral("RechnerItemIdentifier"),
-            QStringLiteral("UebersichtItemIdentifier"), QStringLiteral("KassenbuchItemIdentifier"),
-            QStringLiteral("JournalItemIdentifier"), QStringLiteral("SearchItemIdentifier"),
-            separator, space, flexibleSpace};
+    return {QStringLiteral("JahrItemIdentifier"),
+            QStringLiteral("NewEntryItemIdentifier"),
+            QStringLiteral("PostenItemIdentifier"),
+            QStringLiteral("DeleteItemIdentifier"),
+            QStringLiteral("VoranmeldungItemIdentifier"),
+            QStringLiteral("RechnerItemIdentifier"),
+            QStringLiteral("UebersichtItemIdentifier"),
+            QStringLiteral("KassenbuchItemIdentifier"),
+            QStringLiteral("JournalItemIdentifier"),
+            QStringLiteral("SearchItemIdentifier"),
+            separator,
+            space,
+            flexibleSpace};
 }
 
 bool isSpacer(const QString &identifier)

@@ -8,11 +8,10 @@ namespace WebLinks {
 
 QUrl baseUrl(const Settings &settings)
 {
-    const QUrl url(settings.stringForKey(QStringLiteral("webBaseURL")).trimmed(),
-                   QUrl::StrictMode);
+    const QUrl url(settings.stringForKey(QStringLiteral("webBaseURL")).trimmed(), QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty())
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty())
         return QUrl();
     return url;
 }
@@ -33,8 +32,8 @@ QUrl pageUrl(const Settings &settings, const QString &path)
 
 void alertNoAddress()
 {
-    Alerts::current().run("Hinweis!", "Für diese Funktion ist keine Web-Adresse eingerichtet.",
-                          {}, AlertStyle::Informational);
+    Alerts::current().run("Hinweis!", "Für diese Funktion ist keine Web-Adresse eingerichtet.", {},
+                          AlertStyle::Informational);
 }
 
 bool openPage(const Settings &settings, const QString &path)

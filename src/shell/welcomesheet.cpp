@@ -98,9 +98,9 @@ QWidget *WelcomeSheet::makeWelcomePage()
 
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(heading(tr("Willkommen bei Kolvar")));
-    layout->addWidget(paragraph(
-        tr("Kolvar führt deine Bücher: Posten mit Umsatzsteuer, Abrechnungszeiträume und "
-           "Jahre, Voranmeldung, Kassenbuch, Inventar, Abschreibungen und Berichte.")));
+    layout->addWidget(
+        paragraph(tr("Kolvar führt deine Bücher: Posten mit Umsatzsteuer, Abrechnungszeiträume und "
+                     "Jahre, Voranmeldung, Kassenbuch, Inventar, Abschreibungen und Berichte.")));
     layout->addWidget(paragraph(
         tr("So fängst du an:<ol><li>Lege ein Jahr an („Neues Jahr“).</li>"
            "<li>Lege darin eine Abrechnung an, etwa einen Monat („Neue Abrechnung“).</li>"
@@ -131,7 +131,8 @@ QWidget *WelcomeSheet::makeAssistantPage()
     });
 
     m_accounts = listTable(m_delegate->accountController(), QStringLiteral("assiAccountsView"));
-    m_accounts->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    m_accounts->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                QAbstractItemView::EditKeyPressed);
     m_categories = listTable(m_groups, QStringLiteral("assiCategoriesView"));
     auto *addAccount = new QPushButton(tr("Konto hinzufügen"));
     addAccount->setObjectName(QStringLiteral("addAccountSetup"));

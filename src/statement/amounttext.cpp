@@ -14,8 +14,7 @@ double cents(double value)
 
 QString formatted(double value, QLocale locale, bool grouped)
 {
-    locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions
-                                    : QLocale::OmitGroupSeparator);
+    locale.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
     return locale.toString(cents(value), 'f', 2);
 }
 

@@ -19,18 +19,40 @@ struct Cell
 
 // The grid: eight cells per row; row 2 has a wider fifth cell, rows 2 and 3 a narrower seventh.
 constexpr std::array<std::array<Cell, 8>, 3> kGrid{{
-    {{{24, true, false}, {4, false, false}, {36, false, true}, {414, false, false},
-      {54, true, false}, {6, false, false}, {24, false, true}, {8, true, false}}},
-    {{{24, true, false}, {4, false, false}, {36, false, false}, {414, false, false},
-      {94, true, false}, {6, false, false}, {16, false, false}, {8, true, false}}},
-    {{{24, true, false}, {4, false, false}, {36, false, false}, {414, false, true},
-      {54, true, true}, {6, false, true}, {16, false, false}, {8, true, false}}},
+    {{{24, true, false},
+      {4, false, false},
+      {36, false, true},
+      {414, false, false},
+      {54, true, false},
+      {6, false, false},
+      {24, false, true},
+      {8, true, false}}},
+    {{{24, true, false},
+      {4, false, false},
+      {36, false, false},
+      {414, false, false},
+      {94, true, false},
+      {6, false, false},
+      {16, false, false},
+      {8, true, false}}},
+    {{{24, true, false},
+      {4, false, false},
+      {36, false, false},
+      {414, false, true},
+      {54, true, true},
+      {6, false, true},
+      {16, false, false},
+      {8, true, false}}},
 }};
 
 // Qt's HTML reader ignores a width in a style, so each width is written as an attribute too.
 QString cell(const Cell &cell, const QString &content)
 {
-    QString style = QStringLiteral("width: %1px;").arg(cell.width);
+    // Qt's reader takes the font size of the table for no cell, so each cell names it; a small
+    // element would be small against the document's font, so small type is a span of its own.
+    QString style = QStringLiteral("width: %1px; font-size: 7px;").arg(cell.width);
+    if (cell.width <= 36)
+        style += QStringLiteral(" white-space: nowrap;");
     if (cell.light)
         style += QStringLiteral(" font-family: 'HelveticaNeue-Light';");
     return QStringLiteral("<td valign=\"top\" align=\"%1\" width=\"%2\" style=\"%3\">%4</td>")
@@ -88,9 +110,10 @@ QString headerHtml()
 {
     return table(std::array<std::array<QString, 8>, 3>{{
         {strong(QStringLiteral("Nr.")), QString(), QStringLiteral("Datum"),
-         QStringLiteral("<strong>Bezeichnung</strong><br><small>Kommentar</small>&nbsp;"),
-         QStringLiteral("<strong>Summe</strong><br><small>Netto</small>"), QString(),
-         QStringLiteral("(Satz)"), strong(QString())},
+         QStringLiteral("<strong>Bezeichnung</strong><br><span style=\"font-size: "
+                        "6px;\">Kommentar</span>&nbsp;"),
+         QStringLiteral("<strong>Summe</strong><br><span style=\"font-size: 6px;\">Netto</span>"),
+         QString(), QStringLiteral("(Satz)"), strong(QString())},
         {QString(), QString(), QString(), QStringLiteral("Konto"), QStringLiteral("Nummer"),
          QString(), QString(), QString()},
         {QString(), QString(), QString(), QStringLiteral("Kategorie"), QStringLiteral("Beleg"),
@@ -106,11 +129,11 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
     const bool full = options.printUnshortened;
     const Properties &p = item.properties();
 
-    const QString date = options.locale.toString(p.date(ItemKey::date).date(),
-                                                 QLocale::ShortFormat);
+    const QString date =
+        options.locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat);
     QString title = strong(shortened(p.text(ItemKey::title), 64, full));
     if (options.printWithComment) {
-        title += QStringLiteral("<br><small>%1</small>&nbsp;")
+        title += QStringLiteral("<br><span style=\"font-size: 6px;\">%1</span>&nbsp;")
                      .arg(shortened(p.text(ItemKey::comment), 89, full));
     }
     const bool unpaid = p.boolValue(ItemKey::unpaidBool);
@@ -127,10 +150,10 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
     const bool taxed = p.boolValue(ItemKey::taxBool);
     const QString gross =
         AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), options.locale);
-    const QString net = taxed ? AmountText::nonZeroRule(
-                                    float(p.floatValue(ItemKey::finalAmountWithout)),
-                                    options.locale)
-                              : QString();
+    const QString net =
+        taxed ? AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmountWithout)),
+                                        options.locale)
+              : QString();
 
     QString taxMark;
     if (taxed) {
@@ -142,14 +165,15 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
         else if (tag == 5)
             taxMark = QStringLiteral("(nicht)");
     }
-    const QString kindMark = unpaid                                  ? QStringLiteral("!")
+    const QString kindMark = unpaid                               ? QStringLiteral("!")
                              : p.integerValue(ItemKey::kind) == 1 ? QStringLiteral("-")
-                                                                     : QStringLiteral("+");
+                                                                  : QStringLiteral("+");
 
     return table(std::array<std::array<QString, 8>, 3>{{
         {strong(QString::number(number)), QString(), date, title,
-         QStringLiteral("<strong>%1</strong><br><small>%2</small>").arg(gross, net), QString(),
-         taxMark, strong(kindMark)},
+         QStringLiteral("<strong>%1</strong><br><span style=\"font-size: 6px;\">%2</span>")
+             .arg(gross, net),
+         QString(), taxMark, strong(kindMark)},
         {QString(), QString(), accountNumber, account, entryNumber, QString(), QString(),
          QString()},
         {QString(), QString(), QString(), group, receipt, QString(), QString(), QString()},

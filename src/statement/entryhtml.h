@@ -34,5 +34,4 @@ QString headerHtml();
 } // namespace EntryHtml
 
 // The block of one entry with its running number (printed as passed; callers count from 1).
-QString itemHTMLStringFromItem(const Item &item, qint64 number,
-                               const EntryHtml::Options &options);
+QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml::Options &options);

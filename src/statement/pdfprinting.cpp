@@ -17,10 +17,9 @@ void printPdfFile(const QString &path, QWidget *parent)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Alerts::current().run(
-            "Fehler!", UiText("Die Datei „%1“ konnte nicht gelesen werden: %2")
-                           .shown()
-                           .arg(path, file.errorString()));
+        Alerts::current().run("Fehler!", UiText("Die Datei „%1“ konnte nicht gelesen werden: %2")
+                                             .shown()
+                                             .arg(path, file.errorString()));
         return;
     }
     const QByteArray pdf = file.readAll();
@@ -49,7 +48,8 @@ Result<void> printPdf(const QByteArray &pdf, QPrinter &printer)
 
     QPainter painter;
     if (!painter.begin(&printer))
-        return Result<void>::failure(UiText("Der Drucker konnte nicht angesprochen werden.").shown());
+        return Result<void>::failure(
+            UiText("Der Drucker konnte nicht angesprochen werden.").shown());
     const qreal scale = printer.resolution() / 72.0;
     const QRectF sheet = printer.paperRect(QPrinter::DevicePixel);
     const QRectF printable = printer.pageRect(QPrinter::DevicePixel);

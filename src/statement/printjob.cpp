@@ -1,7 +1,7 @@
 #include "statement/printjob.h"
 
-#include "print/jcprintabletextview.h"
 #include "platform/uitext.h"
+#include "print/jcprintabletextview.h"
 
 #include <QSaveFile>
 #include <QTextCursor>

@@ -1,5 +1,5 @@
-#include "attachments/attachmentstore.h"
 #include "app/storagepaths.h"
+#include "attachments/attachmentstore.h"
 #include "platform/localization.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
@@ -37,8 +37,8 @@ QByteArray readFile(const QString &path)
 // Every name in a folder, hidden ones too, so a left-over temporary shows.
 QStringList listing(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Lets the process write files of at most `bytes` while it lives: a full disk that even root
@@ -62,7 +62,9 @@ public:
     bool active() const { return m_active; }
 
 private:
-    struct rlimit m_old {};
+    struct rlimit m_old
+    {
+    };
     bool m_active = false;
 };
 
@@ -112,8 +114,8 @@ void TestAttachmentStore::cleanup()
 {
     AttachmentName::setClock({});
     Localization::resetTable();
-    QFile::setPermissions(m_documents, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                           | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_documents,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_settings.reset();
     m_dir.reset();
 }
@@ -127,25 +129,49 @@ void TestAttachmentStore::names_data()
     QTest::addColumn<QString>("expected");
 
     const QString pdf = QStringLiteral("/home/u/Rechnung.pdf");
-    QTest::newRow("receipt") << "entry" << "RE/2015/07" << pdf << 1 << "RE201507_Rechnung_1436000000.pdf";
-    QTest::newRow("no receipt") << "entry" << "" << pdf << 1 << "Rechnung_1436000000.pdf";
-    QTest::newRow("slashes only") << "entry" << "///" << pdf << 1 << "_Rechnung_1436000000.pdf";
-    QTest::newRow("leading dot") << "entry" << "../x" << pdf << 1 << "_.x_Rechnung_1436000000.pdf";
-    QTest::newRow("blanks stay") << "entry" << "R 1" << "/a/Rechnung Mai.pdf" << 1
-                                 << "R 1_Rechnung Mai_1436000000.pdf";
-    QTest::newRow("last dot") << "entry" << "" << "/a/archiv.tar.gz" << 1 << "archiv.tar_1436000000.gz";
-    QTest::newRow("no extension") << "entry" << "" << "/a/Belege" << 1 << "Belege_1436000000.";
-    QTest::newRow("folder path") << "entry" << "" << "/a/Belege/" << 1 << "Belege_1436000000.";
-    QTest::newRow("hidden source") << "entry" << "" << "/a/.profile" << 1 << "_1436000000.profile";
+    QTest::newRow("receipt") << "entry"
+                             << "RE/2015/07" << pdf << 1 << "RE201507_Rechnung_1436000000.pdf";
+    QTest::newRow("no receipt") << "entry"
+                                << "" << pdf << 1 << "Rechnung_1436000000.pdf";
+    QTest::newRow("slashes only") << "entry"
+                                  << "///" << pdf << 1 << "_Rechnung_1436000000.pdf";
+    QTest::newRow("leading dot") << "entry"
+                                 << "../x" << pdf << 1 << "_.x_Rechnung_1436000000.pdf";
+    QTest::newRow("blanks stay") << "entry"
+                                 << "R 1"
+                                 << "/a/Rechnung Mai.pdf" << 1 << "R 1_Rechnung Mai_1436000000.pdf";
+    QTest::newRow("last dot") << "entry"
+                              << ""
+                              << "/a/archiv.tar.gz" << 1 << "archiv.tar_1436000000.gz";
+    QTest::newRow("no extension") << "entry"
+                                  << ""
+                                  << "/a/Belege" << 1 << "Belege_1436000000.";
+    QTest::newRow("folder path") << "entry"
+                                 << ""
+                                 << "/a/Belege/" << 1 << "Belege_1436000000.";
+    QTest::newRow("hidden source") << "entry"
+                                   << ""
+                                   << "/a/.profile" << 1 << "_1436000000.profile";
     QTest::newRow("NUL in receipt") << "entry" << QStringLiteral("A") + QChar(0) + "B" << pdf << 1
                                     << "AB_Rechnung_1436000000.pdf";
-    QTest::newRow("entry numbered") << "entry" << "" << pdf << 2 << "Rechnung_1436000000_2.pdf";
-    QTest::newRow("list") << "list" << "" << pdf << 1 << "1436000000_Rechnung.pdf";
-    QTest::newRow("list numbered") << "list" << "" << pdf << 3 << "1436000000_Rechnung_3.pdf";
-    QTest::newRow("list no dot numbered") << "list" << "" << "/a/Belege" << 2 << "1436000000_Belege_2";
-    QTest::newRow("invoice") << "invoice" << "RE-10" << "" << 1 << "RE-10_1436000000.pdf";
-    QTest::newRow("invoice slash") << "invoice" << "RE/10" << "" << 1 << "RE10_1436000000.pdf";
-    QTest::newRow("invoice dot") << "invoice" << ".RE" << "" << 1 << "_RE_1436000000.pdf";
+    QTest::newRow("entry numbered") << "entry"
+                                    << "" << pdf << 2 << "Rechnung_1436000000_2.pdf";
+    QTest::newRow("list") << "list"
+                          << "" << pdf << 1 << "1436000000_Rechnung.pdf";
+    QTest::newRow("list numbered") << "list"
+                                   << "" << pdf << 3 << "1436000000_Rechnung_3.pdf";
+    QTest::newRow("list no dot numbered") << "list"
+                                          << ""
+                                          << "/a/Belege" << 2 << "1436000000_Belege_2";
+    QTest::newRow("invoice") << "invoice"
+                             << "RE-10"
+                             << "" << 1 << "RE-10_1436000000.pdf";
+    QTest::newRow("invoice slash") << "invoice"
+                                   << "RE/10"
+                                   << "" << 1 << "RE10_1436000000.pdf";
+    QTest::newRow("invoice dot") << "invoice"
+                                 << ".RE"
+                                 << "" << 1 << "_RE_1436000000.pdf";
 }
 
 void TestAttachmentStore::names()
@@ -156,11 +182,10 @@ void TestAttachmentStore::names()
     QFETCH(int, number);
     QFETCH(QString, expected);
 
-    const AttachmentName name = form == QLatin1String("list")
-                                    ? AttachmentName::forList(source, testSecond)
-                                : form == QLatin1String("invoice")
-                                    ? AttachmentName::forInvoice(argument, testSecond)
-                                    : AttachmentName::forEntry(argument, source, testSecond);
+    const AttachmentName name =
+        form == QLatin1String("list")      ? AttachmentName::forList(source, testSecond)
+        : form == QLatin1String("invoice") ? AttachmentName::forInvoice(argument, testSecond)
+                                           : AttachmentName::forEntry(argument, source, testSecond);
     QCOMPARE(name.fileName(number), expected);
 }
 
@@ -173,7 +198,8 @@ void TestAttachmentStore::longNamesAreCutToWholeCharacters()
         combined += QStringLiteral("e\u0301");
     const QList<AttachmentName> names = {
         AttachmentName::forEntry(umlauts, QStringLiteral("/a/") + umlauts + QStringLiteral(".pdf")),
-        AttachmentName::forEntry(QString(), QStringLiteral("/a/") + combined + QStringLiteral(".pdf")),
+        AttachmentName::forEntry(QString(),
+                                 QStringLiteral("/a/") + combined + QStringLiteral(".pdf")),
         AttachmentName::forList(QStringLiteral("/a/") + umlauts + QStringLiteral(".pdf")),
         AttachmentName::forInvoice(umlauts),
     };
@@ -253,8 +279,9 @@ void TestAttachmentStore::folderCheck()
     }
     QCOMPARE(alerts.count(), 1);
     QCOMPARE(alerts.last().title, QStringLiteral("Achtung!"));
-    QString text = QStringLiteral("Der in den Einstellungen angegebene Ordner für Dateien ist nicht "
-                                  "vorhanden oder beschreibbar.");
+    QString text =
+        QStringLiteral("Der in den Einstellungen angegebene Ordner für Dateien ist nicht "
+                       "vorhanden oder beschreibbar.");
     if (invoices)
         text += QStringLiteral(" Somit können keine PDFs der Rechnungen angehängt werden.");
     QCOMPARE(alerts.last().text, text);
@@ -278,7 +305,8 @@ void TestAttachmentStore::copyKeepsContentAndTimes()
     m_settings->setString(StoragePaths::docPathKey, m_documents + QLatin1Char('/'));
 
     const AttachmentStore store(*m_settings);
-    const Result<QString> stored = store.copy(source, AttachmentName::forEntry(QStringLiteral("RE/1"), source));
+    const Result<QString> stored =
+        store.copy(source, AttachmentName::forEntry(QStringLiteral("RE/1"), source));
     QVERIFY2(stored.ok(), qPrintable(stored.error));
     QCOMPARE(stored.value, m_documents + QStringLiteral("//RE1_Rechnung_1436000000.pdf"));
     QCOMPARE(readFile(stored.value), content);
@@ -324,8 +352,9 @@ void TestAttachmentStore::failedCopyLeavesFolderUntouched()
     QFETCH(QString, kind);
     QVERIFY(writeFile(m_documents + QStringLiteral("/vorher.pdf"), "x"));
     QString source = m_sources + QStringLiteral("/Rechnung.pdf");
-    const bool needsUser = kind == QLatin1String("unreadable") || kind == QLatin1String("readonly")
-                           || kind == QLatin1String("unreadableInside");
+    const bool needsUser = kind == QLatin1String("unreadable") ||
+                           kind == QLatin1String("readonly") ||
+                           kind == QLatin1String("unreadableInside");
     if (needsUser && ::geteuid() == 0)
         QSKIP("root reads and writes past permissions");
 
@@ -344,7 +373,8 @@ void TestAttachmentStore::failedCopyLeavesFolderUntouched()
         QVERIFY(QDir().mkpath(source + QStringLiteral("/innen")));
         QVERIFY(writeFile(source + QStringLiteral("/a.pdf"), "a"));
         QVERIFY(writeFile(source + QStringLiteral("/innen/b.pdf"), "b"));
-        QVERIFY(QFile::setPermissions(source + QStringLiteral("/innen/b.pdf"), QFileDevice::WriteOwner));
+        QVERIFY(QFile::setPermissions(source + QStringLiteral("/innen/b.pdf"),
+                                      QFileDevice::WriteOwner));
     } else if (kind == QLatin1String("full")) {
         QVERIFY(writeFile(source, QByteArray(256 * 1024, 'x')));
     } else if (kind == QLatin1String("fullInside")) {
@@ -400,8 +430,8 @@ void TestAttachmentStore::folderIsCopiedWithoutFollowingLinks()
     // Links come over as links to the same place: nothing outside is copied into the folder.
     QCOMPARE(QFileInfo(stored.value + QStringLiteral("/verweis.txt")).symLinkTarget(), outside);
     QVERIFY(QFileInfo(stored.value + QStringLiteral("/2015/oben")).isSymLink());
-    QCOMPARE(listing(stored.value),
-             (QStringList{QStringLiteral("2015"), QStringLiteral("a.pdf"), QStringLiteral("verweis.txt")}));
+    QCOMPARE(listing(stored.value), (QStringList{QStringLiteral("2015"), QStringLiteral("a.pdf"),
+                                                 QStringLiteral("verweis.txt")}));
     QCOMPARE(listing(m_documents), QStringList{QStringLiteral("Belege_1436000000.")});
 }
 

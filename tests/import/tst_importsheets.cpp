@@ -6,11 +6,15 @@
 #include "importtesthelpers.h"
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedpanels.h"
+#include "entries/addcontroller.h"
+#include "shell/mainwindow.h"
+#include "shell/shellinstall.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -65,6 +69,7 @@ class TestImportSheets : public QObject
 
 private Q_SLOTS:
     void csvFromTheMenu();
+    void menuItemInTheMainWindow();
     void badCsvChangesNothing();
     void nothingOpensWithoutAPeriod_data();
     void nothingOpensWithoutAPeriod();
@@ -110,6 +115,31 @@ void TestImportSheets::csvFromTheMenu()
     QCOMPARE(entries.size(), 4);
     QCOMPARE(entries[0]->text(ItemKey::group), QStringLiteral("Büro"));
     QCOMPARE(entries[1]->floatValue(ItemKey::finalAmountWithout), 1000.0);
+}
+
+void TestImportSheets::menuItemInTheMainWindow()
+{
+    Settings settings(conf());
+    ScriptedAlerts alerts;
+    KolvarAppDelegate delegate(settings);
+    MainWindow window(&delegate);
+    auto *entries = new AddController(delegate.controllers(), settings, &window);
+    installShell(window, delegate, *entries);
+    ImportFeature *feature = installImportFeature(window, delegate);
+    QMenu *file = window.menu(QObject::tr("&Datei"));
+    QVERIFY(file);
+    QVERIFY(file->actions().contains(feature->csvAction()));
+    QCOMPARE(feature->csvAction()->text(), QStringLiteral("Posten importieren …"));
+    // No period yet: the menu item and every hand-off say so, and nothing opens (the stand-ins
+    // replaced would say the import is not available).
+    feature->csvAction()->trigger();
+    for (const char *name : {"a.kolpro", "a.kollumo", "a.kolmm"})
+        delegate.importers().importerFor(QString::fromLatin1(name))->importFile(fixture(QStringLiteral("grandtotal-xml.kolpro")));
+    QCOMPARE(alerts.count(), 4);
+    for (const ShownAlert &alert : alerts.shown())
+        QCOMPARE(alert.text, QStringLiteral("Bitte wähle zuerst eine Abrechnung aus."));
+    QVERIFY(!feature->csvSheet());
+    QVERIFY(!feature->previewSheet());
 }
 
 void TestImportSheets::badCsvChangesNothing()

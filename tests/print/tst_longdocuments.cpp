@@ -53,8 +53,9 @@ PrinterItems fiveThousandItems(bool keepHtml)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
     PrinterItems items;
-    auto head = block(keepHtml, QStringLiteral("<h2>Muster GmbH</h2><h3><small>Steuernummer: 12/345/67890"
-                                     "</small></h3><h3><b>Journal 2024</b></h3>"));
+    auto head =
+        block(keepHtml, QStringLiteral("<h2>Muster GmbH</h2><h3><small>Steuernummer: 12/345/67890"
+                                       "</small></h3><h3><b>Journal 2024</b></h3>"));
     head->setTopMargin(40);
     head->setBottomMargin(40);
     items << head;
@@ -69,24 +70,27 @@ PrinterItems fiveThousandItems(bool keepHtml)
             item->setTopMargin(20);
         } else if (i % 997 == 0) {
             item = block(keepHtml, QStringLiteral("Zwischenstand auf Seite &lt;pageNumber/&gt; von "
-                                        "&lt;PageCount/&gt;."));
+                                                  "&lt;PageCount/&gt;."));
             item->setTopMargin(10);
             item->setBottomMargin(10);
         } else if (i % 97 == 0) {
-            item = block(keepHtml, QStringLiteral("<p>%1 %2 %3</p>").arg(lineText(i), lineText(i + 1),
-                                                               lineText(i + 2)),
+            item = block(keepHtml,
+                         QStringLiteral("<p>%1 %2 %3</p>")
+                             .arg(lineText(i), lineText(i + 1), lineText(i + 2)),
                          50, 120);
             item->setTopMargin(8);
         } else {
             const QString title = QStringLiteral("Büromaterial für Müller &amp; Söhne %1").arg(i);
-            item = block(keepHtml,
+            item = block(
+                keepHtml,
                 QStringLiteral("<table width=\"500\" cellpadding=\"1\" cellspacing=\"0\"><tr>"
                                "<td width=\"40\" align=\"right\"><b>%1</b></td>"
                                "<td width=\"60\">%2</td><td width=\"280\">%3</td>"
                                "<td width=\"80\" align=\"right\">%4 &euro;</td>"
                                "<td width=\"40\">(%5%)</td></tr></table>")
                     .arg(i)
-                    .arg(german.toString(QDate(2024, 1, 1).addDays(i % 366), QStringLiteral("dd.MM.yyyy")))
+                    .arg(german.toString(QDate(2024, 1, 1).addDays(i % 366),
+                                         QStringLiteral("dd.MM.yyyy")))
                     .arg(i % 7 == 0 ? title + QStringLiteral("<br><i>Beleg %1</i>").arg(i) : title)
                     .arg(german.toString(double(i * 7919 % 500000) / 100.0, 'f', 2))
                     .arg(i % 3 == 0 ? 7 : 19));
@@ -146,13 +150,14 @@ void TestLongDocuments::fiveThousandItemsKeepTheirLayout()
     document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
     Pdf pdf(document.PDFDocument());
 
-    QStringList readBack{QStringLiteral("pages: %1").arg(pdf.pageCount()),
-                      QStringLiteral("first footer: %1")
-                          .arg(kFooterRead.match(pdf.text(0)).captured()),
-                      QStringLiteral("last footer: %1")
-                          .arg(kFooterRead.match(pdf.text(pdf.pageCount() - 1)).captured())};
+    QStringList readBack{
+        QStringLiteral("pages: %1").arg(pdf.pageCount()),
+        QStringLiteral("first footer: %1").arg(kFooterRead.match(pdf.text(0)).captured()),
+        QStringLiteral("last footer: %1")
+            .arg(kFooterRead.match(pdf.text(pdf.pageCount() - 1)).captured())};
     for (int page = 0; page < pdf.pageCount(); ++page)
-        readBack << QStringLiteral("%1 %2").arg(page + 1).arg(QLatin1String(pageHash(pdf.text(page))));
+        readBack << QStringLiteral("%1 %2").arg(page + 1).arg(
+            QLatin1String(pageHash(pdf.text(page))));
 
     QFile golden(kGolden);
     // Written only on purpose, when the layout is meant to change.

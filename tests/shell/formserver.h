@@ -63,8 +63,8 @@ private:
         m_pending.remove(socket);
         if (m_status == 0)
             return; // never answers
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status)
-                      + " Answer\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status) +
+                      " Answer\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
         socket->disconnectFromHost();
     }
 

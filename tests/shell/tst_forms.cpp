@@ -64,7 +64,9 @@ int TestForms::sendAndWait(QPushButton *send, const std::function<bool()> &done)
     send->click();
     // The request runs in the background: the form's button waits for it.
     if (!done())
-        [&] { QVERIFY(!send->isEnabled()); }();
+        [&] {
+            QVERIFY(!send->isEnabled());
+        }();
     if (!QTest::qWaitFor(done, 10000))
         qWarning("the form did not finish");
     return ticks;
@@ -78,16 +80,23 @@ void TestForms::feedbackChecks_data()
     QTest::addColumn<QString>("alert"); // empty: sent
     QTest::addColumn<QString>("email");
     QTest::newRow("9 characters") << "123456789" << 1 << "ich@x.de"
-                                  << "Please write at least some words. Thanks." << "";
+                                  << "Please write at least some words. Thanks."
+                                  << "";
     QTest::newRow("subject before empty sender") << "1234567890" << 0 << ""
-                                                 << "Please select subject. Thanks." << "";
+                                                 << "Please select subject. Thanks."
+                                                 << "";
     QTest::newRow("sender 2") << "1234567890" << 1 << "ab"
-                              << "Ohne Email Adresse wird das wohl nichts. Danke." << "";
-    QTest::newRow("sender 3") << "1234567890" << 1 << "abc" << ""
+                              << "Ohne Email Adresse wird das wohl nichts. Danke."
+                              << "";
+    QTest::newRow("sender 3") << "1234567890" << 1 << "abc"
+                              << ""
                               << "keine-adresse@kolvar.invalid";
-    QTest::newRow("sender 6") << "1234567890" << 2 << "a@b.de" << ""
+    QTest::newRow("sender 6") << "1234567890" << 2 << "a@b.de"
+                              << ""
                               << "keine-adresse@kolvar.invalid";
-    QTest::newRow("sender 7") << "1234567890" << 2 << "ab@c.de" << "" << "ab@c.de";
+    QTest::newRow("sender 7") << "1234567890" << 2 << "ab@c.de"
+                              << ""
+                              << "ab@c.de";
 }
 
 void TestForms::feedbackChecks()
@@ -115,7 +124,8 @@ void TestForms::feedbackChecks()
     QCOMPARE(m_alerts->count(), 0);
     QCOMPARE(server.field(QStringLiteral("email")), email);
     // The typed sender stands in the message whatever was sent as the address.
-    QVERIFY(server.field(QStringLiteral("message")).contains(QStringLiteral("Absender: ") + sender));
+    QVERIFY(
+        server.field(QStringLiteral("message")).contains(QStringLiteral("Absender: ") + sender));
 }
 
 void TestForms::feedbackArrivesIntact()
@@ -129,9 +139,9 @@ void TestForms::feedbackArrivesIntact()
     mailer.absender()->setText(QStringLiteral("a+b&c@x.de"));
     sendAndWait(mailer.sendButton(), [&] { return !server.bodies().isEmpty(); });
     QVERIFY(server.lastBody().startsWith("action=sendmail&to="));
-    QCOMPARE(server.fieldNames(), (QStringList{QStringLiteral("action"), QStringLiteral("to"),
-                                               QStringLiteral("name"), QStringLiteral("email"),
-                                               QStringLiteral("message")}));
+    QCOMPARE(server.fieldNames(),
+             (QStringList{QStringLiteral("action"), QStringLiteral("to"), QStringLiteral("name"),
+                          QStringLiteral("email"), QStringLiteral("message")}));
     QVERIFY(server.heads().last().contains("Content-Type: application/x-www-form-urlencoded"));
     QVERIFY(server.heads().last().startsWith("POST /api/feedback.php "));
     QCOMPARE(server.field(QStringLiteral("name")), mailer.betreff()->itemText(3));
@@ -221,7 +231,8 @@ void TestForms::withoutWebAddressNothingIsSent()
     QCOMPARE(m_alerts->count(), 2);
     for (const ShownAlert &alert : m_alerts->shown()) {
         QCOMPARE(alert.title, QStringLiteral("Hinweis!"));
-        QCOMPARE(alert.text, QStringLiteral("Für diese Funktion ist keine Web-Adresse eingerichtet."));
+        QCOMPARE(alert.text,
+                 QStringLiteral("Für diese Funktion ist keine Web-Adresse eingerichtet."));
     }
     QVERIFY(!mailer.formPost()->isRunning());
     QVERIFY(!form.formPost()->isRunning());
@@ -250,7 +261,8 @@ void TestForms::newsletter()
     form.addressField()->setText(address);
     if (address.size() < 7) {
         form.subscribeAction();
-        QCOMPARE(m_alerts->last().text, QStringLiteral("Bitte eine gültige Email Adresse angeben."));
+        QCOMPARE(m_alerts->last().text,
+                 QStringLiteral("Bitte eine gültige Email Adresse angeben."));
         QTest::qWait(50);
         QCOMPARE(server.connections(), 0);
         return;

@@ -2,6 +2,8 @@
 #include "app/migration.h"
 #include "app/storagepaths.h"
 #include "entries/addcontroller.h"
+#include "model/recordkeys.h"
+#include "platform/notificationcenter.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "platform/workspace.h"
@@ -17,19 +19,27 @@
 #include "shell/welcomesheet.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QFile>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPushButton>
-#include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 // The real main window, offscreen, driven through its toolbar, menus and sheets.
@@ -51,6 +61,11 @@ private Q_SLOTS:
     void windowsOpenOnce();
     void missingManualFallsBack();
     void closingSavesAndQuits();
+    void popoversOfTheSelectedEntry();
+    void windowRules();
+    void subscribePanelAtALaterStart_data();
+    void subscribePanelAtALaterStart();
+    void customizingTheToolbar();
 
 private:
     void start();
@@ -99,8 +114,8 @@ void TestMainWindow::start()
     if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
         m_alerts->answer(0);
     QVERIFY(m_delegate->awakeFromNib(m_window.get()));
-    QVERIFY(QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); },
-                            10000));
+    QVERIFY(
+        QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); }, 10000));
     QTest::qWait(200);
     m_alerts->clear();
 }
@@ -131,11 +146,16 @@ void TestMainWindow::unlandedFeaturesTriggerTheirAction_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("button");
-    QTest::newRow("Voranmeldung") << "Voranmeldung" << "voranmeldungButton";
-    QTest::newRow("Übersicht") << "Übersicht" << "uebersichtBuchButton";
-    QTest::newRow("Kassenbuch") << "Kassenbuch" << "kassenBuchButton";
-    QTest::newRow("Berichte") << "Berichte" << "journalButton";
-    QTest::newRow("Suche") << "Suche" << "searchButton";
+    QTest::newRow("Voranmeldung") << "Voranmeldung"
+                                  << "voranmeldungButton";
+    QTest::newRow("Übersicht") << "Übersicht"
+                               << "uebersichtBuchButton";
+    QTest::newRow("Kassenbuch") << "Kassenbuch"
+                                << "kassenBuchButton";
+    QTest::newRow("Berichte") << "Berichte"
+                              << "journalButton";
+    QTest::newRow("Suche") << "Suche"
+                           << "searchButton";
 }
 
 void TestMainWindow::unlandedFeaturesTriggerTheirAction()
@@ -181,7 +201,8 @@ void TestMainWindow::calculatorAndPreferences()
     QCOMPARE(prefs->currentPaneTitle(), QStringLiteral("Allgemein"));
     // The help drawer opens with the preferences while its setting asks for it (first start).
     QVERIFY(prefs->helpDrawer()->isVisible());
-    auto *drawer = prefs->pane(0)->findChild<QCheckBox *>(QStringLiteral("prefsAlwaysShowJournalHelpDawer"));
+    auto *drawer =
+        prefs->pane(0)->findChild<QCheckBox *>(QStringLiteral("prefsAlwaysShowJournalHelpDawer"));
     QVERIFY(drawer->isChecked());
     drawer->click();
     QVERIFY(!Settings::shared().boolForKey(QStringLiteral("prefsAlwaysShowJournalHelpDawer")));
@@ -337,9 +358,11 @@ void TestMainWindow::windowsOpenOnce()
 
 void TestMainWindow::missingManualFallsBack()
 {
-    Settings::shared().setString(ShellSettings::webBaseURL, QStringLiteral("http://kolvar.example"));
+    Settings::shared().setString(ShellSettings::webBaseURL,
+                                 QStringLiteral("http://kolvar.example"));
     QWidget parent;
-    QVERIFY(!ManualWindow::showIBookWindow(Settings::shared(), m_dir.filePath("none.pdf"), &parent));
+    QVERIFY(
+        !ManualWindow::showIBookWindow(Settings::shared(), m_dir.filePath("none.pdf"), &parent));
     QCOMPARE(m_alerts->count(), 1); // the hint
     QCOMPARE(m_workspace->last().target, QStringLiteral("http://kolvar.example/ibook/"));
     QFile broken(m_dir.filePath(QStringLiteral("broken.pdf")));
@@ -382,6 +405,156 @@ void TestMainWindow::closingSavesAndQuits()
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
     QDir(archivePath()).removeRecursively();
+}
+
+void TestMainWindow::popoversOfTheSelectedEntry()
+{
+    start();
+    QVERIFY(m_delegate->yearController()->add());
+    QVERIFY(m_delegate->listController()->add());
+    RecordPtr entry = m_delegate->itemsController()->add();
+    QVERIFY(entry);
+    entry->setValue(ItemKey::title, Value::text(QStringLiteral("Druckerpapier")));
+    m_window->show();
+    GUIController *gui = m_window->guiController();
+
+    gui->showInfoPopover();
+    QWidget *info = gui->openPopover();
+    QVERIFY(info);
+    QCOMPARE(info->objectName(), QStringLiteral("infoPopover"));
+    QCOMPARE(info->findChild<QLineEdit *>(ItemKey::title)->text(), QStringLiteral("Druckerpapier"));
+    // An amount typed there would skip the VAT calculation: only the entry window changes it.
+    QVERIFY(info->findChild<QLineEdit *>(ItemKey::amount)->isReadOnly());
+    info->close();
+
+    // An attachment that is gone: a beep and nothing else; one that is there: its preview.
+    entry->setValue(ItemKey::filePath, Value::text(m_dir.filePath(QStringLiteral("gone.png"))));
+    gui->showAttachmentPopover();
+    QVERIFY(!gui->openPopover());
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_dir.filePath(QStringLiteral("beleg.png"))));
+    entry->setValue(ItemKey::filePath, Value::text(m_dir.filePath(QStringLiteral("beleg.png"))));
+    gui->showAttachmentPopover();
+    QVERIFY(gui->openPopover());
+    auto *preview = gui->openPopover()->findChild<QLabel *>(QStringLiteral("attachmentImageView"));
+    QVERIFY(!preview->pixmap().isNull());
+    gui->openPopover()->close();
+
+    // The calculator page asks for the split before it shows; unknown tags show nothing.
+    int splits = 0;
+    bool shownBeforeSplit = false;
+    QObject observer;
+    NotificationCenter::defaultCenter().addObserver(&observer, SPLITACTIONNF, nullptr,
+                                                    [&](const Notification &) {
+                                                        ++splits;
+                                                        shownBeforeSplit = gui->openPopover();
+                                                    });
+    gui->showMultiPopOver(2, m_window->entriesView());
+    QCOMPARE(splits, 1);
+    QVERIFY(!shownBeforeSplit);
+    QVERIFY(gui->openPopover()->findChild<QWidget *>(QStringLiteral("multiPopoverCalculateView")));
+    NotificationCenter::defaultCenter().post(CLOSEMULTIPOPOVERNF);
+    QTRY_VERIFY(!gui->openPopover());
+    gui->showMultiPopOver(99, m_window->entriesView());
+    QVERIFY(!gui->openPopover());
+    gui->showMultiPopOver(1, m_window->entriesView());
+    QVERIFY(gui->openPopover()->findChild<QWidget *>(QStringLiteral("multiPopoverDateView")));
+    QCOMPARE(splits, 1);
+    NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+void TestMainWindow::windowRules()
+{
+    Settings::shared().setString(ShellSettings::webBaseURL,
+                                 QStringLiteral("https://kolvar.example"));
+    start();
+    m_window->show();
+    QWidget *newsletter = m_window->newsletterView();
+    QVERIFY(newsletter->isVisibleTo(m_window.get()));
+
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, false);
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QCOMPARE(m_window->minimumSize(), m_window->size());
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+
+    m_window->toggleFullScreen();
+    QTRY_VERIFY(m_window->isFullScreen());
+    QVERIFY(!newsletter->isVisibleTo(m_window.get()));
+    m_window->toggleFullScreen();
+    QTRY_VERIFY(!m_window->isFullScreen());
+    QVERIFY(newsletter->isVisibleTo(m_window.get()));
+
+    // The templates pane through the hidden button the entries click.
+    m_window->findChild<QAction *>(QStringLiteral("selectTemplatesPrefsButton"))->trigger();
+    QCOMPARE(m_window->preferences()->currentPaneTitle(), QStringLiteral("Vorlagen"));
+    QVERIFY(m_window->preferences()->isVisible());
+
+    // The left pane collapses and comes back.
+    QCOMPARE(m_window->paneWidth(), 215);
+    m_window->animateSplitView();
+    QCOMPARE(m_window->paneWidth(), 1);
+    m_window->animateSplitView();
+    QCOMPARE(m_window->paneWidth(), 215);
+}
+
+void TestMainWindow::subscribePanelAtALaterStart_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("turnedOff");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("offered") << "https://kolvar.example" << false << true;
+    QTest::newRow("turned off") << "https://kolvar.example" << true << false;
+    QTest::newRow("no web address") << QString() << false << false;
+}
+
+void TestMainWindow::subscribePanelAtALaterStart()
+{
+    QFETCH(QString, base);
+    QFETCH(bool, turnedOff);
+    QFETCH(bool, shown);
+    Settings::shared().setBool(QStringLiteral("veryFirstAlertDone"), true);
+    Settings::shared().setBool(ShellSettings::isWelcomeerShown, turnedOff);
+    if (!base.isEmpty())
+        Settings::shared().setString(ShellSettings::webBaseURL, base);
+    start();
+    QWidget *panel = m_window->guiController()->subscribePanel();
+    QCOMPARE(panel && panel->isVisible(), shown);
+    if (panel) {
+        // Its check box turns the panel off for the next starts.
+        auto *never = panel->findChild<QCheckBox *>(ShellSettings::isWelcomeerShown);
+        never->click();
+        QVERIFY(Settings::shared().boolForKey(ShellSettings::isWelcomeerShown));
+    }
+}
+
+void TestMainWindow::customizingTheToolbar()
+{
+    start();
+    ToolbarController *toolbar = m_window->toolbarController();
+    // The user empties the toolbar, adds "Suche" from the palette and confirms.
+    QTimer::singleShot(0, this, [] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *current = dialog->findChild<QListWidget *>(QStringLiteral("currentItems"));
+        auto *palette = dialog->findChild<QListWidget *>(QStringLiteral("paletteItems"));
+        QCOMPARE(palette->count(), 13);
+        for (int row = 0; row < palette->count(); ++row)
+            QVERIFY(palette->item(row)->text() != QStringLiteral("Drucken"));
+        current->clear();
+        palette->setCurrentRow(9); // "Suche"
+        for (QPushButton *button : dialog->findChildren<QPushButton *>())
+            if (button->text().contains(QStringLiteral("Hinzufügen")))
+                button->click();
+        dialog->accept();
+    });
+    toolbar->customize();
+    QCOMPARE(toolbar->identifiers(), QStringList{QStringLiteral("SearchItemIdentifier")});
+    QCOMPARE(Settings::shared().valueForKey(ToolbarItems::storageKey).toStringList(),
+             QStringList{QStringLiteral("SearchItemIdentifier")});
+    QVERIFY(toolbarItem(QStringLiteral("Suche")));
+    QVERIFY(!toolbarItem(QStringLiteral("Rechner")));
 }
 
 QTEST_MAIN(TestMainWindow)

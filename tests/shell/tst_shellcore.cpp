@@ -75,9 +75,10 @@ void TestShellCore::toolbarArrangement_data()
     QTest::newRow("unknown ids skipped")
         << QVariant(QVariantList{QStringLiteral("PrintItemIdentifier"), QStringLiteral("x"),
                                  QStringLiteral("SearchItemIdentifier")})
-        << QStringList{QStringLiteral("PrintItemIdentifier"), QStringLiteral("SearchItemIdentifier")};
-    QTest::newRow("text is no list") << QVariant(QStringLiteral("SearchItemIdentifier"))
-                                     << ToolbarItems::defaultIdentifiers();
+        << QStringList{QStringLiteral("PrintItemIdentifier"),
+                       QStringLiteral("SearchItemIdentifier")};
+    QTest::newRow("text is no list")
+        << QVariant(QStringLiteral("SearchItemIdentifier")) << ToolbarItems::defaultIdentifiers();
     QTest::newRow("number is no list") << QVariant(7) << ToolbarItems::defaultIdentifiers();
     QTest::newRow("emptied stays empty") << QVariant(QVariantList{}) << QStringList{};
 }
@@ -97,8 +98,8 @@ void TestShellCore::toolbarPaletteLeavesOutPrintAndExport()
     QCOMPARE(defaults.last(), QStringLiteral("JournalItemIdentifier"));
     const QStringList allowed = ToolbarItems::allowedIdentifiers();
     QCOMPARE(allowed.size(), 13);
-    for (const QString &left : {QStringLiteral("PrintItemIdentifier"),
-                                QStringLiteral("ExportItemIdentifier")}) {
+    for (const QString &left :
+         {QStringLiteral("PrintItemIdentifier"), QStringLiteral("ExportItemIdentifier")}) {
         QVERIFY(!allowed.contains(left));
         QVERIFY(!defaults.contains(left));
         QVERIFY(ToolbarItems::item(left)); // still built from a stored arrangement
@@ -158,6 +159,17 @@ void TestShellCore::adoptedActionRunsOnce()
     QAction stranger;
     stranger.setObjectName(QStringLiteral("somethingElse"));
     QVERIFY(!features.adopt(&stranger));
+
+    // A subsystem's controller hands over all its feature actions at once.
+    QObject controller;
+    auto *inventory = new QAction(&controller);
+    inventory->setObjectName(QStringLiteral("inventoryButton"));
+    auto *other = new QAction(&controller);
+    other->setObjectName(QStringLiteral("takeOver"));
+    QCOMPARE(features.adoptAll(&controller), 1);
+    QSignalSpy inventorySpy(inventory, &QAction::triggered);
+    features.segmentedAction(1);
+    QCOMPARE(inventorySpy.count(), 1);
     // An action nothing is connected to does nothing, and says so only in the debug log.
     features.action(QStringLiteral("printButton"))->trigger();
 }
@@ -201,7 +213,8 @@ void TestShellCore::systemProfile_data()
                                           "ID=debian\n");
     QTest::newRow("debian") << debian << "6.1.0-18-amd64"
                             << "Debian GNU/Linux 12 (bookworm) 6.1.0";
-    QTest::newRow("no os-release") << QString() << "6.1.0-18-amd64" << "6.1.0";
+    QTest::newRow("no os-release") << QString() << "6.1.0-18-amd64"
+                                   << "6.1.0";
     QTest::newRow("short release") << QStringLiteral("PRETTY_NAME=Arch Linux\n") << "6.7-arch1"
                                    << "Arch Linux 6.7.0";
 }
@@ -214,8 +227,9 @@ void TestShellCore::systemProfile()
     QCOMPARE(SystemProfile::osVersion(osRelease, kernel), version);
     const QString space = QStringLiteral("&nbsp;");
     QCOMPARE(SystemProfile::profileText(QStringLiteral("de-DE"), version),
-             QStringLiteral("Language:") + space.repeated(24) + QStringLiteral("de-DE<br>OS Version:")
-                 + space.repeated(17) + version + QStringLiteral("<br>\n"));
+             QStringLiteral("Language:") + space.repeated(24) +
+                 QStringLiteral("de-DE<br>OS Version:") + space.repeated(17) + version +
+                 QStringLiteral("<br>\n"));
 }
 
 void TestShellCore::calculatorStartsTheFirstFound()
@@ -260,7 +274,8 @@ void TestShellCore::webLinks_data()
     QTest::newRow("ftp") << "ftp://x" << QString();
     QTest::newRow("no host") << "http://" << QString();
     QTest::newRow("words") << "kolvar im netz" << QString();
-    QTest::newRow("host") << "https://kolvar.example" << "https://kolvar.example/videos/";
+    QTest::newRow("host") << "https://kolvar.example"
+                          << "https://kolvar.example/videos/";
     QTest::newRow("with path") << "http://127.0.0.1:8080/kolvar/"
                                << "http://127.0.0.1:8080/kolvar/videos/";
 }
@@ -304,7 +319,8 @@ void TestShellCore::settingsGroups()
     QVERIFY(steps.firstEver && steps.firstOfVersion);
     QCOMPARE(s.integerForKey(QStringLiteral("prefs1Rate")), 19);
     QCOMPARE(s.integerForKey(QStringLiteral("prefs2Rate")), 7);
-    QCOMPARE(s.stringForKey(QStringLiteral("prefs2RateTitle")), QStringLiteral("Ermäßigter Steuersatz"));
+    QCOMPARE(s.stringForKey(QStringLiteral("prefs2RateTitle")),
+             QStringLiteral("Ermäßigter Steuersatz"));
     QVERIFY(s.boolForKey(QStringLiteral("prefsAlwaysShowItemHelpDawer")));
     QVERIFY(s.boolForKey(ShellSettings::alwaysShowPrefsHelpDrawer));
     QCOMPARE(s.integerForKey(QStringLiteral("prefsSelectedExportTab")), 2);

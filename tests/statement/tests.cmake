@@ -1,1 +1,5 @@
 kolvar_add_test(statement reporttext)
+kolvar_add_test(statement vatfigures)
+kolvar_add_test(statement statementdocument)
+kolvar_add_test(statement elsterhandoff)
+kolvar_add_ui_test(statement voranmeldungwindow)

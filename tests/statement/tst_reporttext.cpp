@@ -67,14 +67,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("signedRule");
         QTest::addColumn<QString>("absoluteRule");
         QTest::addColumn<QString>("nonZeroRule");
-        QTest::newRow("below the threshold") << 999.99 << "999,99" << "999,99" << "999,99";
-        QTest::newRow("threshold") << 1000.0 << "1.000,00" << "1.000,00" << "1.000,00";
-        QTest::newRow("negative threshold") << -1000.0 << "-1000,00" << "-1.000,00" << "-1.000,00";
-        QTest::newRow("large negative") << -5000.0 << "-5000,00" << "-5.000,00" << "-5.000,00";
-        QTest::newRow("zero") << 0.0 << "0,00" << "0,00" << "";
-        QTest::newRow("rounds to zero") << -0.004 << "0,00" << "0,00" << "0,00";
-        QTest::newRow("cents of a large sum") << 131072.01 << "131.072,01" << "131.072,01"
-                                             << "131.072,01";
+        QTest::newRow("below the threshold") << 999.99 << "999,99"
+                                             << "999,99"
+                                             << "999,99";
+        QTest::newRow("threshold") << 1000.0 << "1.000,00"
+                                   << "1.000,00"
+                                   << "1.000,00";
+        QTest::newRow("negative threshold") << -1000.0 << "-1000,00"
+                                            << "-1.000,00"
+                                            << "-1.000,00";
+        QTest::newRow("large negative") << -5000.0 << "-5000,00"
+                                        << "-5.000,00"
+                                        << "-5.000,00";
+        QTest::newRow("zero") << 0.0 << "0,00"
+                              << "0,00"
+                              << "";
+        QTest::newRow("rounds to zero") << -0.004 << "0,00"
+                                        << "0,00"
+                                        << "0,00";
+        QTest::newRow("cents of a large sum") << 131072.01 << "131.072,01"
+                                              << "131.072,01"
+                                              << "131.072,01";
     }
     void amountRules()
     {
@@ -114,25 +127,22 @@ private Q_SLOTS:
         const QString title64(64, QLatin1Char('a'));
         const QString title65(65, QLatin1Char('b'));
         QTest::newRow("title at its limit") << title64 << 64 << false << title64;
-        QTest::newRow("title one over")
-            << title65 << 64 << false << cut(63, 'b');
+        QTest::newRow("title one over") << title65 << 64 << false << cut(63, 'b');
         QTest::newRow("title unshortened") << title65 << 64 << true << title65;
-        QTest::newRow("comment") << QString(90, QLatin1Char('c')) << 89 << false
-                                 << cut(88, 'c');
-        QTest::newRow("category") << QString(80, QLatin1Char('k')) << 79 << false
-                                  << cut(78, 'k');
-        QTest::newRow("entry number") << QString(16, QLatin1Char('1')) << 15 << false
-                                      << cut(14, '1');
-        QTest::newRow("receipt number") << QString(18, QLatin1Char('2')) << 17 << false
-                                        << cut(16, '2');
+        QTest::newRow("comment") << QString(90, QLatin1Char('c')) << 89 << false << cut(88, 'c');
+        QTest::newRow("category") << QString(80, QLatin1Char('k')) << 79 << false << cut(78, 'k');
+        QTest::newRow("entry number")
+            << QString(16, QLatin1Char('1')) << 15 << false << cut(14, '1');
+        QTest::newRow("receipt number")
+            << QString(18, QLatin1Char('2')) << 17 << false << cut(16, '2');
         // An emoji whose pair would be cut in half is dropped whole.
         const QString emoji = QString(62, QLatin1Char('x')) + QStringLiteral("😀yz");
-        QTest::newRow("emoji at the cut")
-            << emoji << 64 << false << cut(62, 'x');
+        QTest::newRow("emoji at the cut") << emoji << 64 << false << cut(62, 'x');
         // Markup is escaped after the cut, so the cut counts the user's characters.
         const QString markup = QString(60, QLatin1Char('m')) + QStringLiteral("<b>&x");
-        QTest::newRow("markup")
-            << markup << 64 << false << QString(QString(60, QLatin1Char('m')) + QStringLiteral("&lt;b&gt; &hellip;"));
+        QTest::newRow("markup") << markup << 64 << false
+                                << QString(QString(60, QLatin1Char('m')) +
+                                           QStringLiteral("&lt;b&gt; &hellip;"));
     }
     void shortening()
     {
@@ -158,8 +168,8 @@ private Q_SLOTS:
                       {ItemKey::date, Value::date(march3)},
                       {ItemKey::title, Value::text(QStringLiteral("Miete"))},
                       {ItemKey::accountNumber, Value::text(QString(30, QLatin1Char('9')))}})
-            << QStringList{"(19%)", "-1.190,00", "-1.000,00", "03.03.15", "Miete",
-                           QString(30, QLatin1Char('9'))}
+            << QStringList{"(19%)",    "-1.190,00", "-1.000,00",
+                           "03.03.15", "Miete",     QString(30, QLatin1Char('9'))}
             << QStringList{"Offener Posten", "&hellip;"};
         QTest::newRow("unpaid income")
             << entry({{ItemKey::kind, Value::fromInt(2)},
@@ -174,18 +184,17 @@ private Q_SLOTS:
                       {ItemKey::finalAmount, Value::fromFloat(0)},
                       {ItemKey::finalAmountWithout, Value::fromFloat(0)}})
             << QStringList{"+"} << QStringList{"0,00", "%)"};
-        QTest::newRow("tax-free")
-            << entry({{ItemKey::kind, Value::fromInt(2)},
-                      {ItemKey::taxBool, Value::fromBool(true)},
-                      {ItemKey::taxTag, Value::fromInt(4)},
-                      {ItemKey::finalAmount, Value::fromFloat(999.99f)},
-                      {ItemKey::finalAmountWithout, Value::fromFloat(999.99f)}})
-            << QStringList{"(frei)", "999,99"} << QStringList{"(nicht)"};
-        QTest::newRow("not taxable")
-            << entry({{ItemKey::kind, Value::fromInt(1)},
-                      {ItemKey::taxBool, Value::fromBool(true)},
-                      {ItemKey::taxTag, Value::fromInt(5)}})
-            << QStringList{"(nicht)", "-"} << QStringList{"(frei)"};
+        QTest::newRow("tax-free") << entry(
+                                         {{ItemKey::kind, Value::fromInt(2)},
+                                          {ItemKey::taxBool, Value::fromBool(true)},
+                                          {ItemKey::taxTag, Value::fromInt(4)},
+                                          {ItemKey::finalAmount, Value::fromFloat(999.99f)},
+                                          {ItemKey::finalAmountWithout, Value::fromFloat(999.99f)}})
+                                  << QStringList{"(frei)", "999,99"} << QStringList{"(nicht)"};
+        QTest::newRow("not taxable") << entry({{ItemKey::kind, Value::fromInt(1)},
+                                               {ItemKey::taxBool, Value::fromBool(true)},
+                                               {ItemKey::taxTag, Value::fromInt(5)}})
+                                     << QStringList{"(nicht)", "-"} << QStringList{"(frei)"};
         QTest::newRow("literal user text")
             << entry({{ItemKey::title, Value::text(QStringLiteral("<b>A&B</b> „Zitat“ 😀"))}})
             << QStringList{"<b>A&B</b> „Zitat“ 😀"} << QStringList{};
@@ -207,7 +216,8 @@ private Q_SLOTS:
     {
         const ItemPtr item = entry({{ItemKey::title, Value::text(QStringLiteral("Porto"))}});
         const QString html = itemHTMLStringFromItem(*item, 1, options(false, true));
-        QVERIFY(html.contains(QStringLiteral("<strong>Porto</strong><br><small></small>&nbsp;")));
+        QVERIFY(html.contains(QStringLiteral(
+            "<strong>Porto</strong><br><span style=\"font-size: 6px;\"></span>&nbsp;")));
         // Widths as attributes: Qt's reader ignores them in a style.
         QVERIFY(html.contains(QStringLiteral("width=\"414\"")));
         QVERIFY(html.contains(QStringLiteral("width=\"500\"")));

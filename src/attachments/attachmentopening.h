@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Showing a stored file in the file manager and opening it with its program. Both tell the user
+// when the file is gone; an empty path does nothing.
+namespace AttachmentOpening {
+
+// Asks the file manager (the desktop's FileManager1 service) to show the file selected; when
+// the service is missing, fails or gives no answer within 3 seconds, the file's folder is opened
+// instead. Returns at once; false when the file is missing (after the alert).
+bool reveal(const QString &path);
+// Opens the file with the desktop's program for it; false after an alert when it is missing or
+// the desktop refused.
+bool open(const QString &path);
+
+} // namespace AttachmentOpening

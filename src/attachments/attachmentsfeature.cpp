@@ -1,0 +1,111 @@
+#include "attachments/attachmentsfeature.h"
+
+#include "app/kolvarappdelegate.h"
+#include "attachments/attachmentcontrollers.h"
+#include "attachments/attachmentpanels.h"
+#include "attachments/scanpanel.h"
+#include "entries/addcontroller.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QAction *namedAction(QObject *parent, const char *name, const QString &text)
+{
+    auto *action = new QAction(text, parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+// A window of its own for the attachments of the selected period or year.
+QWidget *listWindow(MyObjectFile *controller, const QString &title, const char *name,
+                    QWidget *parent)
+{
+    auto *window = new QWidget(parent, Qt::Window);
+    window->setObjectName(QString::fromLatin1(name));
+    window->setWindowTitle(title);
+    auto *panel = new ListAttachmentPanel(controller, window);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(panel);
+    window->resize(760, 440);
+    return window;
+}
+
+// Connects the hidden button action of the entries' windows that refreshes a list's panel.
+void adoptRefreshAction(AddController &entries, const char *name, MyObjectFile *controller)
+{
+    if (QAction *action = entries.action(QString::fromLatin1(name)))
+        QObject::connect(action, &QAction::triggered, controller,
+                         &MyObjectFile::changePropertiesAction);
+}
+
+} // namespace
+
+void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
+                               AddController &entries)
+{
+    auto *entry = new MyObjectDatei(delegate.itemsController(), &window);
+    auto *periodFiles = new MyObjectFile(delegate.listController(), &window);
+    auto *yearFiles = new MyObjectFileYear(delegate.yearController(), &window);
+
+    QAction *select = namedAction(&window, "selectFile", QObject::tr("Datei anhängen …"));
+    QAction *reveal = namedAction(&window, "revealFile", QObject::tr("Im Dateimanager zeigen"));
+    QAction *open = namedAction(&window, "openFile", QObject::tr("Anhang öffnen"));
+    QAction *info = namedAction(&window, "infoButton", QObject::tr("Informationen zum Anhang"));
+    QAction *scan = namedAction(&window, "scanButton", QObject::tr("Scannen …"));
+    QAction *periodWindow =
+        namedAction(&window, "periodFilesButton", QObject::tr("Anhänge des Zeitraums …"));
+    QAction *yearWindow =
+        namedAction(&window, "yearFilesButton", QObject::tr("Anhänge des Jahres …"));
+    info->setEnabled(entry->infoButtonEnabled());
+    QObject::connect(entry, &MyObjectDatei::infoButtonEnabledChanged, info, &QAction::setEnabled);
+
+    auto *panel = new EntryAttachmentPanel(entry, {select, reveal, open, info, scan});
+    auto *dock = new QDockWidget(QObject::tr("Anhang"), &window);
+    dock->setObjectName(QStringLiteral("attachmentDock"));
+    dock->setWidget(panel);
+    window.addDockWidget(Qt::RightDockWidgetArea, dock);
+    QAction *showDock = dock->toggleViewAction();
+    showDock->setObjectName(QStringLiteral("attachmentPanel"));
+    showDock->setText(QObject::tr("Anhangsbereich"));
+
+    auto *scanPanel = new ScanPanel(entry, panel);
+    // The panel stays out of the way of the entries until an attachment is asked for.
+    dock->hide();
+    QObject::connect(select, &QAction::triggered, entry, [entry, dock] {
+        dock->show();
+        entry->selectFile();
+    });
+    QObject::connect(reveal, &QAction::triggered, entry, &MyObjectDatei::revealFile);
+    QObject::connect(open, &QAction::triggered, entry, &MyObjectDatei::openFile);
+    QObject::connect(info, &QAction::triggered, panel, [panel, dock] {
+        dock->show();
+        panel->showPopover();
+    });
+    QObject::connect(scan, &QAction::triggered, scanPanel, [scanPanel, panel, dock] {
+        dock->show();
+        scanPanel->showAt(panel->scanButton());
+    });
+
+    QWidget *periodFilesWindow =
+        listWindow(periodFiles, QObject::tr("Anhänge des Zeitraums"), "periodFilesWindow", &window);
+    QWidget *yearFilesWindow =
+        listWindow(yearFiles, QObject::tr("Anhänge des Jahres"), "yearFilesWindow", &window);
+    QObject::connect(periodWindow, &QAction::triggered, periodFilesWindow, [periodFilesWindow] {
+        periodFilesWindow->show();
+        periodFilesWindow->raise();
+    });
+    QObject::connect(yearWindow, &QAction::triggered, yearFilesWindow, [yearFilesWindow] {
+        yearFilesWindow->show();
+        yearFilesWindow->raise();
+    });
+    adoptRefreshAction(entries, "changeFilesButton", periodFiles);
+    adoptRefreshAction(entries, "changeYearFilesButton", yearFiles);
+
+    window.addFeatureMenu(QObject::tr("Anhänge"), {select, scan, reveal, open, info, nullptr,
+                                                   periodWindow, yearWindow, nullptr, showDock});
+}

@@ -1,0 +1,259 @@
+#include "statement/overviewdocument.h"
+
+#include "model/recordkeys.h"
+#include "platform/settings.h"
+#include "statement/amounttext.h"
+
+#include <algorithm>
+#include <array>
+
+namespace OverviewDocument {
+namespace {
+
+QString esc(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString tableStart()
+{
+    return QStringLiteral("<table border=\"0\" cellpadding=\"2\" cellspacing=\"2\" width=\"505\" "
+                          "style=\"text-align: left; width: 505px;\">");
+}
+
+QString td(int width, const QString &content, bool right = true)
+{
+    return QStringLiteral("<td%1 width=\"%2\" style=\"width: %2px; white-space: nowrap;\">%3</td>")
+        .arg(right ? QStringLiteral(" align=\"right\"") : QString(), QString::number(width),
+             content);
+}
+
+// A table of one value per configured rate.
+QString rateTable(const PeriodPrintInput &input, const QString &label,
+                  const std::array<QString, 3> &values)
+{
+    QString html = tableStart() + QStringLiteral("<tr>") + td(66, QString(), false);
+    for (int rate = 0; rate < 3; ++rate) {
+        html += td(112, QStringLiteral("Steuersatz %1 <br><small>(%2)</small>")
+                            .arg(QString::number(rate + 1), input.rateTexts[size_t(rate)]));
+    }
+    html += QStringLiteral("</tr><tr>") + td(76, label, false);
+    for (const QString &value : values)
+        html += td(112, AmountText::withCurrency(value, input.currencyText));
+    return html + QStringLiteral("</tr></table>");
+}
+
+QString listRow(const Item &item, qint64 number, const QLocale &locale)
+{
+    const Properties &p = item.properties();
+    const bool taxed = p.boolValue(ItemKey::taxBool);
+    QString title = esc(p.text(ItemKey::title));
+    if (p.boolValue(ItemKey::unpaidBool))
+        title = QStringLiteral("(Offener Posten)<br>") + title;
+    auto cell = [](int width, const QString &content, bool right = false) -> QString {
+        return QStringLiteral("<td valign=\"top\"%1 width=\"%2\" style=\"width: %2px;\">%3</td>")
+            .arg(right ? QStringLiteral(" align=\"right\"") : QString(), QString::number(width),
+                 content);
+    };
+    const QString arrow =
+        p.integerValue(ItemKey::kind) == 1 ? QStringLiteral("\u21E5") : QStringLiteral("\u21E4");
+    return QStringLiteral("<tr>") +
+           cell(32, QStringLiteral("<small><b>%1</b></small>").arg(number)) +
+           cell(56, QStringLiteral("<small>%1</small>")
+                        .arg(locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat))) +
+           cell(244, title) +
+           cell(62, QStringLiteral("%1<br><small>%2</small>")
+                        .arg(esc(p.text(ItemKey::number)), esc(p.text(ItemKey::misc1)))) +
+           cell(104, esc(p.text(ItemKey::group))) + cell(244, esc(p.text(ItemKey::account))) +
+           cell(66,
+                taxed ? AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmountWithout)),
+                                                locale)
+                      : QString(),
+                true) +
+           cell(32,
+                taxed
+                    ? QStringLiteral("<small>%1</small>")
+                          .arg(AmountText::percentText(p.floatValue(ItemKey::taxPerecent), locale))
+                    : QString(),
+                true) +
+           cell(62, AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), locale),
+                true) +
+           cell(8, QStringLiteral("<small><small>%1</small></small>").arg(arrow), true) +
+           QStringLiteral("</tr>");
+}
+
+} // namespace
+
+QString withListKey()
+{
+    return QStringLiteral("prefsExportPrintWithList");
+}
+
+QString sortOrderKey()
+{
+    return QStringLiteral("prefsTabSortOrder");
+}
+
+Options optionsFromSettings(const Settings &settings)
+{
+    return {settings.boolForKey(withListKey()), settings.integerForKey(sortOrderKey())};
+}
+
+QString printFooter(const PeriodPrintInput &input)
+{
+    return QStringLiteral("%1 · Übersicht %2 %3 · Seite ")
+        .arg(input.company, input.period->text(ThelistKey::title), input.yearLabel);
+}
+
+QString html(const PeriodPrintInput &input, const Options &options)
+{
+    const Thelist &period = *input.period;
+    const QLocale &locale = input.locale;
+    const QList<ItemPtr> entries = [&] {
+        QList<ItemPtr> list;
+        for (const ItemPtr &item : *period.items()) {
+            if (item)
+                list.append(item);
+        }
+        return list;
+    }();
+
+    // VAT per configured rate, in stored order.
+    std::array<double, 4> output{};
+    std::array<double, 4> input_{};
+    double income = 0, expenses = 0, taxPay = 0, taxGet = 0;
+    for (const ItemPtr &item : entries) {
+        const Properties &p = item->properties();
+        income += float(p.floatValue(ItemKey::incomeWith));
+        expenses += float(p.floatValue(ItemKey::expenseWith));
+        taxPay += float(p.floatValue(ItemKey::taxFeePay));
+        taxGet += float(p.floatValue(ItemKey::taxFeeGet));
+        const qint64 tag = p.integerValue(ItemKey::taxTag);
+        if (!p.boolValue(ItemKey::taxBool) || tag < 1 || tag > 3)
+            continue;
+        if (p.integerValue(ItemKey::kind) == 1)
+            input_[size_t(tag)] += float(p.floatValue(ItemKey::taxFeeGet));
+        else
+            output[size_t(tag)] += float(p.floatValue(ItemKey::taxFeePay));
+    }
+
+    auto ruleB = [&](double value) {
+        return AmountText::absoluteRule(value, locale);
+    };
+    auto ruleA = [&](double value) {
+        return AmountText::signedRule(value, locale);
+    };
+    const QString &currency = input.currencyText;
+
+    QString status;
+    const bool booked = period.boolValue(ThelistKey::taxBool);
+    if (booked) {
+        auto amount = [&](const QString &key) {
+            return AmountText::withCurrency(ruleA(float(period.floatValue(key))), currency);
+        };
+        status = QStringLiteral("Voranmeldung erstellt am: %1")
+                     .arg(StatementDocument::mediumDate(
+                         period.properties().date(ThelistKey::date).date(), locale)) +
+                 QStringLiteral("<br><br>") + tableStart() + QStringLiteral("<tr>") +
+                 td(112, QStringLiteral("Zahlung")) + td(112, QStringLiteral("Nachzahlung")) +
+                 td(112, QStringLiteral("Erstattung")) +
+                 td(112, QStringLiteral("<span style=\"font-weight:bold;\">Saldo</span>")) +
+                 QStringLiteral("</tr><tr>") + td(112, amount(ThelistKey::payment)) +
+                 td(112, amount(ThelistKey::additionalPayment)) +
+                 td(112, amount(ThelistKey::rePayment)) +
+                 td(112, QStringLiteral("<b>%1</b>").arg(amount(ThelistKey::balance))) +
+                 QStringLiteral("</tr></table>");
+    } else {
+        status = QStringLiteral("Voranmeldung noch nicht erstellt");
+    }
+
+    const QString incomeTable = rateTable(input, QStringLiteral("Einnahmen"),
+                                          {ruleA(output[1]), ruleA(output[2]), ruleA(output[3])});
+    const QString expenseTable = rateTable(input, QStringLiteral("Ausgaben"),
+                                           {ruleA(input_[1]), ruleA(input_[2]), ruleA(input_[3])});
+    const QString balanceTable = rateTable(
+        input, QStringLiteral("Saldo"),
+        {ruleB(output[1] - input_[1]), ruleB(output[2] - input_[2]), ruleB(output[3] - input_[3])});
+
+    // Net, gross and VAT of incomes and expenses, and their balance.
+    const std::array<std::array<double, 3>, 3> summary{{
+        {income - taxPay, income, taxPay},
+        {expenses + taxGet, expenses, -taxGet},
+        {income - taxPay + expenses + taxGet, income + expenses, taxPay - taxGet},
+    }};
+    const QString labels[3] = {QStringLiteral("Einnahmen"), QStringLiteral("Ausgaben"),
+                               QStringLiteral("Saldo")};
+    QString summaryTable = tableStart() + QStringLiteral("<tr>") + td(56, QString(), false) +
+                           td(112, QStringLiteral("ohne Steuern")) +
+                           td(112, QStringLiteral("mit Steuern")) +
+                           td(112, QStringLiteral("Steuerbetrag")) + QStringLiteral("</tr>");
+    for (size_t row = 0; row < 3; ++row) {
+        const bool last = row == 2;
+        auto wrap = [last](const QString &text) -> QString {
+            return last ? QStringLiteral("<b>%1</b>").arg(text) : text;
+        };
+        summaryTable += QStringLiteral("<tr>") + td(56, wrap(labels[row]), false);
+        for (double value : summary[row])
+            summaryTable += td(112, wrap(AmountText::withCurrency(ruleB(value), currency)));
+        summaryTable += QStringLiteral("</tr>");
+    }
+    summaryTable += QStringLiteral("</table>");
+
+    const QString title = esc(period.text(ThelistKey::title));
+    const QString year = esc(input.yearLabel);
+    QString head =
+        StatementDocument::sourceText() +
+        QStringLiteral("<h2>%1</h2><h3><small>Steuernummer: </small>%2</h3><small>Datum: </small>"
+                       "%3<br><br><h3><b>&Uuml;bersicht </b>%4 %5</h3><br><br><br></font>"
+                       "<font face=\"Lucida Grande\" size=\"4\" class=\"f2\">%6<br><br><br><br>"
+                       "%7<br><br>%8<br><br>%9<br><br><br><br>")
+            .arg(esc(input.company), esc(input.taxId),
+                 StatementDocument::mediumDate(input.today, locale), title, year, status,
+                 incomeTable, expenseTable, balanceTable) +
+        summaryTable;
+
+    QString list;
+    if (options.withList) {
+        list = QStringLiteral("<br>").repeated(booked ? 9 : 15) +
+               QStringLiteral("<br><br><br><br><h4>%1 &middot; &Uuml;bersicht %2 %3</h4><br><br>")
+                   .arg(esc(input.company), title, year);
+        list += QStringLiteral("<table border=\"0\" cellpadding=\"2\" cellspacing=\"1\" "
+                               "width=\"575\" style=\"text-align: left; width: 575px; height: "
+                               "65px; font-size: 7px;\"><tr>");
+        const std::array<std::pair<const char *, int>, 10> header{{{"Nr.", 32},
+                                                                   {"Datum", 56},
+                                                                   {"Bezeichnung", 244},
+                                                                   {"Nummer", 62},
+                                                                   {"Kategorie", 104},
+                                                                   {"Kostenstelle", 244},
+                                                                   {"exkl.", 66},
+                                                                   {"Satz", 32},
+                                                                   {"Summe", 62},
+                                                                   {"", 8}}};
+        for (size_t i = 0; i < header.size(); ++i) {
+            list += td(header[i].second,
+                       QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(header[i].first)), i >= 6);
+        }
+        list += QStringLiteral("</tr>");
+
+        QList<ItemPtr> ordered = entries;
+        if (options.sortOrder == 0) {
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const ItemPtr &a, const ItemPtr &b) {
+                                 return a->value(ItemKey::date).secondsSinceReferenceDate() >
+                                        b->value(ItemKey::date).secondsSinceReferenceDate();
+                             });
+        } else {
+            std::stable_sort(ordered.begin(), ordered.end(),
+                             [](const ItemPtr &a, const ItemPtr &b) {
+                                 return a->text(ItemKey::misc1) < b->text(ItemKey::misc1);
+                             });
+        }
+        qint64 number = 0;
+        for (const ItemPtr &item : ordered)
+            list += listRow(*item, ++number, locale);
+    }
+    return head + list;
+}
+
+} // namespace OverviewDocument

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "statement/statementdocument.h"
+
+#include <QString>
+
+// The period overview: firm, date, the state of the VAT advance return with its payments, the
+// VAT per configured rate (incomes, expenses, their difference), a summary of net, gross and
+// VAT amounts and, when wanted, every entry of the period. It is HTML; the print sheet prints
+// it with a save-to-file print job and the period export turns it into RTF.
+namespace OverviewDocument {
+
+struct Options
+{
+    // Add the entry list.
+    bool withList = false;
+    // 0: newest entry first; otherwise by receipt number, compared as text.
+    qint64 sortOrder = 0;
+};
+
+// The setting keys of the two options.
+QString withListKey();
+QString sortOrderKey();
+Options optionsFromSettings(const class Settings &settings);
+
+QString html(const PeriodPrintInput &input, const Options &options);
+
+// The footer of its print job ("… · Übersicht … · Seite ").
+QString printFooter(const PeriodPrintInput &input);
+
+} // namespace OverviewDocument

@@ -1,0 +1,566 @@
+#include "statement/statementcontroller.h"
+
+#include "app/controllertree.h"
+#include "app/kolvarappdelegate.h"
+#include "app/startupdefaults.h"
+#include "entries/entrysettings.h"
+#include "model/recordkeys.h"
+#include "platform/alerts.h"
+#include "platform/listcontroller.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "statement/amounttext.h"
+#include "statement/elsterhandoff.h"
+#include "statement/overviewdocument.h"
+#include "statement/pdfprinting.h"
+#include "statement/periodprintsheet.h"
+#include "statement/printjob.h"
+#include "statement/reportsettings.h"
+#include "statement/statementdocument.h"
+#include "statement/statementfiles.h"
+#include "statement/statementsettings.h"
+#include "statement/voranmeldungwindow.h"
+#include "shell/featureactions.h"
+#include "shell/mainwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPdfDocument>
+#include <QPdfView>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcStatement, "kolvar.statement")
+
+namespace {
+
+const char kNoPeriod[] = "Du musst erst eine Abrechnung und zugehörige Posten anlegen.";
+
+// Where the buttons of the ELSTER box lead.
+const QUrl kWinstonPage(QStringLiteral("https://www.winston-elster.de/"));
+const QUrl kTaxNumberPage(QStringLiteral("https://de.wikipedia.org/wiki/Steuernummer"));
+
+const char kWinstonHint[] =
+    "Sofern Winston auf deinem Rechner installiert ist - generiert Kolvar jetzt direkt passend "
+    "die nötigen Daten und öffnet Winston mit eben diesen fein säuberlich im Ausgangskorb "
+    "abgelegt und du kannst sie direkt in Winston weiter bearbeiten bzw. gleich versenden.\n\n"
+    "Winston ist Shareware: Wenn du es regelmäßig nutzt, bezahle bitte seinen Hersteller dafür "
+    "(https://www.winston-elster.de/).\n\n"
+    "Bitte bachte, dass du dazu deine ELSTER Nummer in den Kolvar Einstellungen richtig "
+    "angegeben haben musst und der Ausgangskorb in Winston aktiviert ist.";
+
+const char kDatevHint[] =
+    "\nKOLVAR UND DATEV SIND WIE BADEWANNEN UND KATZEN: EIGENTLICH NICHT FÜREINANDER GEDACHT!\n\n"
+    "DATEV GEHT IMMER, IMMER, IMMER VON EINER DOPPELTEN BUCHFÜHRUNG AUS UND DU BENUTZT KOLVAR "
+    "GERADE DESWEGEN, WEIL DU DIES NICHT TUN MUSST!\n\n"
+    "DATEV VERLANGT ZWINGENDEN NACH EINEM  GEGENKONTO UND DEM PASSENDEN BUCHUNGSSCHLÜSSEL. BEIM "
+    "EXPORT VERSUCHT KOLVAR DIES AUS DEN VORHANDENEN DATEN ZU ERSTELLEN, BZW. ZU 'FAKEN' UND DIES "
+    "BEDEUTET, DASS DU UND/ODER DER STEUERBERATER GEGEBENENFALLS BEI EINZELNEN POSTEN NOCH EINMAL "
+    "HAND ANLEGEN MÜSSEN.\n\n"
+    "SPRICH DIES AM BESTEN VORHER MIT IHM AB!\n\n"
+    "DU KANNST JEDERZEIT IM 'POSTENFENSTER' JEDEM POSTEN INDIVIDUELL EIN EIGENES GEGENKONTO UND "
+    "DEN PASSENDEN BUCHUNGSSCHLÜSSEL ZUWEISEN.\n\n"
+    "KOLVAR EXPORTIERT VALIDE (!) UND VOR ALLEM 'RICHTIGE' DATEV DATEIEN UND KEINE ALTEN UND "
+    "ÜBERHOLTEN POSTAUSTAUSCHDATEN. MANCHE STEUERBERATER MÜSSEN DARAUF HINGEWIESEN WERDEN. JEDES "
+    "AKTUELLE VON STEUERBERATERN VERWENDETE PROGRAMM IST IN DER LAGE, DIESE AUCH ZU IMPORTIEREN!"
+    "\n\n"
+    "NATÜRLICH KANN KOLVAR DEN INHALT DEINER EXPORTIERTEN DATEIEN NICHT AUF RICHTIGKEIT UND "
+    "SINNIGKEIT ÜBERPRÜFEN! DAFÜR BIST AUSSCHLIESSLICH DU ZUSTÄNDIG!\n\n"
+    "FEEDBACK UND VERBESSERUNGSVORSCHLÄGE SIND NATÜRLICH, WIE IMMER, JEDERZEIT WILLKOMMEN!\n";
+
+const char kNonTaxableHint[] =
+    "Du hast 'Nicht steuerbare Umsätze' verbucht - möglicherweise bedeutet dies, dass du noch "
+    "eine 'Zusammenfassende Meldung' abgeben musst.\n\n"
+    "Momentan geht dies zuverlässig nur über die ELSTER. Mittels der Suchfunktion oder den "
+    "eigenen Berichten könntest du diese Posten filtern und dir ausgeben lassen. Dazu könntest "
+    "du das Kommentarfeld benützen.\n\n"
+    "Bitte denke daran.\nGeduld oder gar Humor zählt nicht zu deren Stärken.";
+
+const char kReminder[] =
+    "Vergiss bitte das Buchen im Anschluss an das Einpflegen der Zahlen nicht, damit der Steuer "
+    "Bericht am Jahresende auch stimmt. Solltest du deine Erklärung und EÜR selber verbrechen, "
+    "dann denke bitte auch daran, Erstattungen and Zahlungen dementsprechend richtig in der "
+    "passenden Abrechnung zu verbuchen.";
+
+void fail(const QString &text)
+{
+    Alerts::current().run("Fehler!", UiText(text));
+}
+
+} // namespace
+
+StatementController::StatementController(ControllerTree &controllers, Settings &settings,
+                                         QWidget *window)
+    : QObject(window)
+    , m_controllers(controllers)
+    , m_settings(settings)
+    , m_window(window)
+{
+    auto *voranmeldung = new QAction(tr("Voranmeldung …"), this);
+    voranmeldung->setObjectName(QStringLiteral("voranmeldungButton"));
+    connect(voranmeldung, &QAction::triggered, this, &StatementController::openVoranmeldungsWindow);
+    auto *print = new QAction(tr("Übersicht drucken …"), this);
+    print->setObjectName(QStringLiteral("printButton"));
+    connect(print, &QAction::triggered, this, &StatementController::openTabJournalPrint);
+    m_actions = {voranmeldung, print};
+}
+
+StatementController::~StatementController()
+{
+    if (m_pdfDocument)
+        m_pdfDocument->close();
+}
+
+QAction *StatementController::action(const QString &name) const
+{
+    for (QAction *action : m_actions) {
+        if (action->objectName() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+ThelistPtr StatementController::selectedPeriod() const
+{
+    return std::dynamic_pointer_cast<Thelist>(m_controllers.lists()->selectedObject());
+}
+
+QString StatementController::yearLabel() const
+{
+    const RecordPtr year = m_controllers.years()->selectedObject();
+    return year ? year->text(YearKey::dateValue) : QString();
+}
+
+QString StatementController::currencySign() const
+{
+    if (m_voranmeldung)
+        return m_voranmeldung->currencyPopUp->currentText();
+    return AmountText::currencySign(m_settings.integerForKey(ReportSettings::currency));
+}
+
+PeriodPrintInput StatementController::printInput() const
+{
+    return PeriodPrintInput::fromSettings(m_settings, selectedPeriod(), yearLabel(),
+                                          currencySign());
+}
+
+VoranmeldungWindow *StatementController::voranmeldungWindow()
+{
+    if (!m_voranmeldung) {
+        m_voranmeldung = new VoranmeldungWindow(m_controllers.lists(), &m_settings, m_window);
+        VoranmeldungWindow *w = m_voranmeldung;
+        w->currencyPopUp->setCurrentIndex(
+            int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0, 5)));
+        for (QLineEdit *field :
+             {w->tabPaymentField, w->tabAdditionalPayField, w->tabRepaymentField}) {
+            connect(field, &QLineEdit::editingFinished, this, &StatementController::calculateTab);
+        }
+        connect(w->calculateButton, &QPushButton::clicked, this,
+                &StatementController::changeAlLCalculates);
+        connect(w->bookButton, &QPushButton::clicked, this, &StatementController::meldungBuchen);
+        connect(w->printAbrechnungButton, &QPushButton::clicked, this,
+                &StatementController::printAbrechnung);
+        connect(w->winstonButton, &QPushButton::clicked, this, &StatementController::doTheWinston);
+        connect(w->winstonPageButton, &QPushButton::clicked, this,
+                &StatementController::winstonWebseite);
+        connect(w->elsterNumberButton, &QPushButton::clicked, this,
+                &StatementController::elsterNummer);
+        connect(w->tabs, &QTabWidget::currentChanged, this, [this](int index) {
+            m_settings.setInteger(StatementSettings::selectedTabIndex, index);
+        });
+    }
+    return m_voranmeldung;
+}
+
+bool StatementController::guardFirstSteps(const char *text)
+{
+    if (m_settings.boolForKey(EntrySettings::firstStepsDone))
+        return true;
+    Alerts::current().run("Hinweis!", UiText(text));
+    return false;
+}
+
+void StatementController::openVoranmeldungsWindow()
+{
+    if (!guardFirstSteps("Das Vorbereiten und Verwalten von Voranmeldungen steht erst zur "
+                         "Verfügung, nachdem du den ersten Posten erfolgreich angelegt hast."))
+        return;
+    const ThelistPtr period = selectedPeriod();
+    if (!period) {
+        fail(QString::fromUtf8(kNoPeriod));
+        return;
+    }
+    if (period->items()->isEmpty() &&
+        Alerts::current().run("Hinweis!", "Diese Abrechnung enthält keinerlei Posten.",
+                              {"Abbrechen", "Fortfahren"}) != Alerts::SecondButton) {
+        return;
+    }
+    VoranmeldungWindow *w = voranmeldungWindow();
+    w->setOpenItems(VatFigures::compute(*period->items()).openWithout() != 0.0);
+    m_settings.setInteger(StatementSettings::selectedTabIndex, 0);
+    w->tabs->setCurrentIndex(0);
+
+    w->setBusy(true);
+    w->show();
+    w->raise();
+    w->activateWindow();
+    calculateTabVoid();
+    infoWindowVoid();
+    w->setBusy(false);
+    if (m_settings.boolForKey(StatementSettings::alwaysShowHelp))
+        w->taxHelpButton->setChecked(true);
+}
+
+void StatementController::calculateTab()
+{
+    calculateTabVoid();
+}
+
+void StatementController::calculateTabVoid()
+{
+    const ThelistPtr period = selectedPeriod();
+    if (!period)
+        return;
+    // The fields are bound to the period, so its values are what the fields show.
+    const float balance = float(period->floatValue(ThelistKey::payment)) +
+                          float(period->floatValue(ThelistKey::additionalPayment)) -
+                          float(period->floatValue(ThelistKey::rePayment));
+    m_controllers.lists()->setValue(period, ThelistKey::balance, Value::fromFloat(balance));
+}
+
+void StatementController::changeAlLCalculates()
+{
+    if (m_settings.integerForKey(StatementSettings::selectedExportTab) ==
+            StatementSettings::datevExportKind &&
+        !m_settings.boolForKey(StatementSettings::dontShowDatevHint)) {
+        const int answer =
+            Alerts::current().run("ACHTUNG! ACHTUNG! ACHTUNG!", UiText(kDatevHint),
+                                  {"OK, Ich habe verstanden", "OK, bitte nicht erneut anzeigen"});
+        if (answer == Alerts::SecondButton)
+            m_settings.setBool(StatementSettings::dontShowDatevHint, true);
+    }
+    VoranmeldungWindow *w = voranmeldungWindow();
+    w->setBusy(true);
+    calculateTabVoid();
+    infoWindowVoid();
+    w->setBusy(false);
+}
+
+bool StatementController::infoWindowVoid()
+{
+    const ThelistPtr period = selectedPeriod();
+    if (!period)
+        return false;
+    m_figures = VatFigures::compute(*period->items());
+    m_figures.publish(m_settings);
+    if (m_voranmeldung)
+        m_voranmeldung->showFigures(m_figures);
+
+    StatementFiles::removeOverviewFiles();
+    const PeriodPrintInput input = printInput();
+    m_settings.setString(ReportSettings::printFooter, StatementDocument::printFooter(input));
+    m_currentPdf = StatementDocument::pdf(input, m_figures);
+    showStatement();
+
+    const Result<void> written =
+        StatementFiles::write(StatementFiles::statementPath(), m_currentPdf);
+    if (!written.ok()) {
+        fail(written.error);
+        return false;
+    }
+    return true;
+}
+
+void StatementController::showStatement()
+{
+    if (!m_voranmeldung)
+        return;
+    if (!m_pdfDocument)
+        m_pdfDocument = new QPdfDocument(this);
+    m_pdfDocument->close();
+    m_pdfBuffer = std::make_unique<QBuffer>();
+    m_pdfBuffer->setData(m_currentPdf);
+    m_pdfBuffer->open(QIODevice::ReadOnly);
+    m_pdfDocument->load(m_pdfBuffer.get());
+    m_voranmeldung->tabPDFView->setDocument(m_pdfDocument);
+}
+
+void StatementController::printAbrechnung()
+{
+    if (!selectedPeriod()) {
+        fail(QString::fromUtf8(kNoPeriod));
+        return;
+    }
+    m_settings.setBool(OverviewDocument::withListKey(), true);
+    VoranmeldungWindow *w = voranmeldungWindow();
+    w->printAbrechnungButton->hide();
+    w->printAbrechnungIndicator->show();
+    calculateTabVoid();
+    const bool written = infoWindowVoid();
+    if (written)
+        QTimer::singleShot(0, this, &StatementController::printJournal);
+    w->printAbrechnungIndicator->hide();
+    w->printAbrechnungButton->show();
+}
+
+void StatementController::meldungBuchen()
+{
+    const ThelistPtr period = selectedPeriod();
+    if (!period) {
+        fail(QString::fromUtf8(kNoPeriod));
+        return;
+    }
+    VoranmeldungWindow *w = voranmeldungWindow();
+    w->setBusy(true);
+    infoWindowVoid();
+    const int answer = Alerts::current().run(
+        "Voranmeldung als erstellt markieren",
+        "Möchtest du die von Kolvar errechneten Zahlen direkt übernehmen oder eigene eingeben?",
+        {"Übernehmen", "Eigene"});
+    ListController *periods = m_controllers.lists();
+    periods->setValue(period, ThelistKey::date, Value::now());
+    if (answer == Alerts::FirstButton) {
+        const float repayment = float(m_figures.figure(VatFigures::AbziehbareBetraegeSteuerAmount));
+        const float payment = float(m_figures.figure(VatFigures::Tax1Amount)) +
+                              float(m_figures.figure(VatFigures::Tax2Amount)) +
+                              float(m_figures.figure(VatFigures::Tax3Amount));
+        const float balance = float(m_figures.figure(VatFigures::Saldo));
+        w->erstattungFieldBuchung->setText(AmountText::commaStringFromNumber(repayment));
+        w->zahlungFieldBuchung->setText(AmountText::commaStringFromNumber(payment));
+        w->saldoFieldBuchung->setText(AmountText::commaStringFromNumber(balance));
+        periods->setValue(period, ThelistKey::rePayment, Value::fromFloat(repayment));
+        periods->setValue(period, ThelistKey::payment, Value::fromFloat(payment));
+        periods->setValue(period, ThelistKey::balance, Value::fromFloat(balance));
+    } else {
+        const QString zero = AmountText::commaStringFromNumber(0);
+        for (QLineEdit *field :
+             {w->erstattungFieldBuchung, w->zahlungFieldBuchung, w->saldoFieldBuchung})
+            field->setText(zero);
+    }
+    const bool nonTaxable = m_figures.figure(VatFigures::NichtSteuerbar) > 0;
+    w->setBusy(false);
+    Alerts::current().run("Eine nette kleine Erinnerung", UiText(kReminder), {UiText("OK")});
+    // A timer started before would fire inside the reminder's own event loop.
+    if (nonTaxable)
+        QTimer::singleShot(600, this, &StatementController::nichtSteuerbarAlert);
+}
+
+void StatementController::nichtSteuerbarAlert()
+{
+    Alerts::current().run("Hinweis!", UiText(kNonTaxableHint), {UiText("OK")});
+}
+
+void StatementController::doTheWinston()
+{
+    const ThelistPtr period = selectedPeriod();
+    if (!period) {
+        fail(QString::fromUtf8(kNoPeriod));
+        return;
+    }
+    const QString title = period->text(ThelistKey::title);
+    const std::optional<QString> code = ElsterHandoff::periodCode(title);
+    if (!code) {
+        fail(UiText("„%1“ ist kein Monat, kein Kalendervierteljahr und nicht „Jahr“.")
+                 .shown()
+                 .arg(title));
+        return;
+    }
+    const QString year = yearLabel();
+    const Result<QByteArray> xml =
+        ElsterHandoff::outboxXml(m_settings.stringForKey(StartupDefaults::elsterIdKey), year, *code,
+                                 VatFigures::fromSettings(m_settings));
+    if (!xml.ok()) {
+        fail(xml.error);
+        return;
+    }
+
+    QStringList fieldTexts;
+    for (VatFigures::Figure figure :
+         {VatFigures::Tax1Sum, VatFigures::Tax2Sum, VatFigures::Tax3Sum, VatFigures::NichtSteuerbar,
+          VatFigures::AbziehbareBetraegeSteuerAmount, VatFigures::Saldo}) {
+        fieldTexts << (m_voranmeldung
+                           ? m_voranmeldung->figureField(figure)->text()
+                           : AmountText::commaStringFromNumber(m_figures.figure(figure)));
+    }
+    QGuiApplication::clipboard()->setText(ElsterHandoff::clipboardText(
+        m_settings.stringForKey(StartupDefaults::companyKey),
+        m_settings.stringForKey(StartupDefaults::taxIdKey), year, title, fieldTexts));
+
+    // The client makes its outbox; a missing one means it is not set up, so nothing is written.
+    const QString path = Paths::elsterOutboxFolder() + ElsterHandoff::fileName(*code, year);
+    const Result<void> written = PrintJob::writeFile(path, xml.value);
+    if (!written.ok()) {
+        fail(written.error);
+        return;
+    }
+    if (!m_settings.boolForKey(ElsterHandoff::hintShownKey)) {
+        Alerts::current().run("Hinweis!", UiText(kWinstonHint), {UiText("OK")});
+        m_settings.setBool(ElsterHandoff::hintShownKey, true);
+    }
+
+    const QStringList command =
+        QProcess::splitCommand(m_settings.stringForKey(ElsterHandoff::clientCommandKey));
+    if (command.isEmpty()) {
+        Alerts::current().run(
+            "Hinweis!",
+            UiText("Die Voranmeldung liegt in „%1“; die Kennzahlen sind in der Zwischenablage.")
+                .shown()
+                .arg(path));
+        return;
+    }
+    if (!QProcess::startDetached(command.first(), command.mid(1))) {
+        fail(
+            QStringLiteral("Winston konnte nicht erfolgreich geöffnet werden. Bitte sicherstellen, "
+                           "dass Winston ordentlich auf deinem Rechner installiert und "
+                           "eingerichtet ist."));
+    }
+}
+
+void StatementController::winstonWebseite()
+{
+    QDesktopServices::openUrl(kWinstonPage);
+}
+
+void StatementController::elsterNummer()
+{
+    QDesktopServices::openUrl(kTaxNumberPage);
+}
+
+void StatementController::openTabJournalPrint()
+{
+    if (!guardFirstSteps("Voranmeldungen vorbereiten und verwalten steht erst zur Verfügung "
+                         "nachdem du den ersten Posten erfolgreich angelegt hast."))
+        return;
+    const ThelistPtr period = selectedPeriod();
+    if (!period || period->items()->isEmpty()) {
+        fail(QString::fromUtf8(kNoPeriod));
+        return;
+    }
+    if (!m_printSheet) {
+        m_printSheet = new PeriodPrintSheet(m_window);
+        connect(m_printSheet->previewButton, &QPushButton::clicked, this,
+                &StatementController::previewJournal);
+        connect(m_printSheet->printButton, &QPushButton::clicked, this,
+                &StatementController::printJournal);
+        connect(m_printSheet->closeButton, &QPushButton::clicked, this,
+                &StatementController::closeTabJournalPrint);
+    }
+    m_printSheet->show();
+    generatePDFTab();
+}
+
+void StatementController::closeTabJournalPrint()
+{
+    if (m_printSheet) {
+        m_printSheet->setBusy(false);
+        m_printSheet->hide();
+    }
+}
+
+void StatementController::generateTabJournal()
+{
+    infoWindowVoid();
+    generatePDFTab();
+}
+
+QString StatementController::exportString()
+{
+    if (!selectedPeriod())
+        return QString();
+    infoWindowVoid();
+    StatementFiles::removeOverviewFiles();
+    const PeriodPrintInput input = printInput();
+    m_settings.setString(ReportSettings::printFooter, OverviewDocument::printFooter(input));
+    const QString html =
+        OverviewDocument::html(input, OverviewDocument::optionsFromSettings(m_settings));
+    const Result<void> written =
+        StatementFiles::write(StatementFiles::overviewHtmlPath(), html.toUtf8());
+    if (!written.ok())
+        qCWarning(lcStatement) << written.error;
+    return html;
+}
+
+bool StatementController::generatePDFTab()
+{
+    if (m_printSheet)
+        m_printSheet->setBusy(true);
+    const QString html = exportString();
+    const QByteArray pdf =
+        PrintJob::printedPdfFromHtml(html, m_settings.stringForKey(ReportSettings::printFooter));
+    const Result<void> written = StatementFiles::write(StatementFiles::overviewPdfPath(), pdf);
+    if (m_printSheet) {
+        m_printSheet->showPdf(pdf);
+        m_printSheet->setBusy(false);
+    }
+    if (!written.ok()) {
+        fail(written.error);
+        return false;
+    }
+    return true;
+}
+
+void StatementController::previewJournal()
+{
+    QTimer::singleShot(100, this, [this] {
+        if (!m_preview) {
+            auto *window = new QWidget(m_window, Qt::Window);
+            window->setObjectName(QStringLiteral("previewWindow"));
+            window->setWindowTitle(tr("Vorschau der Abrechnung"));
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            auto *view = new QPdfView(window);
+            view->setObjectName(QStringLiteral("pdfViewPreview"));
+            view->setPageMode(QPdfView::PageMode::MultiPage);
+            view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+            auto *layout = new QVBoxLayout(window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(view);
+            window->resize(700, 860);
+            m_preview = window;
+        }
+        // The preview keeps its own copy, so a new statement does not pull it away.
+        auto *document = new QPdfDocument(m_preview);
+        auto *buffer = new QBuffer(m_preview);
+        buffer->setData(m_currentPdf);
+        buffer->open(QIODevice::ReadOnly);
+        if (!m_currentPdf.isEmpty())
+            document->load(buffer);
+        m_preview->findChild<QPdfView *>()->setDocument(document);
+        if (const QScreen *screen = m_preview->screen())
+            m_preview->move(screen->availableGeometry().center() - m_preview->rect().center());
+        m_preview->show();
+        m_preview->raise();
+        m_preview->activateWindow();
+    });
+}
+
+void StatementController::printJournal()
+{
+    QWidget *parent =
+        m_printSheet && m_printSheet->isVisible()       ? static_cast<QWidget *>(m_printSheet)
+        : m_voranmeldung && m_voranmeldung->isVisible() ? static_cast<QWidget *>(m_voranmeldung)
+                                                        : m_window;
+    PdfPrinting::printPdfFile(StatementFiles::statementPath(), parent);
+}
+
+StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate)
+{
+    auto *controller = new StatementController(delegate.controllers(), Settings::shared(), &window);
+    // The main window's toolbar item and "Ablage" menu start the window and the print sheet.
+    for (QAction *action : controller->actions())
+        window.featureActions()->adopt(action);
+    return controller;
+}

@@ -1,0 +1,147 @@
+#include "statement/vatfigures.h"
+
+#include "model/recordkeys.h"
+#include "platform/properties.h"
+#include "platform/settings.h"
+
+namespace {
+
+// The keys read, interned once: a period of a busy year holds 100,000 entries, and comparing
+// key ids is what keeps one pass over them short.
+enum Slot {
+    Kind,
+    TaxBool,
+    TaxTag,
+    TaxFeeGet,
+    ExpenseWith,
+    TaxFeePay,
+    IncomeWithout,
+    IncomeWith,
+    OpenWith,
+    OpenWithout,
+    SlotCount
+};
+
+struct KeyIds
+{
+    std::array<Properties::KeyId, SlotCount> ids;
+    KeyIds()
+    {
+        const QString *keys[SlotCount] = {&ItemKey::kind,          &ItemKey::taxBool,
+                                          &ItemKey::taxTag,        &ItemKey::taxFeeGet,
+                                          &ItemKey::expenseWith,   &ItemKey::taxFeePay,
+                                          &ItemKey::incomeWithout, &ItemKey::incomeWith,
+                                          &ItemKey::openWith,      &ItemKey::openWithout};
+        for (int slot = 0; slot < SlotCount; ++slot)
+            ids[slot] = Properties::internKey(*keys[slot]);
+    }
+};
+
+const char *const kFieldNames[VatFigures::FigureCount] = {"steuerfreieUmsaetzeField",
+                                                          "tax1SumField",
+                                                          "tax2SumField",
+                                                          "tax3SumField",
+                                                          "tax1AmountField",
+                                                          "tax2AmountField",
+                                                          "tax3AmountField",
+                                                          "nichtSteuerbarField",
+                                                          "abziehbareBetraegeField",
+                                                          "abziehbareBetraegeSteuerAmountField",
+                                                          "saldoField"};
+
+} // namespace
+
+QString VatFigures::fieldName(Figure figure)
+{
+    return QString::fromLatin1(kFieldNames[figure]);
+}
+
+QString VatFigures::settingsKey(Figure figure)
+{
+    return QStringLiteral("tab-") + fieldName(figure);
+}
+
+VatFigures VatFigures::compute(const QList<ItemPtr> &items)
+{
+    static const KeyIds keys;
+    VatFigures result;
+    std::array<const Value *, SlotCount> slots{};
+    for (const ItemPtr &item : items) {
+        if (!item)
+            continue;
+        slots.fill(nullptr);
+        const Properties &properties = item->properties();
+        const qsizetype count = properties.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            const Properties::KeyId id = properties.keyIdAt(i);
+            for (int slot = 0; slot < SlotCount; ++slot) {
+                if (keys.ids[slot] == id) {
+                    slots[slot] = &properties.valueAt(i);
+                    break;
+                }
+            }
+        }
+        // Stored amounts are single precision; a missing key reads 0.
+        auto amount = [&slots](Slot slot) {
+            return slots[slot] ? double(float(slots[slot]->floatValue())) : 0.0;
+        };
+        result.m_incomeWith += amount(IncomeWith);
+        result.m_expenseWith += amount(ExpenseWith);
+        result.m_taxFeePay += amount(TaxFeePay);
+        result.m_taxFeeGet += amount(TaxFeeGet);
+        result.m_openWith += amount(OpenWith);
+        result.m_openWithout += amount(OpenWithout);
+
+        if (!slots[TaxBool] || !slots[TaxBool]->boolValue())
+            continue;
+        const qint64 tag = slots[TaxTag] ? slots[TaxTag]->integerValue() : 0;
+        if (tag < 1 || tag > 5)
+            continue;
+        const qint64 kind = slots[Kind] ? slots[Kind]->integerValue() : 0;
+        if (kind == 1) {
+            result.m_inputVat[tag] += amount(TaxFeeGet);
+            result.m_grossExpenses[tag] += amount(ExpenseWith);
+        } else {
+            result.m_outputVat[tag] += amount(TaxFeePay);
+            result.m_netIncome[tag] += amount(IncomeWithout);
+        }
+    }
+
+    double inputVat = 0;
+    double grossExpenses = 0;
+    double outputVat = 0;
+    for (int tag = 1; tag <= 5; ++tag) {
+        inputVat += result.m_inputVat[tag];
+        grossExpenses += result.m_grossExpenses[tag];
+        outputVat += result.m_outputVat[tag];
+    }
+    auto &f = result.m_figures;
+    f[SteuerfreieUmsaetze] = result.m_netIncome[4];
+    f[Tax1Sum] = result.m_netIncome[1];
+    f[Tax2Sum] = result.m_netIncome[2];
+    f[Tax3Sum] = result.m_netIncome[3];
+    f[Tax1Amount] = result.m_outputVat[1];
+    f[Tax2Amount] = result.m_outputVat[2];
+    f[Tax3Amount] = result.m_outputVat[3];
+    f[NichtSteuerbar] = result.m_netIncome[5];
+    // The expense total is negative; the deductible amount is its magnitude.
+    f[AbziehbareBetraege] = grossExpenses + grossExpenses * -2;
+    f[AbziehbareBetraegeSteuerAmount] = inputVat;
+    f[Saldo] = outputVat - inputVat;
+    return result;
+}
+
+void VatFigures::publish(Settings &settings) const
+{
+    // Doubles: a float setting loses cents above 131,072.
+    for (int figure = 0; figure < FigureCount; ++figure)
+        settings.setDouble(settingsKey(Figure(figure)), m_figures.at(figure));
+}
+
+VatFigures VatFigures::fromSettings(const Settings &settings)
+{
+    VatFigures result;
+    for (int figure = 0; figure < FigureCount; ++figure)
+        result.m_figures[figure] = settings.doubleForKey(settingsKey(Figure(figure)));
+    return result;
+}

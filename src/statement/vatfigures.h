@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/item.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class Settings;
+
+// The VAT figures of one period and the sums its statement prints, from one pass over its
+// entries in stored order. Amounts are single precision in the records; the sums are kept in
+// double and rounded only when written out.
+class VatFigures
+{
+public:
+    // The eleven figures, in the order they are published.
+    enum Figure {
+        SteuerfreieUmsaetze,
+        Tax1Sum,
+        Tax2Sum,
+        Tax3Sum,
+        Tax1Amount,
+        Tax2Amount,
+        Tax3Amount,
+        NichtSteuerbar,
+        AbziehbareBetraege,
+        AbziehbareBetraegeSteuerAmount,
+        Saldo,
+        FigureCount
+    };
+
+    // All of the period's entries, whatever the entries table shows.
+    static VatFigures compute(const QList<ItemPtr> &items);
+
+    double figure(Figure figure) const { return m_figures.at(figure); }
+    // The name of a figure's field; its setting is "tab-" followed by it.
+    static QString fieldName(Figure figure);
+    static QString settingsKey(Figure figure);
+
+    // Stores the eleven figures in the settings ("tab-…"), from where the hand-off reads them.
+    void publish(Settings &settings) const;
+    // The figures stored last.
+    static VatFigures fromSettings(const Settings &settings);
+
+    // Per tax tag 1 to 5 (index 0 unused), over entries that carry VAT.
+    double netIncome(int tag) const { return m_netIncome.at(tag); }
+    double outputVat(int tag) const { return m_outputVat.at(tag); }
+    double inputVat(int tag) const { return m_inputVat.at(tag); }
+
+    // Sums over every entry: gross income I, gross expenses E (negative), output VAT TP, input
+    // VAT TG, unpaid gross and net.
+    double incomeWith() const { return m_incomeWith; }
+    double expenseWith() const { return m_expenseWith; }
+    double taxFeePay() const { return m_taxFeePay; }
+    double taxFeeGet() const { return m_taxFeeGet; }
+    double openWith() const { return m_openWith; }
+    double openWithout() const { return m_openWithout; }
+
+private:
+    std::array<double, FigureCount> m_figures{};
+    std::array<double, 6> m_netIncome{};
+    std::array<double, 6> m_outputVat{};
+    std::array<double, 6> m_inputVat{};
+    std::array<double, 6> m_grossExpenses{};
+    double m_incomeWith = 0;
+    double m_expenseWith = 0;
+    double m_taxFeePay = 0;
+    double m_taxFeeGet = 0;
+    double m_openWith = 0;
+    double m_openWithout = 0;
+};

@@ -1,0 +1,241 @@
+#include "statement/voranmeldungwindow.h"
+
+#include "model/recordkeys.h"
+#include "platform/binder.h"
+#include "statement/amounttext.h"
+#include "statement/elsterhandoff.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPdfView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *readOnlyField(const QString &name)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(name);
+    field->setReadOnly(true);
+    field->setAlignment(Qt::AlignRight);
+    field->setMinimumWidth(120);
+    return field;
+}
+
+QLineEdit *amountField(const QString &name)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(name);
+    field->setAlignment(Qt::AlignRight);
+    return field;
+}
+
+QPushButton *button(const QString &name, const QString &text)
+{
+    auto *result = new QPushButton(text);
+    result->setObjectName(name);
+    result->setAutoDefault(false);
+    return result;
+}
+
+} // namespace
+
+VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settings, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("voranmeldungWindow"));
+    setWindowTitle(tr("Voranmeldung"));
+    setModal(false);
+
+    // The figures, as the form of the advance return numbers them.
+    const std::array<std::pair<VatFigures::Figure, const char *>, VatFigures::FigureCount> labels{
+        {{VatFigures::SteuerfreieUmsaetze, "Steuerfreie Umsätze (48)"},
+         {VatFigures::Tax1Sum, "Umsätze Steuersatz 1 (81)"},
+         {VatFigures::Tax2Sum, "Umsätze Steuersatz 2 (86)"},
+         {VatFigures::Tax3Sum, "Umsätze Steuersatz 3 (35)"},
+         {VatFigures::Tax1Amount, "Steuer Steuersatz 1"},
+         {VatFigures::Tax2Amount, "Steuer Steuersatz 2"},
+         {VatFigures::Tax3Amount, "Steuer Steuersatz 3"},
+         {VatFigures::NichtSteuerbar, "Nicht steuerbare Umsätze (45)"},
+         {VatFigures::AbziehbareBetraege, "Abziehbare Beträge"},
+         {VatFigures::AbziehbareBetraegeSteuerAmount, "Abziehbare Vorsteuer (66)"},
+         {VatFigures::Saldo, "Umsatzsteuer-Vorauszahlung (83)"}}};
+    auto *figureBox = new QGroupBox(tr("Kennzahlen"));
+    auto *figureForm = new QFormLayout(figureBox);
+    for (const auto &[figure, label] : labels) {
+        m_figures[figure] = readOnlyField(VatFigures::fieldName(figure));
+        figureForm->addRow(tr(label), m_figures[figure]);
+    }
+
+    auto *paymentBox = new QGroupBox(tr("Zahlungen"));
+    auto *paymentForm = new QFormLayout(paymentBox);
+    tabPaymentField = amountField(QStringLiteral("tabPaymentField"));
+    tabAdditionalPayField = amountField(QStringLiteral("tabAdditionalPayField"));
+    tabRepaymentField = amountField(QStringLiteral("tabRepaymentField"));
+    tabBalanceField = readOnlyField(QStringLiteral("tabBalanceField"));
+    paymentForm->addRow(tr("Zahlung:"), tabPaymentField);
+    paymentForm->addRow(tr("Nachzahlung:"), tabAdditionalPayField);
+    paymentForm->addRow(tr("Erstattung:"), tabRepaymentField);
+    paymentForm->addRow(tr("Saldo:"), tabBalanceField);
+    Binder::bind(tabPaymentField, periods, ThelistKey::payment, Value::Kind::Float);
+    Binder::bind(tabAdditionalPayField, periods, ThelistKey::additionalPayment, Value::Kind::Float);
+    Binder::bind(tabRepaymentField, periods, ThelistKey::rePayment, Value::Kind::Float);
+    Binder::bind(tabBalanceField, periods, ThelistKey::balance, Value::Kind::Float);
+
+    auto *bookingBox = new QGroupBox(tr("Gebucht"));
+    auto *bookingForm = new QFormLayout(bookingBox);
+    zahlungFieldBuchung = readOnlyField(QStringLiteral("zahlungFieldBuchung"));
+    erstattungFieldBuchung = readOnlyField(QStringLiteral("erstattungFieldBuchung"));
+    saldoFieldBuchung = readOnlyField(QStringLiteral("saldoFieldBuchung"));
+    bookingForm->addRow(tr("Zahlung:"), zahlungFieldBuchung);
+    bookingForm->addRow(tr("Erstattung:"), erstattungFieldBuchung);
+    bookingForm->addRow(tr("Saldo:"), saldoFieldBuchung);
+    bookButton = button(QStringLiteral("meldungBuchenButton"), tr("Voranmeldung buchen …"));
+    bookingForm->addRow(bookButton);
+
+    auto *elsterBox = new QGroupBox(tr("ELSTER"));
+    auto *elsterForm = new QFormLayout(elsterBox);
+    elsterCommandField = new QLineEdit;
+    elsterCommandField->setObjectName(QStringLiteral("elsterClientCommandField"));
+    elsterCommandField->setPlaceholderText(tr("Befehl, der das ELSTER-Programm startet"));
+    Binder::bindSetting(elsterCommandField, ElsterHandoff::clientCommandKey, Value::Kind::Text,
+                        settings);
+    elsterForm->addRow(tr("ELSTER-Programm:"), elsterCommandField);
+    winstonButton = button(QStringLiteral("winstonButton"), tr("An ELSTER-Programm übergeben"));
+    winstonPageButton = button(QStringLiteral("winstonWebseiteButton"), tr("Winston-Webseite"));
+    elsterNumberButton =
+        button(QStringLiteral("elsterNummerButton"), tr("Was ist die Steuernummer?"));
+    auto *elsterButtons = new QHBoxLayout;
+    elsterButtons->addWidget(winstonButton);
+    elsterButtons->addWidget(winstonPageButton);
+    elsterButtons->addWidget(elsterNumberButton);
+    elsterForm->addRow(elsterButtons);
+
+    currencyPopUp = new QComboBox;
+    currencyPopUp->setObjectName(QStringLiteral("currencyPopUp"));
+    currencyPopUp->addItems(AmountText::currencySigns());
+    calculateButton = button(QStringLiteral("changeAlLCalculatesButton"), tr("Neu berechnen"));
+    printAbrechnungButton =
+        button(QStringLiteral("printAbrechnungButton"), tr("Abrechnung drucken …"));
+    printAbrechnungIndicator = new QProgressBar;
+    printAbrechnungIndicator->setObjectName(QStringLiteral("printAbrechnungIndicator"));
+    printAbrechnungIndicator->setRange(0, 0);
+    printAbrechnungIndicator->setMaximumWidth(120);
+    printAbrechnungIndicator->hide();
+    tabOpenButton = button(QStringLiteral("tabOpenButton"), tr("Offene Posten"));
+    tabOpenButton->setFlat(true);
+    tabOpenButton->setFocusPolicy(Qt::NoFocus);
+    taxHelpButton = button(QStringLiteral("taxHelpButton"), tr("Hilfe"));
+    taxHelpButton->setCheckable(true);
+
+    auto *figuresPage = new QWidget;
+    auto *grid = new QGridLayout(figuresPage);
+    grid->addWidget(figureBox, 0, 0, 3, 1);
+    grid->addWidget(paymentBox, 0, 1);
+    grid->addWidget(bookingBox, 1, 1);
+    grid->addWidget(elsterBox, 2, 1);
+
+    tabPDFView = new QPdfView;
+    tabPDFView->setObjectName(QStringLiteral("tabPDFView"));
+    tabPDFView->setPageMode(QPdfView::PageMode::MultiPage);
+    tabPDFView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+
+    tabs = new QTabWidget;
+    tabs->setObjectName(QStringLiteral("voranmeldungTabs"));
+    tabs->addTab(figuresPage, tr("Voranmeldung"));
+    tabs->addTab(tabPDFView, tr("Abrechnung"));
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(tabOpenButton);
+    bar->addStretch();
+    bar->addWidget(new QLabel(tr("Währung:")));
+    bar->addWidget(currencyPopUp);
+    bar->addWidget(calculateButton);
+    bar->addWidget(printAbrechnungIndicator);
+    bar->addWidget(printAbrechnungButton);
+    bar->addWidget(taxHelpButton);
+
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(tabs);
+    contentLayout->addLayout(bar);
+
+    auto *busy = new QWidget;
+    auto *busyLayout = new QVBoxLayout(busy);
+    auto *busyBar = new QProgressBar;
+    busyBar->setObjectName(QStringLiteral("voranmeldungContentIndicator"));
+    busyBar->setRange(0, 0);
+    busyLayout->addStretch();
+    busyLayout->addWidget(busyBar);
+    busyLayout->addStretch();
+
+    m_stack = new QStackedWidget;
+    m_stack->addWidget(content);
+    m_stack->addWidget(busy);
+
+    helpPanel = new QTextBrowser;
+    helpPanel->setObjectName(QStringLiteral("voranmeldungHelp"));
+    helpPanel->setFixedWidth(250);
+    helpPanel->setHtml(tr(
+        "<h3>Voranmeldung</h3><p>Die Kennzahlen werden aus allen Posten der gewählten Abrechnung "
+        "errechnet. Trage die Zahlungen ein; der Saldo ergibt sich aus Zahlung + Nachzahlung − "
+        "Erstattung.</p><p><b>Voranmeldung buchen</b> übernimmt die errechneten Zahlen oder "
+        "lässt dich eigene eingeben.</p><p><b>An ELSTER-Programm übergeben</b> legt die "
+        "Kennzahlen in die Zwischenablage, schreibt die Voranmeldung in den Ausgangskorb und "
+        "startet das eingetragene Programm.</p>"));
+    helpPanel->hide();
+    // The panel opens beside the content, widening the window rather than squeezing either.
+    connect(taxHelpButton, &QPushButton::toggled, this, [this](bool shown) {
+        if (shown == helpPanel->isVisible())
+            return;
+        helpPanel->setVisible(shown);
+        resize(width() + (shown ? 1 : -1) * (helpPanel->width() + layout()->spacing()), height());
+    });
+
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(m_stack, 1);
+    layout->addWidget(helpPanel);
+    resize(980, 640);
+}
+
+void VoranmeldungWindow::showFigures(const VatFigures &figures)
+{
+    for (int figure = 0; figure < VatFigures::FigureCount; ++figure) {
+        m_figures[figure]->setText(
+            AmountText::commaStringFromNumber(figures.figure(VatFigures::Figure(figure))));
+    }
+}
+
+void VoranmeldungWindow::setBusy(bool busy)
+{
+    m_stack->setCurrentIndex(busy ? 1 : 0);
+    if (busy && isVisible())
+        m_stack->repaint();
+}
+
+bool VoranmeldungWindow::isBusy() const
+{
+    return m_stack->currentIndex() == 1;
+}
+
+void VoranmeldungWindow::setOpenItems(bool open)
+{
+    m_openItems = open;
+    QPalette palette = tabOpenButton->palette();
+    palette.setColor(QPalette::ButtonText,
+                     open ? QColor::fromRgbF(0.796f, 0.541f, 0.191f, 1.0f) : QColor(Qt::black));
+    tabOpenButton->setPalette(palette);
+    tabOpenButton->setToolTip(open ? tr("Diese Abrechnung enthält offene Posten.")
+                                   : tr("Keine offenen Posten."));
+}

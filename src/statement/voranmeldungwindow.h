@@ -1,0 +1,70 @@
+#pragma once
+
+#include "statement/vatfigures.h"
+
+#include <QDialog>
+
+#include <array>
+
+class ListController;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPdfDocument;
+class QPdfView;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTabWidget;
+class QTextBrowser;
+class Settings;
+
+// The VAT advance return window: the eleven figures of the period, its payments, the booking,
+// the hand-off to the ELSTER client and the statement PDF. Widgets only; the statement
+// controller does the work.
+class VoranmeldungWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The payment fields follow the selected period of `periods`; the ELSTER command is kept in
+    // `settings`.
+    VoranmeldungWindow(ListController *periods, Settings *settings, QWidget *parent = nullptr);
+
+    QLineEdit *figureField(VatFigures::Figure figure) const { return m_figures.at(figure); }
+    QLineEdit *tabPaymentField = nullptr;
+    QLineEdit *tabAdditionalPayField = nullptr;
+    QLineEdit *tabRepaymentField = nullptr;
+    QLineEdit *tabBalanceField = nullptr;
+    QLineEdit *zahlungFieldBuchung = nullptr;
+    QLineEdit *erstattungFieldBuchung = nullptr;
+    QLineEdit *saldoFieldBuchung = nullptr;
+    QLineEdit *elsterCommandField = nullptr;
+    QComboBox *currencyPopUp = nullptr;
+    QPushButton *tabOpenButton = nullptr;
+    QPushButton *taxHelpButton = nullptr;
+    QPushButton *calculateButton = nullptr;
+    QPushButton *bookButton = nullptr;
+    QPushButton *printAbrechnungButton = nullptr;
+    QProgressBar *printAbrechnungIndicator = nullptr;
+    QPushButton *winstonButton = nullptr;
+    QPushButton *winstonPageButton = nullptr;
+    QPushButton *elsterNumberButton = nullptr;
+    QTabWidget *tabs = nullptr;
+    QPdfView *tabPDFView = nullptr;
+    QTextBrowser *helpPanel = nullptr;
+
+    // Shows the figures as the fields display them.
+    void showFigures(const VatFigures &figures);
+    // The content hidden behind a busy bar while the figures are computed.
+    void setBusy(bool busy);
+    bool isBusy() const;
+    // The open-items indicator: the open colour while the period has unpaid entries.
+    void setOpenItems(bool open);
+    bool showsOpenItems() const { return m_openItems; }
+
+private:
+    std::array<QLineEdit *, VatFigures::FigureCount> m_figures{};
+    QStackedWidget *m_stack = nullptr;
+    bool m_openItems = false;
+};

@@ -1,0 +1,257 @@
+#include "app/storagepaths.h"
+#include "attachments/attachmentcontrollers.h"
+#include "attachments/attachmentname.h"
+#include "attachments/sanescanner.h"
+#include "attachments/scanpdf.h"
+#include "attachments/scansession.h"
+#include "model/item.h"
+#include "model/recordkeys.h"
+#include "platform/paths.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// SANE reads its configuration once per process, so every configuration of the test backend
+// runs in a child process of this test, which checks its case and reports by its exit code.
+class TestScanning : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void frames_data();
+    void frames();
+    void scan_data();
+    void scan();
+    void childScan();
+};
+
+void TestScanning::frames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("gray 1, padded") << "gray1";
+    QTest::newRow("gray 16") << "gray16";
+    QTest::newRow("rgb 8") << "rgb8";
+    QTest::newRow("three frames") << "threePass";
+    QTest::newRow("unknown height") << "unknownHeight";
+}
+
+void TestScanning::frames()
+{
+    QFETCH(QString, kind);
+    using F = SaneFrameAssembler::Format;
+    SaneFrameAssembler assembler;
+    // Two lines of three pixels: first pixel dark (or red), the others light.
+    if (kind == QLatin1String("gray1")) {
+        // Bit set = black; each line padded to 2 bytes.
+        assembler.addFrame(F::Gray, 1, 2, 3, 2, QByteArray("\x80\xff\x80\xff", 4));
+    } else if (kind == QLatin1String("gray16")) {
+        QByteArray data;
+        for (int line = 0; line < 2; ++line)
+            for (quint16 value : {quint16(0x0100), quint16(0xff00), quint16(0xffff)})
+                data.append(reinterpret_cast<const char *>(&value), 2);
+        assembler.addFrame(F::Gray, 16, 6, 3, 2, data);
+    } else if (kind == QLatin1String("rgb8")) {
+        const QByteArray line("\xff\0\0\xff\xff\xff\xff\xff\xff", 9);
+        assembler.addFrame(F::Rgb, 8, 9, 3, 2, line + line);
+    } else if (kind == QLatin1String("threePass")) {
+        assembler.addFrame(F::Red, 8, 3, 3, 2, QByteArray("\xff\xff\xff\xff\xff\xff", 6));
+        assembler.addFrame(F::Green, 8, 3, 3, 2, QByteArray("\0\xff\xff\0\xff\xff", 6));
+        assembler.addFrame(F::Blue, 8, 3, 3, 2, QByteArray("\0\xff\xff\0\xff\xff", 6));
+    } else if (kind == QLatin1String("unknownHeight")) {
+        // Two whole lines and a partial third one that never finished.
+        assembler.addFrame(F::Gray, 8, 3, 3, -1, QByteArray("\0\xff\xff\0\xff\xff\0", 7));
+    }
+    const QImage image = assembler.image();
+    QCOMPARE(image.size(), QSize(3, 2));
+    const bool colour = kind == QLatin1String("rgb8") || kind == QLatin1String("threePass");
+    for (int y = 0; y < 2; ++y) {
+        const QColor first = image.pixelColor(0, y);
+        if (colour)
+            QCOMPARE(first, QColor(Qt::red));
+        else
+            QVERIFY2(first.lightness() < 10, qPrintable(first.name()));
+        QVERIFY(image.pixelColor(2, y).lightness() > 245);
+    }
+    assembler.clear();
+    QVERIFY(assembler.image().isNull());
+}
+
+void TestScanning::scan_data()
+{
+    QTest::addColumn<QString>("conf"); // test.conf of the test backend
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expect"); // pages:N, alert:<text>, cancel, noScanner
+    // Rows whose page is not the whole 80 × 100 mm area: the hand scanner's height is what it
+    // delivered, and pixels lost at the line ends narrow the page.
+
+    QTest::newRow("gray 8") << "mode Gray\ndepth 8\n"
+                            << ""
+                            << "pages:1";
+    QTest::newRow("color 8") << "mode Color\ndepth 8\n"
+                             << ""
+                             << "pages:1";
+    QTest::newRow("gray 1") << "mode Gray\ndepth 1\n"
+                            << ""
+                            << "pages:1";
+    QTest::newRow("color 16") << "mode Color\ndepth 16\n"
+                              << ""
+                              << "pages:1";
+    QTest::newRow("three-pass") << "mode Color\nthree-pass true\n"
+                                << ""
+                                << "pages:1";
+    QTest::newRow("ppl-loss") << "ppl-loss 7\n"
+                              << ""
+                              << "pages:1,narrow";
+    QTest::newRow("hand scanner") << "hand-scanner true\n"
+                                  << ""
+                                  << "pages:1,any";
+    QTest::newRow("feeder") << ""
+                            << "Automatic Document Feeder"
+                            << "pages:10";
+    QTest::newRow("jammed") << "read-status-code \"SANE_STATUS_JAMMED\"\n"
+                            << ""
+                            << "alert:Der Scan ist fehlgeschlagen: Papierstau im Scanner.";
+    QTest::newRow("cancel") << "read-limit true\nread-limit-size 64\nread-delay true\n"
+                               "read-delay-duration 20000\n"
+                            << ""
+                            << "cancel";
+    QTest::newRow("no scanner") << ""
+                                << ""
+                                << "noScanner";
+}
+
+void TestScanning::scan()
+{
+    QFETCH(QString, conf);
+    QFETCH(QString, source);
+    QFETCH(QString, expect);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("sane.d"));
+    QVERIFY(QDir().mkpath(config));
+    {
+        QFile dll(config + QStringLiteral("/dll.conf"));
+        QVERIFY(dll.open(QIODevice::WriteOnly));
+        dll.write(expect == QLatin1String("noScanner") ? "" : "test\n");
+        QFile test(config + QStringLiteral("/test.conf"));
+        QVERIFY(test.open(QIODevice::WriteOnly));
+        test.write("number_of_devices 1\nresolution 50.0\ntest-picture \"Solid black\"\n" +
+                   conf.toUtf8());
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SANE_CONFIG_DIR"), config);
+    environment.insert(QStringLiteral("KOLVAR_SCAN_SOURCE"), source);
+    environment.insert(QStringLiteral("KOLVAR_SCAN_EXPECT"), expect);
+    environment.insert(QStringLiteral("KOLVAR_SCAN_HOME"), dir.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("share")));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childScan")});
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+}
+
+void TestScanning::childScan()
+{
+    const QString expect = qEnvironmentVariable("KOLVAR_SCAN_EXPECT");
+    if (expect.isEmpty())
+        QSKIP("runs as the child of scan()");
+    const QString home = qEnvironmentVariable("KOLVAR_SCAN_HOME");
+    Settings::resetShared(home + QStringLiteral("/Kolvar.conf"));
+    const QString documents = home + QStringLiteral("/Dokumente");
+    QVERIFY(QDir().mkpath(documents));
+    Settings::shared().setString(StoragePaths::docPathKey, documents);
+    AttachmentName::setClock([] { return qint64(1436000000); });
+
+    auto entries = makeList<Item>({std::make_shared<Item>(), std::make_shared<Item>()});
+    entries->at(0)->setValue(ItemKey::misc1, Value::text(QStringLiteral("RE-1")));
+    ListController items;
+    items.setContent(entries);
+    items.setSelectionIndex(0);
+    MyObjectDatei attachments(&items);
+    SaneScanner scanner;
+    ScanSession session(&scanner, &attachments);
+    ScriptedAlerts alerts;
+
+    QSignalSpy listed(&scanner, &SaneScanner::devicesListed);
+    scanner.open();
+    QVERIFY(listed.wait(30000));
+    const auto devices = listed.first().at(0).value<QList<ScannerDevice>>();
+    if (expect == QLatin1String("noScanner")) {
+        QVERIFY(devices.isEmpty());
+        return;
+    }
+    QCOMPARE(devices.size(), 1);
+
+    QSignalSpy progress(&scanner, &SaneScanner::progress);
+    QSignalSpy finished(&session, &ScanSession::finished);
+    ScanSettings settings;
+    settings.device = devices.last().name;
+    settings.resolution = 150;
+    settings.source = qEnvironmentVariable("KOLVAR_SCAN_SOURCE");
+    QVERIFY(session.start(settings));
+    items.setSelectionIndex(1); // the scan still goes to the entry chosen at the start
+    if (expect == QLatin1String("cancel")) {
+        QVERIFY(progress.wait(30000));
+        session.cancel();
+    }
+    QVERIFY(finished.wait(90000));
+    scanner.close();
+
+    const QString stored = entries->at(0)->text(ItemKey::filePath);
+    QVERIFY(entries->at(1)->text(ItemKey::filePath).isEmpty());
+    // The temporary scan folder is gone whatever happened.
+    QCOMPARE(QDir(Paths::applicationSupportFolder())
+                 .entryList({QStringLiteral("Scan-*")}, QDir::Dirs | QDir::Hidden),
+             QStringList());
+    if (expect == QLatin1String("cancel")) {
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(alerts.count(), 0);
+        QVERIFY(stored.isEmpty());
+        return;
+    }
+    if (expect.startsWith(QLatin1String("alert:"))) {
+        QCOMPARE(finished.first().at(0).toBool(), false);
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().title, QStringLiteral("Fehler!"));
+        QCOMPARE(alerts.last().text, expect.mid(6));
+        QVERIFY(stored.isEmpty());
+        QCOMPARE(QDir(documents).entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
+    QCOMPARE(alerts.count(), 0);
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QCOMPARE(stored, documents + QStringLiteral("/1436000000_Scan.pdf"));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(stored), QPdfDocument::Error::None);
+    const QStringList parts = expect.mid(6).split(QLatin1Char(','));
+    QCOMPARE(pdf.pageCount(), parts.first().toInt());
+    // Pixels ÷ dpi: 80 × 100 mm, the test scanner's area, at 150 dpi.
+    const QSizeF page = pdf.pagePointSize(0);
+    const QSizeF area(80 / 25.4 * 72, 100 / 25.4 * 72);
+    const QString sizes = QStringLiteral("%1 × %2").arg(page.width()).arg(page.height());
+    if (parts.size() == 1) {
+        QVERIFY2(qAbs(page.width() - area.width()) <= 1.0, qPrintable(sizes));
+        QVERIFY2(qAbs(page.height() - area.height()) <= 1.0, qPrintable(sizes));
+    } else if (parts.at(1) == QLatin1String("narrow")) {
+        // Seven pixels of each line lost: 465 of 472 pixels.
+        QVERIFY2(qAbs(page.width() - 465 * 72.0 / 150) <= 1.0, qPrintable(sizes));
+        QVERIFY2(qAbs(page.height() - area.height()) <= 1.0, qPrintable(sizes));
+    }
+    const QImage rendered = pdf.render(0, QSize(80, 100));
+    QVERIFY(!rendered.isNull());
+    QVERIFY(rendered.pixelColor(40, 50).lightness() < 40); // the solid black picture
+}
+
+QTEST_MAIN(TestScanning)
+#include "tst_scanning.moc"

@@ -1,0 +1,266 @@
+// The period statement and the period overview: what their first pages say, the amount rules,
+// the entry list in date order, page footers read back from the PDF, and the overview's tables,
+// summary, spacing and sort orders.
+
+#include "statement/amounttext.h"
+#include "statement/overviewdocument.h"
+#include "statement/statementdocument.h"
+#include "statement/vatfigures.h"
+#include "statementfixture.h"
+
+#include "model/recordkeys.h"
+
+#include <QBuffer>
+#include <QPdfDocument>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextDocument>
+
+using namespace StatementFixture;
+
+namespace {
+
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+PeriodPrintInput input(const ThelistPtr &period, bool printCurrency = false)
+{
+    PeriodPrintInput result;
+    result.period = period;
+    result.yearLabel = QStringLiteral("2015");
+    result.company = QStringLiteral("Muster GmbH");
+    result.taxId = QStringLiteral("12/345/67890");
+    result.currencyText = AmountText::currencyText(printCurrency, QStringLiteral("€"));
+    result.rateTexts = {QStringLiteral("19,00 %"), QStringLiteral("7,00 %"), QString()};
+    result.today = QDate(2015, 4, 2);
+    result.locale = kGerman;
+    result.entryOptions.locale = kGerman;
+    return result;
+}
+
+QString plain(const QString &html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+// The texts of the cells of the table row that starts with `label`.
+QStringList rowAfter(const QString &html, const QString &label)
+{
+    static const QRegularExpression rows(QStringLiteral("<tr>(.*?)</tr>"));
+    static const QRegularExpression cells(QStringLiteral("<td[^>]*>(.*?)</td>"));
+    for (auto row = rows.globalMatch(html); row.hasNext();) {
+        QStringList texts;
+        for (auto cell = cells.globalMatch(row.next().captured(1)); cell.hasNext();)
+            texts << plain(cell.next().captured(1)).trimmed();
+        if (!texts.isEmpty() && texts.first() == label)
+            return texts.mid(1);
+    }
+    return {};
+}
+
+struct Pdf
+{
+    explicit Pdf(const QByteArray &data)
+        : bytes(data)
+        , buffer(&bytes)
+    {
+        buffer.open(QIODevice::ReadOnly);
+        document.load(&buffer);
+    }
+    QString text(int page) { return document.getAllText(page).text().simplified(); }
+    QByteArray bytes;
+    QBuffer buffer;
+    QPdfDocument document;
+};
+
+} // namespace
+
+class TestStatementDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(kGerman); }
+
+    void status_data()
+    {
+        QTest::addColumn<bool>("booked");
+        QTest::newRow("booked") << true;
+        QTest::newRow("not booked") << false;
+    }
+    void status()
+    {
+        QFETCH(bool, booked);
+        const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), journal());
+        period->setValue(ThelistKey::taxBool, Value::fromBool(booked));
+        period->setValue(ThelistKey::date, Value::date(QDateTime(QDate(2015, 4, 10), QTime(9, 0))));
+        const PeriodPrintInput in = input(period);
+        const QString text = plain(StatementDocument::headHtml(in, VatFigures::compute(journal())));
+        QCOMPARE(text.contains(QStringLiteral("Voranmeldung erstellt am: 10.04.2015")), booked);
+        QCOMPARE(text.contains(QStringLiteral("Nachzahlung")), booked);
+        QCOMPARE(text.contains(QStringLiteral("Voranmeldung noch nicht erstellt")), !booked);
+        const QString overview = plain(OverviewDocument::html(in, {}));
+        QCOMPARE(overview.contains(QStringLiteral("Voranmeldung erstellt am: 10.04.2015")), booked);
+        QCOMPARE(overview.contains(QStringLiteral("Voranmeldung noch nicht erstellt")), !booked);
+    }
+
+    void amountRulesOfTheFirstPage()
+    {
+        const ThelistPtr period = StatementFixture::period(
+            QStringLiteral("März"), {makeEntry({2, false, 0, 999.99, 0, false, 1, "A", ""}),
+                                     makeEntry({1, false, 0, 1000, 0, false, 2, "B", ""})});
+        period->setValue(ThelistKey::taxBool, Value::fromBool(true));
+        period->setValue(ThelistKey::payment, Value::fromFloat(-5000));
+        period->setValue(ThelistKey::balance, Value::fromFloat(1000));
+        const QString html =
+            StatementDocument::headHtml(input(period, true), VatFigures::compute(*period->items()));
+        // Payments by the signed rule, totals by the absolute rule.
+        QVERIFY(html.contains(QStringLiteral("-5000,00 &euro;")));
+        QVERIFY(html.contains(QStringLiteral("1.000,00 &euro;")));
+        QCOMPARE(rowAfter(html, QStringLiteral("mit Steuern:")),
+                 (QStringList{"-1.000,00 €", "999,99 €", "-0,01 €"}));
+    }
+
+    void openItemsOnlyWhenWanted()
+    {
+        const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), journal());
+        PeriodPrintInput in = input(period);
+        const VatFigures figures = VatFigures::compute(journal());
+        QVERIFY(!plain(StatementDocument::headHtml(in, figures)).contains("Offene Posten"));
+        in.showUnpaid = true;
+        const QString html = StatementDocument::headHtml(in, figures);
+        QVERIFY(plain(html).contains(QStringLiteral("Offene Posten")));
+        // Unpaid gross 119 − 53.50 and net 100 − 50, behind the totals.
+        QCOMPARE(plain(html).count(QStringLiteral("mit Steuern:")), 2);
+        QVERIFY(plain(html).contains(QStringLiteral("65,50")));
+    }
+
+    void entriesInDateOrder()
+    {
+        const ThelistPtr period = StatementFixture::period(
+            QStringLiteral("März"), {makeEntry({2, false, 0, 3, 0, false, 3, "Dritter", ""}),
+                                     makeEntry({2, false, 0, 1, 0, false, 1, "Erster", ""}),
+                                     makeEntry({2, false, 0, 2, 0, false, 2, "Zweiter", ""})});
+        const PrinterItems items =
+            StatementDocument::items(input(period), VatFigures::compute(*period->items()));
+        QCOMPARE(items.size(), 4 + 3);
+        // Entries of one day keep the order they are stored in.
+        const QList<ItemPtr> sameDay{makeEntry({2, false, 0, 1, 0, false, 5, "B", ""}),
+                                     makeEntry({2, false, 0, 1, 0, false, 5, "A", ""}),
+                                     makeEntry({2, false, 0, 1, 0, false, 4, "C", ""})};
+        const QList<ItemPtr> sorted = StatementDocument::entriesByDate(sameDay);
+        QCOMPARE(sorted, (QList<ItemPtr>{sameDay[2], sameDay[0], sameDay[1]}));
+        QVERIFY(items.at(1)->pageBreakBefore());
+        const char *const titles[] = {"Erster", "Zweiter", "Dritter"};
+        for (int n = 1; n <= 3; ++n) {
+            const PrinterItem &block = *items.at(3 + n);
+            QVERIFY(block.html().contains(QStringLiteral("<strong>%1</strong>").arg(n)));
+            QVERIFY(block.html().contains(QString::fromUtf8(titles[n - 1])));
+            QCOMPARE(block.backgroundColor().isValid(), n == 2);
+        }
+    }
+
+    void listStartsOnPageTwoWithFooters()
+    {
+        QList<ItemPtr> many;
+        for (int i = 0; i < 90; ++i)
+            many << makeEntry({2, true, 1, 119, 19, false, 1 + i % 28, "Honorar", "1"});
+        const ThelistPtr period =
+            StatementFixture::period(QStringLiteral("<b>A&B</b> „Zitat“ 😀"), many);
+        Pdf pdf(StatementDocument::pdf(input(period), VatFigures::compute(many)));
+        const int pages = pdf.document.pageCount();
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QVERIFY(!pdf.text(0).contains(QStringLiteral("Übersicht aller Posten")));
+        QVERIFY2(pdf.text(1).contains(QStringLiteral("Übersicht aller Posten")),
+                 qPrintable(pdf.text(1).left(300)));
+        // The title prints as the user wrote it, markup and quotes included.
+        QVERIFY2(pdf.text(0).contains(QStringLiteral("Abrechnung <b>A&B</b> „Zitat“")),
+                 qPrintable(pdf.text(0)));
+        const QString footer = QStringLiteral("Seite %1 von %2 | Abrechnung | Muster GmbH | "
+                                              "<b>A&B</b> „Zitat“");
+        QVERIFY2(pdf.text(0).contains(footer.arg(1).arg(pages)), qPrintable(pdf.text(0)));
+        QVERIFY(pdf.text(pages - 1).contains(footer.arg(pages).arg(pages)));
+    }
+
+    void overviewTables()
+    {
+        const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), journal());
+        const QString html = OverviewDocument::html(input(period), {});
+        // Tags 4 and 5 stay out; the input VAT at tag 5 of the journal too.
+        QCOMPARE(rowAfter(html, QStringLiteral("Einnahmen")).mid(0, 3),
+                 (QStringList{"57,00", "7,00", "10,00"}));
+        QCOMPARE(rowAfter(html, QStringLiteral("Ausgaben")).mid(0, 3),
+                 (QStringList{"19,00", "3,50", "0,00"}));
+        QCOMPARE(rowAfter(html, QStringLiteral("Saldo")).mid(0, 3),
+                 (QStringList{"38,00", "3,50", "10,00"}));
+    }
+
+    void overviewSummary()
+    {
+        const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), journal());
+        const QString html = OverviewDocument::html(input(period, true), {});
+        const qsizetype summary = html.indexOf(QStringLiteral("ohne Steuern"));
+        QVERIFY(summary > 0);
+        const QString table = html.mid(summary);
+        QCOMPARE(rowAfter(table, QStringLiteral("Einnahmen")),
+                 (QStringList{"2.300,00 €", "2.374,00 €", "74,00 €"}));
+        QCOMPARE(rowAfter(table, QStringLiteral("Ausgaben")),
+                 (QStringList{"-718,50 €", "-742,50 €", "-24,00 €"}));
+        QCOMPARE(rowAfter(table, QStringLiteral("Saldo")),
+                 (QStringList{"1.581,50 €", "1.631,50 €", "50,00 €"}));
+    }
+
+    void overviewListSpacing_data()
+    {
+        QTest::addColumn<bool>("booked");
+        QTest::addColumn<int>("breaks");
+        QTest::newRow("booked") << true << 9;
+        QTest::newRow("not booked") << false << 15;
+    }
+    void overviewListSpacing()
+    {
+        QFETCH(bool, booked);
+        QFETCH(int, breaks);
+        const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), journal());
+        period->setValue(ThelistKey::taxBool, Value::fromBool(booked));
+        const QString html = OverviewDocument::html(input(period), {true, 0});
+        const qsizetype heading = html.indexOf(QStringLiteral("<h4>"));
+        const qsizetype tableEnd = html.lastIndexOf(QStringLiteral("</table>"), heading);
+        QCOMPARE(html.mid(tableEnd + 8, heading - tableEnd - 8),
+                 QStringLiteral("<br>").repeated(breaks + 4));
+        QVERIFY(plain(OverviewDocument::html(input(period), {false, 0})).indexOf("Kostenstelle") <
+                0);
+    }
+
+    void overviewSortOrders_data()
+    {
+        QTest::addColumn<qint64>("order");
+        QTest::addColumn<QStringList>("firstTitles");
+        QTest::newRow("newest first") << qint64(0) << QStringList{"Miete", "Privateinlage"};
+        // Receipt numbers compared as text: 10 before 9.
+        QTest::newRow("by receipt")
+            << qint64(1) << QStringList{"Versicherung", "Bücher", "Privateinlage"};
+    }
+    void overviewSortOrders()
+    {
+        QFETCH(qint64, order);
+        QFETCH(QStringList, firstTitles);
+        const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), journal());
+        const QString html = OverviewDocument::html(input(period), {true, order});
+        qsizetype at = html.indexOf(QStringLiteral("Summe"));
+        for (int i = 0; i < firstTitles.size(); ++i) {
+            const QString row = QStringLiteral("<b>%1</b></small>").arg(i + 1);
+            const qsizetype rowAt = html.indexOf(row, at);
+            QVERIFY(rowAt > at);
+            const qsizetype title = html.indexOf(firstTitles.at(i), rowAt);
+            QVERIFY(title > rowAt);
+            QVERIFY2(title < html.indexOf(QStringLiteral("<b>%1</b></small>").arg(i + 2), rowAt),
+                     qPrintable(firstTitles.at(i)));
+            at = rowAt;
+        }
+    }
+};
+
+QTEST_MAIN(TestStatementDocument)
+#include "tst_statementdocument.moc"

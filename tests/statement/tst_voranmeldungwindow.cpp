@@ -1,0 +1,325 @@
+// The VAT advance return window and the print sheet driven as the user does, with scripted
+// alerts: the guards, the payments, the booking and its hints, the hand-off to the ELSTER
+// client and printing the statement to a file.
+
+#include "statement/pdfprinting.h"
+#include "statement/periodprintsheet.h"
+#include "statement/statementcontroller.h"
+#include "statement/statementfiles.h"
+#include "statement/voranmeldungwindow.h"
+#include "statementfixture.h"
+
+#include "app/controllertree.h"
+#include "entries/entrysettings.h"
+#include "model/client.h"
+#include "model/year.h"
+#include "platform/paths.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace StatementFixture;
+
+namespace {
+
+const QString kFirstSteps = QStringLiteral(
+    "Das Vorbereiten und Verwalten von Voranmeldungen steht erst zur Verfügung, nachdem du den "
+    "ersten Posten erfolgreich angelegt hast.");
+const QString kNoPeriod =
+    QStringLiteral("Du musst erst eine Abrechnung und zugehörige Posten anlegen.");
+
+struct Fixture
+{
+    Fixture(const QString &path, const QString &title, const QList<ItemPtr> &items,
+            bool withPeriod = true)
+        : settings(path)
+        , tree(settings)
+    {
+        settings.setBool(EntrySettings::firstStepsDone, true);
+        settings.setString(QStringLiteral("prefsCompany"), QStringLiteral("Muster GmbH"));
+        settings.setString(QStringLiteral("prefsELSTERID"), QStringLiteral("9198011310010"));
+        auto client = std::make_shared<Client>();
+        auto year = std::make_shared<Year>();
+        year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
+        period = StatementFixture::period(title, items);
+        year->setThelists(withPeriod ? makeList<Thelist>({period}) : makeList<Thelist>());
+        client->setTheYears(makeList<Year>({year}));
+        clients = makeList<Client>({client});
+        tree.clients()->setContent(clients);
+    }
+
+    VoranmeldungWindow *open()
+    {
+        controller.action(QStringLiteral("voranmeldungButton"))->trigger();
+        return controller.voranmeldungWindow();
+    }
+
+    Settings settings;
+    ControllerTree tree;
+    RecordList<Client> clients;
+    ThelistPtr period;
+    ScriptedAlerts alerts;
+    QWidget mainWindow;
+    StatementController controller{tree, settings, &mainWindow};
+};
+
+// Output VAT 190 at rate 1 and 70 at rate 2, input VAT 50.
+QList<ItemPtr> bookingJournal(double nonTaxable = 0)
+{
+    QList<ItemPtr> items{makeEntry({2, true, 1, 1190, 190, false, 1, "Honorar", "1"}),
+                         makeEntry({2, true, 2, 1070, 70, false, 2, "Bücher", "2"}),
+                         makeEntry({1, true, 1, 313.16, 50, false, 3, "Drucker", "3"})};
+    if (nonTaxable > 0)
+        items << makeEntry({2, true, 5, nonTaxable, 0, false, 4, "Ausland", "4"});
+    return items;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestVoranmeldungWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void guardsInOrder()
+    {
+        {
+            Fixture f(conf(), QStringLiteral("März"), {}, false);
+            f.settings.setBool(EntrySettings::firstStepsDone, false);
+            f.open();
+            QCOMPARE(f.alerts.last().text, kFirstSteps);
+            f.settings.setBool(EntrySettings::firstStepsDone, true);
+            f.open();
+            QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+            QCOMPARE(f.alerts.last().text, kNoPeriod);
+            QVERIFY(!f.controller.voranmeldungWindow()->isVisible());
+        }
+        Fixture f(conf(), QStringLiteral("März"), {});
+        f.alerts.answer(QStringLiteral("Abbrechen"));
+        f.open();
+        QCOMPARE(f.alerts.last().text,
+                 QStringLiteral("Diese Abrechnung enthält keinerlei Posten."));
+        QVERIFY(!f.controller.voranmeldungWindow()->isVisible());
+        f.alerts.answer(QStringLiteral("Fortfahren"));
+        VoranmeldungWindow *window = f.open();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isBusy());
+        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("0,00"));
+        QVERIFY(!window->showsOpenItems());
+        QVERIFY(f.alerts.failures().isEmpty());
+    }
+
+    void figuresIgnoreTheTableFilter()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        f.tree.items()->setFilterPredicate([](const RecordPtr &) { return false; });
+        QCOMPARE(f.tree.items()->count(), 0);
+        VoranmeldungWindow *window = f.open();
+        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("50,00"));
+        QCOMPARE(window->figureField(VatFigures::AbziehbareBetraege)->text(),
+                 QStringLiteral("242,50"));
+        QCOMPARE(f.settings.doubleForKey(QStringLiteral("tab-tax1SumField")), 300.0);
+        QVERIFY(window->showsOpenItems());
+        // The statement of every entry is shown and written.
+        QVERIFY(!f.controller.currentPDF().isEmpty());
+        QCOMPARE(readAll(StatementFiles::statementPath()), f.controller.currentPDF());
+    }
+
+    void balanceFromThePayments()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        VoranmeldungWindow *window = f.open();
+        const std::pair<QLineEdit *, const char *> inputs[] = {
+            {window->tabPaymentField, "100"},
+            {window->tabAdditionalPayField, "20"},
+            {window->tabRepaymentField, "30"}};
+        for (const auto &[field, text] : inputs) {
+            field->selectAll();
+            QTest::keyClicks(field, QString::fromLatin1(text));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        QCOMPARE(f.period->floatValue(ThelistKey::balance), 90.0);
+        QCOMPARE(window->tabBalanceField->text(), QStringLiteral("90"));
+        // Not a number: nothing is stored.
+        window->tabPaymentField->selectAll();
+        QTest::keyClicks(window->tabPaymentField, QStringLiteral("viel"));
+        QTest::keyClick(window->tabPaymentField, Qt::Key_Return);
+        QCOMPARE(f.period->floatValue(ThelistKey::payment), 100.0);
+    }
+
+    void bookingTakesTheFigures_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Übernehmen") << QStringLiteral("Übernehmen");
+        QTest::newRow("Eigene") << QStringLiteral("Eigene");
+    }
+    void bookingTakesTheFigures()
+    {
+        QFETCH(QString, answer);
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal());
+        f.period->setValue(ThelistKey::payment, Value::fromFloat(1));
+        f.period->setValue(ThelistKey::rePayment, Value::fromFloat(2));
+        f.period->setValue(ThelistKey::balance, Value::fromFloat(3));
+        f.period->setValue(ThelistKey::date, Value::date(QDateTime(QDate(2000, 1, 1), QTime())));
+        VoranmeldungWindow *window = f.open();
+        // Opening the window works the balance out from the payments: 1 + 0 − 2.
+        QCOMPARE(f.period->floatValue(ThelistKey::balance), -1.0);
+        f.alerts.answer(answer);
+        f.alerts.answer(QStringLiteral("OK"));
+        window->bookButton->click();
+        QCOMPARE(f.alerts.shown().at(0).title,
+                 QStringLiteral("Voranmeldung als erstellt markieren"));
+        QCOMPARE(f.alerts.shown().at(1).title, QStringLiteral("Eine nette kleine Erinnerung"));
+        QVERIFY(f.period->properties().date(ThelistKey::date).secsTo(QDateTime::currentDateTime()) <
+                60);
+        const bool taken = answer == QStringLiteral("Übernehmen");
+        QCOMPARE(f.period->floatValue(ThelistKey::payment), taken ? 260.0 : 1.0);
+        QCOMPARE(f.period->floatValue(ThelistKey::rePayment), taken ? 50.0 : 2.0);
+        QCOMPARE(f.period->floatValue(ThelistKey::balance), taken ? 210.0 : -1.0);
+        QCOMPARE(window->zahlungFieldBuchung->text(),
+                 taken ? QStringLiteral("260,00") : QStringLiteral("0,00"));
+        QCOMPARE(window->saldoFieldBuchung->text(),
+                 taken ? QStringLiteral("210,00") : QStringLiteral("0,00"));
+        QTest::qWait(700);
+        QCOMPARE(f.alerts.count(), 2); // no non-taxable turnover, no hint
+    }
+
+    void nonTaxableHintAfterTheReminder()
+    {
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal(0.01));
+        VoranmeldungWindow *window = f.open();
+        f.alerts.answer(QStringLiteral("Eigene"));
+        f.alerts.answer(QStringLiteral("OK"));
+        window->bookButton->click();
+        QCOMPARE(f.alerts.count(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(f.alerts.count(), 3, 2000);
+        QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
+        QVERIFY(
+            f.alerts.last().text.startsWith(QStringLiteral("Du hast 'Nicht steuerbare Umsätze'")));
+    }
+
+    void datevHintUntilRefused()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        VoranmeldungWindow *window = f.open();
+        f.settings.setInteger(QStringLiteral("prefsSelectedExportTab"), 2);
+        window->calculateButton->click();
+        QCOMPARE(f.alerts.count(), 0);
+        f.settings.setInteger(QStringLiteral("prefsSelectedExportTab"), 99);
+        f.alerts.answer(QStringLiteral("OK, Ich habe verstanden"));
+        window->calculateButton->click();
+        f.alerts.answer(QStringLiteral("OK, bitte nicht erneut anzeigen"));
+        window->calculateButton->click();
+        window->calculateButton->click();
+        QCOMPARE(f.alerts.count(), 2);
+        QCOMPARE(f.alerts.last().title, QStringLiteral("ACHTUNG! ACHTUNG! ACHTUNG!"));
+        QVERIFY(f.settings.boolForKey(QStringLiteral("prefsDontShowDATEVTaxesHINT")));
+        QVERIFY(f.alerts.failures().isEmpty());
+    }
+
+    void handOff()
+    {
+        QTemporaryDir scratch;
+        const QString marker = scratch.filePath(QStringLiteral("gestartet"));
+        const QString script = scratch.filePath(QStringLiteral("client.sh"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\necho \"$1\" > \"$2\"\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        VoranmeldungWindow *window = f.open();
+        QTest::keyClicks(window->elsterCommandField,
+                         QStringLiteral("\"%1\" Winston \"%2\"").arg(script, marker));
+        QTest::keyClick(window->elsterCommandField, Qt::Key_Return);
+        QCOMPARE(f.settings.stringForKey(QStringLiteral("elsterClientCommand")),
+                 QStringLiteral("\"%1\" Winston \"%2\"").arg(script, marker));
+
+        // Without the client's outbox: told, nothing launched.
+        QDir(Paths::elsterOutboxFolder()).removeRecursively();
+        window->winstonButton->click();
+        QCOMPARE(f.alerts.count(), 1);
+        QVERIFY(f.alerts.last().text.startsWith(QStringLiteral("Die Datei „")));
+        QTest::qWait(300);
+        QVERIFY(!QFile::exists(marker));
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("\t\t83\t50,00\n")));
+
+        QVERIFY(QDir().mkpath(Paths::elsterOutboxFolder()));
+        window->winstonButton->click();
+        window->winstonButton->click();
+        QCOMPARE(f.alerts.count(), 2); // the hint, once
+        QVERIFY(f.alerts.last().text.contains(QStringLiteral("auf deinem Rechner")));
+        const QByteArray xml =
+            readAll(Paths::elsterOutboxFolder() + QStringLiteral("Kolvar_03_2015.xml"));
+        QVERIFY(xml.contains("<AnmeldeZeitraum>03</AnmeldeZeitraum>"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
+        QCOMPARE(readAll(marker), QByteArray("Winston\n"));
+
+        // Without a command the file is named; a title without a code is refused first.
+        f.settings.setString(QStringLiteral("elsterClientCommand"), QString());
+        window->winstonButton->click();
+        QVERIFY(f.alerts.last().text.startsWith(QStringLiteral("Die Voranmeldung liegt in „")));
+        f.tree.lists()->setValue(f.period, ThelistKey::title, Value::text(QStringLiteral("Q1")));
+        QGuiApplication::clipboard()->clear();
+        window->winstonButton->click();
+        QCOMPARE(f.alerts.last().text,
+                 QStringLiteral("„Q1“ ist kein Monat, kein Kalendervierteljahr und nicht „Jahr“."));
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        QVERIFY(!QFile::exists(Paths::elsterOutboxFolder() + QStringLiteral("Kolvar__2015.xml")));
+    }
+
+    void printSheetAndPrintToFile()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        f.controller.action(QStringLiteral("printButton"))->trigger();
+        PeriodPrintSheet *sheet = f.controller.printSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        QVERIFY(!sheet->isBusy());
+        QVERIFY(sheet->pageCount() >= 1);
+        QVERIFY(readAll(StatementFiles::overviewPdfPath()).startsWith("%PDF"));
+        QVERIFY(QFile::exists(StatementFiles::overviewHtmlPath()));
+        QVERIFY(f.settings.stringForKey(QStringLiteral("printFooter"))
+                    .endsWith(QStringLiteral("Übersicht März 2015 · Seite ")));
+
+        QTemporaryDir dir;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("gedruckt.pdf")));
+        QVERIFY(PdfPrinting::printPdf(readAll(StatementFiles::statementPath()), printer).ok());
+        QCOMPARE(readAll(printer.outputFileName()), f.controller.currentPDF());
+
+        // A period without entries gets no sheet.
+        f.tree.lists()->selectedObject();
+        Fixture empty(conf() + QStringLiteral("-leer"), QStringLiteral("April"), {});
+        empty.controller.action(QStringLiteral("printButton"))->trigger();
+        QCOMPARE(empty.alerts.last().text, kNoPeriod);
+        QVERIFY(!empty.controller.printSheet());
+    }
+
+private:
+    QString conf() const
+    {
+        return m_dir.filePath(QString::fromUtf8(QTest::currentTestFunction()) +
+                              QString::fromUtf8(QTest::currentDataTag()) + ".conf");
+    }
+    QTemporaryDir m_dir;
+};
+
+QTEST_MAIN(TestVoranmeldungWindow)
+#include "tst_voranmeldungwindow.moc"
