@@ -22,6 +22,7 @@
 #include "statement/voranmeldungwindow.h"
 #include "shell/featureactions.h"
 #include "shell/mainwindow.h"
+#include "shell/weblinks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,8 +51,9 @@ namespace {
 
 const char kNoPeriod[] = "Du musst erst eine Abrechnung und zugehörige Posten anlegen.";
 
-// Where the buttons of the ELSTER box lead.
-const QUrl kWinstonPage(QStringLiteral("https://www.winston-elster.de/"));
+// Where the buttons of the ELSTER box lead. The page about the ELSTER client lies under the
+// program's own web address (preferences, "Allgemein"), like every page of ours.
+const QString kWinstonPagePath = QStringLiteral("/winston/");
 const QUrl kTaxNumberPage(QStringLiteral("https://de.wikipedia.org/wiki/Steuernummer"));
 
 const char kWinstonHint[] =
@@ -59,7 +61,7 @@ const char kWinstonHint[] =
     "die nötigen Daten und öffnet Winston mit eben diesen fein säuberlich im Ausgangskorb "
     "abgelegt und du kannst sie direkt in Winston weiter bearbeiten bzw. gleich versenden.\n\n"
     "Winston ist Shareware: Wenn du es regelmäßig nutzt, bezahle bitte seinen Hersteller dafür "
-    "(https://www.winston-elster.de/).\n\n"
+    "(mehr über Winston unter „Winston-Webseite“).\n\n"
     "Bitte bachte, dass du dazu deine ELSTER Nummer in den Kolvar Einstellungen richtig "
     "angegeben haben musst und der Ausgangskorb in Winston aktiviert ist.";
 
@@ -432,7 +434,7 @@ void StatementController::doTheWinston()
 
 void StatementController::winstonWebseite()
 {
-    QDesktopServices::openUrl(kWinstonPage);
+    WebLinks::openPage(m_settings, kWinstonPagePath);
 }
 
 void StatementController::elsterNummer()
