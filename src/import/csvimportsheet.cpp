@@ -2,6 +2,7 @@
 
 #include "platform/panels.h"
 #include "platform/settings.h"
+#include "shell/weblinks.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -97,5 +98,5 @@ void CsvImportSheet::openExample()
 
 void CsvImportSheet::openManual()
 {
-    QDesktopServices::openUrl(QUrl(manualUrl));
+    WebLinks::openPage(m_settings, manualPath);
 }

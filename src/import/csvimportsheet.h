@@ -12,7 +12,8 @@ class CsvImportSheet : public QDialog
     Q_OBJECT
 
 public:
-    static inline const QString manualUrl = QStringLiteral("https://www.kolvar.de/hilfe/");
+    // The manual's page under the program's web address.
+    static inline const QString manualPath = QStringLiteral("/hilfe/");
 
     CsvImportSheet(Settings &settings, QWidget *parent);
 
