@@ -50,8 +50,10 @@ public:
             return QString();
         const QFileInfo info(path);
         if (path.size() <= 3 || !info.isFile() || !info.isReadable()) {
-            if (!m_plan.skipped.contains(path))
+            if (!m_skipped.contains(path)) {
+                m_skipped.insert(path);
                 m_plan.skipped << path;
+            }
             return QString();
         }
         const QString key = info.canonicalFilePath();
@@ -72,6 +74,7 @@ private:
     AttachmentPlan &m_plan;
     QHash<QString, QString> m_bySource;
     QSet<QString> m_taken;
+    QSet<QString> m_skipped;
 };
 
 } // namespace
