@@ -175,9 +175,11 @@ void TestPackageRun::wholePackageAfterTheLastCopy()
              QStringList({"Belege.csv", "Dateien", "Gewinnermittlung.pdf", "Jahresbericht.csv",
                           "Jahresbericht.xlsx", "Jahresbericht.xml", "Kolvar.pdf", "Steuern.pdf",
                           QString::fromUtf8("Übersicht.pdf")}));
-    QFile kolvar(f.package.folder() + "/Kolvar.pdf");
-    QVERIFY(kolvar.open(QIODevice::ReadOnly));
-    QVERIFY(kolvar.read(5) == "%PDF-");
+    for (const char *report : {"Kolvar.pdf", "Übersicht.pdf", "Steuern.pdf", "Gewinnermittlung.pdf"}) {
+        QFile pdf(f.package.folder() + "/" + QString::fromUtf8(report));
+        QVERIFY2(pdf.open(QIODevice::ReadOnly), report);
+        QVERIFY2(pdf.read(5) == "%PDF-", report);
+    }
     QVERIFY(f.workspace.requests().isEmpty());
 }
 
