@@ -1,5 +1,7 @@
 #include "app/backup.h"
 
+#include "app/ziprunner.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,20 +38,6 @@ bool liesInside(const QString &folder, const QString &outer)
     return folder != outer && folder.startsWith(prefix);
 }
 
-// zip matches its exclude patterns with wildcards; a folder named "Belege [2024]" must match as
-// it stands.
-QString escapeZipPattern(const QString &text)
-{
-    QString escaped;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('*') || c == QLatin1Char('?') ||
-            c == QLatin1Char('[') || c == QLatin1Char(']'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
-    }
-    return escaped;
-}
-
 QString durationText(std::chrono::milliseconds timeout)
 {
     const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(timeout).count();
@@ -83,92 +71,56 @@ std::optional<QString> zipFolder(const ZipJob &job)
     const QFileInfo folderInfo(QDir::cleanPath(job.folder));
     const QString archiveName = QFileInfo(job.archivePath).fileName();
     const QString name = folderInfo.fileName();
-    const QString workingFolder = folderInfo.absolutePath();
-    qCDebug(lcBackup) << "folder" << folderInfo.absoluteFilePath() << "parent" << workingFolder
-                      << "archive" << job.archivePath;
-    if (name.isEmpty()) {
-        qCWarning(lcBackup) << "refusing to pack the root folder";
-        return QStringLiteral("Der Ordner „%1“ kann nicht gesichert werden.").arg(job.folder) +
-               keptText(archiveName);
-    }
+    qCDebug(lcBackup) << "folder" << folderInfo.absoluteFilePath() << "archive" << job.archivePath;
 
-    // zip adds to an archive that exists, so it always writes a new one in the staging folder.
-    const QString stagedPath = QDir(job.stagingFolder).filePath(archiveName);
-    QFile::remove(stagedPath);
-
-    // "./" keeps a folder name starting with "-" from being read as an option; zip drops it again
-    // from the stored names.
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-r"), stagedPath,
-                          QStringLiteral("./") + name};
+    ZipRunner::Job zipJob;
+    zipJob.zipProgram = job.zipProgram;
+    zipJob.folder = job.folder;
+    zipJob.archivePath = job.archivePath;
+    zipJob.stagingFolder = job.stagingFolder;
+    zipJob.timeout = job.timeout;
     const QString folderCanonical = canonicalFolder(folderInfo.absoluteFilePath());
     const QString backupCanonical = canonicalFolder(job.backupFolder);
-    if (liesInside(backupCanonical, folderCanonical)) {
+    if (!name.isEmpty() && liesInside(backupCanonical, folderCanonical)) {
         const QString inner = QDir(folderCanonical).relativeFilePath(backupCanonical);
-        arguments << QStringLiteral("-x")
-                  << escapeZipPattern(name) + QLatin1Char('/') + escapeZipPattern(inner) +
-                         QStringLiteral("/*");
+        zipJob.excludes << ZipRunner::escapePattern(name) + QLatin1Char('/') +
+                               ZipRunner::escapePattern(inner) + QStringLiteral("/*");
         qCInfo(lcBackup) << "leaving the backup folder" << inner << "out of" << archiveName;
     }
 
-    QProcess zip;
-    zip.setProgram(job.zipProgram);
-    zip.setArguments(arguments);
-    zip.setWorkingDirectory(workingFolder);
-    zip.setProcessChannelMode(QProcess::MergedChannels);
-    zip.setStandardInputFile(QProcess::nullDevice());
-    zip.start();
-    if (!zip.waitForStarted()) {
-        qCWarning(lcBackup) << "could not start" << job.zipProgram << zip.errorString();
+    const ZipRunner::Outcome outcome = ZipRunner::pack(zipJob);
+    switch (outcome.failure) {
+    case ZipRunner::Failure::None:
+        return std::nullopt;
+    case ZipRunner::Failure::RootFolder:
+        return QStringLiteral("Der Ordner „%1“ kann nicht gesichert werden.").arg(job.folder) +
+               keptText(archiveName);
+    case ZipRunner::Failure::NotStarted:
         return QStringLiteral("Das Programm „zip“ (%1) konnte nicht gestartet werden.")
                    .arg(job.zipProgram) +
                keptText(archiveName);
-    }
-    if (!zip.waitForFinished(int(job.timeout.count()))) {
-        zip.kill();
-        zip.waitForFinished();
-        QFile::remove(stagedPath);
-        qCWarning(lcBackup) << "zip did not finish in" << job.timeout.count() << "ms for"
-                            << archiveName;
+    case ZipRunner::Failure::TimedOut:
         return QStringLiteral("Das Backup „%1“ wurde abgebrochen, weil zip nach %2 noch nicht "
                               "fertig war.")
                    .arg(archiveName, durationText(job.timeout)) +
                keptText(archiveName);
-    }
-    const QString output = QString::fromLocal8Bit(zip.readAll()).trimmed();
-    if (zip.exitStatus() != QProcess::NormalExit) {
-        qCWarning(lcBackup) << "zip crashed for" << archiveName << output;
+    case ZipRunner::Failure::Crashed:
         return QStringLiteral("Das Programm „zip“ ist beim Anlegen des Backups „%1“ abgestürzt.")
                    .arg(archiveName) +
                keptText(archiveName);
-    }
-    if (zip.exitCode() != 0) {
-        qCWarning(lcBackup) << "zip exited with" << zip.exitCode() << "for" << archiveName
-                            << output;
+    case ZipRunner::Failure::ExitCode: {
         QString text =
             QStringLiteral("Das Backup „%1“ konnte nicht angelegt werden (zip meldet Fehler %2).")
                 .arg(archiveName)
-                .arg(zip.exitCode());
-        if (zip.exitCode() == 14 || zip.exitCode() == 15) // write error, no temporary file
+                .arg(outcome.exitCode);
+        if (outcome.exitCode == 14 || outcome.exitCode == 15) // write error, no temporary file
             text += QStringLiteral(" Ist auf dem Datenträger für die Backups genug Platz frei?");
         return text + keptText(archiveName);
     }
-    if (!output.isEmpty())
-        qCInfo(lcBackup) << "zip:" << output;
-    if (!QFileInfo(stagedPath).isFile()) {
-        qCWarning(lcBackup) << "zip reported success but wrote no" << stagedPath;
+    case ZipRunner::Failure::NoArchive:
         return QStringLiteral("Das Backup „%1“ konnte nicht angelegt werden.").arg(archiveName) +
                keptText(archiveName);
-    }
-
-    // rename(2) replaces the previous archive in one step: there is always one whole archive.
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(stagedPath).toStdString()),
-                            std::filesystem::path(QFile::encodeName(job.archivePath).toStdString()),
-                            error);
-    if (error) {
-        qCWarning(lcBackup) << "could not move" << stagedPath << "to" << job.archivePath
-                            << QString::fromStdString(error.message());
-        QFile::remove(stagedPath);
+    case ZipRunner::Failure::NotMoved:
         return QStringLiteral("Das Backup „%1“ konnte im Ordner für die Backups nicht gespeichert "
                               "werden.")
                    .arg(archiveName) +
@@ -200,10 +152,7 @@ QString Backup::documentsArchiveName()
 
 QString Backup::defaultZipProgram()
 {
-    const QFileInfo standard(QStringLiteral("/usr/bin/zip"));
-    if (standard.isFile() && standard.isExecutable())
-        return standard.filePath();
-    return QStandardPaths::findExecutable(QStringLiteral("zip"));
+    return ZipRunner::defaultProgram();
 }
 
 BackupResult Backup::run(const BackupRequest &request)

@@ -7,6 +7,7 @@
 #include "export/exportfeature.h"
 #include "import/importfeature.h"
 #include "journal/journalfeature.h"
+#include "package/packagefeature.h"
 #include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
@@ -66,7 +67,8 @@ int main(int argc, char *argv[])
     installImportFeature(window, delegate);
     StatementController *statement = installStatementFeature(window, delegate);
     installExportFeature(window, delegate, *entries, statement);
-    installJournalFeature(window, delegate.controllers(), settings);
+    JournalController *journal = installJournalFeature(window, delegate.controllers(), settings);
+    installPackageFeature(window, delegate.controllers(), settings, journal);
     installAttachmentsFeature(window, delegate, *entries);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);

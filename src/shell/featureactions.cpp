@@ -26,7 +26,7 @@ const QStringList &FeatureActions::buttonNames()
         QStringLiteral("voranmeldungButton"),   QStringLiteral("kassenBuchButton"),
         QStringLiteral("uebersichtBuchButton"), QStringLiteral("inventoryButton"),
         QStringLiteral("allowanceButton"),      QStringLiteral("customReportsButton"),
-        QStringLiteral("calculatorButton")};
+        QStringLiteral("calculatorButton"),     QStringLiteral("steuerberaterButton")};
     return names;
 }
 

@@ -336,6 +336,7 @@ void MainWindow::buildMenus()
         {nullptr, nullptr},
         {"searchButton", "Suche …"},
         {"journalButton", "Berichte …"},
+        {"steuerberaterButton", "Steuerberater-Paket …"},
         {"customReportsButton", "Eigene Berichte …"},
         {nullptr, nullptr},
         {"kassenBuchButton", "Kassenbuch …"},

@@ -1,0 +1,121 @@
+// The tax-adviser package: its files ("Jahresbericht.csv", "Belege.csv", "Jahresbericht.xml",
+// "Jahresbericht.xlsx") for a year of 10,000 and of 100,000 entries in twelve periods, how they
+// grow, and the longest stall of the event loop while 1,000 attachments of 100 KB are copied on
+// the worker.
+#include "model/item.h"
+#include "model/recordkeys.h"
+#include "model/thelist.h"
+#include "model/year.h"
+#include "package/packagefiles.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cstdio>
+
+namespace {
+
+YearPtr makeYear(int entries)
+{
+    QList<QList<ItemPtr>> perPeriod(12);
+    const QDateTime start(QDate(2015, 1, 1), QTime(9, 0));
+    for (int i = 0; i < entries; ++i) {
+        auto item = std::make_shared<Item>();
+        const float gross = float((i % 997) + 0.37) * (i % 3 ? -1.0f : 1.0f);
+        item->setValue(ItemKey::title, Value::text(QStringLiteral("Bürobedarf, Nr. %1").arg(i)));
+        item->setValue(ItemKey::date, Value::date(start.addSecs(qint64(i) * 300)));
+        item->setValue(ItemKey::misc1, Value::text(QStringLiteral("B-%1").arg(i)));
+        item->setValue(ItemKey::number, Value::text(QString::number(i)));
+        item->setValue(ItemKey::group, Value::text(QStringLiteral("Gebäude")));
+        item->setValue(ItemKey::finalAmount, Value::fromFloat(gross));
+        item->setValue(ItemKey::finalAmountWith, Value::fromFloat(gross));
+        item->setValue(ItemKey::finalAmountWithout, Value::fromFloat(gross / 1.19f));
+        item->setValue(ItemKey::unpaidBool, Value::fromBool(i % 10 == 0));
+        if (i % 5 == 0)
+            item->setValue(ItemKey::filePath, Value::text(QStringLiteral("/nicht/da/Beleg-%1.pdf").arg(i)));
+        perPeriod[i % 12] << item;
+    }
+    QList<ThelistPtr> periods;
+    for (const QList<ItemPtr> &items : perPeriod) {
+        auto period = std::make_shared<Thelist>();
+        period->setItems(makeList<Item>(items));
+        periods << period;
+    }
+    auto year = std::make_shared<Year>();
+    year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
+    year->setThelists(makeList<Thelist>(periods));
+    return year;
+}
+
+double packageFilesSeconds(int entries)
+{
+    const YearPtr year = makeYear(entries);
+    QTemporaryDir dir;
+    QElapsedTimer timer;
+    timer.start();
+    PackageFiles::writeYearCsv(dir.path(), *year);
+    PackageFiles::writeMacRoman(dir.filePath(QStringLiteral("Belege.csv")),
+                                PackageFiles::indexLines(PackageFiles::planAttachments(*year)));
+    PackageFiles::writeYearXmlAndWorkbook(dir.path(), *year, true);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+qint64 copyStallMilliseconds()
+{
+    QTemporaryDir dir;
+    const QByteArray bytes(100 * 1024, 'x');
+    QList<PackageFiles::CopyPair> pairs;
+    for (int i = 0; i < 1000; ++i) {
+        const QString path = dir.filePath(QStringLiteral("src/Beleg-%1.pdf").arg(i));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+        pairs.append({path, QFileInfo(path).fileName()});
+    }
+    const QString target = dir.filePath(QStringLiteral("Dateien"));
+    QDir().mkpath(target);
+
+    QEventLoop loop;
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+    });
+    QFutureWatcher<PackageFiles::CopyOutcome> watcher;
+    QObject::connect(&watcher, &QFutureWatcher<PackageFiles::CopyOutcome>::finished, &loop,
+                     &QEventLoop::quit);
+    // Progress reaches the main thread as the dialog would see it.
+    QObject::connect(&watcher, &QFutureWatcher<PackageFiles::CopyOutcome>::progressValueChanged,
+                     [](int) {});
+    sinceTick.start();
+    tick.start();
+    watcher.setFuture(QtConcurrent::run(PackageFiles::copyAttachments, pairs, target,
+                                        PackageFiles::Copier(PackageFiles::copyFile)));
+    loop.exec();
+    return longest;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const double small = packageFilesSeconds(10000);
+    const double large = packageFilesSeconds(100000);
+    std::printf("package_files_10k_s: %.3f\n", small);
+    std::printf("package_files_100k_s: %.3f\n", large);
+    std::printf("package_files_growth: %.2f\n", large / small);
+    std::printf("attachment_copy_stall_ms: %lld\n", static_cast<long long>(copyStallMilliseconds()));
+    return 0;
+}

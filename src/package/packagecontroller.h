@@ -1,0 +1,77 @@
+#pragma once
+
+#include "model/year.h"
+#include "package/packagefiles.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QStringList>
+
+class ControllerTree;
+class JournalController;
+class QAction;
+class QWidget;
+class Settings;
+
+// The tax-adviser package: gathers the selected year into the folder on the desktop step by
+// step from the event loop under a window-modal progress dialog, copies the attachments on a
+// worker and waits for them, then offers to open the folder or to mail it.
+class PackageController : public QObject
+{
+    Q_OBJECT
+
+public:
+    PackageController(ControllerTree &controllers, Settings &settings, JournalController *journal,
+                      QWidget *window);
+    ~PackageController() override;
+
+    // Named as the button that starts the package.
+    QAction *action() const { return m_action; }
+    bool isRunning() const { return m_running; }
+    QProgressDialog *progressDialog() const { return m_progress; }
+
+    // The package folder; the desktop's by default (tests choose their own).
+    QString folder() const { return m_folder; }
+    void setFolder(const QString &folder) { m_folder = folder; }
+    void setCopier(PackageFiles::Copier copier) { m_copier = std::move(copier); }
+
+public Q_SLOTS:
+    void steuerberaterAction();
+    // Cancels a run after the current step and the current file.
+    void cancel();
+
+Q_SIGNALS:
+    // The run has ended and its last alert was answered.
+    void finished();
+    // The mail hand-off has ended: true when a message was prepared.
+    void mailFinished(bool prepared);
+
+private:
+    void nextStep();
+    void runStep(int step);
+    void finishRun();
+    void sendMail();
+    void mailFallback();
+    void addError(const QString &file, const QString &error);
+
+    ControllerTree &m_controllers;
+    Settings &m_settings;
+    QPointer<JournalController> m_journal;
+    QPointer<QWidget> m_window;
+    QAction *m_action;
+    QString m_folder;
+    PackageFiles::Copier m_copier = PackageFiles::copyFile;
+
+    bool m_running = false;
+    bool m_canceled = false;
+    int m_step = 0;
+    YearPtr m_year;
+    PackageFiles::AttachmentPlan m_plan;
+    QStringList m_errors;
+    QStringList m_notices;
+    QPointer<QProgressDialog> m_progress;
+    QFutureWatcher<PackageFiles::CopyOutcome> m_copy;
+    QFutureWatcher<QString> m_zip;
+};

@@ -1,0 +1,316 @@
+#include "../journal/journaltesthelpers.h"
+#include "app/controllertree.h"
+#include "entries/entrysettings.h"
+#include "journal/journalcontroller.h"
+#include "model/client.h"
+#include "package/packagecontroller.h"
+#include "package/packagefiles.h"
+#include "package/packagemail.h"
+#include "platform/alerts.h"
+#include "platform/settings.h"
+#include "platform/workspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace JournalFixture;
+
+namespace {
+
+// Answers each alert by its title and notes what the package folder held when it was shown.
+class TitleAlerts final : public Alerts
+{
+public:
+    TitleAlerts() { m_previous = Alerts::setCurrent(this); }
+    ~TitleAlerts() override { Alerts::setCurrent(m_previous); }
+
+    QHash<QString, int> answers;
+    QList<ShownAlert> shown;
+    QStringList filesWhenShown;
+    QString folder;
+
+    QStringList titles() const
+    {
+        QStringList out;
+        for (const ShownAlert &alert : shown)
+            out << alert.title;
+        return out;
+    }
+
+protected:
+    int present(const ShownAlert &alert) override
+    {
+        shown << alert;
+        filesWhenShown = QDir(folder + QStringLiteral("/Dateien")).entryList(QDir::Files);
+        return answers.value(alert.title, Alerts::FirstButton);
+    }
+
+private:
+    Alerts *m_previous = nullptr;
+};
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+struct Fixture
+{
+    explicit Fixture(const QString &dataFolder)
+        : settings(dataFolder + QStringLiteral("/settings.plist"))
+        , tree(settings)
+        , journal(tree, settings, nullptr)
+        , package(tree, settings, &journal, nullptr)
+    {
+        settings.setBool(EntrySettings::firstStepsDone, true);
+        const QString a = writeFile(dataFolder + QStringLiteral("/a/Rechnung.pdf"), "a");
+        const QString b = writeFile(dataFolder + QStringLiteral("/b/Rechnung.pdf"), "b");
+        auto first = entry(QStringLiteral("Papier"), day(2015, 1, 5), -50);
+        first->setValue(ItemKey::filePath, Value::text(a));
+        auto second = entry(QStringLiteral("Toner"), day(2015, 1, 6), -80);
+        second->setValue(ItemKey::filePath, Value::text(b));
+        auto y = year(QStringLiteral("2015"), {period(QStringLiteral("Januar"), {first, second})});
+        auto empty = year(QStringLiteral("2016"), {});
+        auto client = std::make_shared<Client>();
+        client->setTheYears(makeList<Year>({y, empty}));
+        clients = makeList<Client>({client});
+        tree.clients()->setContent(clients);
+        tree.years()->setSelectionIndex(0);
+        alerts.folder = package.folder();
+        QDir(package.folder()).removeRecursively();
+    }
+
+    // Runs the package to its end.
+    bool run()
+    {
+        QSignalSpy done(&package, &PackageController::finished);
+        package.steuerberaterAction();
+        return package.isRunning() ? done.wait(60000) : true;
+    }
+
+    TitleAlerts alerts;
+    RecordingWorkspace workspace;
+    Settings settings;
+    ControllerTree tree;
+    RecordList<Client> clients;
+    JournalController journal;
+    PackageController package;
+};
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+class TestPackageRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { m_data.reset(new QTemporaryDir); }
+    void guards_data();
+    void guards();
+    void wholePackageAfterTheLastCopy();
+    void existingFolder_data();
+    void existingFolder();
+    void failedCopyIsNamedAndOffersNoMail();
+    void unwritableDesktop();
+    void cancel();
+    void mail_data();
+    void mail();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestPackageRun::guards_data()
+{
+    QTest::addColumn<bool>("firstSteps");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("no first entry") << false << 0 << "Hinweis!";
+    QTest::newRow("no period") << true << 1 << "Fehler!";
+}
+
+void TestPackageRun::guards()
+{
+    QFETCH(bool, firstSteps);
+    QFETCH(int, year);
+    QFETCH(QString, title);
+    Fixture f(m_data->path());
+    f.settings.setBool(EntrySettings::firstStepsDone, firstSteps);
+    f.tree.years()->setSelectionIndex(year);
+    QVERIFY(f.run());
+    QCOMPARE(f.alerts.titles(), QStringList{title});
+    QVERIFY(!QFileInfo::exists(f.package.folder()));
+    QCOMPARE(f.journal.actionKind(), unsigned(JournalController::TaxAdviser));
+}
+
+// Every file lands, and "Erfolgreich!" comes only once the (slow) copy has ended.
+void TestPackageRun::wholePackageAfterTheLastCopy()
+{
+    Fixture f(m_data->path());
+    f.package.setCopier([](const QString &source, const QString &target, QString *error) {
+        QThread::msleep(300);
+        return PackageFiles::copyFile(source, target, error);
+    });
+    QVERIFY(f.run());
+    QCOMPARE(f.alerts.titles(), QStringList({"Geduld!", "Erfolgreich!"}));
+    QCOMPARE(f.alerts.filesWhenShown, QStringList({"Rechnung (2).pdf", "Rechnung.pdf"}));
+    QCOMPARE(f.alerts.shown.last().buttons,
+             QStringList({"OK", "Anzeigen", "Als Mailanhang verschicken …"}));
+    QCOMPARE(filesIn(f.package.folder()),
+             QStringList({"Belege.csv", "Dateien", "Gewinnermittlung.pdf", "Jahresbericht.csv",
+                          "Jahresbericht.xlsx", "Jahresbericht.xml", "Kolvar.pdf", "Steuern.pdf",
+                          QString::fromUtf8("Übersicht.pdf")}));
+    for (const char *report : {"Kolvar.pdf", "Übersicht.pdf", "Steuern.pdf", "Gewinnermittlung.pdf"}) {
+        QFile pdf(f.package.folder() + "/" + QString::fromUtf8(report));
+        QVERIFY2(pdf.open(QIODevice::ReadOnly), report);
+        QVERIFY2(pdf.read(5) == "%PDF-", report);
+    }
+    QVERIFY(f.workspace.requests().isEmpty());
+}
+
+void TestPackageRun::existingFolder_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("Abbrechen") << false;
+    QTest::newRow("Ersetzen") << true;
+}
+
+void TestPackageRun::existingFolder()
+{
+    QFETCH(bool, replace);
+    const QString trash = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash";
+    QDir(trash).removeRecursively();
+    Fixture f(m_data->path());
+    const QString old = writeFile(f.package.folder() + "/Dateien/Alt.pdf", "old");
+    f.alerts.answers.insert("Hinweis!", replace ? Alerts::SecondButton : Alerts::FirstButton);
+    QVERIFY(f.run());
+    QCOMPARE(f.alerts.shown.at(1).buttons, QStringList({"Abbrechen", "Ersetzen"}));
+    if (!replace) {
+        QCOMPARE(f.alerts.titles(), QStringList({"Geduld!", "Hinweis!"}));
+        QCOMPARE(filesIn(f.package.folder()), QStringList{"Dateien"});
+        QCOMPARE(filesIn(f.package.folder() + "/Dateien"), QStringList{"Alt.pdf"});
+        return;
+    }
+    QCOMPARE(f.alerts.titles().last(), QStringLiteral("Erfolgreich!"));
+    QVERIFY(!QFileInfo::exists(old));
+    const QString trashed = trash + "/files/Kolvar Jahresberichte/Dateien/Alt.pdf";
+    QVERIFY2(QFileInfo::exists(trashed), qPrintable(trashed));
+    QDir(trash).removeRecursively();
+}
+
+void TestPackageRun::failedCopyIsNamedAndOffersNoMail()
+{
+    Fixture f(m_data->path());
+    f.package.setCopier([](const QString &, const QString &target, QString *error) {
+        *error = QStringLiteral("„%1“ konnte nicht kopiert werden.").arg(QFileInfo(target).fileName());
+        return false;
+    });
+    QVERIFY(f.run());
+    const ShownAlert last = f.alerts.shown.last();
+    QCOMPARE(last.title, QStringLiteral("Fehler!"));
+    QVERIFY(last.text.contains("Rechnung (2).pdf"));
+    QCOMPARE(last.buttons, QStringList({"OK", "Anzeigen"}));
+}
+
+void TestPackageRun::unwritableDesktop()
+{
+    Fixture f(m_data->path());
+    const QString desktop = QFileInfo(f.package.folder()).absolutePath();
+    // A file where the desktop folder should be: nothing can be made there, even as root.
+    QDir(desktop).removeRecursively();
+    writeFile(desktop, "no folder");
+    const bool ran = f.run();
+    QFile::remove(desktop);
+    QVERIFY(ran);
+    QCOMPARE(f.alerts.titles(), QStringList({"Geduld!", "Fehler!"}));
+    QVERIFY(!QFileInfo::exists(f.package.folder()));
+}
+
+void TestPackageRun::cancel()
+{
+    Fixture f(m_data->path());
+    QSignalSpy done(&f.package, &PackageController::finished);
+    f.package.steuerberaterAction();
+    QVERIFY(f.package.isRunning());
+    f.package.cancel();
+    QVERIFY(done.wait(60000));
+    QCOMPARE(f.alerts.shown.last().text,
+             QStringLiteral("Das Zusammenstellen wurde abgebrochen. Der Ordner „Kolvar "
+                            "Jahresberichte“ ist unvollständig."));
+    QVERIFY(!QFileInfo::exists(f.package.folder() + "/Belege.csv"));
+}
+
+void TestPackageRun::mail_data()
+{
+    QTest::addColumn<QString>("client");
+    QTest::addColumn<int>("exitCode"); // -1: no xdg-email
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("thunderbird") << "thunderbird.desktop" << 0 << true;
+    QTest::newRow("unknown client") << "mutt.desktop" << 0 << false;
+    QTest::newRow("no xdg-email") << "thunderbird.desktop" << -1 << false;
+    QTest::newRow("xdg-email fails") << "org.kde.kmail2.desktop" << 3 << false;
+}
+
+void TestPackageRun::mail()
+{
+    QFETCH(QString, client);
+    QFETCH(int, exitCode);
+    QFETCH(bool, prepared);
+    const QString bin = m_data->filePath("bin");
+    const QString argsFile = m_data->filePath("args");
+    writeFile(bin + "/xdg-mime", QStringLiteral("#!/bin/sh\necho %1\n").arg(client).toUtf8());
+    if (exitCode >= 0) {
+        writeFile(bin + "/xdg-email",
+                  QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
+                                 "exit %2\n").arg(argsFile).arg(exitCode).toUtf8());
+    }
+    for (const QString &tool : QDir(bin).entryList(QDir::Files))
+        QFile::setPermissions(bin + "/" + tool, QFile::ReadOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    // Only the fakes and the system's own folders: a real xdg-email must not answer.
+    qputenv("PATH", (bin + ":/usr/bin:/bin").toLocal8Bit());
+
+    Fixture f(m_data->path());
+    f.alerts.answers.insert("Erfolgreich!", Alerts::ThirdButton);
+    QSignalSpy mailed(&f.package, &PackageController::mailFinished);
+    const bool ran = f.run();
+    const bool ended = mailed.wait(60000);
+    qputenv("PATH", path);
+    QVERIFY(ran);
+    QVERIFY(ended);
+    QCOMPARE(mailed.first().first().toBool(), prepared);
+    if (prepared) {
+        QFile args(argsFile);
+        QVERIFY(args.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(args.readAll()),
+                 QStringLiteral("--body\nNivra Kolvar Anhang \n--attach\n%1\n")
+                     .arg(PackageMail::archivePath()));
+        QProcess unzip;
+        unzip.start("unzip", {"-l", PackageMail::archivePath()});
+        QVERIFY(unzip.waitForFinished());
+        const QByteArray listing = unzip.readAllStandardOutput();
+        QVERIFY(listing.contains("Kolvar Jahresberichte/Dateien/Rechnung.pdf"));
+        QVERIFY(f.workspace.requests().isEmpty());
+        return;
+    }
+    QCOMPARE(f.workspace.last().target, f.package.folder());
+    QCOMPARE(f.alerts.shown.last().text, PackageMail::fallbackText);
+}
+
+QTEST_MAIN(TestPackageRun)
+#include "tst_packagerun.moc"
