@@ -49,16 +49,6 @@ Report frame(int kind, const Input &input)
     return report;
 }
 
-// The whole HTML of a block in one item with 40 points on every side.
-Block titleBlock(const QString &html)
-{
-    Block block;
-    block.html = html;
-    block.topMargin = 40;
-    block.bottomMargin = 40;
-    return block;
-}
-
 Block block(const QString &html, double top, double bottom)
 {
     Block b;
@@ -66,6 +56,12 @@ Block block(const QString &html, double top, double bottom)
     b.topMargin = top;
     b.bottomMargin = bottom;
     return b;
+}
+
+// The whole HTML of a block in one item with 40 points on every side.
+Block titleBlock(const QString &html)
+{
+    return block(html, 40, 40);
 }
 
 Block entryBlock(const QString &html, qint64 number)
@@ -276,17 +272,12 @@ QString fileName(qint64 kind)
 
 QString exportTitleSuffix(qint64 kind)
 {
-    switch (kind) {
-    case Turnover:
-        return QStringLiteral(" | Kolvar");
-    case PeriodsOverview:
-        return QStringLiteral(" | Übersicht Abrechnungen");
-    case Taxes:
-        return QStringLiteral(" | Übersicht Steuern");
-    case ProfitDetermination:
-        return QStringLiteral(" | Gewinnermittlung");
-    }
-    return QString();
+    if (!isKind(kind))
+        return QString();
+    // The export title names the profit report without its "Grundlage".
+    return QStringLiteral(" | ")
+           + (kind == ProfitDetermination ? QStringLiteral("Gewinnermittlung")
+                                          : reportName(int(kind)));
 }
 
 QString userText(const QString &text, int limit)

@@ -5,6 +5,7 @@
 #include "entries/vatcalculation.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"
+#include "ledgers/ledgerwidgets.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
 #include "platform/binder.h"
@@ -19,38 +20,20 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
 namespace A = AllowanceLedger;
 namespace K = AllowanceKey;
 
-QString dateColumn(const Value &value)
-{
-    return LedgerText::mediumDate(value);
-}
-
-QString sumColumn(const Value &value)
-{
-    return LedgerText::amount(value.floatValue(), true);
-}
-
-void addButton(QBoxLayout *layout, const QString &text, const char *name,
-               AllowanceController *target, void (AllowanceController::*slot)())
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, target, slot);
-}
+using LedgerWidgets::addButton;
+using LedgerWidgets::amountColumn;
+using LedgerWidgets::mediumDateColumn;
 
 } // namespace
 
@@ -66,11 +49,11 @@ AllowanceController::AllowanceController(ControllerTree &controllers, Settings &
     m_openAction->setObjectName(QStringLiteral("allowanceButton"));
     connect(m_openAction, &QAction::triggered, this, &AllowanceController::openAllowanceWindow);
     m_controllers.allowances()->setColumns({
-        {K::dateCreated, tr("Datum"), Value::Kind::Date, dateColumn},
+        {K::dateCreated, tr("Datum"), Value::Kind::Date, mediumDateColumn},
         {K::titel, tr("Posten")},
         {K::duePeriod, tr("Dauer")},
-        {K::sumComplete, tr("Summe"), Value::Kind::Float, sumColumn},
-        {K::sumPerYear, tr("pro Jahr"), Value::Kind::Float, sumColumn},
+        {K::sumComplete, tr("Summe"), Value::Kind::Float, amountColumn},
+        {K::sumPerYear, tr("pro Jahr"), Value::Kind::Float, amountColumn},
         {K::creationYear, tr("Beginn")},
         {K::dueYear, tr("Ende")},
         {K::comment, tr("Kommentar")},
@@ -83,16 +66,8 @@ QWidget *AllowanceController::window()
 {
     if (m_window)
         return m_window;
-    auto *window = new QDialog(m_mainWindow);
-    window->setObjectName(QStringLiteral("allowanceWindow"));
-    window->setWindowTitle(tr("Abschreibungen und GWGs"));
-    window->resize(900, 480);
-    auto *table = new QTableView;
-    table->setObjectName(QStringLiteral("allowances"));
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    Binder::attachView(table, m_controllers.allowances());
+    QTableView *table =
+        LedgerWidgets::recordTable(QStringLiteral("allowances"), m_controllers.allowances());
     auto *buttons = new QHBoxLayout;
     addButton(buttons, tr("Ausgewählten Posten hinzufügen …"), "openAllowanceAddSheet", this,
               &AllowanceController::openAllowanceAddSheet);
@@ -105,21 +80,14 @@ QWidget *AllowanceController::window()
               &AllowanceController::printAllowances);
     addButton(buttons, tr("CSV Export …"), "exportAllowances", this,
               &AllowanceController::exportAllowances);
-    auto *layout = new QVBoxLayout(window);
-    layout->addWidget(table, 1);
-    layout->addLayout(buttons);
-    m_window = window;
-    return window;
+    m_window = LedgerWidgets::tableWindow(m_mainWindow, QStringLiteral("allowanceWindow"),
+                                          tr("Abschreibungen und GWGs"), table, buttons);
+    return m_window;
 }
 
 void AllowanceController::openAllowanceWindow()
 {
-    QWidget *w = window();
-    w->show();
-    if (const QScreen *screen = w->screen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
-    w->raise();
-    w->activateWindow();
+    LedgerWidgets::present(window());
 }
 
 void AllowanceController::openAllowanceAddSheet()

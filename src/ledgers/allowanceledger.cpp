@@ -179,102 +179,56 @@ ItemPtr createNewItemFromAllowance(Thelist &period, const Allowance &asset, cons
 
 namespace {
 
-// An asset from an older database may lack an amount: its cell stays empty.
-QString assetAmount(const Value &stored)
-{
-    if (stored.isNull())
-        return QString();
-    const float value = float(stored.floatValue());
-    return LedgerText::amount(value, value > 1000);
-}
-
 QString vatAmount(const Value &stored)
 {
     const float value = float(stored.floatValue());
     return value > 0 ? LedgerText::amount(value, value >= 1000) : QString();
 }
 
-QString assetTable(const QString &number, const QString &date, const QString &title,
-                   const QString &comment, const QString &perYear, const QString &vat,
-                   const QString &begin, const QString &end, const QString &period,
-                   const QString &total, bool header)
-{
-    using LedgerPrint::cell;
-    return LedgerPrint::table(
-        cell(24, "right", nullptr, QStringLiteral("<b>%1</b>").arg(number)) +
-            cell(4, "left", nullptr, QString()) + cell(36, "left", "HelveticaNeue-Light", date) +
-            cell(454, "left", "HelveticaNeue",
-                 QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>%3")
-                     .arg(title, comment, header ? QStringLiteral("&nbsp;") : QString())) +
-            cell(54, "right", nullptr,
-                 QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>").arg(perYear, vat)) +
-            cell(6, "left", nullptr, QString()) +
-            cell(24, "left", "HelveticaNeue-Light", begin) + cell(38, "left", nullptr, end),
-        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
-            cell(36, "left", nullptr, QString()) + cell(454, "left", nullptr, period) +
-            cell(94, "right", nullptr, total) + cell(6, "left", nullptr, QString()) +
-            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()),
-        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
-            cell(36, "left", nullptr, QString()) +
-            cell(454, "left", "HelveticaNeue-Light", QString()) +
-            cell(54, "right", "HelveticaNeue-Light", QString()) +
-            cell(6, "left", "HelveticaNeue-Light", QString()) +
-            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()));
-}
-
 } // namespace
 
 QString headHtml(const QString &company, const QString &taxID, const QDate &today)
 {
-    return LedgerPrint::tabSourceView +
-           QStringLiteral("<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">%1</span></h2>"
-                          "<h3><small>Steuernummer: %2</small></h3><small><span "
-                          "style=\"font-family: 'HelveticaNeue-Light';\">Datum: %3</span></small>"
-                          "<br><br><br><br><h3><b>Abschreibungen und GWGs</b></h3></font>")
-               .arg(company.toHtmlEscaped(), taxID.toHtmlEscaped(), LedgerText::mediumDate(today));
+    return LedgerPrint::headHtml(company, taxID, today,
+                                 QStringLiteral("Abschreibungen und GWGs"));
 }
 
 QString columnHeaderHtml()
 {
-    return assetTable(QStringLiteral("Nr."), QStringLiteral("Datum"), QStringLiteral("Posten"),
-                      QStringLiteral("Kommentar"), QStringLiteral("pro Jahr"),
-                      QStringLiteral("Steuern"), QStringLiteral("Beginn"), QStringLiteral("Ende"),
-                      QStringLiteral("Dauer"), QStringLiteral("Summe"), true);
+    return LedgerPrint::listRowTable({QStringLiteral("Nr."), QStringLiteral("Datum"),
+                                      QStringLiteral("Posten"), QStringLiteral("Kommentar"),
+                                      QStringLiteral("pro Jahr"), QStringLiteral("Steuern"),
+                                      QStringLiteral("Beginn"), QStringLiteral("Ende"), QString(),
+                                      QStringLiteral("Dauer"), QStringLiteral("Summe"), QString(),
+                                      QString()},
+                                     true);
 }
 
 QString assetHtml(const Allowance &asset, qint64 number, bool unshortened)
 {
-    return assetTable(QString::number(number), LedgerText::shortDate(asset.value(K::dateCreated)),
-                      LedgerText::printText(asset.text(K::titel), 79, unshortened),
-                      LedgerText::printText(asset.text(K::comment), 89, unshortened),
-                      assetAmount(asset.value(K::sumPerYear)),
-                      vatAmount(asset.value(K::taxAmount)),
-                      asset.text(K::creationYear).toHtmlEscaped(),
-                      asset.text(K::dueYear).toHtmlEscaped(),
-                      asset.text(K::duePeriod).toHtmlEscaped(),
-                      assetAmount(asset.value(K::sumComplete)), false);
+    return LedgerPrint::listRowTable(
+        {QString::number(number), LedgerText::shortDate(asset.value(K::dateCreated)),
+         LedgerText::printText(asset.text(K::titel), 79, unshortened),
+         LedgerText::printText(asset.text(K::comment), 89, unshortened),
+         LedgerText::storedAmount(asset.value(K::sumPerYear)), vatAmount(asset.value(K::taxAmount)),
+         asset.text(K::creationYear).toHtmlEscaped(), asset.text(K::dueYear).toHtmlEscaped(),
+         QString(), asset.text(K::duePeriod).toHtmlEscaped(),
+         LedgerText::storedAmount(asset.value(K::sumComplete)), QString(), QString()},
+        false);
 }
 
 LedgerPrint::Report report(const QList<RecordPtr> &assets, const Settings &settings,
                            const QDate &today)
 {
-    using LedgerPrint::Block;
     const QString company = settings.stringForKey(CashBookLedger::Keys::company);
     const bool unshortened = settings.boolForKey(CashBookLedger::Keys::unshortened);
     LedgerPrint::Report report;
     report.items = LedgerPrint::printItemArrayWithTitle(
         headHtml(company, settings.stringForKey(CashBookLedger::Keys::taxID), today));
-    report.items.append(LedgerPrint::block(columnHeaderHtml(), Block::ColumnHeader));
-    report.items.append(LedgerPrint::block(LedgerPrint::separatorHtml(), Block::Separator));
-    qint64 number = 0;
-    for (const RecordPtr &record : assets) {
-        const auto *asset = dynamic_cast<const Allowance *>(record.get());
-        if (!asset)
-            continue;
-        ++number;
-        report.items.append(LedgerPrint::block(assetHtml(*asset, number, unshortened),
-                                               number % 2 == 0 ? Block::EvenRow : Block::OddRow));
-    }
+    LedgerPrint::appendRows<Allowance>(report.items, columnHeaderHtml(), assets,
+                                       [unshortened](const Allowance &asset, qint64 number) {
+                                           return assetHtml(asset, number, unshortened);
+                                       });
     report.footer =
         QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  %1  |  Abschreibungen und GWGs")
             .arg(company);
@@ -294,12 +248,12 @@ QString csvText(const QList<RecordPtr> &assets)
         read.read(*record);
         appendCsvField(text, LedgerText::mediumDate(read[Bought]));
         appendCsvField(text, read[Title].toString());
-        appendCsvField(text, assetAmount(read[Total]));
+        appendCsvField(text, LedgerText::storedAmount(read[Total]));
         appendCsvField(text, vatAmount(read[Vat]));
         appendCsvField(text, read[Period].toString());
         appendCsvField(text, read[Begin].toString());
         appendCsvField(text, read[End].toString());
-        appendCsvField(text, assetAmount(read[PerYear]));
+        appendCsvField(text, LedgerText::storedAmount(read[PerYear]));
         appendCsvField(text, read[Comment].toString());
         text += QLatin1Char('\n');
     }

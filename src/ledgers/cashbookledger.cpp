@@ -179,15 +179,12 @@ QString headHtml(const Cashbook &book, const QString &company, const QString &ta
                  const QDate &today, const QString &currency)
 {
     const float balance = float(book.floatValue(CashbookKey::kassenbestand));
-    return LedgerPrint::tabSourceView +
-           QStringLiteral("<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">%1</span></h2>"
-                          "<h3><small>Steuernummer: %2</small></h3><small><span "
-                          "style=\"font-family: 'HelveticaNeue-Light';\">Datum: %3</span></small>"
-                          "<br><br><br><br><h3><b>Kassenbuch %4</b></h3><span style=\"font-family: "
-                          "'HelveticaNeue-Thin';\">Kassenbestand: %5 %6</span></font>")
-               .arg(company.toHtmlEscaped(), taxID.toHtmlEscaped(), LedgerText::mediumDate(today),
-                    book.text(CashbookKey::title).toHtmlEscaped(),
-                    LedgerText::amount(balance, balance >= 1000), currency);
+    return LedgerPrint::headHtml(
+        company, taxID, today,
+        QStringLiteral("Kassenbuch ") + book.text(CashbookKey::title).toHtmlEscaped(),
+        QStringLiteral("<span style=\"font-family: 'HelveticaNeue-Thin';\">Kassenbestand: %1 "
+                       "%2</span>")
+            .arg(LedgerText::amount(balance, balance >= 1000), currency));
 }
 
 namespace {
@@ -274,26 +271,18 @@ LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries
                            const Settings &settings, const QDate &today,
                            const QString &currency)
 {
-    using LedgerPrint::Block;
     const QString company = settings.stringForKey(Keys::company);
     const bool unshortened = settings.boolForKey(Keys::unshortened);
     LedgerPrint::Report report;
     report.items = LedgerPrint::printItemArrayWithTitle(
         headHtml(book, company, settings.stringForKey(Keys::taxID), today, currency));
     report.items.reserve(entries.size() + 3);
-    report.items.append(LedgerPrint::block(columnHeaderHtml(), Block::ColumnHeader));
-    report.items.append(LedgerPrint::block(LedgerPrint::separatorHtml(), Block::Separator));
     double bestand = 0;
-    qint64 number = 0;
-    for (const RecordPtr &record : entries) {
-        const auto *item = dynamic_cast<const CashBookItem *>(record.get());
-        if (!item)
-            continue;
-        ++number;
-        report.items.append(
-            LedgerPrint::block(itemHTMLStringFromItem(*item, number, bestand, unshortened),
-                               number % 2 == 0 ? Block::EvenRow : Block::OddRow));
-    }
+    LedgerPrint::appendRows<CashBookItem>(
+        report.items, columnHeaderHtml(), entries,
+        [&bestand, unshortened](const CashBookItem &item, qint64 number) {
+            return itemHTMLStringFromItem(item, number, bestand, unshortened);
+        });
     report.footer = QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  %1  |  Kassenbuch  |  %2")
                         .arg(company, book.text(CashbookKey::title));
     return report;

@@ -3,6 +3,7 @@
 #include "app/controllertree.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"
+#include "ledgers/ledgerwidgets.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
 #include "platform/binder.h"
@@ -18,37 +19,19 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
 namespace I = InventoryLedger;
 namespace K = InventoryItemKey;
 
-QString dateColumn(const Value &value)
-{
-    return LedgerText::mediumDate(value);
-}
-
-QString sumColumn(const Value &value)
-{
-    return LedgerText::amount(value.floatValue(), true);
-}
-
-void addButton(QBoxLayout *layout, const QString &text, const char *name,
-               InventoryController *target, void (InventoryController::*slot)())
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, target, slot);
-}
+using LedgerWidgets::addButton;
+using LedgerWidgets::amountColumn;
+using LedgerWidgets::mediumDateColumn;
 
 } // namespace
 
@@ -63,11 +46,11 @@ InventoryController::InventoryController(ControllerTree &controllers, Settings &
     m_openAction->setObjectName(QStringLiteral("inventoryButton"));
     connect(m_openAction, &QAction::triggered, this, &InventoryController::showInventoryWindow);
     m_controllers.inventorys()->setColumns({
-        {K::date, tr("Datum"), Value::Kind::Date, dateColumn},
+        {K::date, tr("Datum"), Value::Kind::Date, mediumDateColumn},
         {K::title, tr("Gegenstand"), Value::Kind::Text, {}, true},
         {K::category, tr("Kategorie"), Value::Kind::Text, {}, true},
-        {K::brutto, tr("Brutto"), Value::Kind::Float, sumColumn},
-        {K::netto, tr("Netto"), Value::Kind::Float, sumColumn},
+        {K::brutto, tr("Brutto"), Value::Kind::Float, amountColumn},
+        {K::netto, tr("Netto"), Value::Kind::Float, amountColumn},
         {K::comment, tr("Kommentar"), Value::Kind::Text, {}, true},
     });
     QTimer::singleShot(suggestionsDelay, this, &InventoryController::loadSuggestionsNF);
@@ -84,16 +67,8 @@ QWidget *InventoryController::window()
 {
     if (m_window)
         return m_window;
-    auto *window = new QDialog(m_mainWindow);
-    window->setObjectName(QStringLiteral("inventoryWindow"));
-    window->setWindowTitle(tr("Inventar"));
-    window->resize(900, 480);
-    auto *table = new QTableView;
-    table->setObjectName(QStringLiteral("inventorys"));
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->horizontalHeader()->setStretchLastSection(true);
-    table->verticalHeader()->hide();
-    Binder::attachView(table, m_controllers.inventorys());
+    QTableView *table =
+        LedgerWidgets::recordTable(QStringLiteral("inventorys"), m_controllers.inventorys());
     auto *buttons = new QHBoxLayout;
     addButton(buttons, tr("Ausgewählten Posten übernehmen …"), "openItemAddWindow", this,
               &InventoryController::openItemAddWindow);
@@ -105,21 +80,14 @@ QWidget *InventoryController::window()
               &InventoryController::printInventory);
     addButton(buttons, tr("CSV Export …"), "exportInventory", this,
               &InventoryController::exportInventory);
-    auto *layout = new QVBoxLayout(window);
-    layout->addWidget(table, 1);
-    layout->addLayout(buttons);
-    m_window = window;
-    return window;
+    m_window = LedgerWidgets::tableWindow(m_mainWindow, QStringLiteral("inventoryWindow"),
+                                          tr("Inventar"), table, buttons);
+    return m_window;
 }
 
 void InventoryController::showInventoryWindow()
 {
-    QWidget *w = window();
-    w->show();
-    if (const QScreen *screen = w->screen())
-        w->move(screen->availableGeometry().center() - w->rect().center());
-    w->raise();
-    w->activateWindow();
+    LedgerWidgets::present(window());
 }
 
 QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, QComboBox **combo,

@@ -57,93 +57,47 @@ QString ageText(const QDateTime &bought, const QDateTime &now)
     return years > 1 ? QStringLiteral("%1 Jahre").arg(years) : QStringLiteral("1 Jahr");
 }
 
-namespace {
-
-// An item from an older database may lack a price: its cell stays empty.
-QString itemAmount(const Value &stored)
-{
-    if (stored.isNull())
-        return QString();
-    const float value = float(stored.floatValue());
-    return LedgerText::amount(value, value > 1000);
-}
-
-QString itemTable(const QStringList &c, bool header)
-{
-    using LedgerPrint::cell;
-    return LedgerPrint::table(
-        cell(24, "right", nullptr, QStringLiteral("<b>%1</b>").arg(c[0])) +
-            cell(4, "left", nullptr, QString()) + cell(36, "left", "HelveticaNeue-Light", c[1]) +
-            cell(454, "left", "HelveticaNeue",
-                 QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>%3")
-                     .arg(c[2], c[3], header ? QString() : QStringLiteral("&nbsp;"))) +
-            cell(54, "right", nullptr, QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>").arg(c[4], c[5])) +
-            cell(6, "left", nullptr, QString()) + cell(24, "left", "HelveticaNeue-Light", c[6]) +
-            cell(38, "left", nullptr, c[7]),
-        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
-            cell(36, "left", nullptr, c[8]) + cell(454, "left", nullptr, c[9]) +
-            cell(94, "right", nullptr, c[10]) + cell(6, "left", nullptr, QString()) +
-            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()),
-        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
-            cell(36, "left", nullptr, QString()) + cell(454, "left", "HelveticaNeue-Light", c[11]) +
-            cell(54, "right", "HelveticaNeue-Light", c[12]) +
-            cell(6, "left", "HelveticaNeue-Light", QString()) +
-            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()));
-}
-
-} // namespace
-
 QString headHtml(const QString &company, const QString &taxID, const QDate &today)
 {
-    return LedgerPrint::tabSourceView +
-           QStringLiteral("<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">%1</span></h2>"
-                          "<h3><small>Steuernummer: %2</small></h3><small><span "
-                          "style=\"font-family: 'HelveticaNeue-Light';\">Datum: %3</span></small>"
-                          "<br><br><br><br><h3><b>Inventar</b></h3></font>")
-               .arg(company.toHtmlEscaped(), taxID.toHtmlEscaped(), LedgerText::mediumDate(today));
+    return LedgerPrint::headHtml(company, taxID, today, QStringLiteral("Inventar"));
 }
 
 QString columnHeaderHtml()
 {
-    return itemTable({QStringLiteral("Nr."), QStringLiteral("Alter"), QStringLiteral("Gegenstand"),
-                      QStringLiteral("Kommentar"), QStringLiteral("Brutto"), QString(),
-                      QStringLiteral("Netto"), QString(), QString(), QStringLiteral("Kategorie"),
-                      QString(), QString(), QString()},
-                     true);
+    return LedgerPrint::listRowTable({QStringLiteral("Nr."), QStringLiteral("Alter"),
+                                      QStringLiteral("Gegenstand"), QStringLiteral("Kommentar"),
+                                      QStringLiteral("Brutto"), QString(), QStringLiteral("Netto"),
+                                      QString(), QString(), QStringLiteral("Kategorie"), QString(),
+                                      QString(), QString()},
+                                     false);
 }
 
 QString itemHtml(const InventoryItem &item, qint64 number, const QDateTime &now, bool unshortened)
 {
-    return itemTable({QString::number(number), ageText(item.value(K::date).toDateTime(), now),
-                      LedgerText::printText(item.text(K::title), 79, unshortened),
-                      LedgerText::printText(item.text(K::comment), 89, unshortened),
-                      itemAmount(item.value(K::brutto)), QString(),
-                      itemAmount(item.value(K::netto)), QString(), QString(),
-                      LedgerText::printText(item.text(K::category), 79, unshortened), QString(),
-                      QString(), QString()},
-                     false);
+    return LedgerPrint::listRowTable(
+        {QString::number(number), ageText(item.value(K::date).toDateTime(), now),
+         LedgerText::printText(item.text(K::title), 79, unshortened),
+         LedgerText::printText(item.text(K::comment), 89, unshortened),
+         LedgerText::storedAmount(item.value(K::brutto)), QString(),
+         LedgerText::storedAmount(item.value(K::netto)), QString(), QString(),
+         LedgerText::printText(item.text(K::category), 79, unshortened), QString(), QString(),
+         QString()},
+        true);
 }
 
 LedgerPrint::Report report(const QList<RecordPtr> &items, const Settings &settings,
                            const QDateTime &now)
 {
-    using LedgerPrint::Block;
     const QString company = settings.stringForKey(CashBookLedger::Keys::company);
     const bool unshortened = settings.boolForKey(CashBookLedger::Keys::unshortened);
     LedgerPrint::Report report;
     report.items = LedgerPrint::printItemArrayWithTitle(headHtml(
         company, settings.stringForKey(CashBookLedger::Keys::taxID), now.toLocalTime().date()));
-    report.items.append(LedgerPrint::block(columnHeaderHtml(), Block::ColumnHeader));
-    report.items.append(LedgerPrint::block(LedgerPrint::separatorHtml(), Block::Separator));
-    qint64 number = 0;
-    for (const RecordPtr &record : items) {
-        const auto *item = dynamic_cast<const InventoryItem *>(record.get());
-        if (!item)
-            continue;
-        ++number;
-        report.items.append(LedgerPrint::block(itemHtml(*item, number, now, unshortened),
-                                               number % 2 == 0 ? Block::EvenRow : Block::OddRow));
-    }
+    LedgerPrint::appendRows<InventoryItem>(
+        report.items, columnHeaderHtml(), items,
+        [&now, unshortened](const InventoryItem &item, qint64 number) {
+            return itemHtml(item, number, now, unshortened);
+        });
     report.footer =
         QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  %1  |  Inventar").arg(company);
     return report;
@@ -157,8 +111,8 @@ QString csvText(const QList<RecordPtr> &items)
         const Record &item = *record;
         LedgerText::appendCsvField(text, LedgerText::mediumDate(item.value(K::date)));
         LedgerText::appendCsvField(text, item.text(K::title));
-        LedgerText::appendCsvField(text, itemAmount(item.value(K::brutto)));
-        LedgerText::appendCsvField(text, itemAmount(item.value(K::netto)));
+        LedgerText::appendCsvField(text, LedgerText::storedAmount(item.value(K::brutto)));
+        LedgerText::appendCsvField(text, LedgerText::storedAmount(item.value(K::netto)));
         LedgerText::appendCsvField(text, item.text(K::category));
         LedgerText::appendCsvField(text, item.text(K::comment));
         text += QLatin1Char('\n');

@@ -4,6 +4,7 @@
 #include "ledgers/cashbookledger.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"
+#include "ledgers/ledgerwidgets.h"
 #include "model/cashbookitem.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
@@ -20,12 +21,10 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -45,27 +44,7 @@ QString sumColumn(const Value &value)
     return sum == 0 ? QString() : LedgerText::amount(sum, true);
 }
 
-QString balanceColumn(const Value &value)
-{
-    return LedgerText::amount(value.floatValue(), true);
-}
-
-QPushButton *addButton(QBoxLayout *layout, const QString &text, const char *name, QObject *target,
-                       void (KassenbuchController::*slot)())
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QString::fromLatin1(name));
-    layout->addWidget(button);
-    QObject::connect(button, &QPushButton::clicked, static_cast<KassenbuchController *>(target),
-                     slot);
-    return button;
-}
-
-void centre(QWidget *window)
-{
-    if (const QScreen *screen = window->screen())
-        window->move(screen->availableGeometry().center() - window->rect().center());
-}
+using LedgerWidgets::addButton;
 
 } // namespace
 
@@ -93,7 +72,7 @@ KassenbuchController::KassenbuchController(ControllerTree &controllers, Settings
         {K::konto, tr("Konto")},
         {K::sumEinnahme, tr("Einnahme"), Value::Kind::Float, sumColumn},
         {K::sumAusgabe, tr("Ausgabe"), Value::Kind::Float, sumColumn},
-        {K::kassenbestand, tr("Kasse"), Value::Kind::Float, balanceColumn},
+        {K::kassenbestand, tr("Kasse"), Value::Kind::Float, LedgerWidgets::amountColumn},
     });
 }
 
@@ -111,12 +90,8 @@ QWidget *KassenbuchController::window()
     books->setObjectName(QStringLiteral("cashBooks"));
     books->setMaximumWidth(200);
     Binder::attachView(books, m_controllers.cashBooks());
-    auto *entries = new QTableView;
-    entries->setObjectName(QStringLiteral("cashBookItems"));
-    entries->setSelectionBehavior(QAbstractItemView::SelectRows);
-    entries->horizontalHeader()->setStretchLastSection(true);
-    entries->verticalHeader()->hide();
-    Binder::attachView(entries, m_controllers.cashBookItems());
+    QTableView *entries =
+        LedgerWidgets::recordTable(QStringLiteral("cashBookItems"), m_controllers.cashBookItems());
     auto *lists = new QHBoxLayout;
     lists->addWidget(books);
     lists->addWidget(entries, 1);
@@ -159,11 +134,7 @@ CashbookPtr KassenbuchController::selectedBook() const
 
 void KassenbuchController::openKassenbuch()
 {
-    QWidget *w = window();
-    w->show();
-    centre(w);
-    w->raise();
-    w->activateWindow();
+    LedgerWidgets::present(window());
 }
 
 void KassenbuchController::openAddCashBookItem()

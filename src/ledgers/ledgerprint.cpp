@@ -2,6 +2,7 @@
 
 #include "print/printerdocument.h"
 #include "print/printertextview.h"
+#include "ledgers/ledgertext.h"
 #include "statement/reportitems.h"
 
 #include <QTextCharFormat>
@@ -63,6 +64,42 @@ QString table(const QString &row1, const QString &row2, const QString &row3)
                           "cellpadding=\"1\" cellspacing=\"0\"><tr>") +
            row1 + QStringLiteral("</tr><tr>") + row2 + QStringLiteral("</tr><tr>") + row3 +
            QStringLiteral("</tr></table>");
+}
+
+QString listRowTable(const QStringList &c, bool spaceAfterComment)
+{
+    return table(
+        cell(24, "right", nullptr, QStringLiteral("<b>%1</b>").arg(c[0])) +
+            cell(4, "left", nullptr, QString()) + cell(36, "left", "HelveticaNeue-Light", c[1]) +
+            cell(454, "left", "HelveticaNeue",
+                 QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>%3")
+                     .arg(c[2], c[3], spaceAfterComment ? QStringLiteral("&nbsp;") : QString())) +
+            cell(54, "right", nullptr,
+                 QStringLiteral("<b>%1</b><br><span style=\"font-size: 6px;\">%2</span>")
+                     .arg(c[4], c[5])) +
+            cell(6, "left", nullptr, QString()) + cell(24, "left", "HelveticaNeue-Light", c[6]) +
+            cell(38, "left", nullptr, c[7]),
+        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
+            cell(36, "left", nullptr, c[8]) + cell(454, "left", nullptr, c[9]) +
+            cell(94, "right", nullptr, c[10]) + cell(6, "left", nullptr, QString()) +
+            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()),
+        cell(24, "right", nullptr, QString()) + cell(4, "left", nullptr, QString()) +
+            cell(36, "left", nullptr, QString()) + cell(454, "left", "HelveticaNeue-Light", c[11]) +
+            cell(54, "right", "HelveticaNeue-Light", c[12]) +
+            cell(6, "left", "HelveticaNeue-Light", QString()) +
+            cell(16, "left", nullptr, QString()) + cell(8, "right", nullptr, QString()));
+}
+
+QString headHtml(const QString &company, const QString &taxID, const QDate &today,
+                 const QString &titleHtml, const QString &after)
+{
+    return tabSourceView +
+           QStringLiteral("<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">%1</span></h2>"
+                          "<h3><small>Steuernummer: %2</small></h3><small><span "
+                          "style=\"font-family: 'HelveticaNeue-Light';\">Datum: %3</span></small>"
+                          "<br><br><br><br><h3><b>")
+               .arg(company.toHtmlEscaped(), taxID.toHtmlEscaped(), LedgerText::mediumDate(today)) +
+           titleHtml + QStringLiteral("</b></h3>") + after + QStringLiteral("</font>");
 }
 
 PrinterItems printItemArrayWithTitle(const QString &html)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/record.h"
 #include "print/printeritem.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QStringList>
 #include <QString>
 #include <memory>
 
@@ -23,6 +26,16 @@ QString cell(int width, const char *align, const char *font, const QString &cont
 // The table of a row block around its three rows of cells.
 QString table(const QString &row1, const QString &row2, const QString &row3);
 
+// The row table of the asset and inventory lists, thirteen cells: number, date, title,
+// comment, amount, its note, begin, end (first row); date, description, total (second row);
+// two light cells (third row). `spaceAfterComment` puts a non-breaking space after the comment.
+QString listRowTable(const QStringList &cells, bool spaceAfterComment);
+
+// The head of a list: company, tax number, today's date and the list's title (HTML), then
+// `after` (HTML) before the font element closes.
+QString headHtml(const QString &company, const QString &taxID, const QDate &today,
+                 const QString &titleHtml, const QString &after = QString());
+
 // The list of blocks a print starts with: the head, margins 40 left, right and top, 80 below.
 PrinterItems printItemArrayWithTitle(const QString &html);
 
@@ -30,6 +43,25 @@ PrinterItems printItemArrayWithTitle(const QString &html);
 enum class Block { ColumnHeader, Separator, OddRow, EvenRow };
 // One block of the list, its margins, inset and shading by its kind.
 PrinterItemPtr block(const QString &html, Block kind);
+
+// Appends the column header, the rule and one row block per record of type T (others are
+// skipped), numbered from 1, every second one shaded.
+template <typename T, typename RowHtml>
+void appendRows(PrinterItems &items, const QString &columnHeaderHtml,
+                const QList<RecordPtr> &records, RowHtml rowHtml)
+{
+    items.append(block(columnHeaderHtml, Block::ColumnHeader));
+    items.append(block(separatorHtml(), Block::Separator));
+    qint64 number = 0;
+    for (const RecordPtr &record : records) {
+        const auto *row = dynamic_cast<const T *>(record.get());
+        if (!row)
+            continue;
+        ++number;
+        items.append(
+            block(rowHtml(*row, number), number % 2 == 0 ? Block::EvenRow : Block::OddRow));
+    }
+}
 
 // A whole list ready to print: its blocks and the text of its page footer (with the page
 // variables still in it).

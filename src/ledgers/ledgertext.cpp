@@ -39,6 +39,14 @@ void KeyReader::read(const Record &record)
     }
 }
 
+QString storedAmount(const Value &stored)
+{
+    if (stored.isNull())
+        return QString();
+    const float value = float(stored.floatValue());
+    return amount(value, value > 1000);
+}
+
 QString amount(double value, bool grouped)
 {
     if (std::isnan(value))

@@ -34,6 +34,9 @@ private:
 // ("1.234,56") or plain ("999,99"). Cents are rounded half away from zero from the double value,
 // so a float amount prints as it reads; infinities and NaN print as "∞", "-∞" and "NaN".
 QString amount(double value, bool grouped);
+// A stored list amount, grouped above 1000; empty for a record from an older database that lacks
+// the amount.
+QString storedAmount(const Value &stored);
 
 // The calendar day of a stored date in local time; invalid for a value that is no date.
 QDate localDay(const Value &date);

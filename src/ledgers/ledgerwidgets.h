@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ledgers/ledgertext.h"
+#include "platform/binder.h"
+#include "platform/value.h"
+
+#include <QAbstractItemView>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QHeaderView>
+#include <QObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWidget>
+
+class ListController;
+
+// Widgets and column texts the side-ledger windows build the same way.
+namespace LedgerWidgets {
+
+// A date column with the month spelt out.
+inline QString mediumDateColumn(const Value &value)
+{
+    return LedgerText::mediumDate(value);
+}
+
+// A grouped amount column; zero shows as "0,00".
+inline QString amountColumn(const Value &value)
+{
+    return LedgerText::amount(value.floatValue(), true);
+}
+
+// A button at the end of the row that calls the slot on click; tests find it by its name.
+template<typename Target>
+QPushButton *addButton(QBoxLayout *layout, const QString &text, const char *name, Target *target,
+                       void (Target::*slot)())
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QString::fromLatin1(name));
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, target, slot);
+    return button;
+}
+
+// A table of whole-row selection bound to the controller's records.
+inline QTableView *recordTable(const QString &name, ListController *controller)
+{
+    auto *table = new QTableView;
+    table->setObjectName(name);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->verticalHeader()->hide();
+    Binder::attachView(table, controller);
+    return table;
+}
+
+// A ledger's window: the table above its row of buttons.
+inline QDialog *tableWindow(QWidget *parent, const QString &name, const QString &title,
+                            QTableView *table, QBoxLayout *buttons)
+{
+    auto *window = new QDialog(parent);
+    window->setObjectName(name);
+    window->setWindowTitle(title);
+    window->resize(900, 480);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(table, 1);
+    layout->addLayout(buttons);
+    return window;
+}
+
+// Moves the window to the middle of the screen it is on.
+inline void centre(QWidget *window)
+{
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
+
+// Shows the window centred and in front.
+inline void present(QWidget *window)
+{
+    window->show();
+    centre(window);
+    window->raise();
+    window->activateWindow();
+}
+
+} // namespace LedgerWidgets
