@@ -12,6 +12,7 @@
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
+#include "reports/reportsfeature.h"
 #include "shell/mainwindow.h"
 #include "shell/shellinstall.h"
 #include "statement/statementcontroller.h"
@@ -68,6 +69,7 @@ int main(int argc, char *argv[])
     installExportFeature(window, delegate, *entries, statement);
     installJournalFeature(window, delegate.controllers(), settings);
     installAttachmentsFeature(window, delegate, *entries);
+    installReportsFeature(window, delegate.controllers(), settings);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

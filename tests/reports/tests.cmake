@@ -1,0 +1,1 @@
+kolvar_add_test(reports customreport)
