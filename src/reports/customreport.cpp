@@ -63,6 +63,16 @@ QDate earliestDate(const QList<ItemPtr> &entries)
 
 QString folded(const QString &text)
 {
+    // Most titles are plain ASCII: no accents to take off.
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return text.toLower();
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString out;
     out.reserve(decomposed.size());
@@ -75,22 +85,37 @@ QString folded(const QString &text)
 
 bool Filter::accepts(const Item &item) const
 {
+    Filter prepared = *this;
+    prepared.account = folded(account);
+    prepared.category = folded(category);
+    prepared.searchString = folded(searchString);
+    prepared.prepareRange();
+    return prepared.acceptsFolded(item);
+}
+
+void Filter::prepareRange()
+{
+    m_from = QDateTime(begin, QTime(0, 0)).toMSecsSinceEpoch();
+    m_to = QDateTime(end, QTime(23, 59, 59, 999)).toMSecsSinceEpoch();
+}
+
+bool Filter::acceptsFolded(const Item &item) const
+{
     const Properties &p = item.properties();
     const QDateTime date = p.date(ItemKey::date);
     if (!date.isValid())
         return false;
     // Whole days in local time: the end day's last second is still in.
-    const QDateTime from(begin, QTime(0, 0));
-    const QDateTime to(end, QTime(23, 59, 59, 999));
-    if (date < from || date > to)
+    const qint64 at = date.toMSecsSinceEpoch();
+    if (at < m_from || at > m_to)
         return false;
-    if (filterAccount && !account.isEmpty() && folded(p.text(ItemKey::account)) != folded(account))
+    if (filterAccount && !account.isEmpty() && folded(p.text(ItemKey::account)) != account)
         return false;
     if (filterCategory && !category.isEmpty()
-        && folded(p.text(ItemKey::group)) != folded(category))
+        && folded(p.text(ItemKey::group)) != category)
         return false;
     if (filterCustom && !searchString.isEmpty()
-        && !folded(p.text(ItemKey::comment)).contains(folded(searchString)))
+        && !folded(p.text(ItemKey::comment)).contains(searchString))
         return false;
     return true;
 }
@@ -100,8 +125,14 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
     QList<ItemPtr> out;
     if (!filter.begin.isValid() || !filter.end.isValid() || filter.begin > filter.end)
         return out;
+    // The values are folded once, not once per entry.
+    Filter prepared = filter;
+    prepared.account = folded(filter.account);
+    prepared.category = folded(filter.category);
+    prepared.searchString = folded(filter.searchString);
+    prepared.prepareRange();
     for (const ItemPtr &item : entries) {
-        if (item && filter.accepts(*item))
+        if (item && prepared.acceptsFolded(*item))
             out.append(item);
     }
     return out;
