@@ -1,7 +1,8 @@
 // The year journal on a synthetic year of 10,000 and of 100,000 entries in twelve periods (50
 // accounts, tax tags 0 to 5, umlauts in the texts, every tenth entry unpaid): each year report
 // and each year export format, how each grows from 10,000 to 100,000 entries, each year format
-// against the same format of one period holding the same 100,000 entries, and the peak memory.
+// against the same format of one period holding the same 100,000 entries, the custom reports
+// over the same entries spread across ten years, and the peak memory.
 #include "app/exchangearchives.h"
 #include "export/periodexport.h"
 #include "journal/reportrendering.h"
@@ -14,6 +15,7 @@
 #include "model/thelist.h"
 #include "model/year.h"
 #include "platform/settings.h"
+#include "reports/customreport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -35,6 +37,7 @@ struct Books
     QList<ThelistPtr> periods;
     QList<AccountPtr> accounts;
     ThelistPtr onePeriod; // the same entries in one period
+    QList<YearPtr> tenYears; // the same entries spread over ten years for the custom reports
 };
 
 Books makeBooks(int entries)
@@ -93,6 +96,20 @@ Books makeBooks(int entries)
     books.year = std::make_shared<Year>();
     books.year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
     books.year->setThelists(makeList<Thelist>(books.periods));
+    for (int y = 0; y < 10; ++y) {
+        QList<ThelistPtr> periods;
+        for (int m = 0; m < 12; ++m) {
+            QList<ItemPtr> items;
+            for (qsizetype i = y; i < perPeriod[m].size(); i += 10)
+                items << perPeriod[m].at(i);
+            auto period = std::make_shared<Thelist>();
+            period->setItems(makeList<Item>(items));
+            periods << period;
+        }
+        auto year = std::make_shared<Year>();
+        year->setThelists(makeList<Thelist>(periods));
+        books.tenYears << year;
+    }
     books.onePeriod = std::make_shared<Thelist>();
     books.onePeriod->setItems(makeList<Item>(all));
     // The period's table shows its entries by date, as the year's files take them.
@@ -193,7 +210,40 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
         };
     };
+    // The custom reports over ten years: gather, filter by dates, account and comment, totals.
+    const auto customFilter = [](const Books &b) {
+        CustomReport::Filter filter;
+        filter.begin = QDate(2015, 1, 1);
+        filter.end = QDate(2015, 12, 31);
+        filter.filterAccount = true;
+        filter.account = QStringLiteral("aufwande fur burobedarf 7");
+        filter.filterCustom = true;
+        filter.searchString = QStringLiteral("miete");
+        const auto entries = CustomReport::apply(filter, CustomReport::gather(b.tenYears));
+        volatile double total = CustomReport::totals(entries).finalAmountWith;
+        (void)total;
+    };
+    const auto customPreview = [](const Books &b) {
+        CustomReport::ReportInput in;
+        in.reportTitle = QStringLiteral("Bericht");
+        in.begin = QDate(2015, 1, 1);
+        in.end = QDate(2015, 12, 31);
+        in.withItems = true;
+        in.currency = QStringLiteral("&euro;");
+        in.entries = CustomReport::gather(b.tenYears);
+        if (CustomReport::reportPdf(in).isEmpty())
+            std::fprintf(stderr, "no custom report PDF\n");
+    };
+    const auto customXlsx = [&target](const Books &b) {
+        const QString error = CustomReport::writeWorkbook(
+            target, QStringLiteral("Bericht"), CustomReport::gather(b.tenYears), true);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+    };
     const QList<Task> tasks = {
+        {QStringLiteral("custom_filter"), customFilter, {}},
+        {QStringLiteral("custom_preview"), customPreview, {}},
+        {QStringLiteral("custom_xlsx"), customXlsx, periodFile(PeriodExport::Workbook)},
         {QStringLiteral("year_datev"), yearFile(99), periodFile(PeriodExport::Datev)},
         {QStringLiteral("year_csv"), yearFile(2), periodFile(PeriodExport::Csv)},
         {QStringLiteral("year_csvmac"), yearFile(9), periodFile(PeriodExport::CsvMac)},

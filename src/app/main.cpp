@@ -13,6 +13,7 @@
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
+#include "reports/reportsfeature.h"
 #include "shell/mainwindow.h"
 #include "shell/shellinstall.h"
 #include "statement/statementcontroller.h"
@@ -70,6 +71,7 @@ int main(int argc, char *argv[])
     JournalController *journal = installJournalFeature(window, delegate.controllers(), settings);
     installPackageFeature(window, delegate.controllers(), settings, journal);
     installAttachmentsFeature(window, delegate, *entries);
+    installReportsFeature(window, delegate.controllers(), settings);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

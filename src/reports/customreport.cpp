@@ -1,0 +1,374 @@
+#include "reports/customreport.h"
+
+#include "export/workbookwriter.h"
+#include "journal/journalsettings.h"
+#include "journal/reportrendering.h"
+#include "journal/yearentries.h"
+#include "model/recordkeys.h"
+#include "platform/settings.h"
+#include "print/printerdocument.h"
+#include "print/printertextview.h"
+#include "statement/amounttext.h"
+#include "statement/entryhtml.h"
+#include "statement/reportitems.h"
+#include "statement/reportsettings.h"
+
+#include <QColor>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <limits>
+
+namespace CustomReport {
+
+namespace {
+
+const QString withItemsKey = QStringLiteral("prefsPrintCustomReportsWithItems");
+
+qint64 sortKey(const ItemPtr &item)
+{
+    const QDateTime date = item->properties().date(ItemKey::date);
+    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+QString medium(const QDate &date, const QLocale &locale)
+{
+    return date.isValid() ? YearReports::mediumDate(date, locale) : QString();
+}
+
+} // namespace
+
+QList<ItemPtr> gather(const QList<YearPtr> &years)
+{
+    QList<ItemPtr> all;
+    for (const YearPtr &year : years) {
+        if (year)
+            all.append(YearEntries::periodByPeriod(YearEntries::periodsOf(*year)));
+    }
+    return all;
+}
+
+QDate earliestDate(const QList<ItemPtr> &entries)
+{
+    QDateTime earliest;
+    for (const ItemPtr &item : entries) {
+        const QDateTime date = item->properties().date(ItemKey::date);
+        if (date.isValid() && (!earliest.isValid() || date < earliest))
+            earliest = date;
+    }
+    return earliest.date();
+}
+
+QString folded(const QString &text)
+{
+    // Most titles are plain ASCII: no accents to take off.
+    bool ascii = true;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii)
+        return text.toLower();
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
+bool Filter::accepts(const Item &item) const
+{
+    Filter prepared = *this;
+    prepared.account = folded(account);
+    prepared.category = folded(category);
+    prepared.searchString = folded(searchString);
+    prepared.prepareRange();
+    return prepared.acceptsFolded(item);
+}
+
+void Filter::prepareRange()
+{
+    m_from = QDateTime(begin, QTime(0, 0)).toMSecsSinceEpoch();
+    m_to = QDateTime(end, QTime(23, 59, 59, 999)).toMSecsSinceEpoch();
+}
+
+bool Filter::acceptsFolded(const Item &item) const
+{
+    const Properties &p = item.properties();
+    const QDateTime date = p.date(ItemKey::date);
+    if (!date.isValid())
+        return false;
+    // Whole days in local time: the end day's last second is still in.
+    const qint64 at = date.toMSecsSinceEpoch();
+    if (at < m_from || at > m_to)
+        return false;
+    if (filterAccount && !account.isEmpty() && folded(p.text(ItemKey::account)) != account)
+        return false;
+    if (filterCategory && !category.isEmpty()
+        && folded(p.text(ItemKey::group)) != category)
+        return false;
+    if (filterCustom && !searchString.isEmpty()
+        && !folded(p.text(ItemKey::comment)).contains(searchString))
+        return false;
+    return true;
+}
+
+QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
+{
+    QList<ItemPtr> out;
+    if (!filter.begin.isValid() || !filter.end.isValid() || filter.begin > filter.end)
+        return out;
+    // The values are folded once, not once per entry.
+    Filter prepared = filter;
+    prepared.account = folded(filter.account);
+    prepared.category = folded(filter.category);
+    prepared.searchString = folded(filter.searchString);
+    prepared.prepareRange();
+    for (const ItemPtr &item : entries) {
+        if (item && prepared.acceptsFolded(*item))
+            out.append(item);
+    }
+    return out;
+}
+
+QList<ItemPtr> byDate(QList<ItemPtr> entries)
+{
+    QList<std::pair<qint64, ItemPtr>> keyed;
+    keyed.reserve(entries.size());
+    for (const ItemPtr &item : std::as_const(entries))
+        keyed.append({sortKey(item), item});
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        entries[i] = std::move(keyed[i].second);
+    return entries;
+}
+
+Totals totals(const QList<ItemPtr> &entries)
+{
+    Totals t;
+    t.count = entries.size();
+    for (const ItemPtr &item : entries) {
+        const Properties &p = item->properties();
+        t.openWith += p.floatValue(ItemKey::openWith);
+        t.openWithout += p.floatValue(ItemKey::openWithout);
+        t.finalAmountWith += p.floatValue(ItemKey::finalAmountWith);
+        t.finalAmountWithout += p.floatValue(ItemKey::finalAmountWithout);
+        t.incomeWith += p.floatValue(ItemKey::incomeWith);
+        t.incomeWithout += p.floatValue(ItemKey::incomeWithout);
+        t.expenseWith += p.floatValue(ItemKey::expenseWith);
+        t.expenseWithout += p.floatValue(ItemKey::expenseWithout);
+    }
+    return t;
+}
+
+QString chartCurrency(const Settings &settings)
+{
+    if (!settings.boolForKey(ReportSettings::printCurrency))
+        return QString();
+    return AmountText::currencySign(settings.integerForKey(ReportSettings::currency));
+}
+
+QString openInfo(const Totals &totals, const QString &currency, bool showUnpaid,
+                 const QLocale &locale)
+{
+    if (!showUnpaid)
+        return QString();
+    return QStringLiteral(
+               "<small><strong>Offene Posten<br /><span style=\"color: rgba(181, 134, "
+               "182,0.9);line-height:40%\"><small>mit Steuern:</small> %1 %2</span><br /><span "
+               "style=\"color: rgba(153, 153, 153,0.9);line-height:40%\"><small>ohne "
+               "Steuern:</small> %3 %4</span></strong></small>")
+        .arg(AmountText::commaStringFromNumber(totals.openWith, locale), currency.toHtmlEscaped(),
+             AmountText::commaStringFromNumber(totals.openWithout, locale),
+             currency.toHtmlEscaped());
+}
+
+QString stringFromNumberWithoutComma(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+ReportInput ReportInput::fromSettings(const Settings &settings, const QString &currencySign)
+{
+    ReportInput in;
+    in.source = ReportRendering::prologue();
+    in.company = settings.stringForKey(JournalSettings::company);
+    in.taxNumber = settings.stringForKey(JournalSettings::taxNumber);
+    in.currency = AmountText::currencyText(settings.boolForKey(ReportSettings::printCurrency),
+                                           currencySign);
+    in.showUnpaid = settings.boolForKey(ReportSettings::showUnpaid);
+    in.withItems = settings.boolForKey(withItemsKey);
+    in.printUnshortened = settings.boolForKey(ReportSettings::printUnshortened);
+    in.printWithComment = settings.boolForKey(ReportSettings::printWithComment);
+    return in;
+}
+
+QString rangeText(const QDate &begin, const QDate &end, const QLocale &locale)
+{
+    return QStringLiteral("%1 - %2").arg(medium(begin, locale), medium(end, locale));
+}
+
+namespace {
+
+QString headHtml(const ReportInput &in)
+{
+    return QStringLiteral(
+               "%1<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">%2</span></h2>"
+               "<h3><small>Steuernummer: %3</small></h3><small><span style=\"font-family: "
+               "'HelveticaNeue-Light';\">Datum: %4</span></small><br><br><br><br><h3><b>%5, "
+               "%6</b></h3><span style=\"font-family: 'HelveticaNeue-Thin';\">%7</span></font>")
+        .arg(in.source, in.company.toHtmlEscaped(), in.taxNumber.toHtmlEscaped(),
+             medium(in.reportDate, in.locale), in.reportTitle.toHtmlEscaped(),
+             rangeText(in.begin, in.end, in.locale),
+             QStringLiteral("Posten: %1").arg(in.entries.size()));
+}
+
+QString summaryHtml(const ReportInput &in, const Totals &t)
+{
+    const auto cell = [&](double value) {
+        return AmountText::withCurrency(AmountText::commaStringFromNumber(value, in.locale),
+                                        in.currency);
+    };
+    const auto heading = [](const QString &word, const QString &line) {
+        return QStringLiteral("<td style=\"width: 102px; text-align: right;\"><b>%1</b><br><span "
+                              "style=\"font-family: 'HelveticaNeue-Light';\"><small>%2</small>"
+                              "</span></td>")
+            .arg(word, line);
+    };
+    QString totalsPart =
+        QStringLiteral("<table style=\"width: 475px; font-size: 10px;\" border=\"0\" "
+                       "cellpadding=\"2\" cellspacing=\"2\"><tbody><tr><td style=\"height: 46px; "
+                       "width: 136px; text-align: right;\"></td>")
+        + heading(QStringLiteral("Ausgaben"), QStringLiteral("mit Steuern"))
+        + heading(QStringLiteral("Ausgaben"), QStringLiteral("ohne Steuern"))
+        + heading(QStringLiteral("Einnahmen"), QStringLiteral("mit Steuern"))
+        + heading(QStringLiteral("Einnahmen"), QStringLiteral("ohne Steuern"))
+        + QStringLiteral("</tr>");
+    totalsPart += QStringLiteral("<tr><td style=\"text-align: right;\"> </td><td style=\"height: "
+                                 "24px; text-align: right;\">%1</td><td style=\"text-align: "
+                                 "right;\">%2</td><td style=\"text-align: right;\">%3</td><td "
+                                 "style=\"text-align: right;\">%4</td></tr>")
+                      .arg(cell(t.expenseWith), cell(t.expenseWithout), cell(t.incomeWith),
+                           cell(t.incomeWithout));
+
+    QString balancePart =
+        QStringLiteral(
+            "<table style=\"width: 475px; font-size: 12px;\" border=\"0\" cellpadding=\"2\" "
+            "cellspacing=\"2\"><tbody><tr><td style=\"height: 46px; width: 136px;\"></td><td "
+            "style=\"width: 102px;\"></td><td style=\"width: 102px;\"></td><td style=\"width: "
+            "122px; text-align: right;\">Saldo<br><span style=\"font-family: "
+            "'HelveticaNeue-Light';\"><small><small>mit Steuern</small></small></span></td><td "
+            "style=\"width: 122px; text-align: right;\"><b>Saldo<br>ohne Steuern</b></td></tr>"
+            "<tr><td></td><td style=\"height: 46px;\"></td><td></td><td style=\"text-align: "
+            "right;\">%1</td><td style=\"text-align: right;\"><b>%2</b></td></tr></tbody></table>")
+            .arg(cell(t.finalAmountWith), cell(t.finalAmountWithout));
+    if (in.showUnpaid) {
+        const QString spaces = QString(QStringLiteral("&nbsp;")).repeated(9);
+        const auto row = [&](const QString &height, const QString &label, const QString &value) {
+            return QStringLiteral("<tr><td style=\"width: 324px;%1 text-align: right;\"></td>"
+                                  "<td style=\"width: 112px; text-align: right;\">%2</td>"
+                                  "<td style=\"width: 112px; text-align: right;\">%3</td>"
+                                  "<td style=\"width: 112px; text-align: right;\">%4</td></tr>")
+                .arg(height, spaces, label, value);
+        };
+        balancePart +=
+            QStringLiteral("<br><br><table style=\"width: 475px; font-size: 9px;\" border=\"0\" "
+                           "cellpadding=\"2\" cellspacing=\"2\"><tbody>")
+            + row(QStringLiteral(" height: 32px;"), QStringLiteral("<br>&nbsp;"),
+                  QStringLiteral("<b>Offene Posten</b>"))
+            + row(QString(), QStringLiteral("mit Steuern:"), cell(t.openWith))
+            + row(QString(), QStringLiteral("<b>ohne Steuern:</b>"),
+                  QStringLiteral("<b>%1</b>").arg(cell(t.openWithout)));
+    }
+    return QStringLiteral("%1</tbody></table><br><br><br>%2</tbody></table>")
+        .arg(totalsPart, balancePart);
+}
+
+PrinterItemPtr block(const QString &html, double left, double right, double top, double bottom,
+                     double vertical, double horizontal)
+{
+    PrinterItemPtr item = ReportItems::htmlItem(html);
+    item->setLeftMargin(left);
+    item->setRightMargin(right);
+    item->setTopMargin(top);
+    item->setBottomMargin(bottom);
+    item->setVerticalInset(vertical);
+    item->setHorizontalInset(horizontal);
+    return item;
+}
+
+} // namespace
+
+PrinterItems reportItems(const ReportInput &in)
+{
+    PrinterItems items = ReportItems::printItemArrayWithTitle(headHtml(in));
+    const Totals t = totals(in.entries);
+    items.append(block(summaryHtml(in, t), 40, 40, 40, 0, 0, 0));
+    if (!in.withItems)
+        return items;
+
+    PrinterItemPtr title =
+        block(QStringLiteral("<h4>%1, %2</h4>")
+                  .arg(in.reportTitle.toHtmlEscaped(), rangeText(in.begin, in.end, in.locale)),
+              40, 40, 0, 0, 5, 3);
+    title->setPageBreakBefore(true);
+    items.append(title);
+    items.append(block(EntryHtml::headerHtml(), 40, 40, 0, 0, 3, 0));
+    items.append(block(QStringLiteral("<span style=\"font-family: 'HelveticaNeue-UltraLight';\">")
+                           + QString(84, QLatin1Char('_')) + QStringLiteral("</span>"),
+                       40, 40, -20, 20, 3, 0));
+
+    EntryHtml::Options options;
+    options.printUnshortened = in.printUnshortened;
+    options.printWithComment = in.printWithComment;
+    options.locale = in.locale;
+    qint64 number = 0;
+    for (const ItemPtr &item : byDate(in.entries)) {
+        ++number;
+        PrinterItemPtr entry = block(
+            AmountText::withCurrencyEntities(itemHTMLStringFromItem(*item, number, options)), 40,
+            40, 0, -6, 3, 0);
+        if (number % 2 == 0)
+            entry->setBackgroundColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f, 1.0f));
+        items.append(entry);
+    }
+    return items;
+}
+
+QString footerText(const ReportInput &in)
+{
+    return QStringLiteral("%1  |  %2, %3")
+        .arg(in.company, in.reportTitle, rangeText(in.begin, in.end, in.locale));
+}
+
+QByteArray reportPdf(const ReportInput &in)
+{
+    PrinterDocument document(reportItems(in));
+    document.setTopMargin(40);
+    document.setBottomMargin(60);
+    auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
+    QTextCharFormat format;
+    format.setFontFamilies({QStringLiteral("HelveticaNeue-UltraLight")});
+    format.setFontPointSize(6);
+    QTextCursor(footer->textStorage())
+        .insertText(QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  ") + footerText(in),
+                    format);
+    document.setFooterView(footer);
+    return document.PDFDocument();
+}
+
+QString writeWorkbook(const QString &path, const QString &reportTitle,
+                      const QList<ItemPtr> &entries, bool openSums)
+{
+    return WorkbookWriter(reportTitle, reportTitle, byDate(entries), openSums).write(path);
+}
+
+} // namespace CustomReport

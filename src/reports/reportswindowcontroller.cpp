@@ -1,0 +1,459 @@
+#include "reports/reportswindowcontroller.h"
+
+#include "platform/alerts.h"
+#include "platform/panels.h"
+#include "platform/paths.h"
+#include "platform/settings.h"
+#include "statement/amounttext.h"
+#include "statement/pdfprinting.h"
+#include "statement/reportsettings.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QBuffer>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QPdfView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSplitter>
+#include <QTimer>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QString withItemsKey = QStringLiteral("prefsPrintCustomReportsWithItems");
+const QString alwaysShowHelpKey = QStringLiteral("prefsAlwaysShowReportsHelp");
+
+QDateEdit *dateEdit(QWidget *parent)
+{
+    auto *edit = new QDateEdit(parent);
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    return edit;
+}
+
+} // namespace
+
+ReportsWindowController::ReportsWindowController(Settings &settings,
+                                                 std::function<void()> showManual,
+                                                 QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
+    , m_settings(settings)
+    , m_showManual(std::move(showManual))
+{
+    setWindowTitle(QStringLiteral("Eigene Berichte"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    QDir().mkpath(Paths::applicationSupportFolder());
+    m_pdfPath = Paths::applicationSupportFolder() + QStringLiteral("/Bericht.pdf");
+
+    m_beginEdit = dateEdit(this);
+    m_endEdit = dateEdit(this);
+    m_accountCheck = new QCheckBox(QStringLiteral("Konto"), this);
+    m_accountCombo = new QComboBox(this);
+    m_categoryCheck = new QCheckBox(QStringLiteral("Kategorie"), this);
+    m_categoryCombo = new QComboBox(this);
+    m_customCheck = new QCheckBox(QStringLiteral("Kommentar enthält"), this);
+    m_searchEdit = new QLineEdit(this);
+    m_filterButton = new QPushButton(QStringLiteral("Filter anwenden"), this);
+    m_filterButton->setDefault(true);
+    m_titleEdit = new QLineEdit(QStringLiteral("Bericht"), this);
+    m_reportDateEdit = dateEdit(this);
+    m_reportDateEdit->setDate(QDate::currentDate());
+    m_previewButton = new QPushButton(QStringLiteral("Vorschau"), this);
+    m_printButton = new QPushButton(QStringLiteral("Drucken …"), this);
+    m_exportButton = new QPushButton(QStringLiteral("Excel Export …"), this);
+    m_helpButton = new QPushButton(QStringLiteral("?"), this);
+    m_settingsButton = new QPushButton(QStringLiteral("Einstellungen"), this);
+    auto *manualButton = new QPushButton(QStringLiteral("Handbuch"), this);
+    buildPopovers();
+
+    auto *filters = new QGridLayout;
+    filters->addWidget(new QLabel(QStringLiteral("Von"), this), 0, 0);
+    filters->addWidget(m_beginEdit, 0, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Bis"), this), 0, 2);
+    filters->addWidget(m_endEdit, 0, 3);
+    filters->addWidget(m_accountCheck, 1, 0);
+    filters->addWidget(m_accountCombo, 1, 1, 1, 3);
+    filters->addWidget(m_categoryCheck, 2, 0);
+    filters->addWidget(m_categoryCombo, 2, 1, 1, 3);
+    filters->addWidget(m_customCheck, 3, 0);
+    filters->addWidget(m_searchEdit, 3, 1, 1, 3);
+    filters->addWidget(m_filterButton, 4, 3);
+    filters->addWidget(new QLabel(QStringLiteral("Titel"), this), 5, 0);
+    filters->addWidget(m_titleEdit, 5, 1, 1, 3);
+    filters->addWidget(new QLabel(QStringLiteral("Datum"), this), 6, 0);
+    filters->addWidget(m_reportDateEdit, 6, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_helpButton);
+    buttons->addWidget(manualButton);
+    buttons->addWidget(m_settingsButton);
+    buttons->addStretch();
+    buttons->addWidget(m_exportButton);
+    buttons->addWidget(m_printButton);
+    buttons->addWidget(m_previewButton);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 0);
+    m_progress->hide();
+    m_resultArea = buildChart();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_resultArea, 1);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+
+    for (QPushButton *button : {m_previewButton, m_printButton, m_exportButton})
+        button->setEnabled(false);
+    connect(m_filterButton, &QPushButton::clicked, this, &ReportsWindowController::setFilter);
+    connect(m_searchEdit, &QLineEdit::returnPressed, this, &ReportsWindowController::setFilter);
+    connect(m_previewButton, &QPushButton::clicked, this, [this] { preview(1); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { preview(2); });
+    connect(m_exportButton, &QPushButton::clicked, this,
+            &ReportsWindowController::exportWorkbook);
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { showPopover(1); });
+    connect(m_settingsButton, &QPushButton::clicked, this, [this] { showPopover(2); });
+    connect(manualButton, &QPushButton::clicked, this, [this] {
+        if (m_showManual)
+            m_showManual();
+    });
+    resize(760, 720);
+}
+
+ReportsWindowController::~ReportsWindowController() = default;
+
+QWidget *ReportsWindowController::buildChart()
+{
+    auto *area = new QWidget(this);
+    m_countLabel = new QLabel(area);
+    m_figuresLabel = new QLabel(area);
+    m_figuresLabel->setTextFormat(Qt::RichText);
+    m_openLabel = new QLabel(area);
+    m_openLabel->setTextFormat(Qt::RichText);
+
+    m_expenseBars = new QBarSet(QStringLiteral("Ausgaben"));
+    m_incomeBars = new QBarSet(QStringLiteral("Einnahmen"));
+    m_totalBars = new QBarSet(QStringLiteral("Saldo"));
+    m_expenseBars->setColor(QColor(181, 134, 182));
+    m_incomeBars->setColor(QColor(120, 170, 120));
+    m_totalBars->setColor(QColor(153, 153, 153));
+    for (QBarSet *set : {m_expenseBars, m_incomeBars, m_totalBars})
+        set->append({0.0, 0.0});
+    auto *series = new QBarSeries;
+    series->append({m_expenseBars, m_incomeBars, m_totalBars});
+    auto *chart = new QChart;
+    chart->addSeries(series);
+    auto *categories = new QBarCategoryAxis;
+    categories->append({QStringLiteral("mit Steuern"), QStringLiteral("ohne Steuern")});
+    chart->addAxis(categories, Qt::AlignBottom);
+    series->attachAxis(categories);
+    auto *values = new QValueAxis;
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(values);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    m_chartView = new QChartView(chart, area);
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView->setMinimumHeight(300);
+
+    auto *layout = new QVBoxLayout(area);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_countLabel);
+    layout->addWidget(m_chartView, 1);
+    layout->addWidget(m_figuresLabel);
+    layout->addWidget(m_openLabel);
+    return area;
+}
+
+void ReportsWindowController::setBeginDate(const QDate &begin, const QDate &end)
+{
+    m_beginEdit->setDate(begin.isValid() ? begin : QDate::currentDate());
+    m_endEdit->setDate(end);
+}
+
+void ReportsWindowController::setArray(const QList<ItemPtr> &entries, const QStringList &accounts,
+                                       const QStringList &categories)
+{
+    m_array = entries;
+    m_accountCombo->clear();
+    m_accountCombo->addItems(accounts);
+    m_categoryCombo->clear();
+    m_categoryCombo->addItems(categories);
+    if (m_settings.boolForKey(alwaysShowHelpKey))
+        QTimer::singleShot(300, this, &ReportsWindowController::showHelp);
+}
+
+CustomReport::Filter ReportsWindowController::filter() const
+{
+    CustomReport::Filter f;
+    f.begin = m_beginEdit->date();
+    f.end = m_endEdit->date();
+    f.filterAccount = m_accountCheck->isChecked();
+    f.account = m_accountCombo->currentText();
+    f.filterCategory = m_categoryCheck->isChecked();
+    f.category = m_categoryCombo->currentText();
+    f.filterCustom = m_customCheck->isChecked();
+    f.searchString = m_searchEdit->text();
+    return f;
+}
+
+QString ReportsWindowController::reportTitle() const
+{
+    return m_titleEdit->text();
+}
+
+bool ReportsWindowController::isBusy() const
+{
+    return m_resultArea->isHidden();
+}
+
+void ReportsWindowController::setBusy(bool busy)
+{
+    m_resultArea->setVisible(!busy);
+    m_progress->setVisible(busy);
+}
+
+void ReportsWindowController::setFilter()
+{
+    doTheFilter();
+    m_buttonsEnabled = true;
+    for (QPushButton *button : {m_previewButton, m_printButton, m_exportButton})
+        button->setEnabled(true);
+}
+
+void ReportsWindowController::doTheFilter()
+{
+    setBusy(true);
+    m_filtered = CustomReport::apply(filter(), m_array);
+    QTimer::singleShot(300, this, &ReportsWindowController::generateChart);
+}
+
+QString ReportsWindowController::currencySign() const
+{
+    return CustomReport::chartCurrency(m_settings);
+}
+
+void ReportsWindowController::generateChart()
+{
+    const CustomReport::Totals t = CustomReport::totals(m_filtered);
+    m_chartTotals = t;
+    // Expenses as positive bars, so the three bars of a group compare by height.
+    m_expenseBars->replace(0, -t.expenseWith);
+    m_expenseBars->replace(1, -t.expenseWithout);
+    m_incomeBars->replace(0, t.incomeWith);
+    m_incomeBars->replace(1, t.incomeWithout);
+    m_totalBars->replace(0, t.finalAmountWith);
+    m_totalBars->replace(1, t.finalAmountWithout);
+    const double top = std::max({1.0, -t.expenseWith, -t.expenseWithout, t.incomeWith,
+                                 t.incomeWithout, t.finalAmountWith, t.finalAmountWithout});
+    const double bottom = std::min({0.0, t.finalAmountWith, t.finalAmountWithout});
+    const auto axes = m_chartView->chart()->axes(Qt::Vertical);
+    if (!axes.isEmpty())
+        axes.first()->setRange(bottom * 1.1, top * 1.1);
+
+    const QString sign = currencySign().toHtmlEscaped();
+    const auto amount = [&](double value) {
+        return QStringLiteral("%1 %2").arg(AmountText::commaStringFromNumber(value), sign);
+    };
+    m_countLabel->setText(QStringLiteral("Posten: %1").arg(t.count));
+    m_figuresLabel->setText(
+        QStringLiteral("<table cellpadding=\"3\"><tr><td></td><td align=\"right\"><b>Ausgaben</b>"
+                       "</td><td align=\"right\"><b>Einnahmen</b></td><td align=\"right\">"
+                       "<b>Saldo</b></td></tr>"
+                       "<tr><td>mit Steuern</td><td align=\"right\">%1</td><td align=\"right\">"
+                       "%2</td><td align=\"right\">%3</td></tr>"
+                       "<tr><td>ohne Steuern</td><td align=\"right\">%4</td><td align=\"right\">"
+                       "%5</td><td align=\"right\">%6</td></tr></table>")
+            .arg(amount(t.expenseWith), amount(t.incomeWith), amount(t.finalAmountWith),
+                 amount(t.expenseWithout), amount(t.incomeWithout),
+                 amount(t.finalAmountWithout)));
+    const QString open = CustomReport::openInfo(t, currencySign(),
+                                                m_settings.boolForKey(ReportSettings::showUnpaid));
+    m_openLabel->setText(open);
+    m_openLabel->setVisible(!open.isEmpty());
+    setBusy(false);
+}
+
+QStringList ReportsWindowController::chartBars() const
+{
+    QStringList bars;
+    for (const QBarSet *set : {m_expenseBars, m_incomeBars, m_totalBars}) {
+        for (int i = 0; i < set->count(); ++i)
+            bars << CustomReport::stringFromNumberWithoutComma(set->at(i));
+    }
+    return bars;
+}
+
+QString ReportsWindowController::chartText() const
+{
+    return m_countLabel->text() + QLatin1Char('\n') + m_figuresLabel->text() + QLatin1Char('\n')
+           + m_openLabel->text();
+}
+
+void ReportsWindowController::showHelp()
+{
+    showPopover(1);
+}
+
+void ReportsWindowController::showPopover(int tag)
+{
+    QFrame *popover = tag == 1 ? m_helpView : tag == 2 ? m_settingsView : nullptr;
+    if (!popover)
+        return;
+    QPushButton *anchor = tag == 1 ? m_helpButton : m_settingsButton;
+    m_popover = popover;
+    popover->adjustSize();
+    // Above the button that opened it.
+    const QPoint topLeft = anchor->mapToGlobal(QPoint(0, 0));
+    popover->move(topLeft.x(), topLeft.y() - popover->height());
+    popover->show();
+}
+
+void ReportsWindowController::buildPopovers()
+{
+    m_helpView = new QFrame(this, Qt::Popup);
+    m_helpView->setFrameShape(QFrame::StyledPanel);
+    auto *help = new QVBoxLayout(m_helpView);
+    auto *text = new QLabel(
+        QStringLiteral("<b>Eigene Berichte</b><br>Wähle den Zeitraum und, wenn du willst, "
+                       "Konto, Kategorie oder einen Text im Kommentar. „Filter anwenden“ "
+                       "zeigt die Summen der gefundenen Posten.<br>Danach kannst du den "
+                       "Bericht ansehen, drucken oder als Excel-Datei sichern."),
+        m_helpView);
+    text->setWordWrap(true);
+    text->setFixedWidth(320);
+    help->addWidget(text);
+
+    m_settingsView = new QFrame(this, Qt::Popup);
+    m_settingsView->setFrameShape(QFrame::StyledPanel);
+    m_currencyPopup = new QComboBox(m_settingsView);
+    m_currencyPopup->addItems(AmountText::currencySigns());
+    m_currencyPopup->setCurrentIndex(
+        int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0,
+                               m_currencyPopup->count() - 1)));
+    connect(m_currencyPopup, &QComboBox::currentIndexChanged, this,
+            [this](int index) { m_settings.setInteger(ReportSettings::currency, index); });
+    m_withItemsCheck = new QCheckBox(QStringLiteral("Posten im Bericht drucken"), m_settingsView);
+    m_withItemsCheck->setChecked(m_settings.boolForKey(withItemsKey));
+    connect(m_withItemsCheck, &QCheckBox::toggled, this,
+            [this](bool on) { m_settings.setBool(withItemsKey, on); });
+    auto *settings = new QVBoxLayout(m_settingsView);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Währung im Bericht"), m_settingsView));
+    row->addWidget(m_currencyPopup);
+    settings->addLayout(row);
+    settings->addWidget(m_withItemsCheck);
+}
+
+void ReportsWindowController::preview(int tag)
+{
+    setBusy(true);
+    QFile::remove(m_pdfPath);
+    CustomReport::ReportInput in =
+        CustomReport::ReportInput::fromSettings(m_settings, m_currencyPopup->currentText());
+    in.reportDate = m_reportDateEdit->date();
+    in.reportTitle = reportTitle();
+    in.begin = m_beginEdit->date();
+    in.end = m_endEdit->date();
+    in.entries = m_filtered;
+    m_currentPdf = CustomReport::reportPdf(in);
+
+    QSaveFile file(m_pdfPath);
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(m_currentPdf) == m_currentPdf.size()
+                         && file.commit();
+    buildPreviewPanel();
+    auto *buffer = new QBuffer(m_pdfDocument);
+    buffer->setData(m_currentPdf);
+    buffer->open(QIODevice::ReadOnly);
+    m_pdfDocument->load(buffer);
+    m_thumbnails->clear();
+    for (int page = 0; page < m_pdfDocument->pageCount(); ++page) {
+        const QImage image = m_pdfDocument->render(page, QSize(120, 170));
+        m_thumbnails->addItem(
+            new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(page + 1)));
+    }
+    setBusy(false);
+    m_previewPanel->show();
+    m_previewPanel->raise();
+    m_previewPanel->activateWindow();
+    doTheFilter();
+
+    if (!written) {
+        Alerts::current().run(UiText::verbatim(QStringLiteral("Fehler!")),
+                              UiText::verbatim(QStringLiteral(
+                                  "Der Bericht konnte nicht als „%1“ gesichert werden.")
+                                                   .arg(m_pdfPath)));
+        return;
+    }
+    // Prints the file just written, so the printout is the document shown.
+    if (tag == 2)
+        PdfPrinting::printPdfFile(m_pdfPath, this);
+}
+
+void ReportsWindowController::buildPreviewPanel()
+{
+    if (m_previewPanel)
+        return;
+    m_previewPanel = new QDialog(this);
+    m_previewPanel->setWindowTitle(QStringLiteral("Vorschau"));
+    m_pdfDocument = new QPdfDocument(m_previewPanel);
+    m_pdfView = new QPdfView(m_previewPanel);
+    m_pdfView->setDocument(m_pdfDocument);
+    m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
+    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    m_thumbnails = new QListWidget(m_previewPanel);
+    m_thumbnails->setViewMode(QListView::IconMode);
+    m_thumbnails->setFlow(QListView::TopToBottom);
+    m_thumbnails->setIconSize(QSize(120, 170));
+    m_thumbnails->setFixedWidth(160);
+    m_thumbnails->setStyleSheet(QStringLiteral("background: rgb(223, 223, 223);"));
+    connect(m_thumbnails, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            m_pdfView->pageNavigator()->jump(row, {});
+    });
+    auto *layout = new QHBoxLayout(m_previewPanel);
+    layout->addWidget(m_thumbnails);
+    layout->addWidget(m_pdfView, 1);
+    m_previewPanel->resize(820, 900);
+}
+
+void ReportsWindowController::exportWorkbook()
+{
+    setBusy(true);
+    SavePanel panel;
+    panel.title = UiText::verbatim(QStringLiteral("Excel Datei Exportieren"));
+    panel.proposedName = reportTitle();
+    panel.allowedExtension = QStringLiteral("xlsx");
+    panel.canCreateDirectories = true;
+    const QString path = Panels::current().save(panel);
+    if (!path.isEmpty()) {
+        const QString error =
+            CustomReport::writeWorkbook(path, reportTitle(), m_filtered,
+                                        m_settings.boolForKey(ReportSettings::showUnpaid));
+        if (!error.isEmpty()) {
+            Alerts::current().run(UiText::verbatim(QStringLiteral("Fehler!")),
+                                  UiText::verbatim(error));
+        }
+    }
+    setBusy(false);
+}

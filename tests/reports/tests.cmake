@@ -1,0 +1,2 @@
+kolvar_add_test(reports customreport)
+kolvar_add_ui_test(reports reportswindow)

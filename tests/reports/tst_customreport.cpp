@@ -1,0 +1,320 @@
+#include "../journal/journaltesthelpers.h"
+#include "model/recordkeys.h"
+#include "platform/settings.h"
+#include "reports/customreport.h"
+#include "statement/reportsettings.h"
+
+#include <QBuffer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPdfDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "statement/amounttext.h"
+
+Q_DECLARE_METATYPE(CustomReport::Filter)
+
+using namespace JournalFixture;
+
+namespace {
+
+ItemPtr booked(const QString &title, const QDateTime &date, double gross,
+               const QString &account = QString(), const QString &group = QString(),
+               const QString &comment = QString())
+{
+    ItemPtr item = entry(title, date, gross);
+    item->setValue(ItemKey::account, Value::text(account));
+    item->setValue(ItemKey::group, Value::text(group));
+    item->setValue(ItemKey::comment, Value::text(comment));
+    return item;
+}
+
+QStringList titles(const QList<ItemPtr> &entries)
+{
+    QStringList out;
+    for (const ItemPtr &item : entries)
+        out << item->text(ItemKey::title);
+    return out;
+}
+
+QStringList pageTexts(const QByteArray &pdf)
+{
+    QBuffer buffer;
+    buffer.setData(pdf);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&buffer);
+    QStringList pages;
+    for (int page = 0; page < document.pageCount(); ++page)
+        pages << document.getAllText(page).text();
+    return pages;
+}
+
+} // namespace
+
+class TestCustomReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void gatherKeepsYearRuns();
+    void filter_data();
+    void filter();
+    void chartFigures_data();
+    void chartFigures();
+    void reportItems_data();
+    void reportItems();
+    void reportPdfPrintsTitleLiterally();
+    void workbook_data();
+    void workbook();
+
+private:
+    QJsonObject dump(const QString &path);
+    QTemporaryDir m_dir;
+};
+
+void TestCustomReport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+}
+
+void TestCustomReport::gatherKeepsYearRuns()
+{
+    // The second year holds the earliest entry: the runs stay in year order, and the begin date
+    // is still the earliest of all.
+    const YearPtr y2016 = year(QStringLiteral("2016"),
+                               {period(QStringLiteral("Q2"), {entry("c", day(2016, 5, 2), 1),
+                                                              entry("b", day(2016, 4, 1), 1)}),
+                                period(QStringLiteral("Q1"), {entry("a", day(2016, 1, 3), 1)})});
+    const YearPtr y2015 =
+        year(QStringLiteral("2015"), {period(QStringLiteral("Q1"), {entry("x", day(2015, 2, 1), 1)})});
+    const QList<ItemPtr> all = CustomReport::gather({y2016, y2015});
+    QCOMPARE(titles(all), QStringList({"b", "c", "a", "x"}));
+    QCOMPARE(CustomReport::earliestDate(all), QDate(2015, 2, 1));
+    QCOMPARE(CustomReport::earliestDate({}), QDate());
+}
+
+void TestCustomReport::filter_data()
+{
+    QTest::addColumn<CustomReport::Filter>("filter");
+    QTest::addColumn<QStringList>("expected");
+
+    CustomReport::Filter dates;
+    dates.begin = QDate(2016, 3, 1);
+    dates.end = QDate(2016, 3, 31);
+    QTest::newRow("date range by whole days, filters off")
+        << dates << QStringList({"Anfang", "Ende", "Bankkonto", "Miete", "Kasse"});
+
+    CustomReport::Filter reversed = dates;
+    reversed.begin = QDate(2016, 4, 1);
+    QTest::newRow("begin after end") << reversed << QStringList();
+
+    CustomReport::Filter bank = dates;
+    bank.filterAccount = true;
+    bank.account = QStringLiteral("bank");
+    QTest::newRow("account equal title, not prefix") << bank << QStringList({"Anfang", "Ende"});
+
+    CustomReport::Filter accent = dates;
+    accent.filterCategory = true;
+    accent.category = QStringLiteral("BURO");
+    QTest::newRow("category ignores case and accents") << accent << QStringList({"Miete"});
+
+    CustomReport::Filter comment = dates;
+    comment.filterCustom = true;
+    comment.searchString = QStringLiteral("miete");
+    QTest::newRow("comment contains") << comment << QStringList({"Miete"});
+
+    CustomReport::Filter empty = dates;
+    empty.filterAccount = empty.filterCategory = empty.filterCustom = true;
+    QTest::newRow("switched on but empty restricts nothing")
+        << empty << QStringList({"Anfang", "Ende", "Bankkonto", "Miete", "Kasse"});
+
+    CustomReport::Filter off = bank;
+    off.filterAccount = false;
+    QTest::newRow("a value without its switch restricts nothing")
+        << off << QStringList({"Anfang", "Ende", "Bankkonto", "Miete", "Kasse"});
+
+    CustomReport::Filter both = dates;
+    both.begin = QDate(2015, 12, 1);
+    both.filterAccount = true;
+    both.account = QStringLiteral("Bank");
+    QTest::newRow("begin over two years")
+        << both << QStringList({"Vorjahr", "Davor", "Anfang", "Ende"});
+}
+
+void TestCustomReport::filter()
+{
+    QFETCH(CustomReport::Filter, filter);
+    QFETCH(QStringList, expected);
+    const QList<ItemPtr> entries = {
+        booked("Vorjahr", day(2015, 12, 31), 1, "Bank"),
+        booked("Davor", QDateTime(QDate(2016, 2, 29), QTime(23, 59, 59)), 1, "Bank"),
+        booked("Anfang", QDateTime(QDate(2016, 3, 1), QTime(0, 0)), 1, "Bank"),
+        booked("Ende", QDateTime(QDate(2016, 3, 31), QTime(23, 59, 59)), 1, "BANK"),
+        booked("Bankkonto", day(2016, 3, 10), 1, "Bankkonto"),
+        booked("Miete", day(2016, 3, 11), -1, "Kasse", "Büro", "Büro-Miete Mai"),
+        booked("Kasse", day(2016, 3, 12), 1, "Kasse", "Buero", "Mietvertrag"),
+        booked("Danach", QDateTime(QDate(2016, 4, 1), QTime(0, 0)), 1, "Bank"),
+    };
+    QCOMPARE(titles(CustomReport::apply(filter, entries)), expected);
+}
+
+void TestCustomReport::chartFigures_data()
+{
+    QTest::addColumn<bool>("printCurrency");
+    QTest::addColumn<int>("currency");
+    QTest::addColumn<QString>("sign");
+    QTest::newRow("Fr.") << true << 5 << "Fr.";
+    QTest::newRow("unknown index") << true << 9 << "€";
+    QTest::newRow("sign off") << false << 1 << "";
+}
+
+void TestCustomReport::chartFigures()
+{
+    QFETCH(bool, printCurrency);
+    QFETCH(int, currency);
+    QFETCH(QString, sign);
+    Settings settings(m_dir.filePath(QStringLiteral("chart.conf")));
+    settings.setBool(ReportSettings::printCurrency, printCurrency);
+    settings.setInteger(ReportSettings::currency, currency);
+    QCOMPARE(CustomReport::chartCurrency(settings), sign);
+
+    // Many small amounts: summed in double they stay exact to the cent.
+    QList<ItemPtr> entries{unpaid(entry("Ausgabe", day(2016, 1, 1), -250.5))};
+    for (int i = 0; i < 1000; ++i)
+        entries << entry("Einnahme", day(2016, 1, 2), 0.1);
+    const CustomReport::Totals t = CustomReport::totals(entries);
+    QCOMPARE(t.count, 1001);
+    QCOMPARE(CustomReport::stringFromNumberWithoutComma(-t.expenseWith), QStringLiteral("250.500000"));
+    QCOMPARE(AmountText::commaStringFromNumber(t.expenseWith), QStringLiteral("-250,50"));
+    QCOMPARE(AmountText::commaStringFromNumber(t.incomeWith), QStringLiteral("100,00"));
+
+    const QString note = CustomReport::openInfo(t, sign, true);
+    QVERIFY2(note.contains(QStringLiteral("mit Steuern:</small> -250,50 ") + sign + "</span>"),
+             qPrintable(note));
+    QCOMPARE(CustomReport::openInfo(t, sign, false), QString());
+
+    const CustomReport::Totals none = CustomReport::totals({});
+    QCOMPARE(none.count, 0);
+    QCOMPARE(CustomReport::stringFromNumberWithoutComma(-none.expenseWith), QStringLiteral("0.000000"));
+    QVERIFY(CustomReport::openInfo(none, sign, true).contains(QStringLiteral("</small> 0,00 ")));
+}
+
+void TestCustomReport::reportItems_data()
+{
+    QTest::addColumn<bool>("withItems");
+    QTest::newRow("head and summary only") << false;
+    QTest::newRow("with entries") << true;
+}
+
+void TestCustomReport::reportItems()
+{
+    QFETCH(bool, withItems);
+    CustomReport::ReportInput in;
+    in.reportTitle = QStringLiteral("Bericht");
+    in.begin = QDate(2016, 1, 1);
+    in.end = QDate(2016, 12, 31);
+    in.withItems = withItems;
+    in.entries = {entry("drei", day(2016, 3, 1), 1), entry("eins", day(2016, 1, 1), 1),
+                  entry("zwei", day(2016, 2, 1), 1)};
+    const PrinterItems items = CustomReport::reportItems(in);
+    QCOMPARE(items.size(), withItems ? 8 : 2);
+    if (!withItems)
+        return;
+    QVERIFY(items.at(2)->pageBreakBefore());
+    QVERIFY(!items.at(3)->pageBreakBefore());
+    // Numbered in date order; the second block shaded.
+    const QStringList expected{"eins", "zwei", "drei"};
+    for (int n = 1; n <= 3; ++n) {
+        const PrinterItemPtr &block = items.at(4 + n);
+        QVERIFY2(block->html().contains(expected.at(n - 1)), qPrintable(block->html()));
+        QCOMPARE(block->backgroundColor().isValid(), n == 2);
+    }
+}
+
+void TestCustomReport::reportPdfPrintsTitleLiterally()
+{
+    CustomReport::ReportInput in;
+    in.company = QStringLiteral("Firma & Co");
+    in.reportTitle = QStringLiteral("<Q1>");
+    in.reportDate = QDate(2016, 12, 12);
+    in.begin = QDate(2016, 1, 1);
+    in.end = QDate(2016, 3, 31);
+    in.withItems = true;
+    in.currency = QStringLiteral("&euro;");
+    in.entries = {entry("Miete", day(2016, 3, 1), -250.5)};
+    const QStringList pages = pageTexts(CustomReport::reportPdf(in));
+    QCOMPARE(pages.size(), 2);
+    QVERIFY2(pages.at(0).contains(QStringLiteral("<Q1>, 01.01.2016 - 31.03.2016")), qPrintable(pages.at(0)));
+    QVERIFY(pages.at(0).contains(QStringLiteral("Firma & Co")));
+    QVERIFY(pages.at(0).contains(QStringLiteral("Posten: 1")));
+    QVERIFY(pages.at(0).contains(QStringLiteral("-250,50 €")));
+    QVERIFY(!pages.at(0).contains(QStringLiteral("Miete")));
+    QVERIFY(pages.at(1).contains(QStringLiteral("Miete")));
+    for (int page = 0; page < 2; ++page) {
+        // The text layer collapses runs of blanks.
+        QVERIFY2(pages.at(page).simplified().contains(
+                     QStringLiteral("Seite %1 von 2 | Firma & Co | <Q1>, 01.01.2016 - 31.03.2016")
+                         .arg(page + 1)),
+                 qPrintable(pages.at(page)));
+    }
+}
+
+QJsonObject TestCustomReport::dump(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/dump_workbook.py"), path});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        qWarning().noquote() << process.readAllStandardError();
+        return {};
+    }
+    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+}
+
+void TestCustomReport::workbook_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("count");
+    QTest::newRow("title names the sheet") << "Bericht" << "Bericht" << 3;
+    QTest::newRow("slash sanitised, title kept") << "a/b" << "a_b" << 3;
+    QTest::newRow("empty title") << "" << "Abrechnung" << 0;
+}
+
+void TestCustomReport::workbook()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, sheet);
+    QFETCH(int, count);
+    // Two years, gathered run by run: the workbook lists them in one date order.
+    const QList<ItemPtr> gathered = CustomReport::gather(
+        {year(QStringLiteral("2016"), {period(QStringLiteral("Q1"), {entry("neu", day(2016, 1, 5), 2)})}),
+         year(QStringLiteral("2015"), {period(QStringLiteral("Q4"), {entry("alt", day(2015, 12, 5), 1),
+                                                                    entry("mitte", day(2015, 12, 9), 1)})})});
+    const QString path = m_dir.filePath(QStringLiteral("book%1.xlsx").arg(QTest::currentDataTag()).replace('/', '_'));
+    QCOMPARE(CustomReport::writeWorkbook(path, title, gathered.mid(0, count), false), QString());
+    const QJsonObject book = dump(path);
+    QCOMPARE(book.value(QStringLiteral("sheets")).toVariant().toStringList(), QStringList{sheet});
+    const QJsonObject cells = book.value(QStringLiteral("cells")).toObject();
+    const auto value = [&](const char *cell) {
+        return cells.value(QLatin1String(cell)).toObject().value(QStringLiteral("value")).toString();
+    };
+    if (!title.isEmpty())
+        QCOMPARE(value("B3"), title);
+    if (count == 0) {
+        QCOMPARE(value("I7"), QStringLiteral("Saldo mit Steuern:"));
+        QCOMPARE(value("J7"), QStringLiteral("=SUM(J5:J5)"));
+        return;
+    }
+    QCOMPARE(value("D6"), QStringLiteral("alt"));
+    QCOMPARE(value("D7"), QStringLiteral("mitte"));
+    QCOMPARE(value("D8"), QStringLiteral("neu"));
+}
+
+QTEST_MAIN(TestCustomReport)
+#include "tst_customreport.moc"
