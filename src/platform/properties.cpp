@@ -60,8 +60,8 @@ QString Properties::keyName(KeyId key)
 namespace {
 // Below this many keys a scan is as quick as the table and costs no memory.
 constexpr qsizetype indexedFrom = 16;
-// Entry positions are stored plus one in 16 bits; larger dictionaries scan.
-constexpr qsizetype indexedUpTo = 0xFFFE;
+// Entry positions are stored plus one in a byte; larger dictionaries (none in practice) scan.
+constexpr qsizetype indexedUpTo = 0xFE;
 } // namespace
 
 qsizetype Properties::indexOf(KeyId key) const
@@ -69,7 +69,7 @@ qsizetype Properties::indexOf(KeyId key) const
     if (!m_slots.empty()) {
         const size_t mask = m_slots.size() - 1;
         for (size_t s = slotOf(key, mask);; s = (s + 1) & mask) {
-            const quint16 slot = m_slots[s];
+            const quint8 slot = m_slots[s];
             if (slot == 0)
                 return -1;
             if (m_entries[slot - 1].key == key)
@@ -89,7 +89,7 @@ void Properties::indexEntry(qsizetype index)
     size_t s = slotOf(m_entries[index].key, mask);
     while (m_slots[s] != 0)
         s = (s + 1) & mask;
-    m_slots[s] = quint16(index + 1);
+    m_slots[s] = quint8(index + 1);
 }
 
 void Properties::rebuildIndex()
@@ -100,9 +100,9 @@ void Properties::rebuildIndex()
         m_slots.shrink_to_fit();
         return;
     }
-    // At most half full, so probes stay short.
+    // At most three quarters full, so probes stay short.
     size_t size = 32;
-    while (size < size_t(count) * 2)
+    while (size * 3 < size_t(count) * 4)
         size *= 2;
     m_slots.assign(size, 0);
     for (qsizetype i = 0; i < count; ++i)
@@ -131,7 +131,7 @@ void Properties::set(KeyId key, const Value &value)
     else {
         m_entries.append(Entry{key, value});
         const qsizetype count = m_entries.size();
-        if (!m_slots.empty() && size_t(count) * 2 <= m_slots.size())
+        if (!m_slots.empty() && size_t(count) * 4 <= m_slots.size() * 3)
             indexEntry(count - 1);
         else if (count >= indexedFrom)
             rebuildIndex();

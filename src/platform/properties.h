@@ -81,8 +81,8 @@ private:
     void rebuildIndex();
 
     QList<Entry> m_entries;
-    // Above a few keys, an open-addressing table of entry positions plus one (0 is free), so
-    // setting every key of a large record is not quadratic; small records scan, and keep no
-    // table. The entries alone keep the order the keys were first set in.
-    std::vector<quint16> m_slots;
+    // Above a few keys, an open-addressing table of entry positions plus one (0 is free), a
+    // byte each, so setting every key of a large record is not quadratic; small records scan,
+    // and keep no table. The entries alone keep the order the keys were first set in.
+    std::vector<quint8> m_slots;
 };
