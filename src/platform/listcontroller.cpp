@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringMatcher>
 
 #include <algorithm>
@@ -411,12 +412,29 @@ ListController::IndexSet ListController::normalized(IndexSet indexes)
 ListController::IndexSet ListController::indexesOf(const QList<RecordPtr> &records) const
 {
     IndexSet indexes;
-    for (const RecordPtr &record : records) {
-        const qsizetype index = indexOfArrangedObject(record);
-        if (index != NotFound)
-            indexes.append(index);
+    if (records.size() <= 8) {
+        for (const RecordPtr &record : records) {
+            const qsizetype index = indexOfArrangedObject(record);
+            if (index != NotFound)
+                indexes.append(index);
+        }
+        return normalized(indexes);
     }
-    return normalized(indexes);
+    // One pass over the arrangement instead of a search per record: a large selection kept
+    // across a rearrangement would otherwise cost its size times the list's.
+    QSet<const Record *> wanted;
+    wanted.reserve(records.size());
+    for (const RecordPtr &record : records) {
+        if (record)
+            wanted.insert(record.get());
+    }
+    indexes.reserve(wanted.size());
+    for (qsizetype i = 0; i < m_arranged.size() && !wanted.isEmpty(); ++i) {
+        // Removed once found, so a repeated record gives its first row, as indexOf() does.
+        if (wanted.remove(m_arranged.at(i).get()))
+            indexes.append(i);
+    }
+    return indexes;
 }
 
 bool ListController::setSelectionIndex(qsizetype index)

@@ -57,13 +57,56 @@ QString Properties::keyName(KeyId key)
     return key < table.names.size() ? table.names[key] : QString();
 }
 
+namespace {
+// Below this many keys a scan is as quick as the table and costs no memory.
+constexpr qsizetype indexedFrom = 16;
+// Entry positions are stored plus one in a byte; larger dictionaries (none in practice) scan.
+constexpr qsizetype indexedUpTo = 0xFE;
+} // namespace
+
 qsizetype Properties::indexOf(KeyId key) const
 {
+    if (!m_slots.empty()) {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t s = slotOf(key, mask);; s = (s + 1) & mask) {
+            const quint8 slot = m_slots[s];
+            if (slot == 0)
+                return -1;
+            if (m_entries[slot - 1].key == key)
+                return slot - 1;
+        }
+    }
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].key == key)
             return i;
     }
     return -1;
+}
+
+void Properties::indexEntry(qsizetype index)
+{
+    const size_t mask = m_slots.size() - 1;
+    size_t s = slotOf(m_entries[index].key, mask);
+    while (m_slots[s] != 0)
+        s = (s + 1) & mask;
+    m_slots[s] = quint8(index + 1);
+}
+
+void Properties::rebuildIndex()
+{
+    m_slots.clear();
+    const qsizetype count = m_entries.size();
+    if (count < indexedFrom || count > indexedUpTo) {
+        m_slots.shrink_to_fit();
+        return;
+    }
+    // At most three quarters full, so probes stay short.
+    size_t size = 32;
+    while (size * 3 < size_t(count) * 4)
+        size *= 2;
+    m_slots.assign(size, 0);
+    for (qsizetype i = 0; i < count; ++i)
+        indexEntry(i);
 }
 
 qsizetype Properties::indexOf(const QString &key) const
@@ -85,8 +128,14 @@ void Properties::set(KeyId key, const Value &value)
     const qsizetype i = indexOf(key);
     if (i >= 0)
         static_cast<Value &>(m_entries[i]) = value;
-    else
+    else {
         m_entries.append(Entry{key, value});
+        const qsizetype count = m_entries.size();
+        if (!m_slots.empty() && size_t(count) * 4 <= m_slots.size() * 3)
+            indexEntry(count - 1);
+        else if (count >= indexedFrom)
+            rebuildIndex();
+    }
 }
 
 void Properties::set(const QString &key, const Value &value)
@@ -100,6 +149,8 @@ bool Properties::remove(const QString &key)
     if (i < 0)
         return false;
     m_entries.removeAt(i);
+    if (!m_slots.empty())
+        rebuildIndex();
     return true;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The attribute dictionary of a record: text keys to values, in the order the keys were first
 // set. Keys are interned process-wide, so an entry costs 24 bytes however long its key is.
 class Properties
@@ -26,7 +28,11 @@ public:
     void set(const QString &key, const Value &value);
     void set(KeyId key, const Value &value);
     bool remove(const QString &key);
-    void clear() { m_entries.clear(); }
+    void clear()
+    {
+        m_entries.clear();
+        m_slots.clear();
+    }
 
     QStringList keys() const;
     QString keyAt(qsizetype index) const;
@@ -70,6 +76,13 @@ private:
     static_assert(sizeof(Entry) == sizeof(Value), "an entry keeps the size of its value");
     qsizetype indexOf(const QString &key) const;
     qsizetype indexOf(KeyId key) const;
+    static size_t slotOf(KeyId key, size_t mask) { return (key * 0x9E3779B1u) & mask; }
+    void indexEntry(qsizetype index);
+    void rebuildIndex();
 
     QList<Entry> m_entries;
+    // Above a few keys, an open-addressing table of entry positions plus one (0 is free), a
+    // byte each, so setting every key of a large record is not quadratic; small records scan,
+    // and keep no table. The entries alone keep the order the keys were first set in.
+    std::vector<quint8> m_slots;
 };

@@ -74,10 +74,12 @@ QString currencyEntity(const QString &sign)
 
 QString withCurrencyEntities(QString html)
 {
-    html.replace(QStringLiteral("€"), QStringLiteral("&euro;"));
-    html.replace(QStringLiteral("£"), QStringLiteral("&pound;"));
-    html.replace(QStringLiteral("¥"), QStringLiteral("&yen;"));
-    html.replace(QStringLiteral("¤"), QStringLiteral("&curren;"));
+    // Single characters: a string needle runs a string search over the whole text each time,
+    // a tenth of a year report's time.
+    html.replace(QChar(0x20AC), QStringLiteral("&euro;"));
+    html.replace(QChar(0x00A3), QStringLiteral("&pound;"));
+    html.replace(QChar(0x00A5), QStringLiteral("&yen;"));
+    html.replace(QChar(0x00A4), QStringLiteral("&curren;"));
     return html;
 }
 
