@@ -4,6 +4,7 @@
 #include "platform/settings.h"
 #include "statement/reportsettings.h"
 
+#include "print/printtestsupport.h"
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -16,20 +17,6 @@
 using namespace JournalFixture;
 
 namespace {
-
-// The text of every page, read back from the PDF.
-QStringList pageTexts(const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QStringList pages;
-    for (int page = 0; page < document.pageCount(); ++page)
-        pages << document.getAllText(page).text();
-    return pages;
-}
 
 } // namespace
 
@@ -117,7 +104,7 @@ void TestReportPdf::textsPrintLiterally()
             out.open(QIODevice::WriteOnly);
             out.write(bytes);
         }
-        const QStringList pages = pageTexts(bytes);
+        const QStringList pages = PrintTest::pageTexts(bytes);
         QVERIFY(!pages.isEmpty());
         // Lines wrap where the column is narrow: compared with the white space made single.
         const QString text = pages.join(QLatin1Char('\n')).simplified();
@@ -139,7 +126,7 @@ void TestReportPdf::manyPeriodsSplitOverPages()
         out.open(QIODevice::WriteOnly);
         out.write(bytes);
     }
-    const QStringList pages = pageTexts(bytes);
+    const QStringList pages = PrintTest::pageTexts(bytes);
     QVERIFY(pages.size() > 1);
     // The text reader breaks the lines of continued pages into pieces: compared without any
     // white space.
@@ -156,7 +143,7 @@ void TestReportPdf::smallAmountsSumExactly()
     for (int i = 0; i < 10000; ++i)
         items << entry(QStringLiteral("x"), day(2015, 1, 1), 0.10);
     const auto report = YearReports::turnover(input({period("P", items)}), ReportRendering::texts(*m_settings));
-    const QString text = pageTexts(ReportRendering::pdf(report)).join(QLatin1Char('\n'));
+    const QString text = PrintTest::pageTexts(ReportRendering::pdf(report)).join(QLatin1Char('\n'));
     QVERIFY(text.contains(QStringLiteral("1.000,00")));
 }
 

@@ -92,4 +92,14 @@ private:
     QPdfDocument m_document;
 };
 
+// The text of every page as read back, blanks as they come.
+inline QStringList pageTexts(const QByteArray &bytes)
+{
+    Pdf pdf(bytes);
+    QStringList pages;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        pages << pdf.document().getAllText(page).text();
+    return pages;
+}
+
 } // namespace PrintTest

@@ -4,6 +4,7 @@
 #include "reports/customreport.h"
 #include "statement/reportsettings.h"
 
+#include "print/printtestsupport.h"
 #include <QBuffer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,19 +38,6 @@ QStringList titles(const QList<ItemPtr> &entries)
     for (const ItemPtr &item : entries)
         out << item->text(ItemKey::title);
     return out;
-}
-
-QStringList pageTexts(const QByteArray &pdf)
-{
-    QBuffer buffer;
-    buffer.setData(pdf);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    QStringList pages;
-    for (int page = 0; page < document.pageCount(); ++page)
-        pages << document.getAllText(page).text();
-    return pages;
 }
 
 } // namespace
@@ -247,7 +235,7 @@ void TestCustomReport::reportPdfPrintsTitleLiterally()
     in.withItems = true;
     in.currency = QStringLiteral("&euro;");
     in.entries = {entry("Miete", day(2016, 3, 1), -250.5)};
-    const QStringList pages = pageTexts(CustomReport::reportPdf(in));
+    const QStringList pages = PrintTest::pageTexts(CustomReport::reportPdf(in));
     QCOMPARE(pages.size(), 2);
     QVERIFY2(pages.at(0).contains(QStringLiteral("<Q1>, 01.01.2016 - 31.03.2016")), qPrintable(pages.at(0)));
     QVERIFY(pages.at(0).contains(QStringLiteral("Firma & Co")));

@@ -10,6 +10,7 @@
 
 #include "model/recordkeys.h"
 
+#include "print/printtestsupport.h"
 #include <QBuffer>
 #include <QPdfDocument>
 #include <QRegularExpression>
@@ -58,21 +59,6 @@ QStringList rowAfter(const QString &html, const QString &label)
     }
     return {};
 }
-
-struct Pdf
-{
-    explicit Pdf(const QByteArray &data)
-        : bytes(data)
-        , buffer(&bytes)
-    {
-        buffer.open(QIODevice::ReadOnly);
-        document.load(&buffer);
-    }
-    QString text(int page) { return document.getAllText(page).text().simplified(); }
-    QByteArray bytes;
-    QBuffer buffer;
-    QPdfDocument document;
-};
 
 } // namespace
 
@@ -168,8 +154,8 @@ private Q_SLOTS:
             many << makeEntry({2, true, 1, 119, 19, false, 1 + i % 28, "Honorar", "1"});
         const ThelistPtr period =
             StatementFixture::period(QStringLiteral("<b>A&B</b> „Zitat“ 😀"), many);
-        Pdf pdf(StatementDocument::pdf(input(period), VatFigures::compute(many)));
-        const int pages = pdf.document.pageCount();
+        PrintTest::Pdf pdf(StatementDocument::pdf(input(period), VatFigures::compute(many)));
+        const int pages = pdf.pageCount();
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
         QVERIFY(!pdf.text(0).contains(QStringLiteral("Übersicht aller Posten")));
         QVERIFY2(pdf.text(1).contains(QStringLiteral("Übersicht aller Posten")),
