@@ -16,10 +16,6 @@
 
 using namespace JournalFixture;
 
-namespace {
-
-} // namespace
-
 class TestReportPdf : public QObject
 {
     Q_OBJECT
