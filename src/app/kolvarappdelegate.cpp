@@ -222,8 +222,11 @@ void KolvarAppDelegate::saveAtSessionEnd()
 
 void KolvarAppDelegate::endSession()
 {
+    m_sessionEnding = true;
     saveAtSessionEnd();
-    QCoreApplication::quit();
+    // exit() ends every running event loop, also that of a dialog shown before the main loop
+    // (the first-start disclaimer); quit() would leave the program waiting in it.
+    QCoreApplication::exit(0);
 }
 
 bool KolvarAppDelegate::applicationShouldTerminate()

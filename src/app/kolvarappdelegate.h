@@ -38,6 +38,8 @@ public:
     // The start-up, in its order (see startupSequence()). False when the user refused the
     // disclaimer: the program ends.
     bool awakeFromNib(MainWindow *window);
+    // Whether a signal or the session manager has ended the program (the data is saved).
+    bool sessionEnding() const { return m_sessionEnding; }
     // The steps of the start-up with their timing; awakeFromNib() runs them.
     StartupSequence startupSequence();
     // The quit: stores the selection and saves. False when the save failed and the user chose
@@ -120,6 +122,7 @@ private:
     QPointer<MainWindow> m_window;
     QTimer m_autosaveTimer;
     SessionEnd m_sessionEnd;
+    bool m_sessionEnding = false;
     BackupScheduler m_backups;
     std::function<void()> m_showNewsletterPanel;
     bool m_migrated = false; // this start ran the migration instead of a load

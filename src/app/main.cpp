@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
         window.raise();
         window.activateWindow();
     });
-    if (!delegate.awakeFromNib(&window))
+    if (!delegate.awakeFromNib(&window) || delegate.sessionEnding())
         return 0;
     startShell(window);
     const int status = app.exec();
