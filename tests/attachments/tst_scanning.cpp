@@ -155,7 +155,12 @@ void TestScanning::scan()
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childScan")});
-    QVERIFY(child.waitForFinished(120000));
+    if (!child.waitForFinished(120000)) {
+        // Say where the child stood instead of only that it took too long.
+        child.kill();
+        child.waitForFinished();
+        QFAIL(QByteArray("the scan did not end:\n" + child.readAll()).constData());
+    }
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              output.constData());
