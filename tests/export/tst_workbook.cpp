@@ -1,6 +1,7 @@
 #include "export/periodexport.h"
 #include "export/workbookwriter.h"
 #include "exportfixture.h"
+#include "export/workbookdump.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,21 +26,8 @@ private Q_SLOTS:
     void longText();
 
 private:
-    QJsonObject dump(const QString &path);
     QTemporaryDir m_dir;
 };
-
-QJsonObject TestWorkbook::dump(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/dump_workbook.py"), path});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning().noquote() << process.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
 
 void TestWorkbook::initTestCase()
 {
@@ -66,7 +54,7 @@ void TestWorkbook::layout()
     in.locale = QLocale();
     const QString path = m_dir.filePath(QStringLiteral("layout%1%2.xlsx").arg(count).arg(openSums));
     QCOMPARE(PeriodExport::write(PeriodExport::Workbook, path, in).error, QString());
-    const QJsonObject cells = dump(path).value(QStringLiteral("cells")).toObject();
+    const QJsonObject cells = WorkbookDump::read(path).value(QStringLiteral("cells")).toObject();
     QVERIFY(!cells.isEmpty());
     const auto value = [&](const char *cell) {
         return cells.value(QLatin1String(cell)).toObject().value(QStringLiteral("value")).toVariant();
@@ -117,7 +105,7 @@ void TestWorkbook::formats()
     in.openSums = true;
     const QString path = m_dir.filePath(QStringLiteral("formats.xlsx"));
     QCOMPARE(PeriodExport::write(PeriodExport::Workbook, path, in).error, QString());
-    const QJsonObject cells = dump(path).value(QStringLiteral("cells")).toObject();
+    const QJsonObject cells = WorkbookDump::read(path).value(QStringLiteral("cells")).toObject();
     const auto cell = [&](const char *name) { return cells.value(QLatin1String(name)).toObject(); };
     const QString format40 = QStringLiteral("#,##0.00_);[Red](#,##0.00)"); // built-in 40
     const QJsonArray none{QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()};
@@ -173,7 +161,7 @@ void TestWorkbook::sheetNames()
     QCOMPARE(WorkbookWriter::sanitizedSheetName(name), expected);
     const QString path = m_dir.filePath(QStringLiteral("names.xlsx"));
     QCOMPARE(WorkbookWriter(name, QStringLiteral("Jahr"), entries(), false).write(path), QString());
-    QCOMPARE(dump(path).value(QStringLiteral("sheets")).toArray(), QJsonArray{expected});
+    QCOMPARE(WorkbookDump::read(path).value(QStringLiteral("sheets")).toArray(), QJsonArray{expected});
 }
 
 void TestWorkbook::longText()
@@ -183,7 +171,7 @@ void TestWorkbook::longText()
     const QString path = m_dir.filePath(QStringLiteral("long.xlsx"));
     QCOMPARE(WorkbookWriter(QStringLiteral("A"), QStringLiteral("A"), {makeItem(e)}, false).write(path),
              QString());
-    const QJsonObject cells = dump(path).value(QStringLiteral("cells")).toObject();
+    const QJsonObject cells = WorkbookDump::read(path).value(QStringLiteral("cells")).toObject();
     QCOMPARE(cells.value(QStringLiteral("D6")).toObject().value(QStringLiteral("value")).toString().size(),
              WorkbookWriter::maxCellText);
 }

@@ -1,5 +1,6 @@
 #include "journal/yearfiles.h"
 #include "journaltesthelpers.h"
+#include "export/workbookdump.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -120,11 +121,8 @@ void TestYearFiles::workbook()
     const QString path = m_dir.filePath(QStringLiteral("year.xlsx"));
     const YearFiles::Outcome outcome = YearFiles::write(5, path, in);
     QCOMPARE(outcome.error, QString());
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/dump_workbook.py"), path});
-    QVERIFY(process.waitForFinished(60000) && process.exitCode() == 0);
-    const QJsonObject dump = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    const QJsonObject dump = WorkbookDump::read(path);
+    QVERIFY(!dump.isEmpty());
     const QJsonObject cells = dump.value(QStringLiteral("cells")).toObject();
     const auto cell = [&cells](const char *name) {
         return cells.value(QString::fromLatin1(name)).toObject().value(QStringLiteral("value")).toVariant().toString();

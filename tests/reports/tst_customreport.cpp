@@ -3,6 +3,7 @@
 #include "platform/settings.h"
 #include "reports/customreport.h"
 #include "statement/reportsettings.h"
+#include "export/workbookdump.h"
 
 #include "print/printtestsupport.h"
 #include <QBuffer>
@@ -60,7 +61,6 @@ private Q_SLOTS:
     void workbook();
 
 private:
-    QJsonObject dump(const QString &path);
     QTemporaryDir m_dir;
 };
 
@@ -252,18 +252,6 @@ void TestCustomReport::reportPdfPrintsTitleLiterally()
     }
 }
 
-QJsonObject TestCustomReport::dump(const QString &path)
-{
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"),
-                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/dump_workbook.py"), path});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning().noquote() << process.readAllStandardError();
-        return {};
-    }
-    return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-}
-
 void TestCustomReport::workbook_data()
 {
     QTest::addColumn<QString>("title");
@@ -286,7 +274,7 @@ void TestCustomReport::workbook()
                                                                     entry("mitte", day(2015, 12, 9), 1)})})});
     const QString path = m_dir.filePath(QStringLiteral("book%1.xlsx").arg(QTest::currentDataTag()).replace('/', '_'));
     QCOMPARE(CustomReport::writeWorkbook(path, title, gathered.mid(0, count), false), QString());
-    const QJsonObject book = dump(path);
+    const QJsonObject book = WorkbookDump::read(path);
     QCOMPARE(book.value(QStringLiteral("sheets")).toVariant().toStringList(), QStringList{sheet});
     const QJsonObject cells = book.value(QStringLiteral("cells")).toObject();
     const auto value = [&](const char *cell) {
