@@ -14,6 +14,7 @@
 #include "entries/listcommands.h"
 #include "entries/listpanes.h"
 #include "entries/rowdrag.h"
+#include "entries/searchlist.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
 #include "platform/binder.h"
@@ -131,7 +132,6 @@ AddController::AddController(ControllerTree &controllers, Settings &settings, QW
         refresh->setObjectName(name);
         m_actions.append(refresh);
     }
-    QTimer::singleShot(400, this, &AddController::showWelcome);
 }
 
 AddController::~AddController() = default;
@@ -292,6 +292,8 @@ EntryWindow *AddController::entryWindow()
         connect(m_entryWindow->kindSwitch(), &ITSwitch::triggered, this,
                 &AddController::switchChanged);
         connect(m_entryWindow, &EntryWindow::taxTagChosen, this, &AddController::changeTaxTag);
+        connect(m_entryWindow, &EntryWindow::multiPopoverRequested, this,
+                &AddController::multiPopoverRequested);
         connect(m_entryWindow->calculatorButton(), &QPushButton::clicked, this,
                 &AddController::openSplitWindow);
         connect(m_entryWindow->accountField(), &QLineEdit::editingFinished, this,
@@ -364,6 +366,8 @@ void AddController::showEntry(const ItemPtr &item)
     window->newButton()->setVisible(offerNew);
     window->previousButton()->setVisible(!isNew);
     window->nextButton()->setVisible(!isNew);
+    // A template fills a new entry; an existing one keeps what it holds.
+    window->templateButton()->setEnabled(isNew && m_controllers.templates()->count() > 0);
 }
 
 void AddController::addItem()
@@ -754,6 +758,26 @@ void AddController::selectTemplateSearchSheet()
     templates->setFilterPredicate(nullptr);
     validateAccountTitle();
     templates->setSelectionIndexes({});
+}
+
+QWidget *AddController::makeSearchList(List list, QWidget *parent)
+{
+    SearchList *search = nullptr;
+    switch (list) {
+    case List::Accounts:
+        search = new SearchList(m_controllers.accounts(), QStringLiteral("account"), parent);
+        connect(search, &SearchList::chosen, this, &AddController::selectAccountSearchSheet);
+        break;
+    case List::Groups:
+        search = new SearchList(m_controllers.groups(), QStringLiteral("group"), parent);
+        connect(search, &SearchList::chosen, this, &AddController::selectGroupSearchSheet);
+        break;
+    case List::Templates:
+        search = new SearchList(m_controllers.templates(), QStringLiteral("template"), parent);
+        connect(search, &SearchList::chosen, this, &AddController::selectTemplateSearchSheet);
+        break;
+    }
+    return search;
 }
 
 // --- Welcome and overlay --------------------------------------------------------------------

@@ -56,6 +56,10 @@ public:
     RowDrag *groupDrag() const { return m_groupDrag; }
     RowDrag *templateDrag() const { return m_templateDrag; }
 
+    // A search list over the accounts, categories or templates whose choice applies to the open
+    // entry; the main window's multi popover hosts it.
+    QWidget *makeSearchList(List list, QWidget *parent = nullptr);
+
     // The blurred overlay of the main window and the field that takes the focus under it.
     void setOverlay(RMBlurredView *overlay, QWidget *firstResponder, QWidget *itemsTable);
     // The percent text of a rate: "19 %", "7.5 %"; no number gives the empty text.
@@ -68,6 +72,8 @@ Q_SIGNALS:
     // The welcome sheet or the first-steps menu is due; the main window shows it.
     void welcomeSheetRequested();
     void firstStepsMenuRequested();
+    // The entry window asks for a page of the main window's multi popover beside `anchor`.
+    void multiPopoverRequested(int tag, QWidget *anchor);
 
 public Q_SLOTS:
     void addYear();
@@ -103,6 +109,8 @@ public Q_SLOTS:
     void selectAccountSearchSheet();
     void selectTemplateSearchSheet();
 
+    // The welcome sheet, or a moment later the first-steps menu, unless the settings skip them;
+    // run once a start has finished.
     void showWelcome();
     void clickStepsButton();
     // Shows the overlay over the main window, which then keeps its size until fadeNewViewOut.

@@ -33,6 +33,10 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     , m_previous(new QPushButton(tr("◀")))
     , m_next(new QPushButton(tr("▶")))
     , m_calculator(new QPushButton(tr("Rechner …")))
+    , m_group(new QLineEdit)
+    , m_accountSearch(new QPushButton(tr("Konten …")))
+    , m_groupSearch(new QPushButton(tr("Kategorien …")))
+    , m_template(new QPushButton(tr("Vorlage …")))
 {
     setWindowTitle(tr("Posten"));
     setObjectName(QStringLiteral("itemWindow"));
@@ -44,6 +48,18 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     m_previous->setToolTip(tr("Vorheriger Posten"));
     m_next->setToolTip(tr("Nächster Posten"));
     m_store->setDefault(true);
+    m_group->setObjectName(QStringLiteral("groupField"));
+    // A category is chosen from the list, so that entries of one category are spelt alike.
+    m_group->setReadOnly(true);
+    const std::pair<QPushButton *, int> searchButtons[] = {
+        {m_accountSearch, accountsPage}, {m_groupSearch, categoriesPage}, {m_template, templatesPage}};
+    for (const auto &[button, tag] : searchButtons) {
+        connect(button, &QPushButton::clicked, this,
+                [this, button, tag] { Q_EMIT multiPopoverRequested(tag, button); });
+    }
+    m_accountSearch->setObjectName(QStringLiteral("accountSearchButton"));
+    m_groupSearch->setObjectName(QStringLiteral("groupSearchButton"));
+    m_template->setObjectName(QStringLiteral("templateButton"));
     for (int tag = 1; tag <= 5; ++tag)
         m_tag->addItem(QString(), tag);
     setRateLabels({});
@@ -51,6 +67,7 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     Binder::bind(m_title, items, ItemKey::title, Value::Kind::Text);
     Binder::bind(m_number, items, ItemKey::number, Value::Kind::Text);
     Binder::bind(m_date, items, ItemKey::date, Value::Kind::Date);
+    Binder::bind(m_group, items, ItemKey::group, Value::Kind::Text);
     // The sum is taken over by the controller when the entry is stored or left: what the field
     // shows must stay as typed while the entry's kind and VAT change and the entry is redrawn.
     Binder::bind(m_tax, items, ItemKey::taxBool, Value::Kind::Bool);
@@ -78,7 +95,12 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     m_account->setMaximumWidth(90);
     accountRow->addWidget(m_account);
     accountRow->addWidget(m_accountPopUp, 1);
+    accountRow->addWidget(m_accountSearch);
     form->addRow(tr("Konto"), accountRow);
+    auto *groupRow = new QHBoxLayout;
+    groupRow->addWidget(m_group, 1);
+    groupRow->addWidget(m_groupSearch);
+    form->addRow(tr("Kategorie"), groupRow);
     form->addRow(tr("Art"), kindRow);
     form->addRow(tr("Summe (brutto)"), sumRow);
     form->addRow(tr("Steuer"), taxRow);
@@ -87,6 +109,7 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_previous);
     buttons->addWidget(m_next);
+    buttons->addWidget(m_template);
     buttons->addStretch();
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_new);

@@ -36,6 +36,15 @@ public:
     QPushButton *previousButton() const { return m_previous; }
     QPushButton *nextButton() const { return m_next; }
     QPushButton *calculatorButton() const { return m_calculator; }
+    // The buttons of the search lists: accounts, categories and templates.
+    QPushButton *accountSearchButton() const { return m_accountSearch; }
+    QPushButton *groupSearchButton() const { return m_groupSearch; }
+    QPushButton *templateButton() const { return m_template; }
+
+    // The pages of the multi popover the search buttons ask for.
+    static constexpr int accountsPage = 3;
+    static constexpr int categoriesPage = 4;
+    static constexpr int templatesPage = 5;
 
     // Shows the tag of the entry in the chooser without sending a change.
     void showTaxTag(qint64 tag);
@@ -44,6 +53,8 @@ public:
 
 Q_SIGNALS:
     void taxTagChosen(int tag);
+    // A search button asks for its page of the multi popover, shown beside `anchor`.
+    void multiPopoverRequested(int tag, QWidget *anchor);
     void closed();
 
 protected:
@@ -67,4 +78,8 @@ private:
     QPushButton *m_previous;
     QPushButton *m_next;
     QPushButton *m_calculator;
+    QLineEdit *m_group;
+    QPushButton *m_accountSearch;
+    QPushButton *m_groupSearch;
+    QPushButton *m_template;
 };

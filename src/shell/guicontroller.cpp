@@ -2,8 +2,8 @@
 
 #include "attachments/attachmentpreview.h"
 
-#include "app/fileopendispatcher.h"
 #include "app/kolvarappdelegate.h"
+#include "entries/addcontroller.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
@@ -90,10 +90,26 @@ GUIController::GUIController(MainWindow *window)
     : QObject(window)
     , m_window(window)
     , m_welcome(new WelcomeSheet(window->delegate(), window))
+    , m_stepsButton(new QToolButton)
+    , m_stepsMenu(new QMenu(window))
     , m_searchButton(new QToolButton)
     , m_searchField(new QLineEdit)
 {
     connect(m_welcome, &WelcomeSheet::quitRequested, this, &GUIController::quitApp);
+    m_stepsButton->setObjectName(QStringLiteral("stepsButton"));
+    m_stepsButton->setText(tr("Erste Schritte"));
+    m_stepsButton->setPopupMode(QToolButton::InstantPopup);
+    m_stepsButton->setMenu(m_stepsMenu);
+    m_stepsMenu->setObjectName(QStringLiteral("firstStepsMenu"));
+    const std::pair<const char *, const char *> steps[] = {
+        {"Erste Schritte", "first"},
+        {"Einrichtung", "assi"},
+        {"Konten und Einstellungen", "account"},
+        {"Posten erfassen", "entry"}};
+    for (const auto &[text, sheet] : steps) {
+        const QString name = QString::fromLatin1(sheet);
+        m_stepsMenu->addAction(tr(text), this, [this, name] { openSheet(name); });
+    }
     m_searchButton->setObjectName(QStringLiteral("searchPopoverButton"));
     m_searchButton->setText(tr("Filtern"));
     m_searchButton->setToolTip(tr("Posten der Abrechnung filtern"));
@@ -127,6 +143,23 @@ void GUIController::awakeFromNib()
         centre(m_window);
 }
 
+void GUIController::setEntryController(AddController *entries)
+{
+    if (m_entries)
+        disconnect(m_entries, nullptr, this, nullptr);
+    m_entries = entries;
+    if (!entries)
+        return;
+    connect(entries, &AddController::welcomeSheetRequested, this, [this] {
+        bringToFront(m_window);
+        showWelcome();
+    });
+    connect(entries, &AddController::firstStepsMenuRequested, this,
+            &GUIController::showFirstStepsMenu);
+    connect(entries, &AddController::multiPopoverRequested, this,
+            &GUIController::showMultiPopOver);
+}
+
 void GUIController::showWelcome()
 {
     m_welcome->showWelcome();
@@ -134,12 +167,20 @@ void GUIController::showWelcome()
 
 void GUIController::showWelcomeAtStart()
 {
-    const Settings &settings = Settings::shared();
-    if (settings.boolForKey(ShellSettings::alwaysShowWelcomeSheet) ||
-        settings.boolForKey(FileOpenDispatcher::kolProActionKey))
+    // The entry controller decides and asks back through its signals.
+    if (m_entries)
+        m_entries->showWelcome();
+}
+
+void GUIController::showFirstStepsMenu()
+{
+    // Not over the welcome sheet, and only once at a time.
+    if (m_welcome->isVisible() || m_stepsMenu->isVisible())
         return;
-    bringToFront(m_window);
-    showWelcome();
+    const QPoint below = m_stepsButton->isVisible()
+                             ? m_stepsButton->mapToGlobal(QPoint(0, m_stepsButton->height()))
+                             : m_window->mapToGlobal(QPoint(40, 40));
+    m_stepsMenu->popup(below);
 }
 
 void GUIController::quitApp()
@@ -351,11 +392,21 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
         help->setMinimumWidth(240);
         form->addRow(help);
     }
+    // The accounts, categories and templates pages choose from their search lists.
+    QWidget *search = nullptr;
+    if (m_entries && tag >= 3 && tag <= 5) {
+        search = m_entries->makeSearchList(tag == 3   ? AddController::List::Accounts
+                                           : tag == 4 ? AddController::List::Groups
+                                                      : AddController::List::Templates);
+        form->addRow(search);
+    }
     auto *layout = new QVBoxLayout(popover);
     layout->addWidget(content);
     const QPoint below = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height()))
                                 : m_window->mapToGlobal(QPoint(40, 40));
     showPopoverAt(popover, below);
+    if (search)
+        search->setFocus();
 }
 
 void GUIController::showSearchPopover()

@@ -5,6 +5,7 @@
 
 #include "shell/feedbackcontroller.h"
 
+class AddController;
 class MainWindow;
 class QDialog;
 class QFrame;
@@ -27,6 +28,13 @@ public:
     ~GUIController() override;
 
     WelcomeSheet *welcomeSheet() const { return m_welcome; }
+    // The entry controller decides at start between the welcome sheet and the first-steps menu,
+    // asks for the multi popover's pages from its entry window and makes its search lists.
+    void setEntryController(AddController *entries);
+    // The pop-up button of the first steps and its menu: the four help sheets.
+    QToolButton *stepsButton() const { return m_stepsButton; }
+    QMenu *firstStepsMenu() const { return m_stepsMenu; }
+    void showFirstStepsMenu();
     QToolButton *searchButton() const { return m_searchButton; }
     QLineEdit *searchField() const { return m_searchField; }
     QWidget *helpWindow();
@@ -39,7 +47,8 @@ public:
     // The main window's set-up: first-start groups, the windows centred the very first time.
     void awakeFromNib();
     void showWelcome();
-    // The welcome sheet at start, unless the settings or an opened import file skip it.
+    // The welcome sheet at start, or the first-steps menu, as the settings and an opened import
+    // file decide.
     void showWelcomeAtStart();
     void quitApp();
 
@@ -71,7 +80,10 @@ private:
     void searchTextChanged(const QString &text);
 
     MainWindow *m_window;
+    QPointer<AddController> m_entries;
     WelcomeSheet *m_welcome;
+    QToolButton *m_stepsButton;
+    QMenu *m_stepsMenu;
     QToolButton *m_searchButton;
     QLineEdit *m_searchField;
     QPointer<QFrame> m_popover;

@@ -156,6 +156,7 @@ QWidget *MainWindow::buildCentralArea()
     header->addStretch();
     header->addWidget(segmentBox);
     header->addStretch();
+    header->addWidget(m_gui->stepsButton());
     header->addWidget(m_gui->searchButton());
 
     auto *entriesArea = new QWidget;

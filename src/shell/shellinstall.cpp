@@ -44,12 +44,13 @@ void installShell(MainWindow &window, KolvarAppDelegate &delegate, AddController
     Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
 
     GUIController *gui = window.guiController();
+    gui->setEntryController(&entries);
     delegate.setNewsletterPanel([gui] { gui->showSubscribePanel(); });
     gui->awakeFromNib();
 }
 
 void startShell(MainWindow &window)
 {
-    // A moment after the window shows, as the entries' set-up does.
+    // A moment after the window shows: the welcome sheet or the first-steps menu.
     QTimer::singleShot(400, window.guiController(), &GUIController::showWelcomeAtStart);
 }

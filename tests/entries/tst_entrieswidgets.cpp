@@ -9,8 +9,10 @@
 #include "entries/listpanes.h"
 #include "entries/rowdrag.h"
 #include "entries/rowdragview.h"
+#include "entries/searchlist.h"
 #include "entrytesthelpers.h"
 #include "model/account.h"
+#include "model/group.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/notificationcenter.h"
@@ -119,6 +121,8 @@ private Q_SLOTS:
     void fileDropBlinks();
     void addAccountStartsEditing();
     void templateFromEntry();
+    void chooseFromSearchLists_data();
+    void chooseFromSearchLists();
     void rateLabelsOnActivation();
     void welcome_data();
     void welcome();
@@ -246,6 +250,85 @@ void TestEntriesWidgets::templateFromEntry()
     NotificationCenter::defaultCenter().removeObserver(&f.mainWindow);
 }
 
+void TestEntriesWidgets::chooseFromSearchLists_data()
+{
+    QTest::addColumn<int>("list");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("accountNumber");
+
+    // Only the category is written; an account or a template brings the account's number.
+    QTest::newRow("category") << int(AddController::List::Groups) << "reise" << ItemKey::group
+                              << "Reisekosten" << "";
+    QTest::newRow("account") << int(AddController::List::Accounts) << "port" << ItemKey::account
+                             << "Porto" << "3000";
+    QTest::newRow("template") << int(AddController::List::Templates) << "bahn" << ItemKey::title
+                              << "Bahnfahrt" << "3000";
+}
+
+void TestEntriesWidgets::chooseFromSearchLists()
+{
+    QFETCH(int, list);
+    QFETCH(QString, search);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, accountNumber);
+
+    Fixture f(conf());
+    const ClientPtr client = f.clients->first();
+    for (const auto &[index, title] : {std::pair{0, "Miete"}, {1, "Bürobedarf"}, {2, "Porto"}})
+        client->accounts()->at(index)->setValue(AccountKey::title,
+                                                Value::text(QString::fromUtf8(title)));
+    QList<GroupPtr> groups;
+    for (const char *title : {"Raumkosten", "Reisekosten"}) {
+        auto group = std::make_shared<Group>();
+        group->setValue(GroupKey::title, Value::text(QString::fromUtf8(title)));
+        groups.append(group);
+    }
+    client->setGroups(makeList<Group>(groups));
+    const ItemPtr train = entry(QStringLiteral("Bahnfahrt"));
+    train->setValue(ItemKey::account, Value::text(QStringLiteral("Porto")));
+    client->setItems(makeList<Item>({entry(QStringLiteral("Miete Büro")), train}));
+
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    const RecordPtr opened = f.tree.items()->selectedObject();
+    QVERIFY(opened);
+    const auto which = AddController::List(list);
+    ListController *controller = which == AddController::List::Accounts ? f.tree.accounts()
+                                 : which == AddController::List::Groups ? f.tree.groups()
+                                                                        : f.tree.templates();
+    const qsizetype all = controller->count();
+    auto *searchList = qobject_cast<SearchList *>(f.controller.makeSearchList(which));
+    QVERIFY(searchList);
+    std::unique_ptr<QWidget> owner(searchList);
+    searchList->show();
+    QVERIFY(QTest::qWaitForWindowExposed(searchList));
+    QTest::keyClicks(searchList->searchField(), search);
+    QTableView *table = searchList->table();
+    QCOMPARE(table->model()->rowCount(), 1);
+
+    int closes = 0;
+    NotificationCenter::defaultCenter().addObserver(
+        searchList, CLOSEMULTIPOPOVERNF, nullptr, [&closes](const Notification &) { ++closes; });
+    const QPoint row = table->visualRect(table->model()->index(0, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row);
+    QCOMPARE(closes, 1);
+    QCOMPARE(opened->text(key), value);
+    QCOMPARE(opened->text(ItemKey::accountNumber), accountNumber);
+    // The entry stays the open one, and the list shows all its records again.
+    QCOMPARE(f.tree.items()->selectedObject(), opened);
+    QCOMPARE(controller->count(), all);
+    NotificationCenter::defaultCenter().removeObserver(searchList);
+
+    // A list narrowed and then closed without a choice is not left narrowed.
+    QTest::keyClicks(searchList->searchField(), search);
+    QCOMPARE(controller->count(), 1);
+    searchList->hide();
+    QCOMPARE(controller->count(), all);
+}
+
 void TestEntriesWidgets::rateLabelsOnActivation()
 {
     Fixture f(conf());
@@ -289,8 +372,11 @@ void TestEntriesWidgets::welcome()
     f.settings.setBool(QStringLiteral("allowWindow"), false);
     QSignalSpy sheets(&f.controller, &AddController::welcomeSheetRequested);
     QSignalSpy menus(&f.controller, &AddController::firstStepsMenuRequested);
-    // Scheduled by the controller's set-up.
-    QTRY_VERIFY_WITH_TIMEOUT(f.settings.boolForKey(QStringLiteral("allowWindow")), 2000);
+    // Nothing is due before the start has finished and asks for it.
+    QTest::qWait(600);
+    QCOMPARE(sheets.size() + menus.size(), 0);
+    f.controller.showWelcome();
+    QVERIFY(f.settings.boolForKey(QStringLiteral("allowWindow")));
     QTest::qWait(500);
     QCOMPARE(sheets.size(), sheet ? 1 : 0);
     QCOMPARE(menus.size(), steps ? 1 : 0);

@@ -4,6 +4,9 @@
 #include "entries/arraycontrolleritem.h"
 #include "entries/arraycontrollertab.h"
 #include "entries/listcommands.h"
+#include "entries/searchfilter.h"
+#include "model/account.h"
+#include "model/group.h"
 #include "entrytesthelpers.h"
 #include "model/recordkeys.h"
 #include "platform/scriptedalerts.h"
@@ -105,6 +108,8 @@ private Q_SLOTS:
     void colouring();
     void templates();
     void newRecords();
+    void searchLists_data();
+    void searchLists();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -434,6 +439,80 @@ void TestEntryTables::newRecords()
     // Without a client there is no list to add to.
     f.tree.clients()->setSelectionIndexes({});
     QVERIFY(!ListCommands::addRecord(*f.tree.groups(), false, 5));
+}
+
+void TestEntryTables::searchLists_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+
+    // Accounts (number, title): "4400 Erlöse", "4930 Bürobedarf", "6815 Büromaterial".
+    QTest::newRow("account by number") << "accounts" << "49" << QStringList{"4930"};
+    QTest::newRow("account by title, any case")
+        << "accounts" << "BÜRO" << QStringList{"4930", "6815"};
+    QTest::newRow("account: no match") << "accounts" << "Miete" << QStringList{};
+    QTest::newRow("account: empty text shows all")
+        << "accounts" << "" << QStringList{"4400", "4930", "6815"};
+    // Categories by title only.
+    QTest::newRow("category") << "groups" << "reise" << QStringList{"Reisekosten"};
+    // Templates by title, account or category.
+    QTest::newRow("template by title") << "templates" << "Miete" << QStringList{"Miete Büro"};
+    QTest::newRow("template by account")
+        << "templates" << "porto" << QStringList{"Briefmarken"};
+    QTest::newRow("template by category")
+        << "templates" << "Reise" << QStringList{"Bahnfahrt"};
+}
+
+void TestEntryTables::searchLists()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+
+    Fixture f(conf());
+    QList<AccountPtr> accounts;
+    for (const auto &[number, title] : {std::pair{"4400", "Erlöse"}, {"4930", "Bürobedarf"},
+                                        {"6815", "Büromaterial"}}) {
+        auto account = std::make_shared<Account>();
+        account->setValue(AccountKey::number, Value::text(QString::fromUtf8(number)));
+        account->setValue(AccountKey::title, Value::text(QString::fromUtf8(title)));
+        accounts.append(account);
+    }
+    f.client->setAccounts(makeList<Account>(accounts));
+    QList<GroupPtr> groups;
+    for (const char *title : {"Reisekosten", "Raumkosten"}) {
+        auto group = std::make_shared<Group>();
+        group->setValue(GroupKey::title, Value::text(QString::fromUtf8(title)));
+        groups.append(group);
+    }
+    f.client->setGroups(makeList<Group>(groups));
+    QList<ItemPtr> templates;
+    for (const auto &[title, account, group] :
+         {std::tuple{"Miete Büro", "Miete", "Raumkosten"}, {"Briefmarken", "Porto", ""},
+          {"Bahnfahrt", "", "Reisekosten"}}) {
+        const ItemPtr templateItem = entry(QString::fromUtf8(title));
+        templateItem->setValue(ItemKey::account, Value::text(QString::fromUtf8(account)));
+        templateItem->setValue(ItemKey::group, Value::text(QString::fromUtf8(group)));
+        templates.append(templateItem);
+    }
+    f.client->setItems(makeList<Item>(templates));
+
+    ListController *controller = list == "accounts" ? f.tree.accounts()
+                                 : list == "groups" ? f.tree.groups()
+                                                    : f.tree.templates();
+    const QString shownKey = list == "accounts" ? AccountKey::number : QStringLiteral("title");
+    const qsizetype all = controller->count();
+    SearchFilter::apply(*controller, text);
+    QStringList result;
+    for (const RecordPtr &record : controller->arrangedObjects())
+        result.append(record->text(shownKey));
+    QCOMPARE(result, shown);
+    // The list itself is never narrowed, and clearing the field shows every record again.
+    QCOMPARE(controller->content().size(), all);
+    SearchFilter::apply(*controller, QString());
+    QCOMPARE(controller->count(), all);
+    QVERIFY(!controller->filterPredicate());
 }
 
 QTEST_GUILESS_MAIN(TestEntryTables)

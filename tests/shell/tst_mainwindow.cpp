@@ -2,6 +2,7 @@
 #include "app/migration.h"
 #include "app/storagepaths.h"
 #include "entries/addcontroller.h"
+#include "entries/entrywindow.h"
 #include "model/recordkeys.h"
 #include "platform/notificationcenter.h"
 #include "platform/scriptedalerts.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void missingManualFallsBack();
     void closingSavesAndQuits();
     void popoversOfTheSelectedEntry();
+    void searchListsOfTheEntryWindow();
     void windowRules();
     void subscribePanelAtALaterStart_data();
     void subscribePanelAtALaterStart();
@@ -257,9 +260,16 @@ void TestMainWindow::welcomeSheetAndAssistant()
         Settings::shared().setString(ShellSettings::webBaseURL, base);
     start();
     QVERIFY(!Settings::shared().boolForKey(ShellSettings::alwaysShowWelcomeSheet));
-    startShell(*m_window);
     WelcomeSheet *sheet = m_window->guiController()->welcomeSheet();
+    // Nothing before the start has finished (a disclaimer may still be open then).
+    QSignalSpy sheets(m_entries, &AddController::welcomeSheetRequested);
+    QTest::qWait(500);
+    QVERIFY(!sheet->isVisible());
+    startShell(*m_window);
     QTRY_VERIFY(sheet->isVisible());
+    QTest::qWait(500);
+    QCOMPARE(sheets.size(), 1);
+    QVERIFY(!m_window->guiController()->firstStepsMenu()->isVisible());
     QCOMPARE(sheet->windowModality(), Qt::WindowModal);
     QCOMPARE(sheet->parentWidget(), m_window.get());
     QVERIFY(!sheet->isOnAssistant());
@@ -306,9 +316,23 @@ void TestMainWindow::welcomeSheetAndAssistant()
     sheet->findChild<QPushButton *>(QStringLiteral("closeWelcomeSheet"))->click();
     QVERIFY(!sheet->isVisible());
 
-    // Skipped by the setting.
+    // Skipped by the setting: the first-steps menu a moment later instead, its entries the
+    // help sheets.
     Settings::shared().setBool(ShellSettings::alwaysShowWelcomeSheet, true);
+    QMenu *steps = m_window->guiController()->firstStepsMenu();
     m_window->guiController()->showWelcomeAtStart();
+    QVERIFY(!sheet->isVisible());
+    QTRY_VERIFY(steps->isVisible());
+    QCOMPARE(steps->actions().first()->text(), QStringLiteral("Erste Schritte"));
+    steps->actions().first()->trigger();
+    QTRY_VERIFY(m_window->findChild<QDialog *>(QStringLiteral("firstPanel")));
+    steps->hide();
+    m_window->findChild<QDialog *>(QStringLiteral("firstPanel"))->close();
+    // Both switched off: neither.
+    Settings::shared().setBool(ShellSettings::alwaysShowFirstStepsMenu, true);
+    m_window->guiController()->showWelcomeAtStart();
+    QTest::qWait(500);
+    QVERIFY(!steps->isVisible());
     QVERIFY(!sheet->isVisible());
 }
 
@@ -462,6 +486,42 @@ void TestMainWindow::popoversOfTheSelectedEntry()
     QVERIFY(gui->openPopover()->findChild<QWidget *>(QStringLiteral("multiPopoverDateView")));
     QCOMPARE(splits, 1);
     NotificationCenter::defaultCenter().removeObserver(&observer);
+}
+
+void TestMainWindow::searchListsOfTheEntryWindow()
+{
+    start();
+    QVERIFY(m_delegate->yearController()->add());
+    QVERIFY(m_delegate->listController()->add());
+    ListController *groups = m_delegate->controllers().groups();
+    const RecordPtr travel = groups->add();
+    travel->setValue(GroupKey::title, Value::text(QStringLiteral("Reisekosten")));
+    groups->add()->setValue(GroupKey::title, Value::text(QStringLiteral("Raumkosten")));
+    m_window->show();
+    m_entries->action(QStringLiteral("addItem"))->trigger();
+    const RecordPtr opened = m_delegate->itemsController()->selectedObject();
+    QVERIFY(opened);
+
+    // The entry window's category button opens the categories page of the multi popover.
+    EntryWindow *window = m_entries->entryWindow();
+    window->groupSearchButton()->click();
+    QWidget *popover = m_window->guiController()->openPopover();
+    QVERIFY(popover);
+    QVERIFY(popover->findChild<QWidget *>(QStringLiteral("multiPopoverCategoriesView")));
+    auto *field = popover->findChild<QLineEdit *>(QStringLiteral("groupSearchField"));
+    auto *table = popover->findChild<QTableView *>(QStringLiteral("groupSearchTableView"));
+    QVERIFY(field && table);
+    QTest::keyClicks(field, QStringLiteral("reise"));
+    QCOMPARE(table->model()->rowCount(), 1);
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(!m_window->guiController()->openPopover());
+    QCOMPARE(opened->text(ItemKey::group), QStringLiteral("Reisekosten"));
+    QCOMPARE(groups->count(), 2);
+    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("groupField"))->text(),
+             QStringLiteral("Reisekosten"));
+
+    // Without templates the template button is not offered.
+    QVERIFY(!window->templateButton()->isEnabled());
 }
 
 void TestMainWindow::windowRules()
