@@ -3,6 +3,8 @@
 #include "platform/record.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 // A handle on a live list of records of any record class.
 //
@@ -34,6 +36,12 @@ public:
     // Position of the record (by identity), or -1.
     qsizetype indexOf(const RecordPtr &record) const;
     QList<RecordPtr> toList() const;
+    // The records' addresses in list order, without taking a reference on each: for passes
+    // over long lists that only read the records.
+    std::vector<Record *> addresses() const
+    {
+        return m_access ? m_access->addresses() : std::vector<Record *>();
+    }
 
     // Whether the record is of the list's element class.
     bool accepts(const RecordPtr &record) const
@@ -64,6 +72,7 @@ private:
         virtual ~Access() = default;
         virtual qsizetype size() const = 0;
         virtual RecordPtr at(qsizetype index) const = 0;
+        virtual std::vector<Record *> addresses() const = 0;
         virtual bool accepts(const RecordPtr &record) const = 0;
         virtual void insert(qsizetype index, const RecordPtr &record) = 0;
         virtual void removeAt(qsizetype index) = 0;
@@ -77,6 +86,14 @@ private:
         {}
         qsizetype size() const override { return list->size(); }
         RecordPtr at(qsizetype index) const override { return list->at(index); }
+        std::vector<Record *> addresses() const override
+        {
+            std::vector<Record *> result;
+            result.reserve(size_t(list->size()));
+            for (const std::shared_ptr<T> &record : std::as_const(*list))
+                result.push_back(record.get());
+            return result;
+        }
         bool accepts(const RecordPtr &record) const override
         {
             if constexpr (std::is_same_v<T, Record>)
