@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcListController, "kolvar.lists")
@@ -224,25 +225,108 @@ void ListController::setFilterPredicate(const Predicate &predicate)
     rearrangeObjects();
 }
 
+namespace {
+
+// A pass over many records waits on memory at every one: a record, then its keys, are asked for
+// some records ahead, so that the waits overlap.
+constexpr size_t recordsAhead = 32;
+constexpr size_t keysAhead = 20;
+constexpr size_t boxesAhead = 10;
+constexpr size_t textsAhead = 4;
+
+// The addresses to ask for ahead of a record's use: its own memory and its first keys, which
+// span more than one cache line. (The prefetches themselves stay in the loops: the compiler
+// drops a helper function that only prefetches, having no visible effect.)
+struct KeyLines
+{
+    const void *lines[2] = {};
+};
+
+inline KeyLines keyLines(const Record *record)
+{
+    KeyLines result;
+    const qsizetype size = record ? record->properties().size() : 0;
+    if (size > 0) {
+        // The first eight keys, where the common ones stand: two cache lines at most.
+        result.lines[0] = &record->properties().valueAt(0);
+        result.lines[1] = &record->properties().valueAt(std::min<qsizetype>(size, 8) - 1);
+    }
+    return result;
+}
+
+// Lets go of the records of a replaced arrangement: each release writes to its record's
+// counter, and the records are asked for ahead as in the passes above.
+void releaseRecords(QList<RecordPtr> &&records)
+{
+    QList<RecordPtr> old = std::move(records);
+    if (!old.isDetached())
+        return; // shared: the other holder keeps the records
+    const qsizetype size = old.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (i + qsizetype(recordsAhead) < size)
+            __builtin_prefetch(old[i + qsizetype(recordsAhead)].get());
+        old[i].reset();
+    }
+}
+
+// The filter of a search field. Arranging recognises it and runs it on the records themselves,
+// without taking a reference on each: a search over a long list is then a plain read.
+struct SearchMatch
+{
+    QList<Properties::KeyId> ids;
+    std::shared_ptr<const QStringMatcher> matcher;
+
+    // The value under `id`, found by reading the entries in order: they lie side by side, where
+    // the hashed lookup reads its table first, one more wait on memory per record.
+    static const Value *find(const Properties &properties, Properties::KeyId id)
+    {
+        const qsizetype size = properties.size();
+        for (qsizetype k = 0; k < size; ++k) {
+            if (properties.keyIdAt(k) == id)
+                return &properties.valueAt(k);
+        }
+        return nullptr;
+    }
+
+    bool matches(const Record &record) const
+    {
+        const Properties &properties = record.properties();
+        for (Properties::KeyId id : ids) {
+            const Value *value = find(properties, id);
+            // An absent key reads as the empty text, which contains only the empty text.
+            const QStringView haystack = value ? value->textView() : QStringView();
+            if (matcher->indexIn(haystack) >= 0)
+                return true;
+        }
+        return false;
+    }
+
+    // The first searched text of a record is reached through its box: the addresses to ask
+    // for, the box first and, once that has come, the characters.
+    const void *boxAddress(const Record &record) const
+    {
+        const Value *value = ids.isEmpty() ? nullptr : find(record.properties(), ids.first());
+        return value ? value->payloadIdentity() : nullptr;
+    }
+    const void *textAddress(const Record &record) const
+    {
+        const Value *value = ids.isEmpty() ? nullptr : find(record.properties(), ids.first());
+        return value ? value->textView().data() : nullptr;
+    }
+    bool operator()(const RecordPtr &record) const { return matches(*record); }
+};
+
+} // namespace
+
 ListController::Predicate ListController::searchPredicate(const QStringList &keys,
                                                           const QString &text,
                                                           Qt::CaseSensitivity cs)
 {
-    QList<Properties::KeyId> ids;
+    SearchMatch match;
     for (const QString &key : keys)
-        ids.append(Properties::internKey(key));
-    return
-        [ids, matcher = std::make_shared<const QStringMatcher>(text, cs)](const RecordPtr &record) {
-            const Properties &properties = record->properties();
-            for (Properties::KeyId id : ids) {
-                const Value *value = properties.find(id);
-                // An absent key reads as the empty text, which contains only the empty text.
-                const QStringView haystack = value ? value->textView() : QStringView();
-                if (matcher->indexIn(haystack) >= 0)
-                    return true;
-            }
-            return false;
-        };
+        match.ids.append(Properties::internKey(key));
+    match.matcher = std::make_shared<const QStringMatcher>(text, cs);
+    return match;
 }
 
 void ListController::rearrangeObjects()
@@ -270,47 +354,127 @@ int ListController::compareValues(const Value &a, const Value &b, TextOrder orde
     return compareKeys(sortKey(a, order), sortKey(b, order), order, collator);
 }
 
-QList<RecordPtr> ListController::arrangeContent() const
+ListController::Arrangement ListController::arrangeContent() const
 {
-    QList<RecordPtr> records;
-    const qsizetype size = m_content.size();
-    records.reserve(size);
-    for (qsizetype i = 0; i < size; ++i) {
-        RecordPtr record = m_content.at(i);
-        if (record && (!m_filter || m_filter(record)))
-            records.append(std::move(record));
+    Arrangement arrangement;
+    arrangement.content = m_content.addresses();
+    const std::vector<Record *> &content = arrangement.content;
+    std::vector<qint32> &rows = arrangement.rows;
+    const qint32 size = qint32(content.size());
+    rows.reserve(size_t(size));
+    if (!m_filter) {
+        for (qint32 i = 0; i < size; ++i) {
+            if (content[size_t(i)])
+                rows.push_back(i);
+        }
+    } else if (const SearchMatch *search = m_filter.target<SearchMatch>()) {
+        // Each record's text is reached through three more blocks of memory, asked for in
+        // turn some records ahead.
+        const auto ahead = [&content](qint32 i, size_t distance) -> const Record * {
+            const size_t at = size_t(i) + distance;
+            return at < content.size() ? content[at] : nullptr;
+        };
+        for (qint32 i = 0; i < size; ++i) {
+            if (const Record *record = ahead(i, recordsAhead))
+                __builtin_prefetch(record);
+            for (const void *line : keyLines(ahead(i, keysAhead)).lines)
+                __builtin_prefetch(line);
+            if (const Record *record = ahead(i, boxesAhead))
+                __builtin_prefetch(search->boxAddress(*record));
+            if (const Record *record = ahead(i, textsAhead))
+                __builtin_prefetch(search->textAddress(*record));
+            if (content[size_t(i)] && search->matches(*content[size_t(i)]))
+                rows.push_back(i);
+        }
+    } else {
+        // Any other filter takes the record itself.
+        for (qint32 i = 0; i < size; ++i) {
+            if (!content[size_t(i)])
+                continue;
+            if (const RecordPtr record = m_content.at(i); m_filter(record))
+                rows.push_back(i);
+        }
     }
-    if (m_sortDescriptors.isEmpty() || records.size() < 2)
-        return records;
+    if (!m_sortDescriptors.isEmpty() && rows.size() > 1)
+        sortRows(content, rows);
+    return arrangement;
+}
 
-    // The keys are read once per record, not once per comparison, into one flat table; texts
-    // compared by the collator get its sort key once, which orders as the collator does.
+void ListController::sortRows(const std::vector<Record *> &content,
+                              std::vector<qint32> &rows) const
+{
     const qsizetype keyCount = m_sortDescriptors.size();
-    const qsizetype count = records.size();
-    const QCollator collator = makeCollator();
-    std::vector<SortKey> keys;
-    keys.reserve(size_t(count * keyCount));
-    std::vector<std::optional<QCollatorSortKey>> collated(static_cast<size_t>(count * keyCount));
+    const size_t count = rows.size();
     QList<Properties::KeyId> ids;
     for (const SortDescriptor &d : m_sortDescriptors)
         ids.append(Properties::internKey(d.key));
-    for (qsizetype row = 0; row < count; ++row) {
-        const Properties &properties = records.at(row)->properties();
+
+    // One key of numbers and dates only (amounts, dates): sorted as pairs of rank and number
+    // side by side, which is all a comparison reads.
+    if (keyCount == 1) {
+        struct NumberKey
+        {
+            double number;
+            qint32 rank;
+            qint32 row;
+        };
+        const TextOrder order = m_sortDescriptors.first().textOrder;
+        std::vector<NumberKey> keys;
+        keys.reserve(count);
+        bool numeric = true;
+        for (size_t n = 0; n < count; ++n) {
+            const qint32 row = rows[n];
+            if (n + recordsAhead < count)
+                __builtin_prefetch(content[size_t(rows[n + recordsAhead])]);
+            if (n + keysAhead < count) {
+                for (const void *line : keyLines(content[size_t(rows[n + keysAhead])]).lines)
+                    __builtin_prefetch(line);
+            }
+            const Value *value = content[size_t(row)]->properties().find(ids.first());
+            const SortKey key = sortKey(value ? *value : Value(), order);
+            if (key.rank == SortKey::Text) {
+                numeric = false;
+                break;
+            }
+            keys.push_back({key.number, qint32(key.rank), row});
+        }
+        if (numeric) {
+            const bool ascending = m_sortDescriptors.first().ascending;
+            std::stable_sort(keys.begin(), keys.end(),
+                             [ascending](const NumberKey &a, const NumberKey &b) {
+                                 int c = a.rank != b.rank ? (a.rank < b.rank ? -1 : 1)
+                                                          : compareNumbers(a.number, b.number);
+                                 return ascending ? c < 0 : c > 0;
+                             });
+            for (size_t k = 0; k < count; ++k)
+                rows[k] = keys[k].row;
+            return;
+        }
+    }
+
+    // The keys are read once per record, not once per comparison, into one flat table; texts
+    // compared by the collator get its sort key once, which orders as the collator does.
+    const QCollator collator = makeCollator();
+    std::vector<SortKey> keys;
+    keys.reserve(count * size_t(keyCount));
+    std::vector<std::optional<QCollatorSortKey>> collated(count * size_t(keyCount));
+    for (size_t n = 0; n < count; ++n) {
+        const Properties &properties = content[size_t(rows[n])]->properties();
         for (qsizetype k = 0; k < keyCount; ++k) {
             const Value *value = properties.find(ids.at(k));
             const TextOrder order = m_sortDescriptors.at(k).textOrder;
             keys.push_back(sortKey(value ? *value : Value(), order));
             if (keys.back().rank == SortKey::Text && order == TextOrder::Localized)
-                collated[size_t(row * keyCount + k)] = collator.sortKey(keys.back().text);
+                collated[n * size_t(keyCount) + size_t(k)] = collator.sortKey(keys.back().text);
         }
     }
-    std::vector<qsizetype> order(static_cast<size_t>(count));
-    for (qsizetype row = 0; row < count; ++row)
-        order[size_t(row)] = row;
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    std::vector<qint32> order(count);
+    for (size_t n = 0; n < count; ++n)
+        order[n] = qint32(n);
+    std::stable_sort(order.begin(), order.end(), [&](qint32 a, qint32 b) {
         for (qsizetype k = 0; k < keyCount; ++k) {
-            const size_t ia = size_t(a * keyCount + k);
-            const size_t ib = size_t(b * keyCount + k);
+            const size_t ia = size_t(a) * size_t(keyCount) + size_t(k);
+            const size_t ib = size_t(b) * size_t(keyCount) + size_t(k);
             const SortKey &ka = keys[ia];
             const SortKey &kb = keys[ib];
             int c;
@@ -326,11 +490,10 @@ QList<RecordPtr> ListController::arrangeContent() const
         }
         return false;
     });
-    QList<RecordPtr> sorted;
-    sorted.reserve(count);
-    for (qsizetype row : order)
-        sorted.append(std::move(records[row]));
-    return sorted;
+    std::vector<qint32> sorted(count);
+    for (size_t n = 0; n < count; ++n)
+        sorted[n] = rows[size_t(order[n])];
+    rows = std::move(sorted);
 }
 
 void ListController::replaceArrangedKeepingRows(const QList<RecordPtr> &arranged)
@@ -354,21 +517,65 @@ void ListController::replaceArrangedKeepingRows(const QList<RecordPtr> &arranged
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-void ListController::applyArrangement(const QList<RecordPtr> &arranged, Cause cause)
+void ListController::applyArrangement(Arrangement arrangement, Cause cause)
 {
     const QList<RecordPtr> selectedBefore = m_selectedObjects;
+    const std::vector<Record *> &content = arrangement.content;
+    const std::vector<qint32> &rows = arrangement.rows;
+    const qsizetype count = qsizetype(rows.size());
     ++m_syncDepth;
-    bool sameRecords = arranged.size() == m_arranged.size();
+    if (count == m_arranged.size() && m_arrangedRows.size() == rows.size() &&
+        content == m_arrangedFrom) {
+        // The content is as it was: the arrangement holds the same records when it takes the
+        // same positions of it.
+        std::vector<qint32> oldRow(content.size(), -1);
+        for (size_t r = 0; r < m_arrangedRows.size(); ++r)
+            oldRow[size_t(m_arrangedRows[r])] = qint32(r);
+        const bool sameRecords = std::all_of(rows.begin(), rows.end(),
+                                             [&oldRow](qint32 row) { return oldRow[size_t(row)] >= 0; });
+        if (sameRecords) {
+            // Views keep their editors, scroll position and persistent indexes; the records
+            // move over from the old rows without being counted again.
+            Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+            std::vector<qint32> newRow(content.size(), -1);
+            for (size_t k = 0; k < rows.size(); ++k)
+                newRow[size_t(rows[k])] = qint32(k);
+            const QModelIndexList from = persistentIndexList();
+            QModelIndexList to;
+            to.reserve(from.size());
+            for (const QModelIndex &index : from) {
+                const qint32 row = newRow[size_t(m_arrangedRows[size_t(index.row())])];
+                to.append(createIndex(row, index.column()));
+            }
+            QList<RecordPtr> arranged;
+            arranged.reserve(count);
+            for (qint32 row : rows)
+                arranged.append(std::move(m_arranged[oldRow[size_t(row)]]));
+            m_arranged = std::move(arranged);
+            m_arrangedRows = std::move(arrangement.rows);
+            changePersistentIndexList(from, to);
+            Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+            --m_syncDepth;
+            applySelection(m_preservesSelection ? indexesOf(selectedBefore) : IndexSet(), cause);
+            return;
+        }
+    }
+
+    QList<RecordPtr> arranged;
+    arranged.reserve(count);
+    for (qint32 row : rows)
+        arranged.append(m_content.at(row));
+    bool sameRecords = count == m_arranged.size();
     if (sameRecords) {
         // The same records (with the same repeats) in any order: equal once both are sorted.
         std::vector<const Record *> before;
         std::vector<const Record *> after;
-        before.reserve(size_t(m_arranged.size()));
-        after.reserve(size_t(arranged.size()));
-        for (const RecordPtr &record : m_arranged)
+        before.reserve(size_t(count));
+        after.reserve(size_t(count));
+        for (const RecordPtr &record : std::as_const(m_arranged))
             before.push_back(record.get());
-        for (const RecordPtr &record : arranged)
-            after.push_back(record.get());
+        for (qint32 row : rows)
+            after.push_back(content[size_t(row)]);
         std::sort(before.begin(), before.end());
         std::sort(after.begin(), after.end());
         sameRecords = before == after;
@@ -377,9 +584,12 @@ void ListController::applyArrangement(const QList<RecordPtr> &arranged, Cause ca
         replaceArrangedKeepingRows(arranged);
     } else {
         beginResetModel();
-        m_arranged = arranged;
+        QList<RecordPtr> replaced = std::exchange(m_arranged, std::move(arranged));
         endResetModel();
+        releaseRecords(std::move(replaced));
     }
+    m_arrangedFrom = std::move(arrangement.content);
+    m_arrangedRows = std::move(arrangement.rows);
     --m_syncDepth;
     applySelection(m_preservesSelection ? indexesOf(selectedBefore) : IndexSet(), cause);
 }
@@ -642,6 +852,7 @@ bool ListController::insertRecords(const QList<RecordPtr> &records, const IndexS
     }
 
     const QList<RecordPtr> selectedBefore = m_selectedObjects;
+    forgetArrangedRows();
     ++m_syncDepth;
     for (qsizetype k = 0; k < records.size(); ++k) {
         const qsizetype index = indexes.at(k);
@@ -723,6 +934,7 @@ void ListController::removeArranged(const IndexSet &indexes,
             survivors.append(record);
     }
 
+    forgetArrangedRows();
     ++m_syncDepth;
     for (qsizetype i = indexes.size() - 1; i >= 0;) {
         qsizetype first = i;
@@ -780,6 +992,7 @@ ListController::moveObjectsInArrangedObjectsFromIndexes(const IndexSet &indexes,
         arranged.insert(start + k, records.at(k));
 
     const QList<RecordPtr> selectedBefore = m_selectedObjects;
+    forgetArrangedRows();
     ++m_syncDepth;
     replaceArrangedKeepingRows(arranged);
     --m_syncDepth;

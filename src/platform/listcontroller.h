@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <vector>
 
 class QCollator;
 
@@ -295,10 +296,20 @@ private:
     // Tells the other controllers on the same list that its records changed.
     void notifyContentsChanged();
 
+    // An arrangement before it is applied: the content's records, and the positions among them
+    // of the arranged records, in arranged order.
+    struct Arrangement
+    {
+        std::vector<Record *> content;
+        std::vector<qint32> rows;
+    };
     void setContentList(const RecordListRef &list);
     void parentSelectionChanged();
-    QList<RecordPtr> arrangeContent() const;
-    void applyArrangement(const QList<RecordPtr> &arranged, Cause cause);
+    Arrangement arrangeContent() const;
+    void sortRows(const std::vector<Record *> &content, std::vector<qint32> &rows) const;
+    void applyArrangement(Arrangement arrangement, Cause cause);
+    // The arrangement was edited in place: its rows no longer follow a content snapshot.
+    void forgetArrangedRows() { m_arrangedFrom.clear(), m_arrangedRows.clear(); }
     void replaceArrangedKeepingRows(const QList<RecordPtr> &arranged);
     qsizetype contentInsertPosition(qsizetype arrangedIndex) const;
     bool insertRecords(const QList<RecordPtr> &records, const IndexSet &indexes, bool select);
@@ -313,6 +324,11 @@ private:
 
     RecordListRef m_content;
     QList<RecordPtr> m_arranged;
+    // The content when the arrangement was last computed, and the position there of each
+    // arranged record; empty when the arrangement was edited since. A rearrangement of the same
+    // records then reorders the rows without looking each record up.
+    std::vector<Record *> m_arrangedFrom;
+    std::vector<qint32> m_arrangedRows;
     IndexSet m_selection;
     QList<RecordPtr> m_selectedObjects; // the records at m_selection, to notice changes
 

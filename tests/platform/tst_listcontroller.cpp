@@ -89,6 +89,7 @@ private Q_SLOTS:
     void filteringKeepsSelectionSane();
     void searchPredicateMatchesContains_data();
     void searchPredicateMatchesContains();
+    void rearrangementFollowsTheRecords();
     void newContentSelectsFirst();
     void addAndInsert_data();
     void addAndInsert();
@@ -286,13 +287,66 @@ void TestListController::searchPredicateMatchesContains()
     for (const QStringList &keys : {QStringList{kLabel}, QStringList{kLabel, other}}) {
         const ListController::Predicate predicate =
             ListController::searchPredicate(keys, search, cs);
+        QList<RecordPtr> matching;
         for (const RecordPtr &record : records) {
             bool expected = false;
             for (const QString &key : keys)
                 expected = expected || record->text(key).contains(search, cs);
             QCOMPARE(predicate(record), expected);
+            if (expected)
+                matching.append(record);
         }
+        // A controller filtering by it, which reads the records itself, keeps the same ones.
+        ListController c;
+        c.setContent(makeList<Record>(records));
+        c.setFilterPredicate(predicate);
+        QCOMPARE(c.arrangedObjects(), matching);
     }
+}
+
+// Rearranging the same records moves the rows of the views with them; other records start
+// the views over. Neither changes a copy of the arrangement someone holds.
+void TestListController::rearrangementFollowsTheRecords()
+{
+    const RecordList<Record> list = letters(5);
+    ListController c;
+    watchModel(c);
+    c.setContent(list);
+    const QList<RecordPtr> held = c.arrangedObjects();
+    const QPersistentModelIndex onB(c.index(1, 0));
+    QSignalSpy resets(&c, &QAbstractItemModel::modelReset);
+
+    c.setSortDescriptors({{kLabel, false}});
+    QCOMPARE(labels(c.arrangedObjects()), (QStringList{"E", "D", "C", "B", "A"}));
+    QCOMPARE(labels(held), (QStringList{"A", "B", "C", "D", "E"}));
+    QCOMPARE(onB.row(), 3);
+    QCOMPARE(resets.count(), 0);
+
+    // After a record was put in by hand, the next rearrangement still follows every record.
+    QVERIFY(c.insertObject(rec(QStringLiteral("C2")), 0));
+    c.rearrangeObjects();
+    QCOMPARE(labels(c.arrangedObjects()), (QStringList{"E", "D", "C2", "C", "B", "A"}));
+    QCOMPARE(onB.row(), 4);
+    QCOMPARE(resets.count(), 0);
+
+    // As many records as before, but other ones.
+    c.setFilterPredicate(ListController::searchPredicate({kLabel}, QStringLiteral("C")));
+    QCOMPARE(labels(c.arrangedObjects()), (QStringList{"C2", "C"}));
+    const QPersistentModelIndex onC2(c.index(0, 0));
+    const int resetsBefore = resets.count();
+    list->at(4)->setValue(kLabel, Value::text(QStringLiteral("X"))); // was C2
+    list->at(1)->setValue(kLabel, Value::text(QStringLiteral("BC")));
+    c.rearrangeObjects();
+    QCOMPARE(labels(c.arrangedObjects()), (QStringList{"C", "BC"}));
+    QCOMPARE(resets.count(), resetsBefore + 1);
+    QVERIFY(!onC2.isValid());
+
+    // One record twice in the list: both rows stay.
+    c.setFilterPredicate(nullptr);
+    list->append(list->at(0));
+    c.rearrangeObjects();
+    c.setSortDescriptors({{kLabel, true}});
+    QCOMPARE(labels(c.arrangedObjects()), (QStringList{"A", "A", "BC", "C", "D", "E", "X"}));
 }
 
 void TestListController::filteringKeepsSelectionSane_data()
