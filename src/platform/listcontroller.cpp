@@ -234,25 +234,32 @@ constexpr size_t keysAhead = 20;
 constexpr size_t boxesAhead = 10;
 constexpr size_t textsAhead = 4;
 
-// The addresses to ask for ahead of a record's use: its own memory and its first keys, which
-// span more than one cache line. (The prefetches themselves stay in the loops: the compiler
-// drops a helper function that only prefetches, having no visible effect.)
-struct KeyLines
+// Records of one class mostly hold their keys in the same order, so where a key stood in the
+// last record is where to look first in the next: one entry read instead of the lookup table
+// and the entries. (The prefetches themselves stay in the loops: the compiler drops a helper
+// function that only prefetches, having no visible effect.)
+struct KeyHint
 {
-    const void *lines[2] = {};
-};
+    Properties::KeyId id = 0;
+    qsizetype index = -1;
 
-inline KeyLines keyLines(const Record *record)
-{
-    KeyLines result;
-    const qsizetype size = record ? record->properties().size() : 0;
-    if (size > 0) {
-        // The first eight keys, where the common ones stand: two cache lines at most.
-        result.lines[0] = &record->properties().valueAt(0);
-        result.lines[1] = &record->properties().valueAt(std::min<qsizetype>(size, 8) - 1);
+    const Value *find(const Properties &properties)
+    {
+        if (index >= 0 && index < properties.size() && properties.keyIdAt(index) == id)
+            return &properties.valueAt(index);
+        const Value *value = properties.find(id);
+        if (value) // the entries lie side by side, each the size of a value
+            index = value - &properties.valueAt(0);
+        return value;
     }
-    return result;
-}
+    // The entry where the key is expected, to be asked for ahead.
+    const void *line(const Record *record) const
+    {
+        const qsizetype size = record ? record->properties().size() : 0;
+        return size > 0 ? &record->properties().valueAt(std::clamp<qsizetype>(index, 0, size - 1))
+                        : nullptr;
+    }
+};
 
 // Lets go of the records of a replaced arrangement: each release writes to its record's
 // counter, and the records are asked for ahead as in the passes above.
@@ -276,23 +283,11 @@ struct SearchMatch
     QList<Properties::KeyId> ids;
     std::shared_ptr<const QStringMatcher> matcher;
 
-    // The value under `id`, found by reading the entries in order: they lie side by side, where
-    // the hashed lookup reads its table first, one more wait on memory per record.
-    static const Value *find(const Properties &properties, Properties::KeyId id)
-    {
-        const qsizetype size = properties.size();
-        for (qsizetype k = 0; k < size; ++k) {
-            if (properties.keyIdAt(k) == id)
-                return &properties.valueAt(k);
-        }
-        return nullptr;
-    }
-
-    bool matches(const Record &record) const
+    bool matches(const Record &record, KeyHint &hint) const
     {
         const Properties &properties = record.properties();
         for (Properties::KeyId id : ids) {
-            const Value *value = find(properties, id);
+            const Value *value = id == hint.id ? hint.find(properties) : properties.find(id);
             // An absent key reads as the empty text, which contains only the empty text.
             const QStringView haystack = value ? value->textView() : QStringView();
             if (matcher->indexIn(haystack) >= 0)
@@ -300,17 +295,23 @@ struct SearchMatch
         }
         return false;
     }
+    bool matches(const Record &record) const
+    {
+        KeyHint hint;
+        hint.id = ids.value(0);
+        return matches(record, hint);
+    }
 
     // The first searched text of a record is reached through its box: the addresses to ask
     // for, the box first and, once that has come, the characters.
-    const void *boxAddress(const Record &record) const
+    const void *boxAddress(const Record &record, KeyHint &hint) const
     {
-        const Value *value = ids.isEmpty() ? nullptr : find(record.properties(), ids.first());
+        const Value *value = ids.isEmpty() ? nullptr : hint.find(record.properties());
         return value ? value->payloadIdentity() : nullptr;
     }
-    const void *textAddress(const Record &record) const
+    const void *textAddress(const Record &record, KeyHint &hint) const
     {
-        const Value *value = ids.isEmpty() ? nullptr : find(record.properties(), ids.first());
+        const Value *value = ids.isEmpty() ? nullptr : hint.find(record.properties());
         return value ? value->textView().data() : nullptr;
     }
     bool operator()(const RecordPtr &record) const { return matches(*record); }
@@ -374,16 +375,17 @@ ListController::Arrangement ListController::arrangeContent() const
             const size_t at = size_t(i) + distance;
             return at < content.size() ? content[at] : nullptr;
         };
+        KeyHint hint;
+        hint.id = search->ids.value(0);
         for (qint32 i = 0; i < size; ++i) {
             if (const Record *record = ahead(i, recordsAhead))
                 __builtin_prefetch(record);
-            for (const void *line : keyLines(ahead(i, keysAhead)).lines)
-                __builtin_prefetch(line);
+            __builtin_prefetch(hint.line(ahead(i, keysAhead)));
             if (const Record *record = ahead(i, boxesAhead))
-                __builtin_prefetch(search->boxAddress(*record));
+                __builtin_prefetch(search->boxAddress(*record, hint));
             if (const Record *record = ahead(i, textsAhead))
-                __builtin_prefetch(search->textAddress(*record));
-            if (content[size_t(i)] && search->matches(*content[size_t(i)]))
+                __builtin_prefetch(search->textAddress(*record, hint));
+            if (content[size_t(i)] && search->matches(*content[size_t(i)], hint))
                 rows.push_back(i);
         }
     } else {
@@ -422,15 +424,15 @@ void ListController::sortRows(const std::vector<Record *> &content,
         std::vector<NumberKey> keys;
         keys.reserve(count);
         bool numeric = true;
+        KeyHint hint;
+        hint.id = ids.first();
         for (size_t n = 0; n < count; ++n) {
             const qint32 row = rows[n];
             if (n + recordsAhead < count)
                 __builtin_prefetch(content[size_t(rows[n + recordsAhead])]);
-            if (n + keysAhead < count) {
-                for (const void *line : keyLines(content[size_t(rows[n + keysAhead])]).lines)
-                    __builtin_prefetch(line);
-            }
-            const Value *value = content[size_t(row)]->properties().find(ids.first());
+            if (n + keysAhead < count)
+                __builtin_prefetch(hint.line(content[size_t(rows[n + keysAhead])]));
+            const Value *value = hint.find(content[size_t(row)]->properties());
             const SortKey key = sortKey(value ? *value : Value(), order);
             if (key.rank == SortKey::Text) {
                 numeric = false;
@@ -439,13 +441,16 @@ void ListController::sortRows(const std::vector<Record *> &content,
             keys.push_back({key.number, qint32(key.rank), row});
         }
         if (numeric) {
+            // Equal keys keep the content order: the position decides between them, which
+            // makes an in-place sort as stable as a merging one, without its buffer.
             const bool ascending = m_sortDescriptors.first().ascending;
-            std::stable_sort(keys.begin(), keys.end(),
-                             [ascending](const NumberKey &a, const NumberKey &b) {
-                                 int c = a.rank != b.rank ? (a.rank < b.rank ? -1 : 1)
-                                                          : compareNumbers(a.number, b.number);
-                                 return ascending ? c < 0 : c > 0;
-                             });
+            std::sort(keys.begin(), keys.end(), [ascending](const NumberKey &a, const NumberKey &b) {
+                const int c = a.rank != b.rank ? (a.rank < b.rank ? -1 : 1)
+                                               : compareNumbers(a.number, b.number);
+                if (c != 0)
+                    return ascending ? c < 0 : c > 0;
+                return a.row < b.row;
+            });
             for (size_t k = 0; k < count; ++k)
                 rows[k] = keys[k].row;
             return;

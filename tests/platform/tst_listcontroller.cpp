@@ -90,6 +90,7 @@ private Q_SLOTS:
     void searchPredicateMatchesContains_data();
     void searchPredicateMatchesContains();
     void rearrangementFollowsTheRecords();
+    void keysInAnyOrder();
     void newContentSelectsFirst();
     void addAndInsert_data();
     void addAndInsert();
@@ -396,6 +397,33 @@ void TestListController::filteringKeepsSelectionSane()
     c.setFilterPredicate({});
     QCOMPARE(c.count(), 4);
     QCOMPARE(selectedLabel(c), preserves ? selected : QStringLiteral("A"));
+}
+
+// Records of one class usually hold their keys in one order, but not always: a record whose
+// keys were set in another order, or that lacks the key, is sorted and searched by its own.
+void TestListController::keysInAnyOrder()
+{
+    auto list = makeList<Record>();
+    const auto add = [&list](const QString &label, const QList<std::pair<QString, Value>> &keys) {
+        auto record = std::make_shared<Rec>();
+        for (const auto &[key, value] : keys)
+            record->setValue(key, value);
+        record->setValue(kLabel, Value::text(label));
+        list->append(record);
+    };
+    const QString x = QStringLiteral("x");
+    const QString y = QStringLiteral("y");
+    add("a", {{kKey, Value::fromFloat(3)}, {x, Value::text("Miete")}});
+    add("b", {{x, Value::text("Porto")}, {kKey, Value::fromFloat(1)}});
+    add("c", {{y, Value::fromFloat(0)}, {x, Value::fromFloat(7)}});
+    add("d", {{x, Value::text("Büromiete")}, {y, Value::text("x")}, {kKey, Value::fromFloat(2)}});
+
+    ListController c;
+    c.setContent(list);
+    c.setSortDescriptors({{kKey, true}});
+    QCOMPARE(labels(c.arrangedObjects()), (QStringList{"c", "b", "d", "a"}));
+    c.setFilterPredicate(ListController::searchPredicate({x}, QStringLiteral("miete")));
+    QCOMPARE(labels(c.arrangedObjects()), (QStringList{"d", "a"}));
 }
 
 void TestListController::newContentSelectsFirst()
