@@ -2,12 +2,7 @@
 
 qsizetype RecordListRef::indexOf(const RecordPtr &record) const
 {
-    const qsizetype count = size();
-    for (qsizetype i = 0; i < count; ++i) {
-        if (m_access->at(i) == record)
-            return i;
-    }
-    return -1;
+    return m_access ? m_access->indexOf(record.get()) : -1;
 }
 
 QList<RecordPtr> RecordListRef::toList() const

@@ -73,6 +73,7 @@ private:
         virtual qsizetype size() const = 0;
         virtual RecordPtr at(qsizetype index) const = 0;
         virtual std::vector<Record *> addresses() const = 0;
+        virtual qsizetype indexOf(const Record *record) const = 0;
         virtual bool accepts(const RecordPtr &record) const = 0;
         virtual void insert(qsizetype index, const RecordPtr &record) = 0;
         virtual void removeAt(qsizetype index) = 0;
@@ -93,6 +94,18 @@ private:
             for (const std::shared_ptr<T> &record : std::as_const(*list))
                 result.push_back(record.get());
             return result;
+        }
+        // Compares addresses only: copying each element's pointer would touch every record's
+        // reference count, which costs a cache miss per record in a long list.
+        qsizetype indexOf(const Record *record) const override
+        {
+            const qsizetype count = list->size();
+            const std::shared_ptr<T> *elements = list->constData();
+            for (qsizetype i = 0; i < count; ++i) {
+                if (elements[i].get() == record)
+                    return i;
+            }
+            return -1;
         }
         bool accepts(const RecordPtr &record) const override
         {
