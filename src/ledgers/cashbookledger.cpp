@@ -17,16 +17,23 @@ namespace K = CashBookItemKey;
 
 namespace {
 
-// Appends a new entry to the book's own list, whichever book the controller shows at the
-// moment, and numbers it by the count of the book's entries. A controller showing the book takes
-// it at the end of its arrangement, where a new number belongs unless deletions left larger ones.
-CashBookItemPtr appendEntry(ListController &entries, Cashbook &book)
+// A new entry of the book, numbered by the count of the book's entries; not yet in the book.
+CashBookItemPtr newEntry(Cashbook &book)
 {
     if (!book.items())
         book.setItems(makeList<CashBookItem>());
     auto entry = std::make_shared<CashBookItem>();
-    const qint32 number = qint32(book.items()->size() + 1);
-    entry->setValue(K::nummer, Value::fromInt(number));
+    entry->setValue(K::nummer, Value::fromInt(qint32(book.items()->size() + 1)));
+    return entry;
+}
+
+// Appends the entry, filled in, to the book's own list, whichever book the controller shows at
+// the moment. A controller showing the book takes it at the end of its arrangement, where a new
+// number belongs unless deletions left larger ones. The entry comes complete, so the table needs
+// no second look for its row afterwards.
+void appendEntry(ListController &entries, Cashbook &book, const CashBookItemPtr &entry)
+{
+    const double number = entry->value(K::nummer).floatValue();
     if (entries.content().identity() == book.items().get()) {
         const QList<RecordPtr> &arranged = entries.arrangedObjects();
         const bool inOrder =
@@ -40,7 +47,6 @@ CashBookItemPtr appendEntry(ListController &entries, Cashbook &book)
         book.items()->append(entry);
         RecordEvents::listChanged(book.items());
     }
-    return entry;
 }
 
 void setBalance(Cashbook &book, CashBookItem *entry, float balance)
@@ -80,7 +86,7 @@ CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
     if (!checkPossibillity(balance, journal))
         return {};
     journal.setValue(ItemKey::misc9, Value::text(marker));
-    const CashBookItemPtr entry = appendEntry(entries, book);
+    const CashBookItemPtr entry = newEntry(book);
     entry->setValue(K::vorfall, Value::text(title));
     entry->setValue(K::beleg, Value::text(beleg));
     entry->setValue(K::taxRate, journal.value(ItemKey::taxPerecent));
@@ -99,19 +105,19 @@ CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
         newBalance = balance + amount;
     }
     setBalance(book, entry.get(), newBalance);
-    entries.refresh(entry);
+    appendEntry(entries, book, entry);
     return entry;
 }
 
 CashBookItemPtr addDeposit(ListController &entries, Cashbook &book, const QString &description,
                            float sum)
 {
-    const CashBookItemPtr entry = appendEntry(entries, book);
+    const CashBookItemPtr entry = newEntry(book);
     entry->setValue(K::vorfall, Value::text(description));
     entry->setValue(K::sumEinnahme, Value::fromFloat(sum));
     entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
     setBalance(book, entry.get(), float(book.floatValue(CashbookKey::kassenbestand)) + sum);
-    entries.refresh(entry);
+    appendEntry(entries, book, entry);
     return entry;
 }
 
@@ -123,12 +129,13 @@ CashbookPtr addCashBook(ListController &books, ListController &entries, const QS
         return {};
     book->setValue(CashbookKey::title, Value::text(title));
     if (carryOver) {
-        const CashBookItemPtr entry = appendEntry(entries, *book);
+        const CashBookItemPtr entry = newEntry(*book);
         entry->setValue(K::sumEinnahme, Value::fromFloat(*carryOver));
         entry->setValue(K::vorfall, Value::text(description));
         entry->setValue(K::nummer, Value::fromInt(1));
         entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
         setBalance(*book, entry.get(), *carryOver);
+        appendEntry(entries, *book, entry);
         entries.rearrangeObjects();
     }
     books.refresh(book);
@@ -137,7 +144,13 @@ CashbookPtr addCashBook(ListController &books, ListController &entries, const QS
 
 void deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr &entry)
 {
-    if (!entry || !book.items() || !book.items()->contains(entry))
+    if (!entry || !book.items())
+        return;
+    // The controller showing the book finds the entry in its arrangement; that row is removed
+    // without a second search through a long book.
+    const bool shown = entries.content().identity() == book.items().get();
+    const qsizetype row = shown ? entries.indexOfArrangedObject(entry) : -1;
+    if (row < 0 && !book.items()->contains(entry))
         return;
     // What the entry took from the balance goes back, whatever its sign.
     const float expense = float(entry->floatValue(K::sumAusgabe));
@@ -152,8 +165,10 @@ void deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr 
         balance -= income;
     }
     setBalance(book, nullptr, balance);
-    if (entries.content().identity() == book.items().get()) {
-        entries.removeObject(entry);
+    if (row >= 0) {
+        entries.removeObjectsAtArrangedObjectIndexes({row});
+    } else if (shown) {
+        entries.removeObject(entry); // filtered out of the arrangement
     } else {
         book.items()->removeOne(entry);
         RecordEvents::listChanged(book.items());
@@ -290,26 +305,31 @@ LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries
 
 // --- CSV -----------------------------------------------------------------------------------------
 
-QString theCSVReplacedStringFromString(const QString &text)
+namespace {
+
+// The field cleaned in one pass as the six replacements would leave it: none of them brings in
+// a character another one replaces.
+void appendCleaned(QString &out, QStringView text)
 {
-    // Most texts hold none of the six characters: they are returned as they are.
-    const auto special = [](QChar c) {
-        const char16_t u = c.unicode();
-        return u == u',' || u == u'"' || u == u'\n' || u == u'\r' || u == 0x201A || u == 0x2028;
-    };
-    if (std::none_of(text.cbegin(), text.cend(), special))
-        return text;
-    QString cleaned = text;
-    cleaned.replace(QLatin1Char(','), QStringLiteral(" | "));
-    cleaned.replace(QChar(0x201A), QStringLiteral(" | "));
-    cleaned.replace(QChar(0x2028), QStringLiteral(" "));
-    cleaned.replace(QLatin1Char('"'), QStringLiteral(" "));
-    cleaned.replace(QLatin1Char('\n'), QStringLiteral(" "));
-    cleaned.replace(QLatin1Char('\r'), QStringLiteral(" "));
-    return cleaned;
+    qsizetype run = 0; // start of the characters kept as they are
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        const bool separator = u == u',' || u == 0x201A;
+        if (!separator && u != 0x2028 && u != u'"' && u != u'\n' && u != u'\r')
+            continue;
+        out += text.sliced(run, i - run);
+        out += separator ? QLatin1StringView(" | ") : QLatin1StringView(" ");
+        run = i + 1;
+    }
+    out += text.sliced(run);
 }
 
-namespace {
+void appendCleanedField(QString &out, QStringView text)
+{
+    out += QLatin1Char('"');
+    appendCleaned(out, text);
+    out += QLatin1StringView("\";");
+}
 
 // A sum of the file: empty only for 0, grouped from 1000 on.
 QString csvSum(float value)
@@ -319,6 +339,14 @@ QString csvSum(float value)
 
 } // namespace
 
+QString theCSVReplacedStringFromString(const QString &text)
+{
+    QString cleaned;
+    cleaned.reserve(text.size());
+    appendCleaned(cleaned, text);
+    return cleaned;
+}
+
 QString csvText(const QList<RecordPtr> &entries)
 {
     using LedgerText::appendCsvField;
@@ -326,7 +354,7 @@ QString csvText(const QList<RecordPtr> &entries)
     LedgerText::KeyReader read({K::nummer, K::date, K::beleg, K::vorfall, K::konto,
                                 K::sumEinnahme, K::sumAusgabe, K::taxAmount, K::taxRate});
     QString text;
-    text.reserve(entries.size() * 128);
+    text.reserve(entries.size() * 160);
     for (const RecordPtr &record : entries) {
         read.read(*record);
         const float vat = float(read[Vat].floatValue());
@@ -335,9 +363,10 @@ QString csvText(const QList<RecordPtr> &entries)
                        read[Number].isNull() ? QString() : QString::number(read[Number].intValue()),
                        false);
         appendCsvField(text, LedgerText::shortDate(read[Date]), false);
-        appendCsvField(text, theCSVReplacedStringFromString(read[Beleg].toString()), false);
-        appendCsvField(text, theCSVReplacedStringFromString(read[Vorfall].toString()), false);
-        appendCsvField(text, theCSVReplacedStringFromString(read[Konto].toString()), false);
+        // Texts are read in place: a copy of each would touch its shared count for nothing.
+        appendCleanedField(text, read[Beleg].textView());
+        appendCleanedField(text, read[Vorfall].textView());
+        appendCleanedField(text, read[Konto].textView());
         appendCsvField(text, csvSum(float(read[Income].floatValue())), false);
         appendCsvField(text, csvSum(float(read[Expense].floatValue())), false);
         appendCsvField(text, vat > 0 ? LedgerText::amount(vat, vat >= 1000) : QString(), false);

@@ -23,19 +23,27 @@ const Value noValue;
 
 KeyReader::KeyReader(const QStringList &keys)
 {
-    for (const QString &key : keys)
-        m_ids.append(Properties::internKey(key));
-    m_values.fill(&noValue, m_ids.size());
+    for (qsizetype slot = 0; slot < keys.size(); ++slot) {
+        const Properties::KeyId id = Properties::internKey(keys.at(slot));
+        if (id >= quint32(m_slotOfId.size()))
+            m_slotOfId.resize(qsizetype(id) + 1, -1);
+        m_slotOfId[id] = qint16(slot);
+    }
+    m_values.fill(&noValue, keys.size());
 }
 
 void KeyReader::read(const Record &record)
 {
     m_values.fill(&noValue);
     const Properties &properties = record.properties();
+    const qsizetype known = m_slotOfId.size();
     for (qsizetype i = 0, n = properties.size(); i < n; ++i) {
-        const qsizetype slot = m_ids.indexOf(properties.keyIdAt(i));
-        if (slot >= 0)
-            m_values[slot] = &properties.valueAt(i);
+        const Properties::KeyId id = properties.keyIdAt(i);
+        if (id < quint32(known)) {
+            const qint16 slot = m_slotOfId.at(id);
+            if (slot >= 0)
+                m_values[slot] = &properties.valueAt(i);
+        }
     }
 }
 

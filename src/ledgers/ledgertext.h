@@ -26,7 +26,9 @@ public:
     const Value &operator[](qsizetype index) const { return *m_values.at(index); }
 
 private:
-    QList<Properties::KeyId> m_ids;
+    // The slot of each key by its id (−1: not read): a record's values find their slot without
+    // comparing against every key read.
+    QList<qint16> m_slotOfId;
     QList<const Value *> m_values;
 };
 
