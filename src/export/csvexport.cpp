@@ -124,7 +124,7 @@ QString line(const Item &item, Variant variant, const QLocale &locale)
     return line(item, variant, texts);
 }
 
-QString line(const Item &item, Variant variant, LocaleTexts &texts)
+QString line(const Item &item, Variant variant, LocaleTexts &texts, UnpaidMark mark)
 {
     const EntryValues e(item);
     QString rate;
@@ -146,7 +146,8 @@ QString line(const Item &item, Variant variant, LocaleTexts &texts)
     out += sep;
     out += storedField(e.text(EntryValues::Misc1));
     out += sep;
-    out += cleanedTitle(e.text(EntryValues::Title), e.flag(EntryValues::UnpaidBool));
+    out += cleanedTitle(e.text(EntryValues::Title),
+                        mark == UnpaidMark::Shown && e.flag(EntryValues::UnpaidBool));
     out += sep;
     out += storedField(e.text(EntryValues::Number));
     out += sep;
@@ -163,13 +164,14 @@ QString line(const Item &item, Variant variant, LocaleTexts &texts)
     return out;
 }
 
-ExportLines build(const QList<ItemPtr> &items, Variant variant, const QLocale &locale)
+ExportLines build(const QList<ItemPtr> &items, Variant variant, const QLocale &locale,
+                  UnpaidMark mark)
 {
     ExportLines lines;
     lines.reserve(items.size());
     LocaleTexts texts(locale);
     for (const ItemPtr &item : items)
-        lines.append({line(*item, variant, texts), item});
+        lines.append({line(*item, variant, texts, mark), item});
     ExportText::zapGremlins(lines);
     return lines;
 }

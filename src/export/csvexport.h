@@ -28,10 +28,12 @@ QString cleanedField(const QString &text);
 QString storedField(const QString &text);
 
 // One entry's line, with its CR LF.
-QString line(const Item &item, Variant variant, LocaleTexts &texts);
+QString line(const Item &item, Variant variant, LocaleTexts &texts,
+             UnpaidMark mark = UnpaidMark::Shown);
 QString line(const Item &item, Variant variant, const QLocale &locale);
 // The lines of `items` in the given order, the ends of the whole text trimmed of unassigned
 // code points.
-ExportLines build(const QList<ItemPtr> &items, Variant variant, const QLocale &locale);
+ExportLines build(const QList<ItemPtr> &items, Variant variant, const QLocale &locale,
+                  UnpaidMark mark = UnpaidMark::Shown);
 
 } // namespace CsvExport

@@ -159,13 +159,19 @@ QString missingNumbersText()
 
 QList<ItemPtr> sortedByDate(QList<ItemPtr> items)
 {
-    // The keys are read once, not in every comparison.
+    // The keys are read once, not in every comparison, under the key interned once.
+    static const Properties::KeyId dateKey = Properties::internKey(ItemKey::date);
     std::vector<std::pair<double, qsizetype>> keys;
     keys.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        keys.emplace_back(items.at(i)->value(ItemKey::date).secondsSinceReferenceDate(), i);
-    std::stable_sort(keys.begin(), keys.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Value *date = items.at(i)->properties().find(dateKey);
+        keys.emplace_back(date ? date->secondsSinceReferenceDate() : 0.0, i);
+    }
+    const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+    // Entries gathered in date order (the year's, a table sorted by date) stay as they are.
+    if (std::is_sorted(keys.begin(), keys.end(), earlier))
+        return items;
+    std::stable_sort(keys.begin(), keys.end(), earlier);
     QList<ItemPtr> sorted;
     sorted.reserve(items.size());
     for (const auto &key : keys)

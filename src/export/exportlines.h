@@ -22,6 +22,10 @@ struct ExportLine
 };
 using ExportLines = QList<ExportLine>;
 
+// Whether a text export puts "(Offener Posten) " before the title of an unpaid entry: the
+// period's files do, the year's CSV and XML do not.
+enum class UnpaidMark { Shown, Left };
+
 struct EncodedExport
 {
     QByteArray data;

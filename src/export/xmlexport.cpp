@@ -49,7 +49,7 @@ void appendColumn(QString &out, int column, const QString &text)
 
 } // namespace
 
-ExportLines build(const QList<ItemPtr> &items, const QLocale &locale)
+ExportLines build(const QList<ItemPtr> &items, const QLocale &locale, UnpaidMark mark)
 {
     ExportLines lines;
     lines.reserve(items.size() + 2);
@@ -61,7 +61,7 @@ ExportLines build(const QList<ItemPtr> &items, const QLocale &locale)
         const EntryValues e(*itemPtr);
         ++number;
         QString title = e.text(EntryValues::Title);
-        if (e.flag(EntryValues::UnpaidBool))
+        if (mark == UnpaidMark::Shown && e.flag(EntryValues::UnpaidBool))
             title = QStringLiteral("(Offener Posten) ") + title;
         QString net;
         QString rate;

@@ -14,6 +14,7 @@ namespace XmlExport {
 // controls but TAB, LF and CR; U+FFFE, U+FFFF; lone surrogates) left out.
 QString escaped(const QString &text);
 
-ExportLines build(const QList<ItemPtr> &items, const QLocale &locale);
+ExportLines build(const QList<ItemPtr> &items, const QLocale &locale,
+                  UnpaidMark mark = UnpaidMark::Shown);
 
 } // namespace XmlExport
