@@ -5,30 +5,39 @@
 #include <QHash>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace YearEntries {
 
 namespace {
 
 // An entry without a date sorts first, as an absent value does in the lists.
-double sortKey(const ItemPtr &item)
+double sortKey(const Item &item)
 {
-    const Value date = item->value(ItemKey::date);
-    return date.kind() == Value::Kind::Date ? date.secondsSinceReferenceDate()
-                                            : -std::numeric_limits<double>::infinity();
+    static const Properties::KeyId dateKey = Properties::internKey(ItemKey::date);
+    const Value *date = item.properties().find(dateKey);
+    return date && date->kind() == Value::Kind::Date ? date->secondsSinceReferenceDate()
+                                                     : -std::numeric_limits<double>::infinity();
 }
 
-void sortByDate(QList<ItemPtr> &items)
+// Sorts the entries from `from` on by date. Keys computed once: a year holds 100,000 entries;
+// the entries' shared pointers are moved, never copied.
+void sortByDate(QList<ItemPtr> &items, qsizetype from = 0)
 {
-    // Keys computed once: a year holds 100,000 entries.
-    QList<std::pair<double, ItemPtr>> keyed;
-    keyed.reserve(items.size());
-    for (const ItemPtr &item : std::as_const(items))
-        keyed.append({sortKey(item), item});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (qsizetype i = 0; i < keyed.size(); ++i)
-        items[i] = std::move(keyed[i].second);
+    std::vector<std::pair<double, qsizetype>> keys;
+    keys.reserve(size_t(items.size() - from));
+    for (qsizetype i = from; i < items.size(); ++i)
+        keys.emplace_back(sortKey(*items.at(i)), i);
+    const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+    // A period kept in date order, as most are, stays as it is.
+    if (std::is_sorted(keys.begin(), keys.end(), earlier))
+        return;
+    std::stable_sort(keys.begin(), keys.end(), earlier);
+    std::vector<ItemPtr> sorted;
+    sorted.reserve(keys.size());
+    for (const auto &key : keys)
+        sorted.push_back(std::move(items[key.second]));
+    std::move(sorted.begin(), sorted.end(), items.begin() + from);
 }
 
 void appendItems(QList<ItemPtr> &out, const Thelist &period)
@@ -39,6 +48,17 @@ void appendItems(QList<ItemPtr> &out, const Thelist &period)
                 out.append(item);
         }
     }
+}
+
+// Room for every entry of the periods, so gathering a year copies no list.
+QList<ItemPtr> roomFor(const QList<ThelistPtr> &periods)
+{
+    qsizetype total = 0;
+    for (const ThelistPtr &period : periods)
+        total += period && period->items() ? period->items()->size() : 0;
+    QList<ItemPtr> all;
+    all.reserve(total);
+    return all;
 }
 
 } // namespace
@@ -53,21 +73,30 @@ QList<ItemPtr> byDate(const Thelist &period)
 
 QList<ItemPtr> periodByPeriod(const QList<ThelistPtr> &periods)
 {
-    QList<ItemPtr> all;
+    QList<ItemPtr> all = roomFor(periods);
+    for (const ThelistPtr &period : periods) {
+        if (!period)
+            continue;
+        const qsizetype start = all.size();
+        appendItems(all, *period);
+        sortByDate(all, start);
+    }
+    return all;
+}
+
+QList<ItemPtr> inStoredOrder(const QList<ThelistPtr> &periods)
+{
+    QList<ItemPtr> all = roomFor(periods);
     for (const ThelistPtr &period : periods) {
         if (period)
-            all.append(byDate(*period));
+            appendItems(all, *period);
     }
     return all;
 }
 
 QList<ItemPtr> acrossTheYear(const QList<ThelistPtr> &periods)
 {
-    QList<ItemPtr> all;
-    for (const ThelistPtr &period : periods) {
-        if (period)
-            appendItems(all, *period);
-    }
+    QList<ItemPtr> all = inStoredOrder(periods);
     sortByDate(all);
     return all;
 }

@@ -16,6 +16,8 @@ namespace YearEntries {
 QList<ItemPtr> byDate(const Thelist &period);
 // Each period's entries by date, the periods in the order given, one after the other.
 QList<ItemPtr> periodByPeriod(const QList<ThelistPtr> &periods);
+// Every entry of the periods, the periods in the order given, each in its stored order.
+QList<ItemPtr> inStoredOrder(const QList<ThelistPtr> &periods);
 // Every entry of the periods in one date order across the whole year.
 QList<ItemPtr> acrossTheYear(const QList<ThelistPtr> &periods);
 // Every entry of every period of every year, by date (the search list).

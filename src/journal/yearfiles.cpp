@@ -1,6 +1,5 @@
 #include "journal/yearfiles.h"
 
-#include "app/exchangearchives.h"
 #include "export/csvexport.h"
 #include "export/workbookwriter.h"
 #include "export/xmlexport.h"
@@ -12,29 +11,10 @@ namespace YearFiles {
 
 namespace {
 
-// The year's texts name no entry as unpaid: an unpaid entry goes in as a copy without the flag.
-QList<ItemPtr> withoutUnpaidMark(const QList<ItemPtr> &items)
-{
-    QList<ItemPtr> out;
-    out.reserve(items.size());
-    for (const ItemPtr &item : items) {
-        if (!item->boolValue(ItemKey::unpaidBool)) {
-            out.append(item);
-            continue;
-        }
-        auto copy = std::make_shared<Item>(Item::Empty{});
-        copy->setProperties(item->properties());
-        copy->setValue(ItemKey::unpaidBool, Value::fromBool(false));
-        out.append(copy);
-    }
-    return out;
-}
-
 void writeLines(const ExportLines &lines, Encodings::Encoding encoding, const QString &path,
                 Outcome &outcome)
 {
-    const EncodedExport encoded = ExportText::encodeLines(lines, encoding);
-    outcome.error = ExchangeArchives::writeFile(path, encoded.data);
+    const EncodedExport encoded = ExportText::writeLines(path, lines, encoding, outcome.error);
     if (outcome.error.isEmpty()) {
         outcome.writtenPath = path;
         outcome.notice = ExportText::lossyNotice(encoded, encoding);
@@ -63,20 +43,21 @@ void headerOfAnEmptyYear(ExportLines &lines, const QString &yearLabel)
 
 ExportLines csvLines(const Input &input, bool mac)
 {
-    return CsvExport::build(withoutUnpaidMark(YearEntries::periodByPeriod(input.periods)),
+    return CsvExport::build(YearEntries::periodByPeriod(input.periods),
                             mac ? CsvExport::Variant::CsvMac : CsvExport::Variant::Csv,
-                            input.locale);
+                            input.locale, UnpaidMark::Left);
 }
 
 ExportLines xmlLines(const Input &input)
 {
-    return XmlExport::build(withoutUnpaidMark(YearEntries::periodByPeriod(input.periods)),
-                            input.locale);
+    return XmlExport::build(YearEntries::periodByPeriod(input.periods), input.locale,
+                            UnpaidMark::Left);
 }
 
 ExportLines datevLines(const Input &input)
 {
-    const QList<ItemPtr> items = YearEntries::acrossTheYear(input.periods);
+    // The batch sorts by date itself, stable, so the periods' entries go in as they are stored.
+    const QList<ItemPtr> items = YearEntries::inStoredOrder(input.periods);
     ExportLines lines = DatevBatch::build(items, input.yearLabel, input.datev, input.now);
     if (items.isEmpty())
         headerOfAnEmptyYear(lines, input.yearLabel);
