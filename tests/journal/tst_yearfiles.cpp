@@ -2,7 +2,9 @@
 #include "journaltesthelpers.h"
 #include "export/workbookdump.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void datevEmptyYear();
     void workbook();
     void writesBesideTheChosenFile();
+    void failedWriteIsReported_data();
+    void failedWriteIsReported();
 
 private:
     QTemporaryDir m_dir;
@@ -156,6 +160,31 @@ void TestYearFiles::writesBesideTheChosenFile()
     QFile file(chosen);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("Funfter"));
+}
+
+void TestYearFiles::failedWriteIsReported_data()
+{
+    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<QString>("written"); // the file the kind writes for the chosen "2015.csv"
+    QTest::newRow("csv") << qint64(2) << "2015.csv";
+    QTest::newRow("csv mac") << qint64(9) << "2015.csv";
+    QTest::newRow("xml") << qint64(3) << "2015.csv";
+    QTest::newRow("datev") << qint64(99) << "EXTF_2015.csv";
+}
+
+void TestYearFiles::failedWriteIsReported()
+{
+    QFETCH(qint64, kind);
+    QFETCH(QString, written);
+    // A folder where the file belongs: the write fails and says so, naming the file.
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(written));
+    const YearFiles::Outcome outcome =
+        YearFiles::write(kind, dir.filePath(QStringLiteral("2015.csv")), twoPeriods());
+    QVERIFY(outcome.error.contains(written));
+    QCOMPARE(outcome.writtenPath, QString());
+    QCOMPARE(outcome.notice, QString());
+    QVERIFY(QFileInfo(dir.filePath(written)).isDir());
 }
 
 QTEST_MAIN(TestYearFiles)
