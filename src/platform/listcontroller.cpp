@@ -927,8 +927,16 @@ void ListController::removeArranged(const IndexSet &indexes,
     QList<RecordPtr> removed = outsideArrangement;
     for (qsizetype index : indexes)
         removed.append(m_arranged.at(index));
-    for (const RecordPtr &record : removed) {
-        const qsizetype position = m_content.indexOf(record);
+    // From the last row up, so the rows of those still to go stay where they were.
+    for (qsizetype k = removed.size() - 1; k >= 0; --k) {
+        const RecordPtr &record = removed.at(k);
+        // A list shown in its own order, or sorted as it was filled, holds the record at its
+        // row: looked for there first, a long list is not searched for every removal.
+        const qsizetype row = k >= outsideArrangement.size()
+                                  ? indexes.at(k - outsideArrangement.size())
+                                  : -1;
+        const bool atRow = row >= 0 && row < m_content.size() && m_content.at(row) == record;
+        const qsizetype position = atRow ? row : m_content.indexOf(record);
         if (position >= 0)
             m_content.removeAt(position);
     }
