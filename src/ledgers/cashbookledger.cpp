@@ -49,6 +49,32 @@ void appendEntry(ListController &entries, Cashbook &book, const CashBookItemPtr 
     }
 }
 
+// The entry's row in the table showing its book. The table is ordered by number (see prepare),
+// so the row is looked for among the rows of the entry's number first, by halving; in another
+// order the search goes through the table.
+qsizetype rowOf(const ListController &entries, const CashBookItemPtr &entry)
+{
+    const QList<RecordPtr> &rows = entries.arrangedObjects();
+    const auto numberAt = [&rows](qsizetype row) {
+        return rows.at(row)->value(K::nummer).floatValue();
+    };
+    const double number = entry->value(K::nummer).floatValue();
+    qsizetype low = 0;
+    qsizetype high = rows.size();
+    while (low < high) {
+        const qsizetype middle = low + (high - low) / 2;
+        if (numberAt(middle) < number)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (qsizetype row = low; row < rows.size() && numberAt(row) == number; ++row) {
+        if (rows.at(row).get() == entry.get())
+            return row;
+    }
+    return entries.indexOfArrangedObject(entry);
+}
+
 void setBalance(Cashbook &book, CashBookItem *entry, float balance)
 {
     if (entry)
@@ -146,10 +172,10 @@ void deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr 
 {
     if (!entry || !book.items())
         return;
-    // The controller showing the book finds the entry in its arrangement; that row is removed
-    // without a second search through a long book.
+    // The controller showing the book finds the entry's row; that row is removed without a
+    // search through a long book.
     const bool shown = entries.content().identity() == book.items().get();
-    const qsizetype row = shown ? entries.indexOfArrangedObject(entry) : -1;
+    const qsizetype row = shown ? rowOf(entries, entry) : -1;
     if (row < 0 && !book.items()->contains(entry))
         return;
     // What the entry took from the balance goes back, whatever its sign.

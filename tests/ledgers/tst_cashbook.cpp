@@ -40,6 +40,8 @@ private Q_SLOTS:
     void depositsAndDeletionsMoveTheBalance_data();
     void depositsAndDeletionsMoveTheBalance();
     void numbersRepeatAfterADeletionInTheOrderOfAdding();
+    void deletionFindsTheEntryInAnyArrangement_data();
+    void deletionFindsTheEntryInAnyArrangement();
     void typedSums_data();
     void typedSums();
 };
@@ -206,6 +208,51 @@ void TestCashBook::numbersRepeatAfterADeletionInTheOrderOfAdding()
     QCOMPARE(numbers(f), (QList<int>{1, 3, 3}));
     QCOMPARE(f.tree.cashBookItems()->arrangedObjects().at(1), RecordPtr(added[2]));
     QCOMPARE(f.tree.cashBookItems()->arrangedObjects().at(2), RecordPtr(fourth));
+}
+
+void TestCashBook::deletionFindsTheEntryInAnyArrangement_data()
+{
+    QTest::addColumn<QString>("arrangement");
+    QTest::addColumn<int>("target"); // of the entries eins 1, drei 3, vier 3, fünf 4
+
+    QTest::newRow("by number, first of a repeated number") << "number" << 1;
+    QTest::newRow("by number, second of a repeated number") << "number" << 2;
+    QTest::newRow("by number, last") << "number" << 3;
+    QTest::newRow("by title, descending") << "title" << 2;
+    QTest::newRow("filtered out of the table") << "filtered" << 2;
+    QTest::newRow("another book shown") << "other book" << 2;
+}
+
+void TestCashBook::deletionFindsTheEntryInAnyArrangement()
+{
+    QFETCH(QString, arrangement);
+    QFETCH(int, target);
+
+    LedgerFixture f;
+    const CashbookPtr b = book(f, 0);
+    ListController &table = *f.tree.cashBookItems();
+    QList<CashBookItemPtr> entries;
+    for (const char *title : {"eins", "zwei", "drei"})
+        entries << L::addDeposit(table, *b, title, 10);
+    L::deleteEntry(table, *b, entries.takeAt(1));
+    for (const char *title : {"vier", "fünf"})
+        entries << L::addDeposit(table, *b, title, 10);
+    QCOMPARE(numbers(f), (QList<int>{1, 3, 3, 4}));
+
+    const CashBookItemPtr gone = entries.at(target);
+    gone->setValue(K::sumEinnahme, Value::fromFloat(1));
+    if (arrangement == "title")
+        table.setSortDescriptors({{K::vorfall, false}});
+    if (arrangement == "filtered")
+        table.setFilterPredicate([gone](const RecordPtr &r) { return r != gone; });
+    if (arrangement == "other book")
+        book(f, 0);
+    L::deleteEntry(table, *b, gone);
+
+    QCOMPARE(b->value(CashbookKey::kassenbestand), Value::fromFloat(39));
+    entries.removeAt(target);
+    QCOMPARE(QList<CashBookItemPtr>(b->items()->cbegin(), b->items()->cend()), entries);
+    QVERIFY(!table.arrangedObjects().contains(gone));
 }
 
 void TestCashBook::typedSums_data()
