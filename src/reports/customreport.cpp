@@ -3,8 +3,9 @@
 #include "export/workbookwriter.h"
 #include "journal/journalsettings.h"
 #include "journal/reportrendering.h"
-#include "journal/yearentries.h"
+#include "journal/yearreports.h"
 #include "model/recordkeys.h"
+#include "model/thelist.h"
 #include "platform/settings.h"
 #include "print/printerdocument.h"
 #include "print/printertextview.h"
@@ -18,7 +19,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace CustomReport {
@@ -27,11 +31,117 @@ namespace {
 
 const QString withItemsKey = QStringLiteral("prefsPrintCustomReportsWithItems");
 
-qint64 sortKey(const ItemPtr &item)
+const Value *dateValue(const Item &item)
 {
-    const QDateTime date = item->properties().date(ItemKey::date);
-    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    static const Properties::KeyId key = Properties::internKey(ItemKey::date);
+    const Value *date = item.properties().find(key);
+    return date && date->kind() == Value::Kind::Date ? date : nullptr;
 }
+
+// Straight from the stored seconds: going through a local date and time for every entry of
+// ten years costs more than the rest of the sort.
+double sortKey(const ItemPtr &item)
+{
+    const Value *date = dateValue(*item);
+    return date ? date->secondsSinceReferenceDate() : -std::numeric_limits<double>::infinity();
+}
+
+// The stored seconds as the milliseconds of the moment, rounded as a date value reads them.
+qint64 msecsOf(const Value &date)
+{
+    const double msecs =
+        std::round((date.secondsSinceReferenceDate() + double(Value::referenceDateOffset)) * 1000.0);
+    if (!(msecs > double(std::numeric_limits<qint64>::min())))
+        return std::numeric_limits<qint64>::min();
+    if (!(msecs < double(std::numeric_limits<qint64>::max())))
+        return std::numeric_limits<qint64>::max();
+    return qint64(msecs);
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// A filter with its values folded once and its range in milliseconds. Account and category
+// titles repeat across the entries, so their verdicts are kept; texts in plain ASCII, the
+// common case, are compared in place without folding a copy.
+class Matcher
+{
+public:
+    explicit Matcher(const Filter &filter)
+        : m_account(filter.filterAccount ? folded(filter.account) : QString())
+        , m_category(filter.filterCategory ? folded(filter.category) : QString())
+        , m_search(filter.filterCustom ? folded(filter.searchString) : QString())
+        , m_from(QDateTime(filter.begin, QTime(0, 0)).toMSecsSinceEpoch())
+        , m_to(QDateTime(filter.end, QTime(23, 59, 59, 999)).toMSecsSinceEpoch())
+    {}
+
+    bool accepts(const Item &item)
+    {
+        const Value *date = dateValue(item);
+        if (!date)
+            return false;
+        // Whole days in local time: the end day's last second is still in.
+        const qint64 at = msecsOf(*date);
+        if (at < m_from || at > m_to)
+            return false;
+        const Properties &p = item.properties();
+        if (!m_account.isEmpty() && !titleMatches(m_accounts, m_account, text(p, m_accountKey)))
+            return false;
+        if (!m_category.isEmpty()
+            && !titleMatches(m_categories, m_category, text(p, m_categoryKey)))
+            return false;
+        if (!m_search.isEmpty() && !contains(text(p, m_commentKey)))
+            return false;
+        return true;
+    }
+
+private:
+    static QStringView text(const Properties &p, Properties::KeyId key)
+    {
+        const Value *value = p.find(key);
+        return value ? value->textView() : QStringView();
+    }
+
+    static bool titleMatches(QHash<QString, bool> &verdicts, const QString &wanted,
+                             QStringView title)
+    {
+        if (isAscii(title)) {
+            return title.size() == wanted.size()
+                && title.compare(wanted, Qt::CaseInsensitive) == 0;
+        }
+        const QString key = title.toString();
+        const auto known = verdicts.constFind(key);
+        if (known != verdicts.cend())
+            return *known;
+        const bool equal = folded(key) == wanted;
+        verdicts.insert(key, equal);
+        return equal;
+    }
+
+    bool contains(QStringView comment) const
+    {
+        if (isAscii(comment))
+            return comment.contains(m_search, Qt::CaseInsensitive);
+        return folded(comment.toString()).contains(m_search);
+    }
+
+    const QString m_account;
+    const QString m_category;
+    const QString m_search;
+    const qint64 m_from;
+    const qint64 m_to;
+    const Properties::KeyId m_accountKey = Properties::internKey(ItemKey::account);
+    const Properties::KeyId m_categoryKey = Properties::internKey(ItemKey::group);
+    const Properties::KeyId m_commentKey = Properties::internKey(ItemKey::comment);
+    QHash<QString, bool> m_accounts;
+    QHash<QString, bool> m_categories;
+};
 
 QString medium(const QDate &date, const QLocale &locale)
 {
@@ -43,22 +153,38 @@ QString medium(const QDate &date, const QLocale &locale)
 QList<ItemPtr> gather(const QList<YearPtr> &years)
 {
     QList<ItemPtr> all;
+    QList<std::pair<double, ItemPtr>> keyed;
     for (const YearPtr &year : years) {
-        if (year)
-            all.append(YearEntries::periodByPeriod(YearEntries::periodsOf(*year)));
+        if (!year || !year->thelists())
+            continue;
+        for (const ThelistPtr &period : *year->thelists()) {
+            if (!period || !period->items())
+                continue;
+            // Each period by date, keys read once per entry.
+            keyed.clear();
+            for (const ItemPtr &item : *period->items()) {
+                if (item)
+                    keyed.append({sortKey(item), item});
+            }
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (auto &entry : keyed)
+                all.append(std::move(entry.second));
+        }
     }
     return all;
 }
 
 QDate earliestDate(const QList<ItemPtr> &entries)
 {
-    QDateTime earliest;
+    const Value *earliest = nullptr;
     for (const ItemPtr &item : entries) {
-        const QDateTime date = item->properties().date(ItemKey::date);
-        if (date.isValid() && (!earliest.isValid() || date < earliest))
+        const Value *date = item ? dateValue(*item) : nullptr;
+        if (date && (!earliest
+                     || date->secondsSinceReferenceDate() < earliest->secondsSinceReferenceDate()))
             earliest = date;
     }
-    return earliest.date();
+    return earliest ? earliest->toDateTime().date() : QDate();
 }
 
 QString folded(const QString &text)
@@ -85,39 +211,9 @@ QString folded(const QString &text)
 
 bool Filter::accepts(const Item &item) const
 {
-    Filter prepared = *this;
-    prepared.account = folded(account);
-    prepared.category = folded(category);
-    prepared.searchString = folded(searchString);
-    prepared.prepareRange();
-    return prepared.acceptsFolded(item);
-}
-
-void Filter::prepareRange()
-{
-    m_from = QDateTime(begin, QTime(0, 0)).toMSecsSinceEpoch();
-    m_to = QDateTime(end, QTime(23, 59, 59, 999)).toMSecsSinceEpoch();
-}
-
-bool Filter::acceptsFolded(const Item &item) const
-{
-    const Properties &p = item.properties();
-    const QDateTime date = p.date(ItemKey::date);
-    if (!date.isValid())
+    if (!begin.isValid() || !end.isValid() || begin > end)
         return false;
-    // Whole days in local time: the end day's last second is still in.
-    const qint64 at = date.toMSecsSinceEpoch();
-    if (at < m_from || at > m_to)
-        return false;
-    if (filterAccount && !account.isEmpty() && folded(p.text(ItemKey::account)) != account)
-        return false;
-    if (filterCategory && !category.isEmpty()
-        && folded(p.text(ItemKey::group)) != category)
-        return false;
-    if (filterCustom && !searchString.isEmpty()
-        && !folded(p.text(ItemKey::comment)).contains(searchString))
-        return false;
-    return true;
+    return Matcher(*this).accepts(item);
 }
 
 QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
@@ -125,14 +221,9 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
     QList<ItemPtr> out;
     if (!filter.begin.isValid() || !filter.end.isValid() || filter.begin > filter.end)
         return out;
-    // The values are folded once, not once per entry.
-    Filter prepared = filter;
-    prepared.account = folded(filter.account);
-    prepared.category = folded(filter.category);
-    prepared.searchString = folded(filter.searchString);
-    prepared.prepareRange();
+    Matcher matcher(filter);
     for (const ItemPtr &item : entries) {
-        if (item && prepared.acceptsFolded(*item))
+        if (item && matcher.accepts(*item))
             out.append(item);
     }
     return out;
@@ -140,7 +231,7 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
 
 QList<ItemPtr> byDate(QList<ItemPtr> entries)
 {
-    QList<std::pair<qint64, ItemPtr>> keyed;
+    QList<std::pair<double, ItemPtr>> keyed;
     keyed.reserve(entries.size());
     for (const ItemPtr &item : std::as_const(entries))
         keyed.append({sortKey(item), item});

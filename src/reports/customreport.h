@@ -39,13 +39,6 @@ struct Filter
     // The whole begin day up to the last second of the end day; a switched-on filter with an
     // empty value restricts nothing.
     bool accepts(const Item &item) const;
-    // The same with the three values folded and the range prepared already.
-    bool acceptsFolded(const Item &item) const;
-    void prepareRange();
-
-private:
-    qint64 m_from = 0;
-    qint64 m_to = -1;
 };
 QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries);
 
