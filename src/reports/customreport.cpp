@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <limits>
 
 namespace CustomReport {
@@ -49,8 +51,8 @@ double sortKey(const ItemPtr &item)
 // The stored seconds as the milliseconds of the moment, rounded as a date value reads them.
 qint64 msecsOf(const Value &date)
 {
-    const double msecs =
-        std::round((date.secondsSinceReferenceDate() + double(Value::referenceDateOffset)) * 1000.0);
+    const double seconds = date.secondsSinceReferenceDate() + double(Value::referenceDateOffset);
+    const double msecs = std::round(seconds * 1000.0);
     if (!(msecs > double(std::numeric_limits<qint64>::min())))
         return std::numeric_limits<qint64>::min();
     if (!(msecs < double(std::numeric_limits<qint64>::max())))
@@ -222,9 +224,31 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
     if (!filter.begin.isValid() || !filter.end.isValid() || filter.begin > filter.end)
         return out;
     Matcher matcher(filter);
-    for (const ItemPtr &item : entries) {
-        if (item && matcher.accepts(*item))
-            out.append(item);
+    if (entries.size() < 4096) {
+        for (const ItemPtr &item : entries) {
+            if (item && matcher.accepts(*item))
+                out.append(item);
+        }
+        return out;
+    }
+    // The entries come by date, scattered over memory: the records are visited in the order
+    // they lie in memory instead, so that years of them do not miss the cache one by one, and
+    // the verdicts are read back in the order given.
+    std::vector<std::pair<const Item *, qsizetype>> byAddress;
+    byAddress.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (const Item *item = entries.at(i).get())
+            byAddress.emplace_back(item, i);
+    }
+    std::sort(byAddress.begin(), byAddress.end(), [](const auto &a, const auto &b) {
+        return std::less<const Item *>()(a.first, b.first);
+    });
+    std::vector<bool> accepted(size_t(entries.size()), false);
+    for (const auto &[item, index] : byAddress)
+        accepted[size_t(index)] = matcher.accepts(*item);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (accepted[size_t(i)])
+            out.append(entries.at(i));
     }
     return out;
 }
@@ -244,19 +268,36 @@ QList<ItemPtr> byDate(QList<ItemPtr> entries)
 
 Totals totals(const QList<ItemPtr> &entries)
 {
+    // Keys interned once: the chart adds up every entry of every year.
+    static const Properties::KeyId keys[8] = {
+        Properties::internKey(ItemKey::openWith),
+        Properties::internKey(ItemKey::openWithout),
+        Properties::internKey(ItemKey::finalAmountWith),
+        Properties::internKey(ItemKey::finalAmountWithout),
+        Properties::internKey(ItemKey::incomeWith),
+        Properties::internKey(ItemKey::incomeWithout),
+        Properties::internKey(ItemKey::expenseWith),
+        Properties::internKey(ItemKey::expenseWithout)};
+    double sums[8] = {};
+    for (const ItemPtr &item : entries) {
+        if (!item)
+            continue;
+        const Properties &p = item->properties();
+        for (int k = 0; k < 8; ++k) {
+            if (const Value *value = p.find(keys[k]))
+                sums[k] += value->floatValue();
+        }
+    }
     Totals t;
     t.count = entries.size();
-    for (const ItemPtr &item : entries) {
-        const Properties &p = item->properties();
-        t.openWith += p.floatValue(ItemKey::openWith);
-        t.openWithout += p.floatValue(ItemKey::openWithout);
-        t.finalAmountWith += p.floatValue(ItemKey::finalAmountWith);
-        t.finalAmountWithout += p.floatValue(ItemKey::finalAmountWithout);
-        t.incomeWith += p.floatValue(ItemKey::incomeWith);
-        t.incomeWithout += p.floatValue(ItemKey::incomeWithout);
-        t.expenseWith += p.floatValue(ItemKey::expenseWith);
-        t.expenseWithout += p.floatValue(ItemKey::expenseWithout);
-    }
+    t.openWith = sums[0];
+    t.openWithout = sums[1];
+    t.finalAmountWith = sums[2];
+    t.finalAmountWithout = sums[3];
+    t.incomeWith = sums[4];
+    t.incomeWithout = sums[5];
+    t.expenseWith = sums[6];
+    t.expenseWithout = sums[7];
     return t;
 }
 
