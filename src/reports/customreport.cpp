@@ -44,7 +44,7 @@ const Value *dateValue(const Item &item)
 // ten years costs more than the rest of the sort.
 double sortKey(const ItemPtr &item)
 {
-    const Value *date = dateValue(*item);
+    const Value *date = item ? dateValue(*item) : nullptr;
     return date ? date->secondsSinceReferenceDate() : -std::numeric_limits<double>::infinity();
 }
 
@@ -253,17 +253,23 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
     return out;
 }
 
-QList<ItemPtr> byDate(QList<ItemPtr> entries)
+QList<ItemPtr> byDate(const QList<ItemPtr> &entries)
 {
     QList<std::pair<double, ItemPtr>> keyed;
     keyed.reserve(entries.size());
-    for (const ItemPtr &item : std::as_const(entries))
+    for (const ItemPtr &item : entries)
         keyed.append({sortKey(item), item});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (qsizetype i = 0; i < keyed.size(); ++i)
-        entries[i] = std::move(keyed[i].second);
-    return entries;
+    const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (std::is_sorted(keyed.cbegin(), keyed.cend(), earlier))
+        return entries;
+    std::stable_sort(keyed.begin(), keyed.end(), earlier);
+    // A new list takes the records over: rewriting a shared one would copy it first and
+    // touch every record's count twice more.
+    QList<ItemPtr> sorted;
+    sorted.reserve(keyed.size());
+    for (auto &entry : keyed)
+        sorted.append(std::move(entry.second));
+    return sorted;
 }
 
 Totals totals(const QList<ItemPtr> &entries)

@@ -43,7 +43,7 @@ struct Filter
 QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries);
 
 // The entries by date, ascending; entries of the same moment keep their order.
-QList<ItemPtr> byDate(QList<ItemPtr> entries);
+QList<ItemPtr> byDate(const QList<ItemPtr> &entries);
 
 // The eight totals of the filtered entries, added in double; expenses negative as stored.
 struct Totals
