@@ -15,17 +15,16 @@
 #include "statement/reportsettings.h"
 
 #include <QColor>
+#include <QHash>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <limits>
+#include <vector>
 
 namespace CustomReport {
 
