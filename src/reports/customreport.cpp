@@ -68,8 +68,38 @@ bool isAscii(QStringView text)
     return true;
 }
 
-// A filter with its values folded once and its range in milliseconds. Account and category
-// titles repeat across the entries, so their verdicts are kept; texts in plain ASCII, the
+// Whether titles fold to a wanted value, kept per distinct title: a client has few accounts and
+// categories, and a title is looked up by its text without copying it.
+class TitleVerdicts
+{
+public:
+    explicit TitleVerdicts(const QString &wanted)
+        : m_wanted(wanted)
+    {}
+
+    bool matches(QStringView title)
+    {
+        if (isAscii(title)) {
+            return title.size() == m_wanted.size()
+                && title.compare(m_wanted, Qt::CaseInsensitive) == 0;
+        }
+        QList<std::pair<QString, bool>> &bucket = m_buckets[qHash(title)];
+        for (const auto &[known, verdict] : std::as_const(bucket)) {
+            if (known == title)
+                return verdict;
+        }
+        const QString text = title.toString();
+        const bool verdict = folded(text) == m_wanted;
+        bucket.append({text, verdict});
+        return verdict;
+    }
+
+private:
+    const QString m_wanted;
+    QHash<size_t, QList<std::pair<QString, bool>>> m_buckets;
+};
+
+// A filter with its values folded once and its range in milliseconds. Texts in plain ASCII, the
 // common case, are compared in place without folding a copy.
 class Matcher
 {
@@ -92,10 +122,9 @@ public:
         if (at < m_from || at > m_to)
             return false;
         const Properties &p = item.properties();
-        if (!m_account.isEmpty() && !titleMatches(m_accounts, m_account, text(p, m_accountKey)))
+        if (!m_account.isEmpty() && !m_accounts.matches(text(p, m_accountKey)))
             return false;
-        if (!m_category.isEmpty()
-            && !titleMatches(m_categories, m_category, text(p, m_categoryKey)))
+        if (!m_category.isEmpty() && !m_categories.matches(text(p, m_categoryKey)))
             return false;
         if (!m_search.isEmpty() && !contains(text(p, m_commentKey)))
             return false;
@@ -107,22 +136,6 @@ private:
     {
         const Value *value = p.find(key);
         return value ? value->textView() : QStringView();
-    }
-
-    static bool titleMatches(QHash<QString, bool> &verdicts, const QString &wanted,
-                             QStringView title)
-    {
-        if (isAscii(title)) {
-            return title.size() == wanted.size()
-                && title.compare(wanted, Qt::CaseInsensitive) == 0;
-        }
-        const QString key = title.toString();
-        const auto known = verdicts.constFind(key);
-        if (known != verdicts.cend())
-            return *known;
-        const bool equal = folded(key) == wanted;
-        verdicts.insert(key, equal);
-        return equal;
     }
 
     bool contains(QStringView comment) const
@@ -140,8 +153,8 @@ private:
     const Properties::KeyId m_accountKey = Properties::internKey(ItemKey::account);
     const Properties::KeyId m_categoryKey = Properties::internKey(ItemKey::group);
     const Properties::KeyId m_commentKey = Properties::internKey(ItemKey::comment);
-    QHash<QString, bool> m_accounts;
-    QHash<QString, bool> m_categories;
+    TitleVerdicts m_accounts{m_account};
+    TitleVerdicts m_categories{m_category};
 };
 
 QString medium(const QDate &date, const QLocale &locale)
