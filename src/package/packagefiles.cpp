@@ -185,9 +185,11 @@ ExportLines indexLines(const AttachmentPlan &plan, const QLocale &locale)
     for (qsizetype i = 0; i < plan.entries.size(); ++i) {
         const ItemPtr &item = plan.entries.at(i);
         const Properties &p = item->properties();
-        const auto value = [&p](Properties::KeyId key) {
+        // Read in place: a copy of each value would count up and down its shared text.
+        static const Value none;
+        const auto value = [&p](Properties::KeyId key) -> const Value & {
             const Value *found = p.find(key);
-            return found ? *found : Value();
+            return found ? *found : none;
         };
         QString line;
         line += texts.shortDate(value(keys[0]));
