@@ -158,6 +158,11 @@ JournalWindow *JournalController::journalWindow()
         connect(m_window->previewButton(), &QPushButton::clicked, this, &JournalController::previewJournal);
         connect(m_window->printButton(), &QPushButton::clicked, this, &JournalController::printJournal);
         connect(m_window->exportButton(), &QPushButton::clicked, this, &JournalController::exportJournal);
+        connect(m_window->steuerberaterButton(), &QPushButton::clicked, this, [this] {
+            if (m_packageAction)
+                m_packageAction->trigger();
+        });
+        m_window->setPackageRunning(m_packageRunning);
         m_window->currencyPopUp()->setCurrentIndex(
             int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0, 5)));
     }
@@ -322,6 +327,13 @@ void JournalController::endGenerating()
     if (m_window)
         m_window->setBusy(false);
     // The search keeps its own list, which only the search sheet fills and empties.
+}
+
+void JournalController::setPackageRunning(bool running)
+{
+    m_packageRunning = running;
+    if (m_window)
+        m_window->setPackageRunning(running);
 }
 
 void JournalController::deleteFiles()

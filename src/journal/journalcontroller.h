@@ -48,6 +48,10 @@ public:
     void setActionKind(unsigned kind) { m_actionKind = kind; }
     // The PDF file of a report kind; the turnover file for any other kind.
     QString pdfPath(qint64 kind) const;
+    // The action that starts the tax-adviser package; the window's package button triggers it.
+    void setPackageAction(QAction *action) { m_packageAction = action; }
+    QAction *packageAction() const { return m_packageAction; }
+
     // The last PDF of a kind made in this run.
     QByteArray currentPDFDocument(int kind) const { return m_documents.value(kind); }
 
@@ -59,6 +63,8 @@ public Q_SLOTS:
     void printJournal();
     void exportJournal();
     void endGenerating();
+    // Shows the package button while no package is made, its busy bar while one is.
+    void setPackageRunning(bool running);
 
     void deleteFiles();
     void print();
@@ -104,6 +110,8 @@ private:
     QPointer<SearchDialog> m_search;
     ListController *m_tempItems;
     RecordList<Item> m_searchEntries;
+    QPointer<QAction> m_packageAction;
+    bool m_packageRunning = false;
     unsigned m_reportKind = 0;
     unsigned m_actionKind = 0;
     QHash<int, QByteArray> m_documents;

@@ -75,6 +75,16 @@ JournalWindow::JournalWindow(QWidget *parent)
     m_printButton->setObjectName(QStringLiteral("printButton"));
     m_exportButton = new QPushButton(tr("Exportieren"), m_content);
     m_exportButton->setObjectName(QStringLiteral("exportButton"));
+    m_packageButton = new QPushButton(tr("Steuerberater-Paket …"), m_content);
+    m_packageButton->setObjectName(QStringLiteral("steuerberaterButton"));
+    m_packageIndicator = new QProgressBar(m_content);
+    m_packageIndicator->setObjectName(QStringLiteral("steuerberaterIndicator"));
+    m_packageIndicator->setRange(0, 0); // indeterminate
+    m_packageIndicator->setTextVisible(false);
+    m_packageIndicator->setMaximumWidth(m_packageButton->sizeHint().width());
+    m_packageIndicator->hide();
+    actions->addWidget(m_packageButton);
+    actions->addWidget(m_packageIndicator);
     actions->addStretch();
     actions->addWidget(m_previewButton);
     actions->addWidget(m_printButton);
@@ -97,4 +107,11 @@ void JournalWindow::setBusy(bool busy)
 {
     m_content->setVisible(!busy);
     m_indicator->setVisible(busy);
+}
+
+void JournalWindow::setPackageRunning(bool running)
+{
+    // A hidden button cannot start a second run.
+    m_packageButton->setVisible(!running);
+    m_packageIndicator->setVisible(running);
 }

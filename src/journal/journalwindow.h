@@ -25,10 +25,14 @@ public:
     QComboBox *currencyPopUp() const { return m_currency; }
     QWidget *journalContentView() const { return m_content; }
     QProgressBar *indicatorJournal() const { return m_indicator; }
+    // The tax-adviser package: its button, and the busy bar that stands in for it during a run.
+    QPushButton *steuerberaterButton() const { return m_packageButton; }
+    QProgressBar *steuerberaterIndicator() const { return m_packageIndicator; }
 
     // Selects the export kind's item (the PDF item for a kind the chooser does not offer).
     void showExportKind(qint64 kind);
     void setBusy(bool busy);
+    void setPackageRunning(bool running);
 
 Q_SIGNALS:
     // A report-kind button was clicked (its tag).
@@ -45,4 +49,6 @@ private:
     QComboBox *m_currency;
     QWidget *m_content;
     QProgressBar *m_indicator;
+    QPushButton *m_packageButton;
+    QProgressBar *m_packageIndicator;
 };

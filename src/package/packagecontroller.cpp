@@ -12,6 +12,7 @@
 #include "statement/reportsettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,6 +143,7 @@ void PackageController::steuerberaterAction()
 {
     if (m_running)
         return;
+    const QPointer<QWidget> host = QApplication::activeWindow();
     if (m_journal)
         m_journal->setActionKind(JournalController::TaxAdviser);
     if (!m_settings.boolForKey(EntrySettings::firstStepsDone)) {
@@ -189,6 +191,7 @@ void PackageController::steuerberaterAction()
     }
 
     m_running = true;
+    Q_EMIT runningChanged(true);
     m_canceled = false;
     m_step = 0;
     m_errors.clear();
@@ -197,7 +200,9 @@ void PackageController::steuerberaterAction()
     // The records are read here, on the main thread; the worker gets paths only.
     m_plan = PackageFiles::planAttachments(*m_year);
 
-    m_progress = new QProgressDialog(m_window);
+    // Over the window the run was started from: the journal window's reports must not be
+    // started while the package makes them.
+    m_progress = new QProgressDialog(host ? host.data() : m_window.data());
     m_progress->setWindowTitle(tr("Steuerberater-Paket"));
     m_progress->setWindowModality(Qt::WindowModal);
     m_progress->setCancelButtonText(tr("Abbrechen"));
@@ -313,6 +318,7 @@ void PackageController::finishRun()
     if (!m_running)
         return;
     m_running = false;
+    Q_EMIT runningChanged(false);
     const PackageFiles::CopyOutcome copied =
         m_copy.future().resultCount() > 0 ? m_copy.result() : PackageFiles::CopyOutcome{};
     m_errors << copied.failures;

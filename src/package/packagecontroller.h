@@ -43,6 +43,8 @@ public Q_SLOTS:
     void cancel();
 
 Q_SIGNALS:
+    // A run has begun (after its guards and questions) or ended (before its last alert).
+    void runningChanged(bool running);
     // The run has ended and its last alert was answered.
     void finished();
     // The mail hand-off has ended: true when a message was prepared.

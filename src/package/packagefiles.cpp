@@ -17,6 +17,9 @@
 #include <QObject>
 #include <QSet>
 
+#include <algorithm>
+#include <limits>
+
 namespace PackageFiles {
 
 QString folderPath()
@@ -77,6 +80,35 @@ private:
     QSet<QString> m_skipped;
 };
 
+// Every entry of the periods, each period by date (an entry without a date first), as the
+// year's files list them. Keys read once per entry through the interned key: a year holds
+// 100,000 entries, and the plan and the workbook both want them.
+QList<ItemPtr> entriesByDate(const QList<ThelistPtr> &periods)
+{
+    static const Properties::KeyId dateKey = Properties::internKey(ItemKey::date);
+    QList<ItemPtr> all;
+    QList<std::pair<double, ItemPtr>> keyed;
+    for (const ThelistPtr &period : periods) {
+        if (!period || !period->items())
+            continue;
+        keyed.clear();
+        for (const ItemPtr &item : *period->items()) {
+            if (!item)
+                continue;
+            const Value *date = item->properties().find(dateKey);
+            keyed.append({date && date->kind() == Value::Kind::Date
+                              ? date->secondsSinceReferenceDate()
+                              : -std::numeric_limits<double>::infinity(),
+                          item});
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (auto &entry : keyed)
+            all.append(std::move(entry.second));
+    }
+    return all;
+}
+
 } // namespace
 
 AttachmentPlan planAttachments(const Year &year)
@@ -90,9 +122,12 @@ AttachmentPlan planAttachments(const Year &year)
         for (const auto &file : *period->files())
             planner.add(file->text(FileKey::filePath));
     }
-    plan.entries = YearEntries::periodByPeriod(periods);
+    plan.entries = entriesByDate(periods);
+    plan.entryNames.reserve(plan.entries.size());
+    static const Properties::KeyId pathKey = Properties::internKey(ItemKey::filePath);
     for (const ItemPtr &item : std::as_const(plan.entries)) {
-        const QString path = item->text(ItemKey::filePath);
+        const Value *stored = item->properties().find(pathKey);
+        const QString path = stored ? stored->toString() : QString();
         const QString name = planner.add(path);
         // A file that is not copied is still named as it was attached.
         plan.entryNames << (name.isEmpty() && !path.isEmpty()
@@ -143,18 +178,29 @@ ExportLines indexLines(const AttachmentPlan &plan, const QLocale &locale)
     ExportLines lines;
     lines.reserve(plan.entries.size());
     const QChar sep = QLatin1Char(';');
+    static const Properties::KeyId keys[5] = {
+        Properties::internKey(ItemKey::date), Properties::internKey(ItemKey::misc1),
+        Properties::internKey(ItemKey::number), Properties::internKey(ItemKey::title),
+        Properties::internKey(ItemKey::finalAmount)};
     for (qsizetype i = 0; i < plan.entries.size(); ++i) {
         const ItemPtr &item = plan.entries.at(i);
+        const Properties &p = item->properties();
+        // Read in place: a copy of each value would count up and down its shared text.
+        static const Value none;
+        const auto value = [&p](Properties::KeyId key) -> const Value & {
+            const Value *found = p.find(key);
+            return found ? *found : none;
+        };
         QString line;
-        line += texts.shortDate(item->value(ItemKey::date));
+        line += texts.shortDate(value(keys[0]));
         line += sep;
-        line += CsvExport::storedField(item->text(ItemKey::misc1));
+        line += CsvExport::storedField(value(keys[1]).toString());
         line += sep;
-        line += CsvExport::storedField(item->text(ItemKey::number));
+        line += CsvExport::storedField(value(keys[2]).toString());
         line += sep;
-        line += CsvExport::cleanedTitle(item->text(ItemKey::title), false);
+        line += CsvExport::cleanedTitle(value(keys[3]).toString(), false);
         line += sep;
-        line += texts.currency(item->value(ItemKey::finalAmount).floatValue());
+        line += texts.currency(value(keys[4]).floatValue());
         line += sep;
         line += plan.entryNames.value(i);
         line += sep;
@@ -205,8 +251,8 @@ QList<Written> writeYearXmlAndWorkbook(const QString &folder, const Year &year, 
     ExportText::writeLines(dir.filePath(QStringLiteral("Jahresbericht.xml")),
                            YearFiles::xmlLines(input), Encodings::Encoding::Utf8, xml.error);
     Written workbook;
-    const WorkbookWriter writer(input.yearLabel, input.yearLabel,
-                                YearEntries::periodByPeriod(input.periods), openSums, locale);
+    const WorkbookWriter writer(input.yearLabel, input.yearLabel, entriesByDate(input.periods),
+                                openSums, locale);
     workbook.error = writer.write(dir.filePath(QStringLiteral("Jahresbericht.xlsx")));
     return {xml, workbook};
 }

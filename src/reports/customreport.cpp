@@ -3,8 +3,9 @@
 #include "export/workbookwriter.h"
 #include "journal/journalsettings.h"
 #include "journal/reportrendering.h"
-#include "journal/yearentries.h"
+#include "journal/yearreports.h"
 #include "model/recordkeys.h"
+#include "model/thelist.h"
 #include "platform/settings.h"
 #include "print/printerdocument.h"
 #include "print/printertextview.h"
@@ -14,12 +15,16 @@
 #include "statement/reportsettings.h"
 
 #include <QColor>
+#include <QHash>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace CustomReport {
 
@@ -27,11 +32,130 @@ namespace {
 
 const QString withItemsKey = QStringLiteral("prefsPrintCustomReportsWithItems");
 
-qint64 sortKey(const ItemPtr &item)
+const Value *dateValue(const Item &item)
 {
-    const QDateTime date = item->properties().date(ItemKey::date);
-    return date.isValid() ? date.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    static const Properties::KeyId key = Properties::internKey(ItemKey::date);
+    const Value *date = item.properties().find(key);
+    return date && date->kind() == Value::Kind::Date ? date : nullptr;
 }
+
+// Straight from the stored seconds: going through a local date and time for every entry of
+// ten years costs more than the rest of the sort.
+double sortKey(const ItemPtr &item)
+{
+    const Value *date = item ? dateValue(*item) : nullptr;
+    return date ? date->secondsSinceReferenceDate() : -std::numeric_limits<double>::infinity();
+}
+
+// The stored seconds as the milliseconds of the moment, rounded as a date value reads them.
+qint64 msecsOf(const Value &date)
+{
+    const double seconds = date.secondsSinceReferenceDate() + double(Value::referenceDateOffset);
+    const double msecs = std::round(seconds * 1000.0);
+    if (!(msecs > double(std::numeric_limits<qint64>::min())))
+        return std::numeric_limits<qint64>::min();
+    if (!(msecs < double(std::numeric_limits<qint64>::max())))
+        return std::numeric_limits<qint64>::max();
+    return qint64(msecs);
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether titles fold to a wanted value, kept per distinct title: a client has few accounts and
+// categories, and a title is looked up by its text without copying it.
+class TitleVerdicts
+{
+public:
+    explicit TitleVerdicts(const QString &wanted)
+        : m_wanted(wanted)
+    {}
+
+    bool matches(QStringView title)
+    {
+        if (isAscii(title)) {
+            return title.size() == m_wanted.size()
+                && title.compare(m_wanted, Qt::CaseInsensitive) == 0;
+        }
+        QList<std::pair<QString, bool>> &bucket = m_buckets[qHash(title)];
+        for (const auto &[known, verdict] : std::as_const(bucket)) {
+            if (known == title)
+                return verdict;
+        }
+        const QString text = title.toString();
+        const bool verdict = folded(text) == m_wanted;
+        bucket.append({text, verdict});
+        return verdict;
+    }
+
+private:
+    const QString m_wanted;
+    QHash<size_t, QList<std::pair<QString, bool>>> m_buckets;
+};
+
+// A filter with its values folded once and its range in milliseconds. Texts in plain ASCII, the
+// common case, are compared in place without folding a copy.
+class Matcher
+{
+public:
+    explicit Matcher(const Filter &filter)
+        : m_account(filter.filterAccount ? folded(filter.account) : QString())
+        , m_category(filter.filterCategory ? folded(filter.category) : QString())
+        , m_search(filter.filterCustom ? folded(filter.searchString) : QString())
+        , m_from(QDateTime(filter.begin, QTime(0, 0)).toMSecsSinceEpoch())
+        , m_to(QDateTime(filter.end, QTime(23, 59, 59, 999)).toMSecsSinceEpoch())
+    {}
+
+    bool accepts(const Item &item)
+    {
+        const Value *date = dateValue(item);
+        if (!date)
+            return false;
+        // Whole days in local time: the end day's last second is still in.
+        const qint64 at = msecsOf(*date);
+        if (at < m_from || at > m_to)
+            return false;
+        const Properties &p = item.properties();
+        if (!m_account.isEmpty() && !m_accounts.matches(text(p, m_accountKey)))
+            return false;
+        if (!m_category.isEmpty() && !m_categories.matches(text(p, m_categoryKey)))
+            return false;
+        if (!m_search.isEmpty() && !contains(text(p, m_commentKey)))
+            return false;
+        return true;
+    }
+
+private:
+    static QStringView text(const Properties &p, Properties::KeyId key)
+    {
+        const Value *value = p.find(key);
+        return value ? value->textView() : QStringView();
+    }
+
+    bool contains(QStringView comment) const
+    {
+        if (isAscii(comment))
+            return comment.contains(m_search, Qt::CaseInsensitive);
+        return folded(comment.toString()).contains(m_search);
+    }
+
+    const QString m_account;
+    const QString m_category;
+    const QString m_search;
+    const qint64 m_from;
+    const qint64 m_to;
+    const Properties::KeyId m_accountKey = Properties::internKey(ItemKey::account);
+    const Properties::KeyId m_categoryKey = Properties::internKey(ItemKey::group);
+    const Properties::KeyId m_commentKey = Properties::internKey(ItemKey::comment);
+    TitleVerdicts m_accounts{m_account};
+    TitleVerdicts m_categories{m_category};
+};
 
 QString medium(const QDate &date, const QLocale &locale)
 {
@@ -43,22 +167,38 @@ QString medium(const QDate &date, const QLocale &locale)
 QList<ItemPtr> gather(const QList<YearPtr> &years)
 {
     QList<ItemPtr> all;
+    QList<std::pair<double, ItemPtr>> keyed;
     for (const YearPtr &year : years) {
-        if (year)
-            all.append(YearEntries::periodByPeriod(YearEntries::periodsOf(*year)));
+        if (!year || !year->thelists())
+            continue;
+        for (const ThelistPtr &period : *year->thelists()) {
+            if (!period || !period->items())
+                continue;
+            // Each period by date, keys read once per entry.
+            keyed.clear();
+            for (const ItemPtr &item : *period->items()) {
+                if (item)
+                    keyed.append({sortKey(item), item});
+            }
+            std::stable_sort(keyed.begin(), keyed.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            for (auto &entry : keyed)
+                all.append(std::move(entry.second));
+        }
     }
     return all;
 }
 
 QDate earliestDate(const QList<ItemPtr> &entries)
 {
-    QDateTime earliest;
+    const Value *earliest = nullptr;
     for (const ItemPtr &item : entries) {
-        const QDateTime date = item->properties().date(ItemKey::date);
-        if (date.isValid() && (!earliest.isValid() || date < earliest))
+        const Value *date = item ? dateValue(*item) : nullptr;
+        if (date && (!earliest
+                     || date->secondsSinceReferenceDate() < earliest->secondsSinceReferenceDate()))
             earliest = date;
     }
-    return earliest.date();
+    return earliest ? earliest->toDateTime().date() : QDate();
 }
 
 QString folded(const QString &text)
@@ -85,39 +225,9 @@ QString folded(const QString &text)
 
 bool Filter::accepts(const Item &item) const
 {
-    Filter prepared = *this;
-    prepared.account = folded(account);
-    prepared.category = folded(category);
-    prepared.searchString = folded(searchString);
-    prepared.prepareRange();
-    return prepared.acceptsFolded(item);
-}
-
-void Filter::prepareRange()
-{
-    m_from = QDateTime(begin, QTime(0, 0)).toMSecsSinceEpoch();
-    m_to = QDateTime(end, QTime(23, 59, 59, 999)).toMSecsSinceEpoch();
-}
-
-bool Filter::acceptsFolded(const Item &item) const
-{
-    const Properties &p = item.properties();
-    const QDateTime date = p.date(ItemKey::date);
-    if (!date.isValid())
+    if (!begin.isValid() || !end.isValid() || begin > end)
         return false;
-    // Whole days in local time: the end day's last second is still in.
-    const qint64 at = date.toMSecsSinceEpoch();
-    if (at < m_from || at > m_to)
-        return false;
-    if (filterAccount && !account.isEmpty() && folded(p.text(ItemKey::account)) != account)
-        return false;
-    if (filterCategory && !category.isEmpty()
-        && folded(p.text(ItemKey::group)) != category)
-        return false;
-    if (filterCustom && !searchString.isEmpty()
-        && !folded(p.text(ItemKey::comment)).contains(searchString))
-        return false;
-    return true;
+    return Matcher(*this).accepts(item);
 }
 
 QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
@@ -125,47 +235,87 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
     QList<ItemPtr> out;
     if (!filter.begin.isValid() || !filter.end.isValid() || filter.begin > filter.end)
         return out;
-    // The values are folded once, not once per entry.
-    Filter prepared = filter;
-    prepared.account = folded(filter.account);
-    prepared.category = folded(filter.category);
-    prepared.searchString = folded(filter.searchString);
-    prepared.prepareRange();
-    for (const ItemPtr &item : entries) {
-        if (item && prepared.acceptsFolded(*item))
-            out.append(item);
+    Matcher matcher(filter);
+    if (entries.size() < 4096) {
+        for (const ItemPtr &item : entries) {
+            if (item && matcher.accepts(*item))
+                out.append(item);
+        }
+        return out;
+    }
+    // The entries come by date, scattered over memory: the records are visited in the order
+    // they lie in memory instead, so that years of them do not miss the cache one by one, and
+    // the verdicts are read back in the order given.
+    std::vector<std::pair<const Item *, qsizetype>> byAddress;
+    byAddress.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (const Item *item = entries.at(i).get())
+            byAddress.emplace_back(item, i);
+    }
+    std::sort(byAddress.begin(), byAddress.end(), [](const auto &a, const auto &b) {
+        return std::less<const Item *>()(a.first, b.first);
+    });
+    std::vector<bool> accepted(size_t(entries.size()), false);
+    for (const auto &[item, index] : byAddress)
+        accepted[size_t(index)] = matcher.accepts(*item);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (accepted[size_t(i)])
+            out.append(entries.at(i));
     }
     return out;
 }
 
-QList<ItemPtr> byDate(QList<ItemPtr> entries)
+QList<ItemPtr> byDate(const QList<ItemPtr> &entries)
 {
-    QList<std::pair<qint64, ItemPtr>> keyed;
+    QList<std::pair<double, ItemPtr>> keyed;
     keyed.reserve(entries.size());
-    for (const ItemPtr &item : std::as_const(entries))
+    for (const ItemPtr &item : entries)
         keyed.append({sortKey(item), item});
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (qsizetype i = 0; i < keyed.size(); ++i)
-        entries[i] = std::move(keyed[i].second);
-    return entries;
+    const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (std::is_sorted(keyed.cbegin(), keyed.cend(), earlier))
+        return entries;
+    std::stable_sort(keyed.begin(), keyed.end(), earlier);
+    // A new list takes the records over: rewriting a shared one would copy it first and
+    // touch every record's count twice more.
+    QList<ItemPtr> sorted;
+    sorted.reserve(keyed.size());
+    for (auto &entry : keyed)
+        sorted.append(std::move(entry.second));
+    return sorted;
 }
 
 Totals totals(const QList<ItemPtr> &entries)
 {
+    // Keys interned once: the chart adds up every entry of every year.
+    static const Properties::KeyId keys[8] = {
+        Properties::internKey(ItemKey::openWith),
+        Properties::internKey(ItemKey::openWithout),
+        Properties::internKey(ItemKey::finalAmountWith),
+        Properties::internKey(ItemKey::finalAmountWithout),
+        Properties::internKey(ItemKey::incomeWith),
+        Properties::internKey(ItemKey::incomeWithout),
+        Properties::internKey(ItemKey::expenseWith),
+        Properties::internKey(ItemKey::expenseWithout)};
+    double sums[8] = {};
+    for (const ItemPtr &item : entries) {
+        if (!item)
+            continue;
+        const Properties &p = item->properties();
+        for (int k = 0; k < 8; ++k) {
+            if (const Value *value = p.find(keys[k]))
+                sums[k] += value->floatValue();
+        }
+    }
     Totals t;
     t.count = entries.size();
-    for (const ItemPtr &item : entries) {
-        const Properties &p = item->properties();
-        t.openWith += p.floatValue(ItemKey::openWith);
-        t.openWithout += p.floatValue(ItemKey::openWithout);
-        t.finalAmountWith += p.floatValue(ItemKey::finalAmountWith);
-        t.finalAmountWithout += p.floatValue(ItemKey::finalAmountWithout);
-        t.incomeWith += p.floatValue(ItemKey::incomeWith);
-        t.incomeWithout += p.floatValue(ItemKey::incomeWithout);
-        t.expenseWith += p.floatValue(ItemKey::expenseWith);
-        t.expenseWithout += p.floatValue(ItemKey::expenseWithout);
-    }
+    t.openWith = sums[0];
+    t.openWithout = sums[1];
+    t.finalAmountWith = sums[2];
+    t.finalAmountWithout = sums[3];
+    t.incomeWith = sums[4];
+    t.incomeWithout = sums[5];
+    t.expenseWith = sums[6];
+    t.expenseWithout = sums[7];
     return t;
 }
 

@@ -39,18 +39,11 @@ struct Filter
     // The whole begin day up to the last second of the end day; a switched-on filter with an
     // empty value restricts nothing.
     bool accepts(const Item &item) const;
-    // The same with the three values folded and the range prepared already.
-    bool acceptsFolded(const Item &item) const;
-    void prepareRange();
-
-private:
-    qint64 m_from = 0;
-    qint64 m_to = -1;
 };
 QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries);
 
 // The entries by date, ascending; entries of the same moment keep their order.
-QList<ItemPtr> byDate(QList<ItemPtr> entries);
+QList<ItemPtr> byDate(const QList<ItemPtr> &entries);
 
 // The eight totals of the filtered entries, added in double; expenses negative as stored.
 struct Totals

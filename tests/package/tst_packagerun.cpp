@@ -2,8 +2,11 @@
 #include "app/controllertree.h"
 #include "entries/entrysettings.h"
 #include "journal/journalcontroller.h"
+#include "journal/journalsettings.h"
+#include "journal/journalwindow.h"
 #include "model/client.h"
 #include "package/packagecontroller.h"
+#include "package/packagefeature.h"
 #include "package/packagefiles.h"
 #include "package/packagemail.h"
 #include "platform/alerts.h"
@@ -14,6 +17,8 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,6 +135,8 @@ private Q_SLOTS:
     void cancel();
     void mail_data();
     void mail();
+    void journalWindowButton_data();
+    void journalWindowButton();
 
 private:
     std::unique_ptr<QTemporaryDir> m_data;
@@ -310,6 +317,49 @@ void TestPackageRun::mail()
     }
     QCOMPARE(f.workspace.last().target, f.package.folder());
     QCOMPARE(f.alerts.shown.last().text, PackageMail::fallbackText);
+}
+
+void TestPackageRun::journalWindowButton_data()
+{
+    QTest::addColumn<bool>("firstSteps");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("guard") << false << QStringList{"Hinweis!"};
+    QTest::newRow("whole run") << true << QStringList({"Geduld!", "Erfolgreich!"});
+}
+
+// The journal window's button runs the package; during a run its busy bar stands in for it.
+void TestPackageRun::journalWindowButton()
+{
+    QFETCH(bool, firstSteps);
+    QFETCH(QStringList, titles);
+    Fixture f(m_data->path());
+    attachPackageToJournal(f.package, f.journal);
+    f.settings.setBool(JournalSettings::patience, true);
+    f.journal.openJournalWindow();
+    JournalWindow *window = f.journal.journalWindow();
+    QVERIFY(window->isVisible());
+    QPushButton *button = window->findChild<QPushButton *>("steuerberaterButton");
+    QProgressBar *indicator = window->findChild<QProgressBar *>("steuerberaterIndicator");
+    QVERIFY(button && indicator);
+    QVERIFY(button->isVisible());
+    QVERIFY(!indicator->isVisible());
+    f.settings.setBool(EntrySettings::firstStepsDone, firstSteps);
+
+    QSignalSpy done(&f.package, &PackageController::finished);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(f.package.isRunning(), firstSteps);
+    QCOMPARE(button->isVisible(), !firstSteps);
+    QCOMPARE(indicator->isVisible(), firstSteps);
+    if (firstSteps) {
+        // The main window's item while the run goes on starts nothing.
+        f.package.action()->trigger();
+        QVERIFY(done.wait(60000));
+    }
+    QCOMPARE(f.alerts.titles(), titles);
+    QCOMPARE(f.journal.actionKind(), unsigned(JournalController::TaxAdviser));
+    QVERIFY(button->isVisible());
+    QVERIFY(!indicator->isVisible());
+    QCOMPARE(QFileInfo::exists(f.package.folder() + "/Kolvar.pdf"), firstSteps);
 }
 
 QTEST_MAIN(TestPackageRun)

@@ -52,6 +52,7 @@ private Q_SLOTS:
     void gatherKeepsYearRuns();
     void filter_data();
     void filter();
+    void filterOverManyEntries();
     void chartFigures_data();
     void chartFigures();
     void reportItems_data();
@@ -149,6 +150,35 @@ void TestCustomReport::filter()
         booked("Danach", QDateTime(QDate(2016, 4, 1), QTime(0, 0)), 1, "Bank"),
     };
     QCOMPARE(titles(CustomReport::apply(filter, entries)), expected);
+}
+
+// Thousands of entries, listed in another order than they were made: the verdicts and the
+// order given hold also when the records are visited as they lie in memory.
+void TestCustomReport::filterOverManyEntries()
+{
+    const QStringList accounts = {"Bank", "BANK", "Bankkonto", "Bänk"};
+    const QStringList comments = {"Büro-Miete Mai", "MIETE", "Strom", "", "Miet"};
+    QList<ItemPtr> made;
+    for (int i = 0; i < 6000; ++i) {
+        made << booked(QString::number(i), day(2016, 3, 1 + i % 31), 1, accounts.at(i % 4), {},
+                       comments.at(i % 5));
+    }
+    QList<ItemPtr> listed(made.crbegin(), made.crend());
+    CustomReport::Filter filter;
+    filter.begin = QDate(2016, 3, 10);
+    filter.end = QDate(2016, 3, 20);
+    filter.filterAccount = true;
+    filter.account = QStringLiteral("bank");
+    filter.filterCustom = true;
+    filter.searchString = QStringLiteral("miete");
+    QStringList expected;
+    for (int i = 5999; i >= 0; --i) {
+        const int dayOfMonth = 1 + i % 31;
+        if (dayOfMonth >= 10 && dayOfMonth <= 20 && i % 4 != 2 && i % 5 <= 1)
+            expected << QString::number(i);
+    }
+    QVERIFY(expected.size() > 100);
+    QCOMPARE(titles(CustomReport::apply(filter, listed)), expected);
 }
 
 void TestCustomReport::chartFigures_data()
