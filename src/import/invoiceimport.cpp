@@ -69,12 +69,12 @@ Result<QVariantList> checkInvoices(const QVariant &root, std::initializer_list<K
 ItemPtr newIncome(const QVariantMap &invoice, const Choice &choice)
 {
     auto item = ImportMath::newEntry();
-    ImportFields::setInt(*item, ItemKey::kind, 2);
-    item->setValue(ItemKey::misc6, Value::other(invoice));
+    ImportFields::setInt(*item, EntryKeys::ids().kind, 2);
+    item->properties().set(EntryKeys::ids().misc6, Value::other(invoice));
     if (choice.account)
-        ImportFields::setText(*item, ItemKey::account, *choice.account);
+        ImportFields::setText(*item, EntryKeys::ids().account, *choice.account);
     if (choice.category)
-        ImportFields::setText(*item, ItemKey::group, *choice.category);
+        ImportFields::setText(*item, EntryKeys::ids().group, *choice.category);
     return item;
 }
 
@@ -106,14 +106,14 @@ void setVat(Item &item, const LineRate &rate)
 {
     if (rate.tag == 0)
         return;
-    ImportFields::setBool(item, ItemKey::taxBool, true);
-    ImportFields::setFloat(item, ItemKey::taxPerecent, rate.rate);
-    ImportFields::setInt(item, ItemKey::taxTag, rate.tag);
+    ImportFields::setBool(item, EntryKeys::ids().taxBool, true);
+    ImportFields::setFloat(item, EntryKeys::ids().taxPerecent, rate.rate);
+    ImportFields::setInt(item, EntryKeys::ids().taxTag, rate.tag);
 }
 
 QVariantMap invoiceOf(const Item &item)
 {
-    return item.value(ItemKey::misc6).toVariant().toMap();
+    return ImportFields::valueOf(item, EntryKeys::ids().misc6).toVariant().toMap();
 }
 
 } // namespace
@@ -157,12 +157,12 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
             }
             if (kind == GrandTotalKind::PerLine) {
                 ItemPtr item = newIncome(invoice, choice);
-                ImportFields::setText(*item, ItemKey::title,
+                ImportFields::setText(*item, EntryKeys::ids().title,
                                 QStringLiteral("%1 | %2").arg(
                                     client, PlistCheck::text(line.value(QStringLiteral("name")))));
-                ImportFields::setText(*item, ItemKey::number, number);
-                ImportFields::setText(*item, ItemKey::misc3, PlistCheck::text(line.value(QStringLiteral("uid"))));
-                ImportFields::setFloat(*item, ItemKey::amount, float(line.value(QStringLiteral("cost")).toDouble()));
+                ImportFields::setText(*item, EntryKeys::ids().number, number);
+                ImportFields::setText(*item, EntryKeys::ids().misc3, PlistCheck::text(line.value(QStringLiteral("uid"))));
+                ImportFields::setFloat(*item, EntryKeys::ids().amount, float(line.value(QStringLiteral("cost")).toDouble()));
                 setVat(*item, *rate);
                 items.append(item);
                 continue;
@@ -177,10 +177,10 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
         }
         if (kind == GrandTotalKind::PerInvoice) {
             ItemPtr item = newIncome(invoice, choice);
-            ImportFields::setText(*item, ItemKey::title, client);
-            ImportFields::setText(*item, ItemKey::number, number);
-            ImportFields::setText(*item, ItemKey::misc3, PlistCheck::text(invoice.value(QStringLiteral("uid"))));
-            ImportFields::setFloat(*item, ItemKey::amount, float(invoice.value(QStringLiteral("gross")).toDouble()));
+            ImportFields::setText(*item, EntryKeys::ids().title, client);
+            ImportFields::setText(*item, EntryKeys::ids().number, number);
+            ImportFields::setText(*item, EntryKeys::ids().misc3, PlistCheck::text(invoice.value(QStringLiteral("uid"))));
+            ImportFields::setFloat(*item, EntryKeys::ids().amount, float(invoice.value(QStringLiteral("gross")).toDouble()));
             if (invoiceRate)
                 setVat(*item, *invoiceRate);
             items.append(item);
@@ -209,9 +209,9 @@ Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const 
     }
     for (const ItemPtr &item : items) {
         const QVariant date = invoiceOf(*item).value(QString::fromLatin1(key));
-        item->setValue(ItemKey::date,
-                       Value::date(date.isValid() ? date.toDateTime() : now));
-        ImportFields::setText(*item, ItemKey::misc6, QString());
+        item->properties().set(EntryKeys::ids().date,
+                               Value::date(date.isValid() ? date.toDateTime() : now));
+        ImportFields::setText(*item, EntryKeys::ids().misc6, QString());
     }
     return Result<void>::success();
 }
@@ -266,12 +266,12 @@ Result<QList<ItemPtr>> buildLumo(const QVariantList &invoices, const ConfiguredR
         for (qsizetype j = 0; j < lines.size(); ++j) {
             const QVariantMap line = lines[j].toMap();
             ItemPtr item = newIncome(invoice, choice);
-            ImportFields::setText(*item, ItemKey::title,
+            ImportFields::setText(*item, EntryKeys::ids().title,
                             QStringLiteral("%1 | %2 | %3")
                                 .arg(invoiceTitle, client,
                                      PlistCheck::text(line.value(QStringLiteral("title")))));
-            ImportFields::setText(*item, ItemKey::number, number);
-            ImportFields::setFloat(*item, ItemKey::amount, float(line.value(QStringLiteral("amount")).toDouble()));
+            ImportFields::setText(*item, EntryKeys::ids().number, number);
+            ImportFields::setFloat(*item, EntryKeys::ids().amount, float(line.value(QStringLiteral("amount")).toDouble()));
             // The highest-numbered applied rate decides; a rate of 0 is no VAT.
             for (int k = 0; k < 3; ++k) {
                 if (!line.value(QStringLiteral("isTax%1Applied").arg(k + 1)).toBool()
@@ -337,9 +337,9 @@ void lookUpAccounts(const QList<ItemPtr> &items, const RecordList<Account> &acco
             if (account->text(AccountKey::title) != title)
                 continue;
             if (!account->value(AccountKey::title).isNull())
-                ImportFields::setText(*item, ItemKey::account, account->text(AccountKey::title));
+                ImportFields::setText(*item, EntryKeys::ids().account, account->text(AccountKey::title));
             if (!account->value(AccountKey::number).isNull())
-                ImportFields::setText(*item, ItemKey::accountNumber, account->text(AccountKey::number));
+                ImportFields::setText(*item, EntryKeys::ids().accountNumber, account->text(AccountKey::number));
             break;
         }
     }
@@ -347,27 +347,36 @@ void lookUpAccounts(const QList<ItemPtr> &items, const RecordList<Account> &acco
 
 void computeVat(const QList<ItemPtr> &items)
 {
+    const EntryKeys &k = EntryKeys::ids();
     for (const ItemPtr &item : items) {
-        const float a = float(item->floatValue(ItemKey::amount));
-        const bool withVat = item->boolValue(ItemKey::taxBool);
+        const float a = float(ImportFields::valueOf(*item, k.amount).floatValue());
+        const bool withVat = ImportFields::valueOf(*item, k.taxBool).boolValue();
         ImportMath::writeAmountFields(*item, a, withVat,
-                                      float(item->floatValue(ItemKey::taxPerecent)));
+                                      float(ImportFields::valueOf(*item, k.taxPerecent).floatValue()));
         if (!withVat)
-            ImportFields::setInt(*item, ItemKey::taxTag, 0);
+            ImportFields::setInt(*item, EntryKeys::ids().taxTag, 0);
     }
 }
 
 Split dropPresent(const QList<ItemPtr> &preview, const QList<RecordPtr> &periodItems)
 {
-    QSet<QString> present;
+    const Properties::KeyId key = EntryKeys::ids().misc3;
+    const auto idOf = [key](const Record &record) {
+        const Value *id = record.properties().find(key);
+        return id ? id->textView() : QStringView();
+    };
+    // Views of the texts the records hold: nothing is copied, and the records outlive the set.
+    QSet<QStringView> present;
+    present.reserve(periodItems.size() + preview.size());
     for (const RecordPtr &record : periodItems) {
-        const QString id = record->text(ItemKey::misc3);
+        const QStringView id = idOf(*record);
         if (!id.isEmpty())
             present.insert(id);
     }
     Split split;
+    split.toAppend.reserve(preview.size());
     for (const ItemPtr &item : preview) {
-        const QString id = item->text(ItemKey::misc3);
+        const QStringView id = idOf(*item);
         if (!id.isEmpty() && present.contains(id)) {
             split.skipped.append(item);
             continue;
@@ -381,11 +390,25 @@ Split dropPresent(const QList<ItemPtr> &preview, const QList<RecordPtr> &periodI
 
 void sortByNumber(QList<ItemPtr> &items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const ItemPtr &a, const ItemPtr &b) {
-        return ListController::compareValues(a->value(ItemKey::number), b->value(ItemKey::number),
-                                             ListController::TextOrder::Literal)
+    // Each number is looked up once, not once per comparison.
+    const Properties::KeyId key = EntryKeys::ids().number;
+    struct Keyed
+    {
+        Value number;
+        ItemPtr item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (ItemPtr &item : items) {
+        const Value *number = item->properties().find(key);
+        keyed.push_back({number ? *number : Value(), std::move(item)});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        return ListController::compareValues(a.number, b.number, ListController::TextOrder::Literal)
                < 0;
     });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[size_t(i)].item);
 }
 
 } // namespace InvoiceImport
