@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <vector>
 #include <QObject>
 
 namespace CsvImport {
@@ -24,25 +25,32 @@ QString quoted(QStringView text)
     return QStringLiteral("„%1“").arg(text);
 }
 
-// One text value per distinct text, so that equal cells share their payload.
+// Text values for cells that repeat from row to row: equal texts met again share one value. A
+// small table indexed by a hash of the text keeps the last value of each slot; a text that meets
+// another in its slot just gets a value of its own.
 class TextValues
 {
 public:
+    TextValues()
+        : m_slots(slotCount)
+    {}
+
     Value value(QStringView text)
     {
         if (text.isEmpty())
             return Value::text(QString());
-        auto it = m_values.constFind(text);
-        if (it == m_values.constEnd()) {
-            const Value made = Value::text(text.toString());
-            // The key views the text the value holds, which lives as long as the value.
-            it = m_values.insert(made.textView(), made);
-        }
-        return *it;
+        quint32 hash = 2166136261u;
+        for (const QChar c : text)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        Value &slot = m_slots[hash & (slotCount - 1)];
+        if (slot.textView() != text)
+            slot = Value::text(text.toString());
+        return slot;
     }
 
 private:
-    QHash<QStringView, Value> m_values;
+    static constexpr size_t slotCount = 1024;
+    std::vector<Value> m_slots;
 };
 
 } // namespace
@@ -152,19 +160,17 @@ bool appendEntries(ListController &items, const QList<ItemPtr> &entries)
 {
     if (!items.canInsert())
         return false;
-    if (entries.isEmpty()) {
-        items.setSelectionIndexes({});
-        return true;
+    if (!entries.isEmpty()) {
+        const RecordList<Item> period = items.content().list<Item>();
+        if (!period)
+            return false;
+        // One append and one announcement: every controller showing the period then arranges
+        // it once, instead of a row insertion per entry and a re-sort after them.
+        period->reserve(period->size() + entries.size());
+        period->append(entries);
+        RecordEvents::listChanged(period);
     }
-    QList<RecordPtr> records(entries.cbegin(), entries.cend());
-    // The new entries end up unselected: selecting them on the way would make the re-sort look
-    // up each selected entry in the whole list.
-    const bool selects = items.selectsInsertedObjects();
-    items.setSelectsInsertedObjects(false);
-    items.addObjects(records);
-    items.setSelectsInsertedObjects(selects);
-    items.setSelectionIndexes({});
-    items.rearrangeObjects();
+    // The new entries end up unselected.
     items.setSelectionIndexes({});
     return true;
 }

@@ -103,8 +103,9 @@ std::shared_ptr<Item> newEntry()
     auto item = std::make_shared<Item>(Record::Empty{});
     item->setProperties(prototype.properties());
     const EntryKeys &k = EntryKeys::ids();
+    const Value now = Value::now();
     for (const EntryKeys::Id key : {k.date, k.additionalDate1, k.additionalDate2, k.additionalDate3})
-        item->properties().set(key, Value::now());
+        item->properties().set(key, now);
     return item;
 }
 
