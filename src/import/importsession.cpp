@@ -181,7 +181,7 @@ Result<ImportSession::Outcome> ImportSession::importInto(ListController &items,
         InvoiceImport::computeVat(m_preview);
         if (m_program == Program::GrandTotal) {
             const InvoiceImport::Split split =
-                InvoiceImport::dropPresent(m_preview, items.content().toList());
+                InvoiceImport::dropPresent(m_preview, items.content());
             m_downloads.discard(split.skipped);
             toAppend = split.toAppend;
             outcome.skipped = int(split.skipped.size());

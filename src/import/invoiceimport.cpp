@@ -3,10 +3,12 @@
 #include "import/plistcheck.h"
 #include "model/recordkeys.h"
 #include "platform/listcontroller.h"
+#include "platform/recordlistref.h"
 
 #include <QObject>
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace InvoiceImport {
 
@@ -26,39 +28,46 @@ QString lineLabel(qsizetype i, qsizetype j)
 
 struct KeyRule
 {
-    const char *key;
+    KeyRule(const char *name, Kind kind, bool required)
+        : key(QString::fromLatin1(name))
+        , kind(kind)
+        , required(required)
+    {}
+    QString key;
     Kind kind;
     bool required;
 };
 
-QString checkAll(const QVariantMap &map, std::initializer_list<KeyRule> rules, const QString &record)
+// The first fault of a record; its label is made only for a fault.
+template<typename Label>
+QString checkAll(const QVariantMap &map, const std::vector<KeyRule> &rules, Label label)
 {
     for (const KeyRule &rule : rules) {
-        const QString fault = PlistCheck::check(map, QString::fromLatin1(rule.key), rule.kind,
-                                                rule.required, record);
-        if (!fault.isEmpty())
-            return fault;
+        if (PlistCheck::fits(map, rule.key, rule.kind, rule.required))
+            continue;
+        return PlistCheck::check(map, rule.key, rule.kind, rule.required, label());
     }
     return QString();
 }
 
-Result<QVariantList> checkInvoices(const QVariant &root, std::initializer_list<KeyRule> invoiceRules,
-                                   std::initializer_list<KeyRule> lineRules)
+Result<QVariantList> checkInvoices(const QVariant &root, const std::vector<KeyRule> &invoiceRules,
+                                   const std::vector<KeyRule> &lineRules)
 {
     if (root.typeId() != QMetaType::QVariantList)
         return Result<QVariantList>::failure(QObject::tr("keine Liste von Rechnungen"));
     const QVariantList invoices = root.toList();
+    const QString items = QStringLiteral("items");
     for (qsizetype i = 0; i < invoices.size(); ++i) {
         if (invoices[i].typeId() != QMetaType::QVariantMap)
             return Result<QVariantList>::failure(
                 QObject::tr("%1: keine Rechnung").arg(invoiceLabel(i)));
         const QVariantMap invoice = invoices[i].toMap();
-        QString fault = checkAll(invoice, invoiceRules, invoiceLabel(i));
+        QString fault = checkAll(invoice, invoiceRules, [i] { return invoiceLabel(i); });
         if (!fault.isEmpty())
             return Result<QVariantList>::failure(fault);
-        const QVariantList lines = invoice.value(QStringLiteral("items")).toList();
+        const QVariantList lines = invoice.value(items).toList();
         for (qsizetype j = 0; j < lines.size(); ++j) {
-            fault = checkAll(lines[j].toMap(), lineRules, lineLabel(i, j));
+            fault = checkAll(lines[j].toMap(), lineRules, [i, j] { return lineLabel(i, j); });
             if (!fault.isEmpty())
                 return Result<QVariantList>::failure(fault);
         }
@@ -120,8 +129,7 @@ QVariantMap invoiceOf(const Item &item)
 
 Result<QVariantList> checkGrandTotal(const QVariant &root)
 {
-    return checkInvoices(root,
-                         {{"uid", Kind::TextOrInteger, true},
+    static const std::vector<KeyRule> invoiceRules{{"uid", Kind::TextOrInteger, true},
                           {"gross", Kind::Number, true},
                           {"items", Kind::ArrayOfDictionaries, true},
                           {"name", Kind::TextOrInteger, false},
@@ -129,11 +137,12 @@ Result<QVariantList> checkGrandTotal(const QVariant &root)
                           {"url", Kind::Text, false},
                           {"dateDue", Kind::Date, false},
                           {"datePaid", Kind::Date, false},
-                          {"dateSent", Kind::Date, false}},
-                         {{"uid", Kind::TextOrInteger, true},
+                          {"dateSent", Kind::Date, false}};
+    static const std::vector<KeyRule> lineRules{{"uid", Kind::TextOrInteger, true},
                           {"cost", Kind::Number, true},
                           {"name", Kind::Text, false},
-                          {"taxPercentage", Kind::Number, false}});
+                          {"taxPercentage", Kind::Number, false}};
+    return checkInvoices(root, invoiceRules, lineRules);
 }
 
 Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalKind kind,
@@ -198,8 +207,9 @@ Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const 
     if (!key)
         return Result<void>::success();
     if (source == PaidDate) {
+        const QString paid = QStringLiteral("datePaid");
         for (const ItemPtr &item : items) {
-            if (!invoiceOf(*item).contains(QStringLiteral("datePaid"))) {
+            if (!invoiceOf(*item).contains(paid)) {
                 return Result<void>::failure(QObject::tr(
                     "Nicht alle der Rechnungen, die du importieren möchtest, wurden in GrandTotal "
                     "als bezahlt markiert. Um Fehler und Duplikate in Kolvar zu vermeiden, können "
@@ -207,8 +217,9 @@ Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const 
             }
         }
     }
+    const QString dateKey = QString::fromLatin1(key);
     for (const ItemPtr &item : items) {
-        const QVariant date = invoiceOf(*item).value(QString::fromLatin1(key));
+        const QVariant date = invoiceOf(*item).value(dateKey);
         item->properties().set(EntryKeys::ids().date,
                                Value::date(date.isValid() ? date.toDateTime() : now));
         ImportFields::setText(*item, EntryKeys::ids().misc6, QString());
@@ -218,8 +229,7 @@ Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const 
 
 Result<QVariantList> checkLumo(const QVariant &root)
 {
-    return checkInvoices(root,
-                         {{"items", Kind::ArrayOfDictionaries, true},
+    static const std::vector<KeyRule> invoiceRules{{"items", Kind::ArrayOfDictionaries, true},
                           {"title", Kind::Text, false},
                           {"number", Kind::TextOrInteger, false},
                           {"address", Kind::Text, false},
@@ -229,12 +239,13 @@ Result<QVariantList> checkLumo(const QVariant &root)
                           {"status", Kind::Integer, false},
                           {"due", Kind::Date, false},
                           {"paid", Kind::Date, false},
-                          {"sent", Kind::Date, false}},
-                         {{"amount", Kind::Number, true},
+                          {"sent", Kind::Date, false}};
+    static const std::vector<KeyRule> lineRules{{"amount", Kind::Number, true},
                           {"title", Kind::Text, false},
                           {"isTax1Applied", Kind::Bool, false},
                           {"isTax2Applied", Kind::Bool, false},
-                          {"isTax3Applied", Kind::Bool, false}});
+                          {"isTax3Applied", Kind::Bool, false}};
+    return checkInvoices(root, invoiceRules, lineRules);
 }
 
 QString firstParagraph(const QString &address)
@@ -358,7 +369,7 @@ void computeVat(const QList<ItemPtr> &items)
     }
 }
 
-Split dropPresent(const QList<ItemPtr> &preview, const QList<RecordPtr> &periodItems)
+Split dropPresent(const QList<ItemPtr> &preview, const RecordListRef &period)
 {
     const Properties::KeyId key = EntryKeys::ids().misc3;
     const auto idOf = [key](const Record &record) {
@@ -367,9 +378,10 @@ Split dropPresent(const QList<ItemPtr> &preview, const QList<RecordPtr> &periodI
     };
     // Views of the texts the records hold: nothing is copied, and the records outlive the set.
     QSet<QStringView> present;
-    present.reserve(periodItems.size() + preview.size());
-    for (const RecordPtr &record : periodItems) {
-        const QStringView id = idOf(*record);
+    present.reserve(period.size() + preview.size());
+    for (qsizetype i = 0; i < period.size(); ++i) {
+        const RecordPtr record = period.at(i);
+        const QStringView id = record ? idOf(*record) : QStringView();
         if (!id.isEmpty())
             present.insert(id);
     }

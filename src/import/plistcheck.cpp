@@ -19,14 +19,10 @@ QString text(const QVariant &value)
     return QString();
 }
 
-QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
-              const QString &record)
+namespace {
+
+bool valueFits(const QVariant &value, Kind kind)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd()) {
-        return required ? QObject::tr("%1: „%2“ fehlt").arg(record, key) : QString();
-    }
-    const QVariant &value = *it;
     bool fits = false;
     switch (kind) {
     case Kind::Text:
@@ -55,7 +51,27 @@ QString check(const QVariantMap &map, const QString &key, Kind kind, bool requir
         }
         break;
     }
-    return fits ? QString() : QObject::tr("%1: „%2“ hat einen unpassenden Wert").arg(record, key);
+    return fits;
+}
+
+} // namespace
+
+bool fits(const QVariantMap &map, const QString &key, Kind kind, bool required)
+{
+    const auto it = map.constFind(key);
+    return it == map.constEnd() ? !required : valueFits(*it, kind);
+}
+
+QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
+              const QString &record)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) {
+        return required ? QObject::tr("%1: „%2“ fehlt").arg(record, key) : QString();
+    }
+    return valueFits(*it, kind)
+               ? QString()
+               : QObject::tr("%1: „%2“ hat einen unpassenden Wert").arg(record, key);
 }
 
 } // namespace PlistCheck

@@ -13,6 +13,9 @@ enum class Kind { Text, Number, Integer, TextOrInteger, Bool, Date, ArrayOfDicti
 QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
               const QString &record);
 
+// Whether `map` holds `key` of `kind`, or lacks it and it is optional: check() without the text.
+bool fits(const QVariantMap &map, const QString &key, Kind kind, bool required);
+
 bool isNumber(const QVariant &value);
 // A text as stored: texts as they are, integers in decimal, anything else (absent) empty.
 QString text(const QVariant &value);
