@@ -415,7 +415,14 @@ void sortByNumber(QList<ItemPtr> &items)
         const Value *number = item->properties().find(key);
         keyed.push_back({number ? *number : Value(), std::move(item)});
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+    const auto isText = [](const Value &v) {
+        return v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Image;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        // Texts, which numbers always are, compare as the list's literal order does, without
+        // a copy of either.
+        if (isText(a.number) && isText(b.number))
+            return a.number.textView().compare(b.number.textView(), Qt::CaseSensitive) < 0;
         return ListController::compareValues(a.number, b.number, ListController::TextOrder::Literal)
                < 0;
     });
