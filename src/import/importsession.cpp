@@ -177,8 +177,6 @@ Result<ImportSession::Outcome> ImportSession::importInto(ListController &items,
             return Result<Outcome>::failure(vat.error);
         MoneyMoneyImport::lookUpAccounts(m_preview, accounts);
     } else {
-        InvoiceImport::lookUpAccounts(m_preview, accounts);
-        InvoiceImport::computeVat(m_preview);
         if (m_program == Program::GrandTotal) {
             const InvoiceImport::Split split =
                 InvoiceImport::dropPresent(m_preview, items.content());
@@ -186,6 +184,9 @@ Result<ImportSession::Outcome> ImportSession::importInto(ListController &items,
             toAppend = split.toAppend;
             outcome.skipped = int(split.skipped.size());
         }
+        // Only the entries that go into the period need their accounts and VAT.
+        InvoiceImport::lookUpAccounts(toAppend, accounts);
+        InvoiceImport::computeVat(toAppend);
     }
     outcome.appended = int(toAppend.size());
     CsvImport::appendEntries(items, toAppend);
