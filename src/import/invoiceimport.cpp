@@ -6,8 +6,9 @@
 #include "platform/recordlistref.h"
 
 #include <QObject>
-#include <QSet>
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace InvoiceImport {
@@ -374,27 +375,26 @@ Split dropPresent(const QList<ItemPtr> &preview, const RecordListRef &period)
     const Properties::KeyId key = EntryKeys::ids().misc3;
     const auto idOf = [key](const Record &record) {
         const Value *id = record.properties().find(key);
-        return id ? id->textView() : QStringView();
+        const QStringView text = id ? id->textView() : QStringView();
+        return std::u16string_view(text.utf16(), size_t(text.size()));
     };
     // Views of the texts the records hold: nothing is copied, and the records outlive the set.
-    QSet<QStringView> present;
-    present.reserve(period.size() + preview.size());
+    std::unordered_set<std::u16string_view> present;
+    present.reserve(size_t(period.size() + preview.size()));
     for (qsizetype i = 0; i < period.size(); ++i) {
         const RecordPtr record = period.at(i);
-        const QStringView id = record ? idOf(*record) : QStringView();
-        if (!id.isEmpty())
+        const std::u16string_view id = record ? idOf(*record) : std::u16string_view();
+        if (!id.empty())
             present.insert(id);
     }
     Split split;
     split.toAppend.reserve(preview.size());
     for (const ItemPtr &item : preview) {
-        const QStringView id = idOf(*item);
-        if (!id.isEmpty() && present.contains(id)) {
+        const std::u16string_view id = idOf(*item);
+        if (!id.empty() && !present.insert(id).second) {
             split.skipped.append(item);
             continue;
         }
-        if (!id.isEmpty())
-            present.insert(id);
         split.toAppend.append(item);
     }
     return split;
