@@ -165,25 +165,22 @@ Result<QVariant> loadData(const QByteArray &data)
 {
     if (data.size() > maxFileSize)
         return Result<QVariant>::failure(QObject::tr("zu groß"));
-    QByteArray binary;
-    const QByteArray *bytes = &data;
     if (!data.startsWith("bplist")) {
         if (!XmlPlistReader::looksLikeXml(data))
             return Result<QVariant>::failure(QObject::tr("keine Eigenschaftsliste"));
-        XmlPlistReader::Result converted =
-            XmlPlistReader::toBinary(data, XmlPlistReader::Uids::Keep, maxDepth + 1);
+        // Read straight into the values: no binary form in between.
+        Result<QVariant> converted = XmlPlistReader::toVariant(data, maxDepth);
         if (!converted.ok()) {
             // The reader's own words are English and technical; the user learns the kind.
             return Result<QVariant>::failure(converted.error.contains(QLatin1String("deeply"))
                                                  ? QObject::tr("zu tief verschachtelt")
                                                  : QObject::tr("nicht lesbar"));
         }
-        binary = std::move(converted.value);
-        bytes = &binary;
+        return converted;
     }
     BinaryPlistReader reader;
     QString error;
-    if (!reader.open(*bytes, &error))
+    if (!reader.open(data, &error))
         return Result<QVariant>::failure(QObject::tr("nicht lesbar"));
     Converter converter(reader);
     QVariant root;
