@@ -39,12 +39,23 @@ struct KeyRule
     bool required;
 };
 
-// The first fault of a record; its label is made only for a fault.
+// The first fault of a record, in the order of the rules; its label is made only for a fault.
+// One walk over the record's keys finds what the rules ask for.
 template<typename Label>
 QString checkAll(const QVariantMap &map, const std::vector<KeyRule> &rules, Label label)
 {
-    for (const KeyRule &rule : rules) {
-        if (PlistCheck::fits(map, rule.key, rule.kind, rule.required))
+    std::vector<const QVariant *> found(rules.size(), nullptr);
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        for (size_t r = 0; r < rules.size(); ++r) {
+            if (!found[r] && it.key() == rules[r].key) {
+                found[r] = &it.value();
+                break;
+            }
+        }
+    }
+    for (size_t r = 0; r < rules.size(); ++r) {
+        const KeyRule &rule = rules[r];
+        if (found[r] ? PlistCheck::fits(*found[r], rule.kind) : !rule.required)
             continue;
         return PlistCheck::check(map, rule.key, rule.kind, rule.required, label());
     }
@@ -62,13 +73,15 @@ Result<QVariantList> checkInvoices(const QVariant &root, const std::vector<KeyRu
         if (invoices[i].typeId() != QMetaType::QVariantMap)
             return Result<QVariantList>::failure(
                 QObject::tr("%1: keine Rechnung").arg(invoiceLabel(i)));
-        const QVariantMap invoice = invoices[i].toMap();
+        const QVariantMap &invoice = PlistCheck::mapOf(invoices[i]);
         QString fault = checkAll(invoice, invoiceRules, [i] { return invoiceLabel(i); });
         if (!fault.isEmpty())
             return Result<QVariantList>::failure(fault);
-        const QVariantList lines = invoice.value(items).toList();
+        const QVariant linesValue = invoice.value(items);
+        const QVariantList &lines = PlistCheck::listOf(linesValue);
         for (qsizetype j = 0; j < lines.size(); ++j) {
-            fault = checkAll(lines[j].toMap(), lineRules, [i, j] { return lineLabel(i, j); });
+            fault = checkAll(PlistCheck::mapOf(lines[j]), lineRules,
+                             [i, j] { return lineLabel(i, j); });
             if (!fault.isEmpty())
                 return Result<QVariantList>::failure(fault);
         }
@@ -150,14 +163,15 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
                                        const ConfiguredRates &rates, const Choice &choice)
 {
     QList<ItemPtr> items;
+    items.reserve(invoices.size());
     for (qsizetype i = 0; i < invoices.size(); ++i) {
-        const QVariantMap invoice = invoices[i].toMap();
+        const QVariantMap &invoice = PlistCheck::mapOf(invoices[i]);
         const QString client = PlistCheck::text(invoice.value(QStringLiteral("clientName")));
         const QString number = PlistCheck::text(invoice.value(QStringLiteral("name")));
         const QVariantList lines = invoice.value(QStringLiteral("items")).toList();
         std::optional<LineRate> invoiceRate;
         for (qsizetype j = 0; j < lines.size(); ++j) {
-            const QVariantMap line = lines[j].toMap();
+            const QVariantMap &line = PlistCheck::mapOf(lines[j]);
             const std::optional<LineRate> rate = grandTotalRate(line, rates);
             if (!rate) {
                 return Result<QList<ItemPtr>>::failure(

@@ -46,7 +46,7 @@ bool valueFits(const QVariant &value, Kind kind)
     case Kind::ArrayOfDictionaries:
         fits = value.typeId() == QMetaType::QVariantList;
         if (fits) {
-            for (const QVariant &element : value.toList())
+            for (const QVariant &element : listOf(value))
                 fits = fits && element.typeId() == QMetaType::QVariantMap;
         }
         break;
@@ -56,10 +56,25 @@ bool valueFits(const QVariant &value, Kind kind)
 
 } // namespace
 
-bool fits(const QVariantMap &map, const QString &key, Kind kind, bool required)
+bool fits(const QVariant &value, Kind kind)
 {
-    const auto it = map.constFind(key);
-    return it == map.constEnd() ? !required : valueFits(*it, kind);
+    return valueFits(value, kind);
+}
+
+const QVariantMap &mapOf(const QVariant &value)
+{
+    static const QVariantMap none;
+    return value.typeId() == QMetaType::QVariantMap
+               ? *static_cast<const QVariantMap *>(value.constData())
+               : none;
+}
+
+const QVariantList &listOf(const QVariant &value)
+{
+    static const QVariantList none;
+    return value.typeId() == QMetaType::QVariantList
+               ? *static_cast<const QVariantList *>(value.constData())
+               : none;
 }
 
 QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
