@@ -233,8 +233,10 @@ Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const 
         }
     }
     const QString dateKey = QString::fromLatin1(key);
+    const Properties::KeyId invoiceKey = EntryKeys::ids().misc6;
     for (const ItemPtr &item : items) {
-        const QVariant date = invoiceOf(*item).value(dateKey);
+        const QVariant held = ImportFields::valueOf(*item, invoiceKey).toVariant();
+        const QVariant date = PlistCheck::mapOf(held).value(dateKey);
         item->properties().set(EntryKeys::ids().date,
                                Value::date(date.isValid() ? date.toDateTime() : now));
         ImportFields::setText(*item, EntryKeys::ids().misc6, QString());
