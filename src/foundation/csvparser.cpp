@@ -212,8 +212,9 @@ CSVParser::TableResult CSVParser::parseTable()
         for (int b = 0; b < 256; ++b)
             m_decodeTable[size_t(b)] = b < decoded.size() ? decoded[b].unicode() : char16_t(b);
     }
-    // Decoded texts are never longer than their bytes.
-    table.m_text.reserve(qsizetype(qMin<qint64>(m_file.size(), 1 << 30)));
+    // Decoded texts are never longer than their bytes. Only a likely size is reserved up front:
+    // a huge file picked by mistake must fail on its bytes, not on the reservation.
+    table.m_text.reserve(qsizetype(qMin<qint64>(m_file.size(), qint64(1) << 26)));
 
     // `buffer` holds the unconsumed bytes: from the start of the row being built (or from the
     // line ends before the next row) to the end of the data read so far. Positions below are
