@@ -123,26 +123,80 @@ char CSVParser::autodetectDelimiter()
     return found;
 }
 
-std::optional<QString> CSVParser::parseString(const QByteArray &buffer, qsizetype begin,
-                                              qsizetype end) const
+QList<QStringList> CSVParser::Table::toRows() const
+{
+    QList<QStringList> rows;
+    rows.reserve(rowCount());
+    for (qsizetype r = 0; r < rowCount(); ++r) {
+        QStringList cells;
+        cells.reserve(cellCount(r));
+        for (qsizetype c = 0; c < cellCount(r); ++c)
+            cells.append(cell(r, c).toString());
+        rows.append(std::move(cells));
+    }
+    return rows;
+}
+
+void CSVParser::Table::clear()
+{
+    m_text.clear();
+    m_cellEnds.clear();
+    m_rowEnds.clear();
+}
+
+bool CSVParser::appendCell(Table &table, const QByteArray &buffer, qsizetype begin,
+                           qsizetype end) const
 {
     // One pair of enclosing quotes is dropped; blanks around the cell and other quotes stay.
     if (end - begin >= 2 && buffer.at(begin) == Quote && buffer.at(end - 1) == Quote) {
         ++begin;
         --end;
     }
-    std::optional<QString> text =
-        Encodings::decode(QByteArray(buffer.constData() + begin, end - begin), m_encoding);
-    if (text)
-        text->replace(QLatin1String("\"\""), QLatin1String("\""));
-    return text;
+    QString &text = table.m_text;
+    if (m_encoding == Encodings::Encoding::Utf8) {
+        std::optional<QString> decoded = Encodings::decode(
+            QByteArray::fromRawData(buffer.constData() + begin, end - begin), m_encoding);
+        if (!decoded)
+            return false;
+        decoded->replace(QLatin1String("\"\""), QLatin1String("\""));
+        text.append(*decoded);
+    } else {
+        // Single-byte encodings: decoded through the table straight into the shared text,
+        // collapsing each doubled quote on the way.
+        const qsizetype size = text.size();
+        text.resize(size + (end - begin));
+        char16_t *const first = reinterpret_cast<char16_t *>(text.data()) + size;
+        char16_t *out = first;
+        const auto *in = reinterpret_cast<const uchar *>(buffer.constData());
+        for (qsizetype i = begin; i < end; ++i) {
+            const uchar b = in[i];
+            *out++ = m_decodeTable[b];
+            if (b == Quote && i + 1 < end && in[i + 1] == Quote)
+                ++i;
+        }
+        text.resize(size + (out - first));
+    }
+    table.m_cellEnds.append(text.size());
+    return true;
 }
 
 CSVParser::Result CSVParser::parseFile()
 {
+    TableResult parsed = parseTable();
     Result result;
+    if (parsed.ok())
+        result.rows = parsed.table.toRows();
+    else
+        result.error = parsed.error;
+    return result;
+}
+
+CSVParser::TableResult CSVParser::parseTable()
+{
+    TableResult result;
+    Table &table = result.table;
     const auto fail = [&result](Error::Kind kind, qsizetype line) {
-        result.rows.clear();
+        result.table.clear();
         result.error = Error{kind, line};
         return result;
     };
@@ -150,6 +204,17 @@ CSVParser::Result CSVParser::parseFile()
     if (!m_file.isOpen() || !m_file.seek(0))
         return fail(Error::Kind::NotOpen, 0);
     m_readFailed = false;
+    if (m_encoding != Encodings::Encoding::Utf8) {
+        QByteArray bytes(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            bytes[b] = char(b);
+        const QString decoded = Encodings::decode(bytes, m_encoding).value_or(QString());
+        for (int b = 0; b < 256; ++b)
+            m_decodeTable[size_t(b)] = b < decoded.size() ? decoded[b].unicode() : char16_t(b);
+    }
+    // Decoded texts are never longer than their bytes. Only a likely size is reserved up front:
+    // a huge file picked by mistake must fail on its bytes, not on the reservation.
+    table.m_text.reserve(qsizetype(qMin<qint64>(m_file.size(), qint64(1) << 26)));
 
     // `buffer` holds the unconsumed bytes: from the start of the row being built (or from the
     // line ends before the next row) to the end of the data read so far. Positions below are
@@ -162,8 +227,15 @@ CSVParser::Result CSVParser::parseFile()
         atEnd = !readChunk(buffer);
     const char delimiter = m_delimiter;
 
+    // The bytes that end a run of plain cell text, outside and inside quotes.
+    bool stopsOutside[256] = {};
+    bool stopsInside[256] = {};
+    for (const char c : {'\0', Quote, '\r', '\n'})
+        stopsOutside[uchar(c)] = stopsInside[uchar(c)] = true;
+    if (delimiter != 0)
+        stopsOutside[uchar(delimiter)] = true;
+
     LineCounter lines;
-    QStringList cells;
     bool inRow = false;
     bool inQuotes = false;
     qsizetype quoteLine = 0;
@@ -171,17 +243,24 @@ CSVParser::Result CSVParser::parseFile()
     qsizetype cellStart = 0;
     qsizetype pos = 0;
 
-    const auto appendCell = [&](qsizetype end) {
-        std::optional<QString> text = parseString(buffer, cellStart, end);
-        if (!text)
-            return false;
-        cells.append(*text);
-        return true;
-    };
+    const auto endRow = [&] { table.m_rowEnds.append(table.m_cellEnds.size()); };
 
     for (;;) {
-        while (pos < buffer.size()) {
-            const char c = buffer.at(pos);
+        const auto *data = reinterpret_cast<const uchar *>(buffer.constData());
+        const qsizetype size = buffer.size();
+        while (pos < size) {
+            const char c = char(data[pos]);
+            if (inRow) {
+                const bool *stops = inQuotes ? stopsInside : stopsOutside;
+                if (!stops[uchar(c)]) {
+                    // A run of plain text: nothing in it but a line count to keep.
+                    ++pos;
+                    while (pos < size && !stops[data[pos]])
+                        ++pos;
+                    lines.pass(c);
+                    continue;
+                }
+            }
             if (c == '\0')
                 return fail(Error::Kind::NulByte, lines.line());
             if (!inRow) {
@@ -193,13 +272,12 @@ CSVParser::Result CSVParser::parseFile()
                 }
                 inRow = true;
                 rowStart = cellStart = pos;
-                cells.clear();
             }
             if (c == Quote) {
                 // Whether this quote is doubled is known only once the next byte is here.
-                if (pos + 1 == buffer.size() && !atEnd)
+                if (pos + 1 == size && !atEnd)
                     break;
-                if (pos + 1 < buffer.size() && buffer.at(pos + 1) == Quote) {
+                if (pos + 1 < size && data[pos + 1] == uchar(Quote)) {
                     pos += 2;
                     lines.pass(Quote);
                     continue;
@@ -208,15 +286,14 @@ CSVParser::Result CSVParser::parseFile()
                 if (inQuotes)
                     quoteLine = lines.line();
             } else if (!inQuotes && delimiter != 0 && c == delimiter) {
-                const qsizetype line = lines.line();
-                if (!appendCell(pos))
-                    return fail(Error::Kind::UndecodableBytes, line);
+                if (!appendCell(table, buffer, cellStart, pos))
+                    return fail(Error::Kind::UndecodableBytes, lines.line());
                 cellStart = pos + 1;
             } else if (!inQuotes && isLineEnd(c)) {
                 // The line end itself is passed by the between-rows branch.
-                if (!appendCell(pos))
+                if (!appendCell(table, buffer, cellStart, pos))
                     return fail(Error::Kind::UndecodableBytes, lines.line());
-                result.rows.append(cells);
+                endRow();
                 inRow = false;
                 continue;
             }
@@ -241,9 +318,9 @@ CSVParser::Result CSVParser::parseFile()
         return fail(Error::Kind::UnbalancedQuote, quoteLine);
     if (inRow) {
         // The last row has no line end.
-        if (!appendCell(buffer.size()))
+        if (!appendCell(table, buffer, cellStart, buffer.size()))
             return fail(Error::Kind::UndecodableBytes, lines.line());
-        result.rows.append(cells);
+        endRow();
     }
     return result;
 }

@@ -3,6 +3,8 @@
 #include "platform/encodings.h"
 
 #include <QFile>
+#include <QStringView>
+#include <array>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,6 +43,38 @@ public:
         bool ok() const { return !error.has_value(); }
     };
 
+    // The rows of a file as views into one decoded text: a large file costs no string per cell.
+    class Table
+    {
+    public:
+        qsizetype rowCount() const { return m_rowEnds.size(); }
+        qsizetype cellCount(qsizetype row) const { return m_rowEnds[row] - firstCell(row); }
+        QStringView cell(qsizetype row, qsizetype column) const
+        {
+            const qsizetype c = firstCell(row) + column;
+            const qsizetype start = c == 0 ? 0 : m_cellEnds[c - 1];
+            return QStringView(m_text).mid(start, m_cellEnds[c] - start);
+        }
+        QList<QStringList> toRows() const;
+
+    private:
+        friend class CSVParser;
+        qsizetype firstCell(qsizetype row) const { return row == 0 ? 0 : m_rowEnds[row - 1]; }
+        void clear();
+
+        QString m_text;              // the texts of all cells, one after the other
+        QList<qsizetype> m_cellEnds; // per cell: where its text ends in m_text
+        QList<qsizetype> m_rowEnds;  // per row: the number of cells up to its end
+    };
+
+    struct TableResult
+    {
+        // Empty whenever error is set.
+        Table table;
+        std::optional<Error> error;
+        bool ok() const { return !error.has_value(); }
+    };
+
     static constexpr int DefaultBufferSize = 2048;
 
     CSVParser();
@@ -53,6 +87,8 @@ public:
 
     // Parses the whole open file from its first byte; the file stays open.
     Result parseFile();
+    // The same rows in the compact form.
+    TableResult parseTable();
 
     // Detects the delimiter from the first line of the open file and answers it, or 0 when the
     // first line holds none of comma, semicolon and tab (then delimiter() is left unchanged).
@@ -75,12 +111,14 @@ private:
     // Reads from the current position until the first line is complete and answers the first
     // delimiter candidate in it, or 0.
     char detectFromFirstLine(QByteArray &buffer, bool &atEnd);
-    std::optional<QString> parseString(const QByteArray &buffer, qsizetype begin,
-                                       qsizetype end) const;
+    // Appends the decoded text of the cell held by buffer[begin, end) to the table; false when
+    // its bytes cannot be decoded.
+    bool appendCell(Table &table, const QByteArray &buffer, qsizetype begin, qsizetype end) const;
 
     QFile m_file;
     int m_bufferSize = DefaultBufferSize;
     char m_delimiter = 0;
     Encodings::Encoding m_encoding = Encodings::Encoding::Latin1;
     bool m_readFailed = false;
+    std::array<char16_t, 256> m_decodeTable{}; // of a single-byte encoding
 };

@@ -12,6 +12,15 @@ QString strippedCSVString(const QString &text)
     return result;
 }
 
+QStringView strippedCSVString(QStringView text)
+{
+    if (text.startsWith(QLatin1Char('"')))
+        text = text.mid(1);
+    if (text.endsWith(QLatin1Char('"')))
+        text.chop(1);
+    return text;
+}
+
 QString strippedIllegalString(const QString &text)
 {
     QString result = strippedCSVString(text);

@@ -7,6 +7,8 @@
 #include "platform/listcontroller.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <vector>
 #include <QObject>
 
 namespace CsvImport {
@@ -15,11 +17,41 @@ namespace {
 
 constexpr int columnCount = 9;
 constexpr int namedRows = 10;
+// Large reads: the parser moves the unfinished row to the front of its buffer after each.
+constexpr int readSize = 1 << 18;
 
-QString quoted(const QString &text)
+QString quoted(QStringView text)
 {
     return QStringLiteral("„%1“").arg(text);
 }
+
+// Text values for cells that repeat from row to row: equal texts met again share one value. A
+// small table indexed by a hash of the text keeps the last value of each slot; a text that meets
+// another in its slot just gets a value of its own.
+class TextValues
+{
+public:
+    TextValues()
+        : m_slots(slotCount)
+    {}
+
+    Value value(QStringView text)
+    {
+        if (text.isEmpty())
+            return Value::text(QString());
+        quint32 hash = 2166136261u;
+        for (const QChar c : text)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        Value &slot = m_slots[hash & (slotCount - 1)];
+        if (slot.textView() != text)
+            slot = Value::text(text.toString());
+        return slot;
+    }
+
+private:
+    static constexpr size_t slotCount = 1024;
+    std::vector<Value> m_slots;
+};
 
 } // namespace
 
@@ -29,42 +61,47 @@ QString refusedFileText()
                        "nicht passend für Kolvar formatiert oder ist beschädigt.");
 }
 
-Result<QList<QStringList>> readFile(const QString &path)
+Result<CSVParser::Table> readFile(const QString &path)
 {
+    using Rows = Result<CSVParser::Table>;
     CSVParser parser;
     parser.setEncoding(Encodings::Encoding::Windows1252);
+    parser.setBufferSize(readSize);
     if (!parser.openFile(path))
-        return Result<QList<QStringList>>::failure(QObject::tr("Die Datei lässt sich nicht öffnen."));
-    CSVParser::Result parsed = parser.parseFile();
+        return Rows::failure(QObject::tr("Die Datei lässt sich nicht öffnen."));
+    CSVParser::TableResult parsed = parser.parseTable();
     parser.closeFile();
     if (!parsed.ok())
-        return Result<QList<QStringList>>::failure(parsed.error->message());
-    if (parsed.rows.isEmpty())
-        return Result<QList<QStringList>>::failure(QObject::tr("Die Datei enthält keine Zeile."));
-    return Result<QList<QStringList>>::success(std::move(parsed.rows));
+        return Rows::failure(parsed.error->message());
+    if (parsed.table.rowCount() == 0)
+        return Rows::failure(QObject::tr("Die Datei enthält keine Zeile."));
+    return Rows::success(std::move(parsed.table));
 }
 
-Result<QList<ItemPtr>> buildEntries(const QList<QStringList> &rows, const ConfiguredRates &rates)
+Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const ConfiguredRates &rates)
 {
-    using namespace ItemKey;
+    const EntryKeys &k = EntryKeys::ids();
     QList<ItemPtr> entries;
-    entries.reserve(rows.size());
+    entries.reserve(rows.rowCount());
     QStringList faults;
     int faultCount = 0;
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const QStringList &row = rows[r];
-        const QString line = QObject::tr("Zeile %1: ").arg(r + 1);
+    // Files list many entries of one day, and the local time of a day is slow to find.
+    QHash<qint64, Value> days;
+    // Titles, categories and accounts repeat from row to row: their entries share one text each.
+    TextValues sharedTexts;
+    for (qsizetype r = 0; r < rows.rowCount(); ++r) {
         auto fault = [&](const QString &what) {
             if (++faultCount <= namedRows)
-                faults.append(line + what);
+                faults.append(QObject::tr("Zeile %1: ").arg(r + 1) + what);
         };
-        if (row.size() < columnCount) {
-            fault(QObject::tr("%1 statt 9 Spalten").arg(row.size()));
+        const qsizetype cellCount = rows.cellCount(r);
+        if (cellCount < columnCount) {
+            fault(QObject::tr("%1 statt 9 Spalten").arg(cellCount));
             continue;
         }
-        QString cells[columnCount];
+        QStringView cells[columnCount];
         for (int c = 0; c < columnCount; ++c)
-            cells[c] = StrippedCSV::strippedCSVString(row[c]);
+            cells[c] = StrippedCSV::strippedCSVString(rows.cell(r, c));
         const std::optional<QDate> date = ImportReaders::parsedDateFromString(cells[0]);
         if (!date) {
             fault(QObject::tr("Datum %1 ungültig").arg(quoted(cells[0])));
@@ -92,20 +129,24 @@ Result<QList<ItemPtr>> buildEntries(const QList<QStringList> &rows, const Config
         const float a = float(*amount);
         const bool expense = a < 0.0f;
         auto item = ImportMath::newEntry();
+        Properties &p = item->properties();
         ImportMath::writeAmountFields(*item, a, withVat, withVat ? *rates.rateOf(tag) : 0.0f);
-        ImportFields::setFloat(*item, ItemKey::amount, expense ? a - 2.0f * a : a);
-        ImportFields::setFloat(*item, taxPerecent, *rate);
-        ImportFields::setText(*item, title, cells[2]);
-        ImportFields::setText(*item, misc1, cells[1]);
-        ImportFields::setText(*item, number, cells[3]);
-        ImportFields::setText(*item, group, cells[4]);
-        ImportFields::setText(*item, accountNumber, cells[5]);
-        ImportFields::setText(*item, account, cells[6]);
-        ImportFields::setBool(*item, taxBool, withVat);
-        ImportFields::setInt(*item, taxTag, tag);
-        ImportFields::setInt(*item, kind, expense ? 1 : 2);
-        item->setValue(ItemKey::date, Value::date(QDateTime(*date, QTime(0, 0))));
-        entries.append(item);
+        p.set(k.amount, Value::fromFloat(expense ? a - 2.0f * a : a));
+        p.set(k.taxPerecent, Value::fromFloat(*rate));
+        p.set(k.title, sharedTexts.value(cells[2]));
+        p.set(k.misc1, Value::text(cells[1].toString()));
+        p.set(k.number, Value::text(cells[3].toString()));
+        p.set(k.group, sharedTexts.value(cells[4]));
+        p.set(k.accountNumber, sharedTexts.value(cells[5]));
+        p.set(k.account, sharedTexts.value(cells[6]));
+        p.set(k.taxBool, Value::fromBool(withVat));
+        p.set(k.taxTag, Value::fromInt(tag));
+        p.set(k.kind, Value::fromInt(expense ? 1 : 2));
+        auto day = days.constFind(date->toJulianDay());
+        if (day == days.constEnd())
+            day = days.insert(date->toJulianDay(), Value::date(QDateTime(*date, QTime(0, 0))));
+        p.set(k.date, *day);
+        entries.append(std::move(item));
     }
     if (faultCount > 0) {
         if (faultCount > namedRows)
@@ -119,19 +160,17 @@ bool appendEntries(ListController &items, const QList<ItemPtr> &entries)
 {
     if (!items.canInsert())
         return false;
-    if (entries.isEmpty()) {
-        items.setSelectionIndexes({});
-        return true;
+    if (!entries.isEmpty()) {
+        const RecordList<Item> period = items.content().list<Item>();
+        if (!period)
+            return false;
+        // One append and one announcement: every controller showing the period then arranges
+        // it once, instead of a row insertion per entry and a re-sort after them.
+        period->reserve(period->size() + entries.size());
+        period->append(entries);
+        RecordEvents::listChanged(period);
     }
-    QList<RecordPtr> records(entries.cbegin(), entries.cend());
-    // The new entries end up unselected: selecting them on the way would make the re-sort look
-    // up each selected entry in the whole list.
-    const bool selects = items.selectsInsertedObjects();
-    items.setSelectsInsertedObjects(false);
-    items.addObjects(records);
-    items.setSelectsInsertedObjects(selects);
-    items.setSelectionIndexes({});
-    items.rearrangeObjects();
+    // The new entries end up unselected.
     items.setSelectionIndexes({});
     return true;
 }

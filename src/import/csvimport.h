@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/csvparser.h"
 #include "import/importmath.h"
 #include "model/item.h"
 #include "platform/result.h"
@@ -18,10 +19,10 @@ namespace CsvImport {
 QString refusedFileText();
 
 // The rows of the file, or what is wrong with it.
-Result<QList<QStringList>> readFile(const QString &path);
+Result<CSVParser::Table> readFile(const QString &path);
 
 // One entry per row, in file order; or the unreadable rows (up to ten named, "Zeile 4: …").
-Result<QList<ItemPtr>> buildEntries(const QList<QStringList> &rows, const ConfiguredRates &rates);
+Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const ConfiguredRates &rates);
 
 // Appends the entries at the end of the period that `items` shows, re-sorts and clears the
 // selection. False when no period is shown.

@@ -6,6 +6,43 @@
 
 #include <cmath>
 
+const EntryKeys &EntryKeys::ids()
+{
+    static const EntryKeys keys = [] {
+        const auto id = &Properties::internKey;
+        return EntryKeys{id(ItemKey::kind),
+                         id(ItemKey::amount),
+                         id(ItemKey::taxBool),
+                         id(ItemKey::taxTag),
+                         id(ItemKey::taxPerecent),
+                         id(ItemKey::taxFee),
+                         id(ItemKey::taxFeeGet),
+                         id(ItemKey::taxFeePay),
+                         id(ItemKey::incomeWith),
+                         id(ItemKey::incomeWithout),
+                         id(ItemKey::expenseWith),
+                         id(ItemKey::expenseWithout),
+                         id(ItemKey::finalAmount),
+                         id(ItemKey::finalAmountWith),
+                         id(ItemKey::finalAmountWithout),
+                         id(ItemKey::image),
+                         id(ItemKey::date),
+                         id(ItemKey::additionalDate1),
+                         id(ItemKey::additionalDate2),
+                         id(ItemKey::additionalDate3),
+                         id(ItemKey::title),
+                         id(ItemKey::number),
+                         id(ItemKey::group),
+                         id(ItemKey::account),
+                         id(ItemKey::accountNumber),
+                         id(ItemKey::comment),
+                         id(ItemKey::misc1),
+                         id(ItemKey::misc3),
+                         id(ItemKey::misc6)};
+    }();
+    return keys;
+}
+
 ConfiguredRates ConfiguredRates::fromSettings(const Settings &settings)
 {
     ConfiguredRates result;
@@ -65,10 +102,10 @@ std::shared_ptr<Item> newEntry()
     static const Item prototype;
     auto item = std::make_shared<Item>(Record::Empty{});
     item->setProperties(prototype.properties());
+    const EntryKeys &k = EntryKeys::ids();
     const Value now = Value::now();
-    for (const QString &key : {ItemKey::date, ItemKey::additionalDate1, ItemKey::additionalDate2,
-                               ItemKey::additionalDate3})
-        item->setValue(key, now);
+    for (const EntryKeys::Id key : {k.date, k.additionalDate1, k.additionalDate2, k.additionalDate3})
+        item->properties().set(key, now);
     return item;
 }
 
@@ -82,25 +119,27 @@ float vatOf(float gross, float rate)
 
 void writeAmountFields(Item &item, float signedAmount, bool withVat, float rate)
 {
-    using namespace ItemKey;
+    // One value per image, shared by every entry that shows it.
+    static const Value images[4] = {Value::image(QStringLiteral("miniItemGreen")),
+                                    Value::image(QStringLiteral("miniItemGreenTax")),
+                                    Value::image(QStringLiteral("miniItemRed")),
+                                    Value::image(QStringLiteral("miniItemRedTax"))};
+    const EntryKeys &k = EntryKeys::ids();
     const bool expense = signedAmount < 0.0f;
     const float a = signedAmount;
     const float gross = expense ? -a : a;
     const float v = withVat ? vatOf(gross, rate) : 0.0f;
-    ImportFields::setFloat(item, taxFee, v);
-    ImportFields::setFloat(item, taxFeeGet, expense ? v : 0.0f);
-    ImportFields::setFloat(item, taxFeePay, expense ? 0.0f : v);
-    ImportFields::setFloat(item, incomeWith, expense ? 0.0f : a);
-    ImportFields::setFloat(item, incomeWithout, expense ? 0.0f : a - v);
-    ImportFields::setFloat(item, expenseWith, expense ? a : 0.0f);
-    ImportFields::setFloat(item, expenseWithout, expense ? a + v : 0.0f);
-    ImportFields::setFloat(item, finalAmount, a);
-    ImportFields::setFloat(item, finalAmountWith, a);
-    ImportFields::setFloat(item, finalAmountWithout, expense ? a + v : a - v);
-    item.setValue(image, Value::image(expense ? (withVat ? QStringLiteral("miniItemRedTax")
-                                                         : QStringLiteral("miniItemRed"))
-                                              : (withVat ? QStringLiteral("miniItemGreenTax")
-                                                         : QStringLiteral("miniItemGreen"))));
+    ImportFields::setFloat(item, k.taxFee, v);
+    ImportFields::setFloat(item, k.taxFeeGet, expense ? v : 0.0f);
+    ImportFields::setFloat(item, k.taxFeePay, expense ? 0.0f : v);
+    ImportFields::setFloat(item, k.incomeWith, expense ? 0.0f : a);
+    ImportFields::setFloat(item, k.incomeWithout, expense ? 0.0f : a - v);
+    ImportFields::setFloat(item, k.expenseWith, expense ? a : 0.0f);
+    ImportFields::setFloat(item, k.expenseWithout, expense ? a + v : 0.0f);
+    ImportFields::setFloat(item, k.finalAmount, a);
+    ImportFields::setFloat(item, k.finalAmountWith, a);
+    ImportFields::setFloat(item, k.finalAmountWithout, expense ? a + v : a - v);
+    item.properties().set(k.image, images[(expense ? 2 : 0) + (withVat ? 1 : 0)]);
 }
 
 } // namespace ImportMath

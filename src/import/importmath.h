@@ -9,8 +9,42 @@
 class Item;
 class Settings;
 
+// The keys of an entry the imports write, interned once: a large import sets millions of values
+// and would otherwise look up each key by its text.
+struct EntryKeys
+{
+    using Id = Properties::KeyId;
+    Id kind, amount, taxBool, taxTag, taxPerecent, taxFee, taxFeeGet, taxFeePay, incomeWith,
+        incomeWithout, expenseWith, expenseWithout, finalAmount, finalAmountWith,
+        finalAmountWithout, image, date, additionalDate1, additionalDate2, additionalDate3, title,
+        number, group, account, accountNumber, comment, misc1, misc3, misc6;
+
+    static const EntryKeys &ids();
+};
+
 // Writing the fields of a new entry in the kinds its class keeps them.
 namespace ImportFields {
+inline void setFloat(Record &record, Properties::KeyId key, float value)
+{
+    record.properties().set(key, Value::fromFloat(value));
+}
+inline void setInt(Record &record, Properties::KeyId key, qint64 value)
+{
+    record.properties().set(key, Value::fromInt(qint32(value)));
+}
+inline void setBool(Record &record, Properties::KeyId key, bool value)
+{
+    record.properties().set(key, Value::fromBool(value));
+}
+inline void setText(Record &record, Properties::KeyId key, const QString &value)
+{
+    record.properties().set(key, Value::text(value));
+}
+inline Value valueOf(const Record &record, Properties::KeyId key)
+{
+    const Value *value = record.properties().find(key);
+    return value ? *value : Value();
+}
 inline void setFloat(Record &record, const QString &key, float value)
 {
     record.setValue(key, Value::fromFloat(value));

@@ -1,6 +1,6 @@
 #include "import/importreaders.h"
 
-#include <QList>
+#include <QVarLengthArray>
 #include <QString>
 #include <charconv>
 
@@ -31,33 +31,34 @@ std::optional<double> parsedDecimalNumberfromString(QStringView text)
     const bool negative = text.left(first).contains(QLatin1Char('-'))
                           || text.mid(last + 1).contains(QLatin1Char('-'));
 
-    // The runs of other characters between the digits, and where each ends.
-    struct Run
-    {
-        QStringView text;
-        qsizetype end;
-    };
-    QList<Run> runs;
-    for (qsizetype i = first; i <= last;) {
-        if (isDigit(text[i])) {
-            ++i;
-            continue;
+    // The runs of other characters between the digits: the last one is the decimal mark unless
+    // another run is the same text.
+    const auto forEachRun = [&](auto &&visit) {
+        for (qsizetype i = first; i <= last;) {
+            if (isDigit(text[i])) {
+                ++i;
+                continue;
+            }
+            const qsizetype start = i;
+            while (!isDigit(text[i]))
+                ++i;
+            visit(text.mid(start, i - start), i);
         }
-        const qsizetype start = i;
-        while (!isDigit(text[i]))
-            ++i;
-        runs.append({text.mid(start, i - start), i});
-    }
+    };
+    QStringView mark;
+    qsizetype markEnd = -1;
+    forEachRun([&](QStringView run, qsizetype end) {
+        mark = run;
+        markEnd = end;
+    });
     qsizetype decimalEnd = -1; // the decimal mark's run ends here
-    if (!runs.isEmpty()) {
-        const QStringView mark = runs.last().text;
+    if (markEnd >= 0) {
         int occurrences = 0;
-        for (const Run &run : runs)
-            occurrences += run.text == mark ? 1 : 0;
+        forEachRun([&](QStringView run, qsizetype) { occurrences += run == mark ? 1 : 0; });
         if (occurrences == 1)
-            decimalEnd = runs.last().end;
+            decimalEnd = markEnd;
     }
-    QByteArray number;
+    QVarLengthArray<char, 64> number;
     number.reserve(last - first + 3);
     if (negative)
         number.append('-');
@@ -80,7 +81,7 @@ std::optional<float> rateFromText(QStringView text)
     if (trimmed.isEmpty())
         return 0.0f;
     qsizetype i = 0;
-    QByteArray number;
+    QVarLengthArray<char, 64> number;
     if (trimmed[i] == QLatin1Char('+') || trimmed[i] == QLatin1Char('-')) {
         if (trimmed[i] == QLatin1Char('-'))
             number.append('-');
@@ -119,17 +120,18 @@ std::optional<float> rateFromText(QStringView text)
 std::optional<QDate> parsedDateFromString(QStringView text)
 {
     const QStringView trimmed = text.trimmed();
-    QList<QStringView> pieces;
+    QStringView pieces[3];
+    int pieceCount = 0;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= trimmed.size(); ++i) {
         if (i == trimmed.size() || !isDigit(trimmed[i])) {
-            pieces.append(trimmed.mid(start, i - start));
+            pieces[pieceCount++] = trimmed.mid(start, i - start);
             start = i + 1;
-            if (pieces.size() == 3)
+            if (pieceCount == 3)
                 break;
         }
     }
-    if (pieces.size() < 3)
+    if (pieceCount < 3)
         return std::nullopt;
     int numbers[3] = {0, 0, 0};
     for (int k = 0; k < 3; ++k) {

@@ -69,12 +69,16 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
             return Result<void>::failure(built.error);
         preview = std::move(built.value);
         if (kind == InvoiceImport::GrandTotalKind::PerInvoice) {
+            const Properties::KeyId invoiceKey = EntryKeys::ids().misc6;
+            const QString urlKey = QStringLiteral("url");
+            const QString nameKey = QStringLiteral("name");
             for (const ItemPtr &item : std::as_const(preview)) {
-                const QVariantMap invoice = item->value(ItemKey::misc6).toVariant().toMap();
-                if (invoice.contains(QStringLiteral("url")))
-                    m_downloads.enqueue(item, invoice.value(QStringLiteral("url")).toString(),
-                                        PlistCheck::text(invoice.value(QStringLiteral("name"))),
-                                        store);
+                const QVariant held = ImportFields::valueOf(*item, invoiceKey).toVariant();
+                const QVariantMap &invoice = PlistCheck::mapOf(held);
+                const auto url = invoice.constFind(urlKey);
+                if (url != invoice.cend())
+                    m_downloads.enqueue(item, url->toString(),
+                                        PlistCheck::text(invoice.value(nameKey)), store);
             }
         }
         break;
@@ -177,15 +181,16 @@ Result<ImportSession::Outcome> ImportSession::importInto(ListController &items,
             return Result<Outcome>::failure(vat.error);
         MoneyMoneyImport::lookUpAccounts(m_preview, accounts);
     } else {
-        InvoiceImport::lookUpAccounts(m_preview, accounts);
-        InvoiceImport::computeVat(m_preview);
         if (m_program == Program::GrandTotal) {
             const InvoiceImport::Split split =
-                InvoiceImport::dropPresent(m_preview, items.content().toList());
+                InvoiceImport::dropPresent(m_preview, items.content());
             m_downloads.discard(split.skipped);
             toAppend = split.toAppend;
             outcome.skipped = int(split.skipped.size());
         }
+        // Only the entries that go into the period need their accounts and VAT.
+        InvoiceImport::lookUpAccounts(toAppend, accounts);
+        InvoiceImport::computeVat(toAppend);
     }
     outcome.appended = int(toAppend.size());
     CsvImport::appendEntries(items, toAppend);

@@ -3,10 +3,13 @@
 #include "import/plistcheck.h"
 #include "model/recordkeys.h"
 #include "platform/listcontroller.h"
+#include "platform/recordlistref.h"
 
 #include <QObject>
-#include <QSet>
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace InvoiceImport {
 
@@ -26,39 +29,59 @@ QString lineLabel(qsizetype i, qsizetype j)
 
 struct KeyRule
 {
-    const char *key;
+    KeyRule(const char *name, Kind kind, bool required)
+        : key(QString::fromLatin1(name))
+        , kind(kind)
+        , required(required)
+    {}
+    QString key;
     Kind kind;
     bool required;
 };
 
-QString checkAll(const QVariantMap &map, std::initializer_list<KeyRule> rules, const QString &record)
+// The first fault of a record, in the order of the rules; its label is made only for a fault.
+// One walk over the record's keys finds what the rules ask for.
+template<typename Label>
+QString checkAll(const QVariantMap &map, const std::vector<KeyRule> &rules, Label label)
 {
-    for (const KeyRule &rule : rules) {
-        const QString fault = PlistCheck::check(map, QString::fromLatin1(rule.key), rule.kind,
-                                                rule.required, record);
-        if (!fault.isEmpty())
-            return fault;
+    std::vector<const QVariant *> found(rules.size(), nullptr);
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        for (size_t r = 0; r < rules.size(); ++r) {
+            if (!found[r] && it.key() == rules[r].key) {
+                found[r] = &it.value();
+                break;
+            }
+        }
+    }
+    for (size_t r = 0; r < rules.size(); ++r) {
+        const KeyRule &rule = rules[r];
+        if (found[r] ? PlistCheck::fits(*found[r], rule.kind) : !rule.required)
+            continue;
+        return PlistCheck::check(map, rule.key, rule.kind, rule.required, label());
     }
     return QString();
 }
 
-Result<QVariantList> checkInvoices(const QVariant &root, std::initializer_list<KeyRule> invoiceRules,
-                                   std::initializer_list<KeyRule> lineRules)
+Result<QVariantList> checkInvoices(const QVariant &root, const std::vector<KeyRule> &invoiceRules,
+                                   const std::vector<KeyRule> &lineRules)
 {
     if (root.typeId() != QMetaType::QVariantList)
         return Result<QVariantList>::failure(QObject::tr("keine Liste von Rechnungen"));
     const QVariantList invoices = root.toList();
+    const QString items = QStringLiteral("items");
     for (qsizetype i = 0; i < invoices.size(); ++i) {
         if (invoices[i].typeId() != QMetaType::QVariantMap)
             return Result<QVariantList>::failure(
                 QObject::tr("%1: keine Rechnung").arg(invoiceLabel(i)));
-        const QVariantMap invoice = invoices[i].toMap();
-        QString fault = checkAll(invoice, invoiceRules, invoiceLabel(i));
+        const QVariantMap &invoice = PlistCheck::mapOf(invoices[i]);
+        QString fault = checkAll(invoice, invoiceRules, [i] { return invoiceLabel(i); });
         if (!fault.isEmpty())
             return Result<QVariantList>::failure(fault);
-        const QVariantList lines = invoice.value(QStringLiteral("items")).toList();
+        const QVariant linesValue = invoice.value(items);
+        const QVariantList &lines = PlistCheck::listOf(linesValue);
         for (qsizetype j = 0; j < lines.size(); ++j) {
-            fault = checkAll(lines[j].toMap(), lineRules, lineLabel(i, j));
+            fault = checkAll(PlistCheck::mapOf(lines[j]), lineRules,
+                             [i, j] { return lineLabel(i, j); });
             if (!fault.isEmpty())
                 return Result<QVariantList>::failure(fault);
         }
@@ -69,12 +92,12 @@ Result<QVariantList> checkInvoices(const QVariant &root, std::initializer_list<K
 ItemPtr newIncome(const QVariantMap &invoice, const Choice &choice)
 {
     auto item = ImportMath::newEntry();
-    ImportFields::setInt(*item, ItemKey::kind, 2);
-    item->setValue(ItemKey::misc6, Value::other(invoice));
+    ImportFields::setInt(*item, EntryKeys::ids().kind, 2);
+    item->properties().set(EntryKeys::ids().misc6, Value::other(invoice));
     if (choice.account)
-        ImportFields::setText(*item, ItemKey::account, *choice.account);
+        ImportFields::setText(*item, EntryKeys::ids().account, *choice.account);
     if (choice.category)
-        ImportFields::setText(*item, ItemKey::group, *choice.category);
+        ImportFields::setText(*item, EntryKeys::ids().group, *choice.category);
     return item;
 }
 
@@ -106,22 +129,21 @@ void setVat(Item &item, const LineRate &rate)
 {
     if (rate.tag == 0)
         return;
-    ImportFields::setBool(item, ItemKey::taxBool, true);
-    ImportFields::setFloat(item, ItemKey::taxPerecent, rate.rate);
-    ImportFields::setInt(item, ItemKey::taxTag, rate.tag);
+    ImportFields::setBool(item, EntryKeys::ids().taxBool, true);
+    ImportFields::setFloat(item, EntryKeys::ids().taxPerecent, rate.rate);
+    ImportFields::setInt(item, EntryKeys::ids().taxTag, rate.tag);
 }
 
 QVariantMap invoiceOf(const Item &item)
 {
-    return item.value(ItemKey::misc6).toVariant().toMap();
+    return ImportFields::valueOf(item, EntryKeys::ids().misc6).toVariant().toMap();
 }
 
 } // namespace
 
 Result<QVariantList> checkGrandTotal(const QVariant &root)
 {
-    return checkInvoices(root,
-                         {{"uid", Kind::TextOrInteger, true},
+    static const std::vector<KeyRule> invoiceRules{{"uid", Kind::TextOrInteger, true},
                           {"gross", Kind::Number, true},
                           {"items", Kind::ArrayOfDictionaries, true},
                           {"name", Kind::TextOrInteger, false},
@@ -129,25 +151,27 @@ Result<QVariantList> checkGrandTotal(const QVariant &root)
                           {"url", Kind::Text, false},
                           {"dateDue", Kind::Date, false},
                           {"datePaid", Kind::Date, false},
-                          {"dateSent", Kind::Date, false}},
-                         {{"uid", Kind::TextOrInteger, true},
+                          {"dateSent", Kind::Date, false}};
+    static const std::vector<KeyRule> lineRules{{"uid", Kind::TextOrInteger, true},
                           {"cost", Kind::Number, true},
                           {"name", Kind::Text, false},
-                          {"taxPercentage", Kind::Number, false}});
+                          {"taxPercentage", Kind::Number, false}};
+    return checkInvoices(root, invoiceRules, lineRules);
 }
 
 Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalKind kind,
                                        const ConfiguredRates &rates, const Choice &choice)
 {
     QList<ItemPtr> items;
+    items.reserve(invoices.size());
     for (qsizetype i = 0; i < invoices.size(); ++i) {
-        const QVariantMap invoice = invoices[i].toMap();
+        const QVariantMap &invoice = PlistCheck::mapOf(invoices[i]);
         const QString client = PlistCheck::text(invoice.value(QStringLiteral("clientName")));
         const QString number = PlistCheck::text(invoice.value(QStringLiteral("name")));
         const QVariantList lines = invoice.value(QStringLiteral("items")).toList();
         std::optional<LineRate> invoiceRate;
         for (qsizetype j = 0; j < lines.size(); ++j) {
-            const QVariantMap line = lines[j].toMap();
+            const QVariantMap &line = PlistCheck::mapOf(lines[j]);
             const std::optional<LineRate> rate = grandTotalRate(line, rates);
             if (!rate) {
                 return Result<QList<ItemPtr>>::failure(
@@ -157,12 +181,12 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
             }
             if (kind == GrandTotalKind::PerLine) {
                 ItemPtr item = newIncome(invoice, choice);
-                ImportFields::setText(*item, ItemKey::title,
+                ImportFields::setText(*item, EntryKeys::ids().title,
                                 QStringLiteral("%1 | %2").arg(
                                     client, PlistCheck::text(line.value(QStringLiteral("name")))));
-                ImportFields::setText(*item, ItemKey::number, number);
-                ImportFields::setText(*item, ItemKey::misc3, PlistCheck::text(line.value(QStringLiteral("uid"))));
-                ImportFields::setFloat(*item, ItemKey::amount, float(line.value(QStringLiteral("cost")).toDouble()));
+                ImportFields::setText(*item, EntryKeys::ids().number, number);
+                ImportFields::setText(*item, EntryKeys::ids().misc3, PlistCheck::text(line.value(QStringLiteral("uid"))));
+                ImportFields::setFloat(*item, EntryKeys::ids().amount, float(line.value(QStringLiteral("cost")).toDouble()));
                 setVat(*item, *rate);
                 items.append(item);
                 continue;
@@ -177,10 +201,10 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
         }
         if (kind == GrandTotalKind::PerInvoice) {
             ItemPtr item = newIncome(invoice, choice);
-            ImportFields::setText(*item, ItemKey::title, client);
-            ImportFields::setText(*item, ItemKey::number, number);
-            ImportFields::setText(*item, ItemKey::misc3, PlistCheck::text(invoice.value(QStringLiteral("uid"))));
-            ImportFields::setFloat(*item, ItemKey::amount, float(invoice.value(QStringLiteral("gross")).toDouble()));
+            ImportFields::setText(*item, EntryKeys::ids().title, client);
+            ImportFields::setText(*item, EntryKeys::ids().number, number);
+            ImportFields::setText(*item, EntryKeys::ids().misc3, PlistCheck::text(invoice.value(QStringLiteral("uid"))));
+            ImportFields::setFloat(*item, EntryKeys::ids().amount, float(invoice.value(QStringLiteral("gross")).toDouble()));
             if (invoiceRate)
                 setVat(*item, *invoiceRate);
             items.append(item);
@@ -198,8 +222,9 @@ Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const 
     if (!key)
         return Result<void>::success();
     if (source == PaidDate) {
+        const QString paid = QStringLiteral("datePaid");
         for (const ItemPtr &item : items) {
-            if (!invoiceOf(*item).contains(QStringLiteral("datePaid"))) {
+            if (!invoiceOf(*item).contains(paid)) {
                 return Result<void>::failure(QObject::tr(
                     "Nicht alle der Rechnungen, die du importieren möchtest, wurden in GrandTotal "
                     "als bezahlt markiert. Um Fehler und Duplikate in Kolvar zu vermeiden, können "
@@ -207,19 +232,21 @@ Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const 
             }
         }
     }
+    const QString dateKey = QString::fromLatin1(key);
+    const Properties::KeyId invoiceKey = EntryKeys::ids().misc6;
     for (const ItemPtr &item : items) {
-        const QVariant date = invoiceOf(*item).value(QString::fromLatin1(key));
-        item->setValue(ItemKey::date,
-                       Value::date(date.isValid() ? date.toDateTime() : now));
-        ImportFields::setText(*item, ItemKey::misc6, QString());
+        const QVariant held = ImportFields::valueOf(*item, invoiceKey).toVariant();
+        const QVariant date = PlistCheck::mapOf(held).value(dateKey);
+        item->properties().set(EntryKeys::ids().date,
+                               Value::date(date.isValid() ? date.toDateTime() : now));
+        ImportFields::setText(*item, EntryKeys::ids().misc6, QString());
     }
     return Result<void>::success();
 }
 
 Result<QVariantList> checkLumo(const QVariant &root)
 {
-    return checkInvoices(root,
-                         {{"items", Kind::ArrayOfDictionaries, true},
+    static const std::vector<KeyRule> invoiceRules{{"items", Kind::ArrayOfDictionaries, true},
                           {"title", Kind::Text, false},
                           {"number", Kind::TextOrInteger, false},
                           {"address", Kind::Text, false},
@@ -229,12 +256,13 @@ Result<QVariantList> checkLumo(const QVariant &root)
                           {"status", Kind::Integer, false},
                           {"due", Kind::Date, false},
                           {"paid", Kind::Date, false},
-                          {"sent", Kind::Date, false}},
-                         {{"amount", Kind::Number, true},
+                          {"sent", Kind::Date, false}};
+    static const std::vector<KeyRule> lineRules{{"amount", Kind::Number, true},
                           {"title", Kind::Text, false},
                           {"isTax1Applied", Kind::Bool, false},
                           {"isTax2Applied", Kind::Bool, false},
-                          {"isTax3Applied", Kind::Bool, false}});
+                          {"isTax3Applied", Kind::Bool, false}};
+    return checkInvoices(root, invoiceRules, lineRules);
 }
 
 QString firstParagraph(const QString &address)
@@ -266,12 +294,12 @@ Result<QList<ItemPtr>> buildLumo(const QVariantList &invoices, const ConfiguredR
         for (qsizetype j = 0; j < lines.size(); ++j) {
             const QVariantMap line = lines[j].toMap();
             ItemPtr item = newIncome(invoice, choice);
-            ImportFields::setText(*item, ItemKey::title,
+            ImportFields::setText(*item, EntryKeys::ids().title,
                             QStringLiteral("%1 | %2 | %3")
                                 .arg(invoiceTitle, client,
                                      PlistCheck::text(line.value(QStringLiteral("title")))));
-            ImportFields::setText(*item, ItemKey::number, number);
-            ImportFields::setFloat(*item, ItemKey::amount, float(line.value(QStringLiteral("amount")).toDouble()));
+            ImportFields::setText(*item, EntryKeys::ids().number, number);
+            ImportFields::setFloat(*item, EntryKeys::ids().amount, float(line.value(QStringLiteral("amount")).toDouble()));
             // The highest-numbered applied rate decides; a rate of 0 is no VAT.
             for (int k = 0; k < 3; ++k) {
                 if (!line.value(QStringLiteral("isTax%1Applied").arg(k + 1)).toBool()
@@ -337,9 +365,9 @@ void lookUpAccounts(const QList<ItemPtr> &items, const RecordList<Account> &acco
             if (account->text(AccountKey::title) != title)
                 continue;
             if (!account->value(AccountKey::title).isNull())
-                ImportFields::setText(*item, ItemKey::account, account->text(AccountKey::title));
+                ImportFields::setText(*item, EntryKeys::ids().account, account->text(AccountKey::title));
             if (!account->value(AccountKey::number).isNull())
-                ImportFields::setText(*item, ItemKey::accountNumber, account->text(AccountKey::number));
+                ImportFields::setText(*item, EntryKeys::ids().accountNumber, account->text(AccountKey::number));
             break;
         }
     }
@@ -347,33 +375,42 @@ void lookUpAccounts(const QList<ItemPtr> &items, const RecordList<Account> &acco
 
 void computeVat(const QList<ItemPtr> &items)
 {
+    const EntryKeys &k = EntryKeys::ids();
     for (const ItemPtr &item : items) {
-        const float a = float(item->floatValue(ItemKey::amount));
-        const bool withVat = item->boolValue(ItemKey::taxBool);
+        const float a = float(ImportFields::valueOf(*item, k.amount).floatValue());
+        const bool withVat = ImportFields::valueOf(*item, k.taxBool).boolValue();
         ImportMath::writeAmountFields(*item, a, withVat,
-                                      float(item->floatValue(ItemKey::taxPerecent)));
+                                      float(ImportFields::valueOf(*item, k.taxPerecent).floatValue()));
         if (!withVat)
-            ImportFields::setInt(*item, ItemKey::taxTag, 0);
+            ImportFields::setInt(*item, EntryKeys::ids().taxTag, 0);
     }
 }
 
-Split dropPresent(const QList<ItemPtr> &preview, const QList<RecordPtr> &periodItems)
+Split dropPresent(const QList<ItemPtr> &preview, const RecordListRef &period)
 {
-    QSet<QString> present;
-    for (const RecordPtr &record : periodItems) {
-        const QString id = record->text(ItemKey::misc3);
-        if (!id.isEmpty())
+    const Properties::KeyId key = EntryKeys::ids().misc3;
+    const auto idOf = [key](const Record &record) {
+        const Value *id = record.properties().find(key);
+        const QStringView text = id ? id->textView() : QStringView();
+        return std::u16string_view(text.utf16(), size_t(text.size()));
+    };
+    // Views of the texts the records hold: nothing is copied, and the records outlive the set.
+    std::unordered_set<std::u16string_view> present;
+    present.reserve(size_t(period.size() + preview.size()));
+    for (qsizetype i = 0; i < period.size(); ++i) {
+        const RecordPtr record = period.at(i);
+        const std::u16string_view id = record ? idOf(*record) : std::u16string_view();
+        if (!id.empty())
             present.insert(id);
     }
     Split split;
+    split.toAppend.reserve(preview.size());
     for (const ItemPtr &item : preview) {
-        const QString id = item->text(ItemKey::misc3);
-        if (!id.isEmpty() && present.contains(id)) {
+        const std::u16string_view id = idOf(*item);
+        if (!id.empty() && !present.insert(id).second) {
             split.skipped.append(item);
             continue;
         }
-        if (!id.isEmpty())
-            present.insert(id);
         split.toAppend.append(item);
     }
     return split;
@@ -381,11 +418,32 @@ Split dropPresent(const QList<ItemPtr> &preview, const QList<RecordPtr> &periodI
 
 void sortByNumber(QList<ItemPtr> &items)
 {
-    std::stable_sort(items.begin(), items.end(), [](const ItemPtr &a, const ItemPtr &b) {
-        return ListController::compareValues(a->value(ItemKey::number), b->value(ItemKey::number),
-                                             ListController::TextOrder::Literal)
+    // Each number is looked up once, not once per comparison.
+    const Properties::KeyId key = EntryKeys::ids().number;
+    struct Keyed
+    {
+        Value number;
+        ItemPtr item;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(items.size()));
+    for (ItemPtr &item : items) {
+        const Value *number = item->properties().find(key);
+        keyed.push_back({number ? *number : Value(), std::move(item)});
+    }
+    const auto isText = [](const Value &v) {
+        return v.kind() == Value::Kind::Text || v.kind() == Value::Kind::Image;
+    };
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+        // Texts, which numbers always are, compare as the list's literal order does, without
+        // a copy of either.
+        if (isText(a.number) && isText(b.number))
+            return a.number.textView().compare(b.number.textView(), Qt::CaseSensitive) < 0;
+        return ListController::compareValues(a.number, b.number, ListController::TextOrder::Literal)
                < 0;
     });
+    for (qsizetype i = 0; i < items.size(); ++i)
+        items[i] = std::move(keyed[size_t(i)].item);
 }
 
 } // namespace InvoiceImport

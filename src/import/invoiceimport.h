@@ -4,6 +4,7 @@
 #include "model/account.h"
 #include "model/item.h"
 #include "platform/record.h"
+#include "platform/recordlistref.h"
 #include "platform/result.h"
 
 #include <QDateTime>
@@ -57,7 +58,7 @@ struct Split
     QList<ItemPtr> toAppend;
     QList<ItemPtr> skipped;
 };
-Split dropPresent(const QList<ItemPtr> &preview, const QList<RecordPtr> &periodItems);
+Split dropPresent(const QList<ItemPtr> &preview, const RecordListRef &period);
 
 // By invoice number, character by character ("RE-10" before "RE-9"), stable.
 void sortByNumber(QList<ItemPtr> &items);

@@ -19,14 +19,10 @@ QString text(const QVariant &value)
     return QString();
 }
 
-QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
-              const QString &record)
+namespace {
+
+bool valueFits(const QVariant &value, Kind kind)
 {
-    const auto it = map.constFind(key);
-    if (it == map.constEnd()) {
-        return required ? QObject::tr("%1: „%2“ fehlt").arg(record, key) : QString();
-    }
-    const QVariant &value = *it;
     bool fits = false;
     switch (kind) {
     case Kind::Text:
@@ -50,12 +46,47 @@ QString check(const QVariantMap &map, const QString &key, Kind kind, bool requir
     case Kind::ArrayOfDictionaries:
         fits = value.typeId() == QMetaType::QVariantList;
         if (fits) {
-            for (const QVariant &element : value.toList())
+            for (const QVariant &element : listOf(value))
                 fits = fits && element.typeId() == QMetaType::QVariantMap;
         }
         break;
     }
-    return fits ? QString() : QObject::tr("%1: „%2“ hat einen unpassenden Wert").arg(record, key);
+    return fits;
+}
+
+} // namespace
+
+bool fits(const QVariant &value, Kind kind)
+{
+    return valueFits(value, kind);
+}
+
+const QVariantMap &mapOf(const QVariant &value)
+{
+    static const QVariantMap none;
+    return value.typeId() == QMetaType::QVariantMap
+               ? *static_cast<const QVariantMap *>(value.constData())
+               : none;
+}
+
+const QVariantList &listOf(const QVariant &value)
+{
+    static const QVariantList none;
+    return value.typeId() == QMetaType::QVariantList
+               ? *static_cast<const QVariantList *>(value.constData())
+               : none;
+}
+
+QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
+              const QString &record)
+{
+    const auto it = map.constFind(key);
+    if (it == map.constEnd()) {
+        return required ? QObject::tr("%1: „%2“ fehlt").arg(record, key) : QString();
+    }
+    return valueFits(*it, kind)
+               ? QString()
+               : QObject::tr("%1: „%2“ hat einen unpassenden Wert").arg(record, key);
 }
 
 } // namespace PlistCheck

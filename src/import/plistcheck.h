@@ -13,6 +13,13 @@ enum class Kind { Text, Number, Integer, TextOrInteger, Bool, Date, ArrayOfDicti
 QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,
               const QString &record);
 
+// Whether a value present under a key is of `kind`: check() without the text.
+bool fits(const QVariant &value, Kind kind);
+
+// The dictionary or array a value holds, without a copy; an empty one for any other value.
+const QVariantMap &mapOf(const QVariant &value);
+const QVariantList &listOf(const QVariant &value);
+
 bool isNumber(const QVariant &value);
 // A text as stored: texts as they are, integers in decimal, anything else (absent) empty.
 QString text(const QVariant &value);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QHash>
 #include <QObject>
+#include <deque>
+#include <vector>
 
 namespace PlistLoader {
 
@@ -20,7 +22,10 @@ class Converter
 public:
     explicit Converter(const BinaryPlistReader &reader)
         : m_reader(reader)
-    {}
+    {
+        if (reader.objectCount() <= indexedObjects)
+            m_index.assign(size_t(reader.objectCount()), 0);
+    }
 
     bool convert(BinaryPlistReader::Ref ref, int depth, QVariant &out)
     {
@@ -28,8 +33,7 @@ public:
             m_error = QObject::tr("zu tief verschachtelt");
             return false;
         }
-        const auto cached = m_done.constFind(ref);
-        if (cached != m_done.constEnd()) {
+        if (const QVariant *cached = done(ref)) {
             out = *cached;
             return true;
         }
@@ -86,9 +90,9 @@ public:
                 QVariant value;
                 if (!m_reader.element(h, i, element) || !convert(element, depth + 1, value))
                     return false;
-                list.append(value);
+                list.append(std::move(value));
             }
-            out = list;
+            out = QVariant(std::move(list));
             break;
         }
         case Type::Dictionary: {
@@ -96,30 +100,61 @@ public:
             for (quint64 i = 0; i < h.count; ++i) {
                 BinaryPlistReader::Ref keyRef, valueRef;
                 BinaryPlistReader::Header keyHeader;
-                QString key;
+                QVariant key;
                 QVariant value;
+                // Keys go through the cache too: the many dictionaries of one file share them.
                 if (!m_reader.dictionaryKey(h, i, keyRef) || !m_reader.header(keyRef, keyHeader)
                     || (keyHeader.type != Type::AsciiString && keyHeader.type != Type::Utf16String)
-                    || !m_reader.string(keyHeader, key) || !m_reader.dictionaryValue(h, i, valueRef)
+                    || !convert(keyRef, depth + 1, key) || !m_reader.dictionaryValue(h, i, valueRef)
                     || !convert(valueRef, depth + 1, value))
                     return false;
-                map.insert(key, value);
+                map.insert(key.toString(), std::move(value));
             }
-            out = map;
+            out = QVariant(std::move(map));
             break;
         }
         default: // UIDs, sets, nulls: no export file holds them
             m_error = QObject::tr("enthält Werte, die in dieser Datei nicht vorkommen dürfen");
             return false;
         }
-        m_done.insert(ref, out);
+        // Numbers, truth values and dates cost nothing to convert again; texts, data and
+        // containers are kept, so that every reference to them shares one value.
+        if (h.type != Type::Bool && h.type != Type::Integer && h.type != Type::Real
+            && h.type != Type::Date)
+            remember(ref, out);
         return true;
     }
 
     QString error() const { return m_error.isEmpty() ? QObject::tr("nicht lesbar") : m_error; }
 
 private:
+    // Up to this many objects the cache is found through a table indexed by reference (4 bytes
+    // an object); larger lists, hostile ones above all, use a hash of what was converted.
+    static constexpr quint64 indexedObjects = 1u << 22;
+
+    const QVariant *done(BinaryPlistReader::Ref ref) const
+    {
+        if (!m_index.empty()) {
+            const quint32 slot = m_index[size_t(ref)];
+            return slot == 0 ? nullptr : &m_values[slot - 1];
+        }
+        const auto it = m_done.constFind(ref);
+        return it == m_done.constEnd() ? nullptr : &*it;
+    }
+
+    void remember(BinaryPlistReader::Ref ref, const QVariant &value)
+    {
+        if (!m_index.empty()) {
+            m_values.push_back(value);
+            m_index[size_t(ref)] = quint32(m_values.size());
+        } else {
+            m_done.insert(ref, value);
+        }
+    }
+
     const BinaryPlistReader &m_reader;
+    std::vector<quint32> m_index; // per object: its position in m_values plus one, or 0
+    std::deque<QVariant> m_values;
     QHash<BinaryPlistReader::Ref, QVariant> m_done;
     QString m_error;
 };
@@ -130,25 +165,22 @@ Result<QVariant> loadData(const QByteArray &data)
 {
     if (data.size() > maxFileSize)
         return Result<QVariant>::failure(QObject::tr("zu groß"));
-    QByteArray binary;
-    const QByteArray *bytes = &data;
     if (!data.startsWith("bplist")) {
         if (!XmlPlistReader::looksLikeXml(data))
             return Result<QVariant>::failure(QObject::tr("keine Eigenschaftsliste"));
-        XmlPlistReader::Result converted =
-            XmlPlistReader::toBinary(data, XmlPlistReader::Uids::Keep, maxDepth + 1);
+        // Read straight into the values: no binary form in between.
+        Result<QVariant> converted = XmlPlistReader::toVariant(data, maxDepth);
         if (!converted.ok()) {
             // The reader's own words are English and technical; the user learns the kind.
             return Result<QVariant>::failure(converted.error.contains(QLatin1String("deeply"))
                                                  ? QObject::tr("zu tief verschachtelt")
                                                  : QObject::tr("nicht lesbar"));
         }
-        binary = std::move(converted.value);
-        bytes = &binary;
+        return converted;
     }
     BinaryPlistReader reader;
     QString error;
-    if (!reader.open(*bytes, &error))
+    if (!reader.open(data, &error))
         return Result<QVariant>::failure(QObject::tr("nicht lesbar"));
     Converter converter(reader);
     QVariant root;

@@ -66,10 +66,11 @@ constexpr qsizetype indexedUpTo = 0xFE;
 
 qsizetype Properties::indexOf(KeyId key) const
 {
-    if (!m_slots.empty()) {
-        const size_t mask = m_slots.size() - 1;
+    if (m_slots) {
+        const std::vector<quint8> &slots = m_slots->slots;
+        const size_t mask = slots.size() - 1;
         for (size_t s = slotOf(key, mask);; s = (s + 1) & mask) {
-            const quint8 slot = m_slots[s];
+            const quint8 slot = slots[s];
             if (slot == 0)
                 return -1;
             if (m_entries[slot - 1].key == key)
@@ -85,26 +86,26 @@ qsizetype Properties::indexOf(KeyId key) const
 
 void Properties::indexEntry(qsizetype index)
 {
-    const size_t mask = m_slots.size() - 1;
+    std::vector<quint8> &slots = m_slots->slots; // a shared table is copied first
+    const size_t mask = slots.size() - 1;
     size_t s = slotOf(m_entries[index].key, mask);
-    while (m_slots[s] != 0)
+    while (slots[s] != 0)
         s = (s + 1) & mask;
-    m_slots[s] = quint8(index + 1);
+    slots[s] = quint8(index + 1);
 }
 
 void Properties::rebuildIndex()
 {
-    m_slots.clear();
+    m_slots.reset();
     const qsizetype count = m_entries.size();
-    if (count < indexedFrom || count > indexedUpTo) {
-        m_slots.shrink_to_fit();
+    if (count < indexedFrom || count > indexedUpTo)
         return;
-    }
     // At most three quarters full, so probes stay short.
     size_t size = 32;
     while (size * 3 < size_t(count) * 4)
         size *= 2;
-    m_slots.assign(size, 0);
+    m_slots.reset(new SlotTable);
+    m_slots->slots.assign(size, 0);
     for (qsizetype i = 0; i < count; ++i)
         indexEntry(i);
 }
@@ -131,7 +132,8 @@ void Properties::set(KeyId key, const Value &value)
     else {
         m_entries.append(Entry{key, value});
         const qsizetype count = m_entries.size();
-        if (!m_slots.empty() && size_t(count) * 4 <= m_slots.size() * 3)
+        const SlotTable *table = m_slots.constData();
+        if (table && size_t(count) * 4 <= table->slots.size() * 3)
             indexEntry(count - 1);
         else if (count >= indexedFrom)
             rebuildIndex();
@@ -149,7 +151,7 @@ bool Properties::remove(const QString &key)
     if (i < 0)
         return false;
     m_entries.removeAt(i);
-    if (!m_slots.empty())
+    if (m_slots.constData())
         rebuildIndex();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/value.h"
 
 #include <QList>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +32,7 @@ public:
     void clear()
     {
         m_entries.clear();
-        m_slots.clear();
+        m_slots.reset();
     }
 
     QStringList keys() const;
@@ -80,9 +81,15 @@ private:
     void indexEntry(qsizetype index);
     void rebuildIndex();
 
-    QList<Entry> m_entries;
     // Above a few keys, an open-addressing table of entry positions plus one (0 is free), a
     // byte each, so setting every key of a large record is not quadratic; small records scan,
-    // and keep no table. The entries alone keep the order the keys were first set in.
-    std::vector<quint8> m_slots;
+    // and keep no table. The entries alone keep the order the keys were first set in. Copies of
+    // a dictionary share the table until one of them adds or removes a key.
+    struct SlotTable : QSharedData
+    {
+        std::vector<quint8> slots;
+    };
+
+    QList<Entry> m_entries;
+    QSharedDataPointer<SlotTable> m_slots; // null: no table
 };

@@ -179,22 +179,14 @@ qint64 truncatedInteger(double value)
 
 } // namespace ValueViews
 
-bool Value::hasBox() const
+void Value::retain() noexcept
 {
-    switch (m_kind) {
-    case Kind::Text:
-    case Kind::Image:
-    case Kind::Data:
-    case Kind::Other:
-        return m_u.box != nullptr;
-    default:
-        return false;
-    }
+    m_u.box->ref.ref();
 }
 
-void Value::release() noexcept
+void Value::releaseBox() noexcept
 {
-    if (!hasBox() || m_u.box->ref.deref())
+    if (m_u.box->ref.deref())
         return;
     if (m_kind == Kind::Data)
         delete static_cast<DataBox *>(m_u.box);
@@ -202,48 +194,6 @@ void Value::release() noexcept
         delete static_cast<OtherBox *>(m_u.box);
     else
         delete m_u.box;
-}
-
-Value::Value(const Value &other) noexcept
-    : m_u(other.m_u)
-    , m_kind(other.m_kind)
-{
-    if (hasBox())
-        m_u.box->ref.ref();
-}
-
-Value::Value(Value &&other) noexcept
-    : m_u(other.m_u)
-    , m_kind(other.m_kind)
-{
-    other.m_kind = Kind::None;
-    other.m_u.integer = 0;
-}
-
-Value &Value::operator=(const Value &other) noexcept
-{
-    if (this != &other) {
-        Value copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-Value &Value::operator=(Value &&other) noexcept
-{
-    if (this != &other) {
-        release();
-        m_u = other.m_u;
-        m_kind = other.m_kind;
-        other.m_kind = Kind::None;
-        other.m_u.integer = 0;
-    }
-    return *this;
-}
-
-Value::~Value()
-{
-    release();
 }
 
 template<auto slot, typename T>

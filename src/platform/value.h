@@ -27,12 +27,43 @@ public:
         Other,   // a list or dictionary of plain values (QVariantList / QVariantMap)
     };
 
+    // Copies and moves are inline: records copy their values by the million, and only a text
+    // or other payload needs its count touched.
     Value() noexcept { m_u.integer = 0; }
-    Value(const Value &other) noexcept;
-    Value(Value &&other) noexcept;
-    Value &operator=(const Value &other) noexcept;
-    Value &operator=(Value &&other) noexcept;
-    ~Value();
+    Value(const Value &other) noexcept
+        : m_u(other.m_u)
+        , m_kind(other.m_kind)
+    {
+        if (hasBox())
+            retain();
+    }
+    Value(Value &&other) noexcept
+        : m_u(other.m_u)
+        , m_kind(other.m_kind)
+    {
+        other.m_kind = Kind::None;
+        other.m_u.integer = 0;
+    }
+    Value &operator=(const Value &other) noexcept
+    {
+        if (this != &other) {
+            Value copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    Value &operator=(Value &&other) noexcept
+    {
+        if (this != &other) {
+            release();
+            m_u = other.m_u;
+            m_kind = other.m_kind;
+            other.m_kind = Kind::None;
+            other.m_u.integer = 0;
+        }
+        return *this;
+    }
+    ~Value() { release(); }
 
     static Value text(const QString &text);
     static Value image(const QString &resourceName);
@@ -88,8 +119,25 @@ private:
     struct Box;
     struct DataBox;
     struct OtherBox;
-    bool hasBox() const;
-    void release() noexcept;
+    bool hasBox() const
+    {
+        switch (m_kind) {
+        case Kind::Text:
+        case Kind::Image:
+        case Kind::Data:
+        case Kind::Other:
+            return m_u.box != nullptr;
+        default:
+            return false;
+        }
+    }
+    void release() noexcept
+    {
+        if (hasBox())
+            releaseBox();
+    }
+    void retain() noexcept;
+    void releaseBox() noexcept; // drops this value's count on its box
     // A value held inline: its kind, and its payload stored in the union member `slot`.
     template<auto slot, typename T>
     static Value inlineValue(Kind kind, T payload);

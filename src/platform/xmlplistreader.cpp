@@ -3,6 +3,7 @@
 #include "platform/binaryplistwriter.h"
 
 #include <QDateTime>
+#include <QVariant>
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <charconv>
@@ -17,15 +18,6 @@ namespace {
 
 using Ref = BinaryPlistWriter::Ref;
 
-// One open <array> or <dict>; its children are written before it, as the writer wants.
-struct Frame
-{
-    bool dictionary = false;
-    std::vector<Ref> keys;
-    std::vector<Ref> values;
-    bool onlyUidKey = false;            // the first key is "CF$UID"
-    std::optional<qint64> firstInteger; // the first value, when it is an integer
-};
 
 std::optional<qint64> integerFromText(QStringView text)
 {
@@ -93,17 +85,146 @@ std::optional<double> dateFromText(QStringView text)
     return double(reference.msecsTo(date)) / 1000.0;
 }
 
-class Converter
+// One open <array> or <dict>; its children are made before it.
+template<typename Item, typename Key>
+struct Frame
+{
+    bool dictionary = false;
+    std::vector<Key> keys;
+    std::vector<Item> values;
+    bool onlyUidKey = false;            // the first key is "CF$UID"
+    std::optional<qint64> firstInteger; // the first value, when it is an integer
+};
+
+// Writes the binary form, children before their container, as the writer wants.
+class BinaryOutput
 {
 public:
-    Converter(Uids uids, int maxDepth)
+    using Item = Ref;
+    using Key = Ref;
+    using Value = QByteArray;
+    static constexpr bool limitsScalars = false;
+
+    explicit BinaryOutput(Uids uids)
         : m_uids(uids)
-        , m_maxDepth(maxDepth)
         , m_writer(&m_bytes)
     {}
 
-    Result run(const QByteArray &xml)
+    Key key(const QString &text) { return m_writer.addString(text); }
+    Item string(const QString &text) { return m_writer.addString(text); }
+    Item integer(qint64 value) { return m_writer.addInteger(value); }
+    Item real(double value)
     {
+        // Values a float holds exactly are written in four bytes, as binary lists keep them.
+        return double(float(value)) == value ? m_writer.addReal32(float(value))
+                                             : m_writer.addReal64(value);
+    }
+    Item boolean(bool value) { return m_writer.addBool(value); }
+    std::optional<Item> date(double seconds) { return m_writer.addDate(seconds); }
+    Item data(const QByteArray &bytes) { return m_writer.addData(bytes); }
+    Item array(std::vector<Item> &values) { return m_writer.addArray(values); }
+    Item dictionary(Frame<Item, Key> &frame)
+    {
+        if (m_uids == Uids::Convert && frame.keys.size() == 1 && frame.onlyUidKey
+            && frame.firstInteger && *frame.firstInteger >= 0)
+            return m_writer.addUid(quint64(*frame.firstInteger));
+        return m_writer.addDictionary(frame.keys, frame.values);
+    }
+    bool finish(Item top, Value &out)
+    {
+        if (!m_writer.finish(top))
+            return false;
+        out = std::move(m_bytes);
+        return true;
+    }
+
+private:
+    Uids m_uids;
+    QByteArray m_bytes;
+    BinaryPlistWriter m_writer;
+};
+
+// Makes plain Qt values straight away, for readers that need no binary form.
+class VariantOutput
+{
+public:
+    using Item = QVariant;
+    using Key = QString;
+    using Value = QVariant;
+    static constexpr bool limitsScalars = true;
+
+    VariantOutput()
+        : m_keys(keySlots)
+    {}
+
+    Key key(const QString &text)
+    {
+        // The keys of the many dictionaries of one list repeat: they share one text each.
+        quint32 hash = 2166136261u;
+        for (const QChar c : text)
+            hash = (hash ^ c.unicode()) * 16777619u;
+        QString &slot = m_keys[hash & (keySlots - 1)];
+        if (slot != text)
+            slot = text;
+        return slot;
+    }
+    Item string(const QString &text) { return text; }
+    Item integer(qint64 value) { return value; }
+    Item real(double value) { return value; }
+    Item boolean(bool value) { return value; }
+    std::optional<Item> date(double seconds)
+    {
+        if (!(seconds > -maxDateSeconds && seconds < maxDateSeconds))
+            return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(
+            qint64((seconds + double(referenceDateOffset)) * 1000.0), Qt::UTC);
+    }
+    Item data(const QByteArray &bytes) { return bytes; }
+    Item array(std::vector<Item> &values)
+    {
+        QVariantList list;
+        list.reserve(qsizetype(values.size()));
+        for (QVariant &value : values)
+            list.append(std::move(value));
+        return QVariant(std::move(list));
+    }
+    Item dictionary(Frame<Item, Key> &frame)
+    {
+        QVariantMap map;
+        for (size_t i = 0; i < frame.keys.size(); ++i)
+            map.insert(frame.keys[i], std::move(frame.values[i]));
+        return QVariant(std::move(map));
+    }
+    bool finish(Item top, Value &out)
+    {
+        out = std::move(top);
+        return true;
+    }
+
+private:
+    static constexpr size_t keySlots = 256;
+    static constexpr qint64 referenceDateOffset = 978307200; // 2001-01-01 in Unix seconds
+    // Dates further out are no dates of this world and would overflow the milliseconds.
+    static constexpr double maxDateSeconds = 1e11;
+    std::vector<QString> m_keys;
+};
+
+template<typename Output>
+class Converter
+{
+public:
+    using Item = typename Output::Item;
+    using Key = typename Output::Key;
+
+    template<typename... Args>
+    explicit Converter(int maxDepth, Args &&...args)
+        : m_maxDepth(maxDepth)
+        , m_out(std::forward<Args>(args)...)
+    {}
+
+    ::Result<typename Output::Value> run(const QByteArray &xml)
+    {
+        using Result = ::Result<typename Output::Value>;
         QXmlStreamReader reader(xml);
         while (!reader.atEnd() && m_error.isEmpty()) {
             switch (reader.readNext()) {
@@ -127,11 +248,12 @@ public:
                           .arg(reader.errorString());
         if (m_error.isEmpty() && !m_top)
             m_error = QStringLiteral("XML property list without a value");
-        if (m_error.isEmpty() && !m_writer.finish(*m_top))
+        typename Output::Value value;
+        if (m_error.isEmpty() && !m_out.finish(std::move(*m_top), value))
             m_error = QStringLiteral("XML property list could not be converted");
         if (!m_error.isEmpty())
             return Result::failure(m_error);
-        return Result::success(std::move(m_bytes));
+        return Result::success(std::move(value));
     }
 
 private:
@@ -155,7 +277,7 @@ private:
                 return fail(QStringLiteral("XML property list nested too deeply"));
             if (!expectsValue())
                 return;
-            Frame frame;
+            Frame<Item, Key> frame;
             frame.dictionary = name == u"dict";
             m_frames.push_back(std::move(frame));
             return;
@@ -165,42 +287,45 @@ private:
                 m_frames.back().keys.size() != m_frames.back().values.size())
                 return fail(QStringLiteral("misplaced <key>"));
             const QString key = reader.readElementText();
-            Frame &frame = m_frames.back();
+            auto &frame = m_frames.back();
             if (frame.keys.empty())
                 frame.onlyUidKey = key == u"CF$UID";
-            frame.keys.push_back(m_writer.addString(key));
+            frame.keys.push_back(m_out.key(key));
             return;
         }
         if (!expectsValue())
             return;
+        if (Output::limitsScalars && int(m_frames.size()) >= m_maxDepth)
+            return fail(QStringLiteral("XML property list nested too deeply"));
         const QString text = reader.readElementText();
         if (reader.hasError())
             return;
         std::optional<qint64> integer;
-        Ref ref = 0;
+        Item ref{};
         if (name == u"string") {
-            ref = m_writer.addString(text);
+            ref = m_out.string(text);
         } else if (name == u"integer") {
             integer = integerFromText(text);
             if (!integer)
                 return fail(QStringLiteral("bad <integer> \"%1\"").arg(text.left(40)));
-            ref = m_writer.addInteger(*integer);
+            ref = m_out.integer(*integer);
         } else if (name == u"real") {
             const std::optional<double> real = realFromText(text);
             if (!real)
                 return fail(QStringLiteral("bad <real> \"%1\"").arg(text.left(40)));
-            // Values a float holds exactly are written in four bytes, as binary lists keep them.
-            ref = double(float(*real)) == *real ? m_writer.addReal32(float(*real))
-                                                : m_writer.addReal64(*real);
+            ref = m_out.real(*real);
         } else if (name == u"true" || name == u"false") {
             if (!text.trimmed().isEmpty())
                 return fail(QStringLiteral("text inside <%1>").arg(name));
-            ref = m_writer.addBool(name == u"true");
+            ref = m_out.boolean(name == u"true");
         } else if (name == u"date") {
             const std::optional<double> seconds = dateFromText(text);
-            if (!seconds)
+            std::optional<Item> date;
+            if (seconds)
+                date = m_out.date(*seconds);
+            if (!date)
                 return fail(QStringLiteral("bad <date> \"%1\"").arg(text.left(40)));
-            ref = m_writer.addDate(*seconds);
+            ref = std::move(*date);
         } else if (name == u"data") {
             QByteArray base64 = text.toLatin1();
             base64.removeIf([](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
@@ -208,11 +333,11 @@ private:
                 QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 return fail(QStringLiteral("bad <data>"));
-            ref = m_writer.addData(*decoded);
+            ref = m_out.data(*decoded);
         } else {
             return fail(QStringLiteral("unknown element <%1>").arg(name));
         }
-        addValue(ref, integer);
+        addValue(std::move(ref), integer);
     }
 
     void endElement(QStringView name)
@@ -225,21 +350,17 @@ private:
             return; // scalars are read whole at their start
         if (m_frames.empty())
             return fail(QStringLiteral("unbalanced </%1>").arg(name));
-        Frame frame = std::move(m_frames.back());
+        auto frame = std::move(m_frames.back());
         m_frames.pop_back();
-        Ref ref = 0;
+        Item ref{};
         if (frame.dictionary) {
             if (frame.keys.size() != frame.values.size())
                 return fail(QStringLiteral("<key> without a value"));
-            if (m_uids == Uids::Convert && frame.keys.size() == 1 && frame.onlyUidKey &&
-                frame.firstInteger && *frame.firstInteger >= 0)
-                ref = m_writer.addUid(quint64(*frame.firstInteger));
-            else
-                ref = m_writer.addDictionary(frame.keys, frame.values);
+            ref = m_out.dictionary(frame);
         } else {
-            ref = m_writer.addArray(frame.values);
+            ref = m_out.array(frame.values);
         }
-        addValue(ref, std::nullopt);
+        addValue(std::move(ref), std::nullopt);
     }
 
     // A value may stand at the top (once), in an array, or after a key.
@@ -250,7 +371,7 @@ private:
                 fail(QStringLiteral("more than one value at the top"));
             return !m_top;
         }
-        const Frame &frame = m_frames.back();
+        const auto &frame = m_frames.back();
         if (frame.dictionary && frame.keys.size() != frame.values.size() + 1) {
             fail(QStringLiteral("value without a <key>"));
             return false;
@@ -258,24 +379,22 @@ private:
         return true;
     }
 
-    void addValue(Ref ref, std::optional<qint64> integer)
+    void addValue(Item ref, std::optional<qint64> integer)
     {
         if (m_frames.empty()) {
-            m_top = ref;
+            m_top = std::move(ref);
             return;
         }
-        Frame &frame = m_frames.back();
+        auto &frame = m_frames.back();
         if (frame.values.empty())
             frame.firstInteger = integer;
-        frame.values.push_back(ref);
+        frame.values.push_back(std::move(ref));
     }
 
-    Uids m_uids;
     int m_maxDepth;
-    QByteArray m_bytes;
-    BinaryPlistWriter m_writer;
-    std::vector<Frame> m_frames;
-    std::optional<Ref> m_top;
+    Output m_out;
+    std::vector<Frame<Item, Key>> m_frames;
+    std::optional<Item> m_top;
     bool m_inPlist = false;
     QString m_error;
 };
@@ -293,7 +412,13 @@ bool looksLikeXml(const QByteArray &data)
 
 Result toBinary(const QByteArray &xml, Uids uids, int maxDepth)
 {
-    Converter converter(uids, maxDepth);
+    Converter<BinaryOutput> converter(maxDepth, uids);
+    return converter.run(xml);
+}
+
+::Result<QVariant> toVariant(const QByteArray &xml, int maxDepth)
+{
+    Converter<VariantOutput> converter(maxDepth);
     return converter.run(xml);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 // Reads XML property lists by turning them into the binary form, so that one strict reader
 // serves both forms. It reads without recursion and without the process locale (a German
@@ -21,5 +22,12 @@ using Result = ::Result<QByteArray>;
 
 bool looksLikeXml(const QByteArray &data);
 Result toBinary(const QByteArray &xml, Uids uids, int maxDepth);
+
+// The same list read straight into plain Qt values, for readers that need no binary form:
+// dictionaries (kept, never UIDs) as QVariantMap, arrays as QVariantList, texts, integers
+// (qint64), reals (double), booleans, data, and dates as QDateTime in UTC, in whole
+// milliseconds (a date 1e11 seconds or more from 2001 is refused). Any value deeper than
+// `maxDepth`, the top being 1, is refused.
+::Result<QVariant> toVariant(const QByteArray &xml, int maxDepth);
 
 } // namespace XmlPlistReader

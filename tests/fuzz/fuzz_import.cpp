@@ -55,7 +55,7 @@ void importCsv(const QByteArray &data)
             std::abort();
         return;
     }
-    if (built.value.size() != rows.value.size())
+    if (built.value.size() != rows.value.rowCount())
         std::abort();
     appendToScratchPeriod(built.value);
 }

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void delimitersAndEncoding();
     void refusedFilesLeaveThePeriodAlone_data();
     void refusedFilesLeaveThePeriodAlone();
+    void manyTextsKeepTheirOwn();
 
 private:
     QList<ItemPtr> import(ImportFixture &f, const QByteArray &windows1252, QString *error = nullptr);
@@ -187,6 +188,36 @@ void TestCsvImport::refusedFilesLeaveThePeriodAlone()
     QVERIFY2(error.contains(reason), qPrintable(error));
     QCOMPARE(f.entries().size(), 1);
     QCOMPARE(f.entries().first(), f.existing);
+}
+
+// Repeated cell texts are shared between entries through a small table; more distinct texts
+// than it holds, met out of order, must still each land in their own entry.
+void TestCsvImport::manyTextsKeepTheirOwn()
+{
+    ImportFixture f(m_dir.filePath(QStringLiteral("texts.conf")));
+    constexpr int distinct = 3000;
+    const auto textOf = [](int row) { return (row * 7919) % distinct; };
+    QByteArray bytes;
+    for (int i = 0; i < 2 * distinct; ++i) {
+        bytes += QStringLiteral("1.1.2016;R%1;Titel %2;N;Kat %2;%2;Konto %2;0;1\n")
+                     .arg(i)
+                     .arg(textOf(i))
+                     .toLatin1();
+    }
+    const QList<ItemPtr> made = import(f, bytes);
+    QCOMPARE(made.size(), 2 * distinct);
+    for (int i = 0; i < made.size(); ++i) {
+        const QString k = QString::number(textOf(i));
+        const ItemPtr &e = made[i];
+        QCOMPARE(e->text(ItemKey::misc1), QStringLiteral("R%1").arg(i));
+        QCOMPARE(e->text(ItemKey::title), QStringLiteral("Titel ") + k);
+        QCOMPARE(e->text(ItemKey::group), QStringLiteral("Kat ") + k);
+        QCOMPARE(e->text(ItemKey::accountNumber), k);
+        QCOMPARE(e->text(ItemKey::account), QStringLiteral("Konto ") + k);
+    }
+    // The list of the period's entries on screen follows the one-step append.
+    QCOMPARE(f.items().count(), 2 * distinct + 1);
+    QCOMPARE(f.entries().mid(1), made);
 }
 
 QTEST_GUILESS_MAIN(TestCsvImport)

@@ -5,6 +5,7 @@
 #include "importtesthelpers.h"
 #include "model/model.h"
 #include "platform/keyedarchive.h"
+#include "platform/xmlplistreader.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -32,6 +33,42 @@ QStringList texts(const QList<ItemPtr> &items, const QString &key)
     for (const ItemPtr &item : items)
         result.append(item->text(key));
     return result;
+}
+
+// Same kinds and same values all the way down; QVariant's own == takes 1 for 1.0.
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    switch (a.typeId()) {
+    case QMetaType::QVariantMap: {
+        const QVariantMap x = a.toMap(), y = b.toMap();
+        if (x.keys() != y.keys())
+            return false;
+        for (auto it = x.cbegin(); it != x.cend(); ++it) {
+            if (!sameValue(*it, y.value(it.key())))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList x = a.toList(), y = b.toList();
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i) {
+            if (!sameValue(x[i], y[i]))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(a.toDouble()) == std::bit_cast<quint64>(b.toDouble());
+    case QMetaType::QDateTime:
+        return a.toDateTime() == b.toDateTime()
+               && a.toDateTime().timeSpec() == b.toDateTime().timeSpec();
+    default:
+        return a == b;
+    }
 }
 
 } // namespace
@@ -67,6 +104,8 @@ private Q_SLOTS:
     void accountLookup_data();
     void accountLookup();
     void importedEntriesSurviveTheArchive();
+    void xmlReadsAsItsBinaryForm_data();
+    void xmlReadsAsItsBinaryForm();
 
 private:
     QString conf() const
@@ -504,6 +543,69 @@ void TestPreviewImport::importedEntriesSurviveTheArchive()
              QDateTime(QDate(2016, 1, 18), QTime(10, 0), Qt::UTC));
     QCOMPARE(invoice.value(QStringLiteral("items")).toList().size(), 4);
     QCOMPARE(dateOf(entry), QDate(2016, 1, 20));
+}
+
+// XML lists are read straight into values; they must come out as their binary form does.
+void TestPreviewImport::xmlReadsAsItsBinaryForm_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("refused"); // empty: read
+    auto file = [](const char *name) {
+        QFile f(fixture(QString::fromLatin1(name)));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QTest::newRow("GrandTotal") << file("grandtotal-xml.kolpro") << QString();
+    QTest::newRow("Lumo") << file("lumo-xml.kollumo") << QString();
+    QTest::newRow("MoneyMoney") << file("moneymoney-xml.kolmm") << QString();
+    QTest::newRow("repeated key, last wins")
+        << xmlPlist("<dict><key>a</key><integer>1</integer><key>a</key><string>x</string></dict>")
+        << QString();
+    QTest::newRow("numbers") << xmlPlist(
+        "<array><real>0.19</real><real>0.5</real><real>-0</real><real>1e300</real><real>nan</real>"
+        "<real>-inf</real><integer>-9223372036854775808</integer><integer>0x10</integer>"
+        "<true/><false/></array>") << QString();
+    QTest::newRow("texts and data") << xmlPlist(
+        "<array><string>Ä€ \xf0\x9f\x98\x80</string><string/><data>AAEC/w==</data></array>")
+                              << QString();
+    QTest::newRow("dates") << xmlPlist(
+        "<array><date>2016-02-29T23:59:59Z</date><date>1900-01-01T00:00:00Z</date></array>")
+                     << QString();
+    QTest::newRow("date too far") << xmlPlist("<array><date>9999-12-31T00:00:00Z</date></array>")
+                                  << QStringLiteral("nicht lesbar");
+    QTest::newRow("bad real") << xmlPlist("<array><real>0,19</real></array>")
+                              << QStringLiteral("nicht lesbar");
+    QByteArray open, close;
+    for (int i = 0; i < PlistLoader::maxDepth - 1; ++i) {
+        open += "<array>";
+        close += "</array>";
+    }
+    QTest::newRow("deepest value") << xmlPlist(open + "<integer>1</integer>" + close) << QString();
+    QTest::newRow("value one too deep") << xmlPlist(open + "<array><integer>1</integer></array>" + close)
+                                        << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("container one too deep") << xmlPlist(open + "<array><array/></array>" + close)
+                                            << QStringLiteral("zu tief verschachtelt");
+    QTest::newRow("empty containers")
+        << xmlPlist("<dict><key>a</key><array/><key>b</key><dict/></dict>") << QString();
+}
+
+void TestPreviewImport::xmlReadsAsItsBinaryForm()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, refused);
+    QVERIFY(!xml.isEmpty());
+    Result<QVariant> expected;
+    const XmlPlistReader::Result binary =
+        XmlPlistReader::toBinary(xml, XmlPlistReader::Uids::Keep, PlistLoader::maxDepth + 1);
+    if (binary.ok())
+        expected = PlistLoader::loadData(binary.value);
+    else
+        expected.error = binary.error.contains(QLatin1String("deeply"))
+                             ? QStringLiteral("zu tief verschachtelt")
+                             : QStringLiteral("nicht lesbar");
+    const Result<QVariant> read = PlistLoader::loadData(xml);
+    QCOMPARE(read.error, refused);
+    QCOMPARE(read.error, expected.error);
+    QVERIFY(sameValue(read.value, expected.value));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewImport)

@@ -1,3 +1,4 @@
+#include "platform/properties.h"
 #include "platform/value.h"
 
 #include <QTest>
@@ -10,6 +11,7 @@ private Q_SLOTS:
     void numericViews();
     void datesKeepTheirSeconds();
     void copiesShareOneText();
+    void copiedDictionariesKeepTheirOwnKeys();
 };
 
 void TestValue::numericViews_data()
@@ -76,6 +78,36 @@ void TestValue::copiesShareOneText()
     b = Value::fromInt(3);
     QCOMPARE(a.toString(), QStringLiteral("Büromaterial"));
     QCOMPARE(b.intValue(), 3);
+}
+
+// Copies of a large dictionary share its key index until one of them adds or removes a key;
+// each must then still find exactly its own keys.
+void TestValue::copiedDictionariesKeepTheirOwnKeys()
+{
+    const auto key = [](int i) { return QStringLiteral("k%1").arg(i); };
+    Properties original;
+    for (int i = 0; i < 40; ++i)
+        original.set(key(i), Value::fromInt(i));
+    Properties copy = original;
+    copy.set(key(3), Value::fromInt(-3)); // an existing key: the index stays shared
+    for (int i = 40; i < 100; ++i)
+        copy.set(key(i), Value::fromInt(i));
+    QVERIFY(copy.remove(key(0)));
+    QVERIFY(original.remove(key(39)));
+    const Properties third = original;
+    original.set(key(5), Value::fromInt(-5));
+
+    for (int i = 0; i < 100; ++i) {
+        QCOMPARE(original.contains(key(i)), i < 39);
+        QCOMPARE(third.contains(key(i)), i < 39);
+        QCOMPARE(copy.contains(key(i)), i > 0);
+    }
+    QCOMPARE(original.value(key(5)).intValue(), -5);
+    QCOMPARE(third.value(key(5)).intValue(), 5);
+    QCOMPARE(original.value(key(3)).intValue(), 3);
+    QCOMPARE(copy.value(key(3)).intValue(), -3);
+    QCOMPARE(copy.value(key(99)).intValue(), 99);
+    QCOMPARE(copy.keys().first(), key(1));
 }
 
 QTEST_GUILESS_MAIN(TestValue)
