@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "print/printerdocument.h"
 #include "print/printertextview.h"
+#include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/entryhtml.h"
 #include "statement/reportitems.h"
@@ -89,7 +90,9 @@ PrinterItems printerItems(const YearReports::Report &report)
     return items;
 }
 
-QByteArray pdf(const YearReports::Report &report)
+namespace {
+
+QByteArray render(const YearReports::Report &report)
 {
     PrinterDocument document(printerItems(report));
     document.setTopMargin(40);
@@ -101,6 +104,15 @@ QByteArray pdf(const YearReports::Report &report)
     QTextCursor(footer->textStorage()).insertText(report.footerText, format);
     document.setFooterView(footer);
     return document.PDFDocument();
+}
+
+} // namespace
+
+QByteArray pdf(const YearReports::Report &report)
+{
+    QByteArray bytes;
+    PrintThread::run([&] { bytes = render(report); });
+    return bytes;
 }
 
 } // namespace ReportRendering
