@@ -92,16 +92,16 @@ PrinterItems printerItems(const YearReports::Report &report)
 
 namespace {
 
-QByteArray render(const YearReports::Report &report)
+QByteArray render(const PrinterItems &items, const QString &footerText)
 {
-    PrinterDocument document(printerItems(report));
+    PrinterDocument document(items);
     document.setTopMargin(40);
     document.setBottomMargin(60);
     auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("HelveticaNeue-UltraLight")});
     format.setFontPointSize(6);
-    QTextCursor(footer->textStorage()).insertText(report.footerText, format);
+    QTextCursor(footer->textStorage()).insertText(footerText, format);
     document.setFooterView(footer);
     return document.PDFDocument();
 }
@@ -110,8 +110,11 @@ QByteArray render(const YearReports::Report &report)
 
 QByteArray pdf(const YearReports::Report &report)
 {
+    // The blocks are made here: the print thread's heap then holds nothing but the layout's
+    // short-lived objects.
+    const PrinterItems items = printerItems(report);
     QByteArray bytes;
-    PrintThread::run([&] { bytes = render(report); });
+    PrintThread::run([&] { bytes = render(items, report.footerText); });
     return bytes;
 }
 
