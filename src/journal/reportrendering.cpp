@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include "print/printerdocument.h"
 #include "print/printertextview.h"
+#include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/entryhtml.h"
 #include "statement/reportitems.h"
@@ -89,18 +90,32 @@ PrinterItems printerItems(const YearReports::Report &report)
     return items;
 }
 
-QByteArray pdf(const YearReports::Report &report)
+namespace {
+
+QByteArray render(const PrinterItems &items, const QString &footerText)
 {
-    PrinterDocument document(printerItems(report));
+    PrinterDocument document(items);
     document.setTopMargin(40);
     document.setBottomMargin(60);
     auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("HelveticaNeue-UltraLight")});
     format.setFontPointSize(6);
-    QTextCursor(footer->textStorage()).insertText(report.footerText, format);
+    QTextCursor(footer->textStorage()).insertText(footerText, format);
     document.setFooterView(footer);
     return document.PDFDocument();
+}
+
+} // namespace
+
+QByteArray pdf(const YearReports::Report &report)
+{
+    // The blocks are made here: the print thread's heap then holds nothing but the layout's
+    // short-lived objects.
+    const PrinterItems items = printerItems(report);
+    QByteArray bytes;
+    PrintThread::run([&] { bytes = render(items, report.footerText); });
+    return bytes;
 }
 
 } // namespace ReportRendering

@@ -2,6 +2,7 @@
 
 #include "print/printerdocument.h"
 #include "print/printertextview.h"
+#include "print/printthread.h"
 #include "ledgers/ledgertext.h"
 #include "statement/reportitems.h"
 
@@ -146,7 +147,9 @@ std::unique_ptr<PrinterDocument> document(const Report &report)
 
 QByteArray pdf(const Report &report)
 {
-    return document(report)->PDFDocument();
+    QByteArray bytes;
+    PrintThread::run([&] { bytes = document(report)->PDFDocument(); });
+    return bytes;
 }
 
 } // namespace LedgerPrint
