@@ -1,5 +1,6 @@
 #include "print/printeritem.h"
 
+#include "print/htmltemplates.h"
 #include "print/printmetrics.h"
 
 #include <QTextCursor>
@@ -60,7 +61,7 @@ void PrinterItem::writeText(QTextDocument *document) const
         QTextCursor(document).insertFragment(m_attributedString);
         return;
     }
-    document->setHtml(html());
+    HtmlTemplates::read(html(), document);
     if (m_finish)
         m_finish(document);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+
+// Reads the HTML of report blocks into text documents. A long report repeats the markup of its
+// blocks and varies only their texts, and reading HTML is a large part of printing it: the
+// markup with its texts masked is read once, and each further block of that markup is a copy
+// of the document read then with its own texts put in. The result is the document
+// QTextDocument::setHtml() gives; HTML whose texts could be read differently in context (runs
+// of blanks, preformatted text, entities not known here …) is read by setHtml() itself.
+class HtmlTemplates
+{
+public:
+    // Fills an empty document prepared for the engine (see PrintMetrics::prepare()) from the
+    // HTML, as setHtml() does.
+    static void read(const QString &html, QTextDocument *document);
+
+    // How many documents were copied from a template since the program started; for tests.
+    static qsizetype copiesMade();
+};
