@@ -1,5 +1,6 @@
 #include "print/htmltemplates.h"
 
+#include "print/fontsubstitutes.h"
 #include "print/printmetrics.h"
 
 #include <QHash>
@@ -217,6 +218,15 @@ std::optional<QList<int>> markPositions(const QTextDocument &document, qsizetype
     return positions;
 }
 
+// The work after reading, on a document read as it is.
+void finish(QTextDocument *document, HtmlTemplates::Finish work, bool mapFonts)
+{
+    if (work)
+        work(document);
+    if (mapFonts)
+        FontSubstitutes::apply(document);
+}
+
 void fill(QTextDocument *document, const Template &source, const QStringList &texts)
 {
     QTextCursor cursor(document);
@@ -301,19 +311,23 @@ QHash<QString, std::shared_ptr<Template>> &templates()
 
 } // namespace
 
-void HtmlTemplates::read(const QString &html, QTextDocument *document)
+void HtmlTemplates::read(const QString &html, QTextDocument *document, Finish work,
+                         bool mapFonts)
 {
     std::optional<Masked> masked;
     if (html.size() <= kLongest)
         masked = mask(html);
     if (!masked) {
         document->setHtml(html);
+        finish(document, work, mapFonts);
         return;
     }
 
-    // What the document brings to the reading counts as part of the markup.
+    // What the document and the work after reading bring count as part of the markup.
     const QString key = masked->markup + QChar(0) + document->defaultFont().key() + QChar(0) +
-                        document->defaultStyleSheet();
+                        document->defaultStyleSheet() + QChar(0) +
+                        QString::number(quintptr(work), 16) +
+                        (mapFonts ? QStringLiteral("m") : QString());
     auto &kept = templates();
     auto it = kept.find(key);
     if (it == kept.end()) {
@@ -321,14 +335,19 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document)
             kept.clear();
         kept.insert(key, nullptr);
         document->setHtml(html);
+        finish(document, work, mapFonts);
         return;
     }
     if (*it) {
-        if ((*it)->usable) {
-            fill(document, **it, masked->texts);
+        const Template &source = **it;
+        if (source.usable) {
+            fill(document, source, masked->texts);
+            if (mapFonts)
+                document->setDefaultFont(FontSubstitutes::substitute(document->defaultFont()));
             ++g_copies;
         } else {
             document->setHtml(html);
+            finish(document, work, mapFonts);
         }
         return;
     }
@@ -337,7 +356,9 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document)
     *it = made;
     QTextDocument read;
     prepareLike(&read, document);
+    const QFont font = document->defaultFont();
     read.setHtml(masked->markup);
+    finish(&read, work, mapFonts);
     const auto marks = markPositions(read, masked->texts.size());
     if (marks) {
         made->content = QTextDocumentFragment(&read);
@@ -346,17 +367,23 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document)
         made->firstCharFormat = read.begin().charFormat();
         made->marks = *marks;
         fill(document, *made, masked->texts);
+        if (mapFonts)
+            document->setDefaultFont(FontSubstitutes::substitute(document->defaultFont()));
         // The copy must be the document the HTML gives, or the markup is always read as it is.
         QTextDocument reference;
-        prepareLike(&reference, document);
+        prepareLike(&reference, &read);
+        reference.setDefaultFont(font);
         reference.setHtml(html);
+        finish(&reference, work, mapFonts);
         made->usable = sameDocuments(*document, reference);
         if (made->usable) {
             ++g_copies;
             return;
         }
     }
+    document->setDefaultFont(font);
     document->setHtml(html);
+    finish(document, work, mapFonts);
 }
 
 qsizetype HtmlTemplates::copiesMade()

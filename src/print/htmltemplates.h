@@ -10,12 +10,19 @@ class QTextDocument;
 // of the document read then with its own texts put in. The result is the document
 // QTextDocument::setHtml() gives; HTML whose texts could be read differently in context (runs
 // of blanks, preformatted text, entities not known here …) is read by setHtml() itself.
+//
+// Work done on the text after reading (the house font of the reports) is done once, on the
+// template: it may change formats only, never the text.
 class HtmlTemplates
 {
 public:
+    using Finish = void (*)(QTextDocument *document);
+
     // Fills an empty document prepared for the engine (see PrintMetrics::prepare()) from the
-    // HTML, as setHtml() does.
-    static void read(const QString &html, QTextDocument *document);
+    // HTML, as setHtml() does, then lets the finish work on it and, with mapFonts, maps its
+    // fonts to the installed ones (FontSubstitutes::apply()).
+    static void read(const QString &html, QTextDocument *document, Finish finish = nullptr,
+                     bool mapFonts = false);
 
     // How many documents were copied from a template since the program started; for tests.
     static qsizetype copiesMade();

@@ -1,6 +1,9 @@
 // Blocks read from HTML through a template of their markup: the same documents as Qt's own
-// reading, and markup whose texts depend on their context read as it is.
+// reading (with the work done after it), and markup whose texts depend on their context read
+// as it is.
 
+#include "foundation/attributedstring.h"
+#include "print/fontsubstitutes.h"
 #include "print/htmltemplates.h"
 #include "print/printerdocument.h"
 #include "print/printmetrics.h"
@@ -48,17 +51,28 @@ QString described(const QTextDocument &document)
     return text;
 }
 
-QString fromQt(const QString &html)
+// The house font of the reports, given after reading.
+void houseFont(QTextDocument *document)
+{
+    AttributedString::replaceFontFamily(document, QStringLiteral("Helvetica Neue"));
+}
+
+// Read as the engine prints it: with the house font and the installed fonts, or as it is.
+QString fromQt(const QString &html, bool printed)
 {
     auto document = prepared();
     document->setHtml(html);
+    if (printed) {
+        houseFont(document.get());
+        FontSubstitutes::apply(document.get());
+    }
     return described(*document);
 }
 
-QString fromTemplates(const QString &html)
+QString fromTemplates(const QString &html, bool printed)
 {
     auto document = prepared();
-    HtmlTemplates::read(html, document.get());
+    HtmlTemplates::read(html, document.get(), printed ? &houseFont : nullptr, printed);
     return described(*document);
 }
 
@@ -141,16 +155,18 @@ void TestHtmlTemplates::readsAsQtDoes()
     QFETCH(QStringList, third);
     QFETCH(bool, copied);
 
-    const qsizetype before = HtmlTemplates::copiesMade();
-    // The first reading remembers the markup, the second makes and checks its template, the
-    // third is a copy only.
-    for (const QStringList &texts : {first, second, third}) {
-        QString html = markup;
-        for (const QString &text : texts)
-            html = html.arg(text);
-        QCOMPARE(fromTemplates(html), fromQt(html));
+    for (const bool printed : {false, true}) {
+        const qsizetype before = HtmlTemplates::copiesMade();
+        // The first reading remembers the markup, the second makes and checks its template,
+        // the third is a copy only.
+        for (const QStringList &texts : {first, second, third}) {
+            QString html = markup;
+            for (const QString &text : texts)
+                html = html.arg(text);
+            QCOMPARE(fromTemplates(html, printed), fromQt(html, printed));
+        }
+        QCOMPARE(HtmlTemplates::copiesMade() - before, copied ? 2 : 0);
     }
-    QCOMPARE(HtmlTemplates::copiesMade() - before, copied ? 2 : 0);
 }
 
 void TestHtmlTemplates::reportPrintsAsFromReadText()
