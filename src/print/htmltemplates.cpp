@@ -227,6 +227,14 @@ void finish(QTextDocument *document, HtmlTemplates::Finish work, bool mapFonts)
         FontSubstitutes::apply(document);
 }
 
+// The rest of the font mapping on a copy: its runs come mapped already.
+void substituteDefaultFont(QTextDocument *document)
+{
+    const QFont font = FontSubstitutes::substitute(document->defaultFont());
+    if (font != document->defaultFont())
+        document->setDefaultFont(font);
+}
+
 void fill(QTextDocument *document, const Template &source, const QStringList &texts)
 {
     QTextCursor cursor(document);
@@ -343,7 +351,7 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document, Finish wo
         if (source.usable) {
             fill(document, source, masked->texts);
             if (mapFonts)
-                document->setDefaultFont(FontSubstitutes::substitute(document->defaultFont()));
+                substituteDefaultFont(document);
             ++g_copies;
         } else {
             document->setHtml(html);
@@ -368,7 +376,7 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document, Finish wo
         made->marks = *marks;
         fill(document, *made, masked->texts);
         if (mapFonts)
-            document->setDefaultFont(FontSubstitutes::substitute(document->defaultFont()));
+            substituteDefaultFont(document);
         // The copy must be the document the HTML gives, or the markup is always read as it is.
         QTextDocument reference;
         prepareLike(&reference, &read);
