@@ -32,6 +32,15 @@ bool isMark(QChar c)
     return c.unicode() >= 0xE000 && c.unicode() <= 0xF8FF;
 }
 
+// A character the reader and a cursor both take as one character of running text: no control
+// character, no mark, and none of the characters that stand for frames and objects.
+bool isOrdinary(QChar c)
+{
+    const char16_t code = c.unicode();
+    return code >= 0x20 && !isMark(c) && !(code >= 0xFDD0 && code <= 0xFDEF) && code != 0xFFFC &&
+           (!c.isSpace() || code == u' ' || code == 0x00A0);
+}
+
 // Entities whose meaning is certain; any other makes the HTML be read as it is.
 std::optional<QChar> entity(QStringView name)
 {
@@ -52,7 +61,7 @@ std::optional<QChar> entity(QStringView name)
                               ? name.mid(2).toUInt(&ok, 16)
                               : name.mid(1).toUInt(&ok, 10);
         const QChar c{char16_t(code)};
-        if (!ok || code < 0x20 || code > 0xFFFF || c.isSurrogate() || c.isSpace() || isMark(c))
+        if (!ok || code > 0xFFFF || c.isSurrogate() || c.isSpace() || !isOrdinary(c))
             return std::nullopt;
         return c;
     }
@@ -81,7 +90,7 @@ std::optional<QString> plainText(QStringView raw)
             i = end;
             continue;
         }
-        if (c.unicode() < 0x20 || isMark(c) || (c.isSpace() && c != u' '))
+        if (!isOrdinary(c) || c.unicode() == 0x00A0)
             return std::nullopt;
         text += c;
     }

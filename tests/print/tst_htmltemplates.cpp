@@ -142,6 +142,11 @@ void TestHtmlTemplates::readsAsQtDoes_data()
                                     << false;
     QTest::newRow("comment") << QStringLiteral("<!-- Notiz --><p>%1</p>") << QStringList{"a"}
                              << QStringList{"b"} << QStringList{"c"} << false;
+    // A cursor would make a frame of it, the reader a character.
+    QTest::newRow("frame character in a text")
+        << QStringLiteral("<p>%1</p>") << QStringList{QStringLiteral("a\uFDD0b")}
+        << QStringList{QStringLiteral("c\uFDD0d")} << QStringList{QStringLiteral("e\uFDD0f")}
+        << false;
     QTest::newRow("line break in a text")
         << QStringLiteral("<p>%1</p>") << QStringList{"a\nb"} << QStringList{"c\nd"}
         << QStringList{"e\nf"} << false;
