@@ -103,7 +103,9 @@ std::optional<QString> plainText(QStringView raw)
     return text;
 }
 
-// Elements whose text is not read as running text, or is read with its blanks.
+// Elements whose content is not read as running text with tags. Blanks kept by a style or by
+// <pre> change nothing: a masked text holds single blanks between other characters only, read
+// alike either way, and the blanks around it stay in the markup.
 bool opensSpecialText(QStringView tag)
 {
     qsizetype at = 1;
@@ -114,12 +116,11 @@ bool opensSpecialText(QStringView tag)
         ++end;
     const QString name = tag.mid(at, end - at).toString().toLower();
     static const QStringList special{
-        QStringLiteral("pre"),     QStringLiteral("style"),   QStringLiteral("script"),
-        QStringLiteral("title"),   QStringLiteral("head"),    QStringLiteral("textarea"),
-        QStringLiteral("xmp"),     QStringLiteral("listing"), QStringLiteral("plaintext"),
-        QStringLiteral("nobr"),
+        QStringLiteral("style"),   QStringLiteral("script"), QStringLiteral("title"),
+        QStringLiteral("head"),    QStringLiteral("textarea"), QStringLiteral("xmp"),
+        QStringLiteral("listing"), QStringLiteral("plaintext"),
     };
-    return special.contains(name) || tag.contains(u"white-space", Qt::CaseInsensitive);
+    return special.contains(name);
 }
 
 // The HTML with each text replaced by a mark, and the texts.
@@ -169,13 +170,23 @@ std::optional<Masked> mask(const QString &html)
         if (end < 0)
             end = size;
         const QStringView raw = QStringView(html).mid(i, end - i);
-        if (raw.trimmed().isEmpty()) {
+        qsizetype first = 0;
+        qsizetype last = raw.size();
+        while (first < last && raw.at(first).isSpace())
+            ++first;
+        while (last > first && raw.at(last - 1).isSpace())
+            --last;
+        if (first == last) {
             masked.markup += raw;
         } else {
-            auto text = plainText(raw);
+            // Blanks at either end stay in the markup: how they are read depends on what
+            // stands before them, the same there as here.
+            auto text = plainText(raw.mid(first, last - first));
             if (!text || masked.texts.size() >= kMarks)
                 return std::nullopt;
+            masked.markup += raw.first(first);
             masked.markup += QChar(char16_t(kFirstMark + masked.texts.size()));
+            masked.markup += raw.sliced(last);
             masked.texts << *text;
         }
         i = end;

@@ -9,7 +9,8 @@ class QTextDocument;
 // markup with its texts masked is read once, and each further block of that markup is a copy
 // of the document read then with its own texts put in. The result is the document
 // QTextDocument::setHtml() gives; HTML whose texts could be read differently in context (runs
-// of blanks, preformatted text, entities not known here …) is read by setHtml() itself.
+// of blanks, line breaks, style sheets, entities not known here …) is read by setHtml() itself,
+// and a template is checked against setHtml() before it is used.
 //
 // Work done on the text after reading (the house font of the reports) is done once, on the
 // template: it may change formats only, never the text.

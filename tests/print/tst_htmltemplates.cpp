@@ -118,6 +118,20 @@ void TestHtmlTemplates::readsAsQtDoes_data()
                           "width=\"500\"><tr><td><b>%1</b></td><td>%2</td></tr></table></div>")
         << QStringList{"7", "Gebühren"} << QStringList{"8", "Honorar"}
         << QStringList{"9", "Fahrtkosten Köln"} << true;
+    // Cells as the statement writes them: kept on one line, a blank before a bold run.
+    QTest::newRow("cells kept on one line")
+        << QStringLiteral("<table><tr><td style=\"white-space: nowrap;\">%1</td><td>%2 "
+                          "<strong>%3</strong></td></tr></table>")
+        << QStringList{"01.01.15", "(Offener Posten)", "Büromaterial 0"}
+        << QStringList{"02.01.15", "(Offener Posten)", "Porto 730"}
+        << QStringList{"03.01.15", "(Storno)", "Miete Büro"} << true;
+    QTest::newRow("blanks kept by style")
+        << QStringLiteral("<span style=\"white-space: pre-wrap\">%1</span> <pre>\n  %2 </pre>")
+        << QStringList{"a b", "c"} << QStringList{"d e", "f"} << QStringList{"g h", "i"} << true;
+    QTest::newRow("blanks around texts")
+        << QStringLiteral("<p><b>%1 </b>\n  %2<i> %3</i></p>")
+        << QStringList{"a", "b", "c"} << QStringList{"d", "e", "f"} << QStringList{"g", "h", "i"}
+        << true;
     QTest::newRow("blank between runs")
         << QStringLiteral("<p><b>%1</b> <i>%2</i><br>%3</p>")
         << QStringList{"Summe", "netto", "a&nbsp;b"} << QStringList{"Saldo", "brutto", "c"}
@@ -126,17 +140,15 @@ void TestHtmlTemplates::readsAsQtDoes_data()
     // Texts whose reading depends on what stands around them.
     QTest::newRow("run of blanks") << QStringLiteral("<p>%1</p>") << QStringList{"a  b"}
                                    << QStringList{"c  d"} << QStringList{"e  f"} << false;
-    QTest::newRow("blank at the end of a run")
-        << QStringLiteral("<p><b>%1</b>x</p>") << QStringList{"a "} << QStringList{"b "}
-        << QStringList{"c "} << false;
+    QTest::newRow("run of blanks, preformatted")
+        << QStringLiteral("<pre>%1</pre>") << QStringList{"a  b"} << QStringList{"c  d"}
+        << QStringList{"e  f"} << false;
+    QTest::newRow("style sheet") << QStringLiteral("<style>p { color: red; }</style><p>%1</p>")
+                                 << QStringList{"a"} << QStringList{"b"} << QStringList{"c"}
+                                 << false;
     QTest::newRow("blank next to a non-breaking space")
         << QStringLiteral("<p>%1</p>") << QStringList{"a&nbsp; b"} << QStringList{"c&nbsp; d"}
         << QStringList{"e&nbsp; f"} << false;
-    QTest::newRow("preformatted") << QStringLiteral("<pre>%1</pre>") << QStringList{"a b"}
-                                  << QStringList{"c d"} << QStringList{"e f"} << false;
-    QTest::newRow("blanks kept by style")
-        << QStringLiteral("<span style=\"white-space: pre-wrap\">%1</span>")
-        << QStringList{"a b"} << QStringList{"c d"} << QStringList{"e f"} << false;
     QTest::newRow("unknown entity") << QStringLiteral("<p>%1</p>") << QStringList{"a&hellip;"}
                                     << QStringList{"b&hellip;"} << QStringList{"c&hellip;"}
                                     << false;
