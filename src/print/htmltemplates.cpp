@@ -260,10 +260,14 @@ void fill(QTextDocument *document, const Template &source, const QStringList &te
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     cursor.insertFragment(source.content);
-    document->rootFrame()->setFrameFormat(source.rootFormat);
+    if (document->rootFrame()->frameFormat() != source.rootFormat)
+        document->rootFrame()->setFrameFormat(source.rootFormat);
     cursor.setPosition(0);
-    cursor.setBlockFormat(source.firstBlockFormat);
-    cursor.setBlockCharFormat(source.firstCharFormat);
+    const QTextBlock first = document->begin();
+    if (first.blockFormat() != source.firstBlockFormat)
+        cursor.setBlockFormat(source.firstBlockFormat);
+    if (first.charFormat() != source.firstCharFormat)
+        cursor.setBlockCharFormat(source.firstCharFormat);
     // From the end, so the positions before stay valid.
     for (qsizetype i = texts.size() - 1; i >= 0; --i) {
         const int position = source.marks.at(i);

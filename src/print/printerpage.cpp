@@ -21,8 +21,8 @@ std::shared_ptr<const PrinterTextView> blockView(const PrinterItem &item, qreal 
     auto view = std::make_shared<PrinterTextView>(QRectF(item.leftMargin(), 0, width, 200));
     view->setTextContainerInset(QSizeF(item.horizontalInset(), item.verticalInset()));
     item.writePrintedText(view->freshTextStorage());
+    view->setAttributesFixed();
     view->setBackgroundColor(item.backgroundColor());
-    view->fixAttributes();
     return view;
 }
 

@@ -303,6 +303,11 @@ void PrinterTextView::fixAttributes() const
     m_text->fixedRevision = document->revision();
 }
 
+void PrinterTextView::setAttributesFixed() const
+{
+    m_text->fixedRevision = m_text->document->revision();
+}
+
 void PrinterTextView::layoutText() const
 {
     fixAttributes();
