@@ -217,7 +217,10 @@ void FontSubstitutes::apply(QTextDocument *document)
 {
     if (!document)
         return;
-    document->setDefaultFont(substitute(document->defaultFont()));
+    // Setting the font, even an equal one, makes the document lay itself out again.
+    const QFont font = substitute(document->defaultFont());
+    if (font != document->defaultFont())
+        document->setDefaultFont(font);
 
     // Runs share their formats: each format is mapped once, by its index in the document.
     const QList<QTextFormat> formats = document->allFormats();

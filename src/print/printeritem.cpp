@@ -1,5 +1,7 @@
 #include "print/printeritem.h"
 
+#include "print/fontsubstitutes.h"
+#include "print/htmltemplates.h"
 #include "print/printmetrics.h"
 
 #include <QTextCursor>
@@ -43,7 +45,7 @@ void PrinterItem::setHtml(const QString &html, Finish finish)
     m_compressed = bytes.size() >= kCompressFrom;
     m_html = m_compressed ? qCompress(bytes, 1) : bytes;
     m_html.squeeze();
-    m_finish = std::move(finish);
+    m_finish = finish;
     m_holdsHtml = true;
 }
 
@@ -60,7 +62,15 @@ void PrinterItem::writeText(QTextDocument *document) const
         QTextCursor(document).insertFragment(m_attributedString);
         return;
     }
-    document->setHtml(html());
-    if (m_finish)
-        m_finish(document);
+    HtmlTemplates::read(html(), document, m_finish);
+}
+
+void PrinterItem::writePrintedText(QTextDocument *document) const
+{
+    if (!m_holdsHtml) {
+        QTextCursor(document).insertFragment(m_attributedString);
+        FontSubstitutes::apply(document);
+        return;
+    }
+    HtmlTemplates::read(html(), document, m_finish, true);
 }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QTextDocumentFragment>
 
-#include <functional>
 #include <memory>
 
 class QTextDocument;
@@ -32,16 +31,20 @@ public:
     // Replaces the text (and any HTML).
     void setAttributedString(const QTextDocumentFragment &text);
 
-    // Work done on the text right after its HTML is read, such as giving it the house font.
-    using Finish = std::function<void(QTextDocument *document)>;
+    // Work done on the text right after its HTML is read, such as giving it the house font. It
+    // changes formats only, never the text, and goes by nothing else, so blocks of one markup
+    // share it (see HtmlTemplates).
+    using Finish = void (*)(QTextDocument *document);
 
     // Replaces the text by HTML, read (and finished) whenever the block is laid out.
-    void setHtml(const QString &html, Finish finish = {});
+    void setHtml(const QString &html, Finish finish = nullptr);
     bool holdsHtml() const { return m_holdsHtml; }
     QString html() const;
 
     // Writes the text into an empty, prepared document (the engine's own).
     void writeText(QTextDocument *document) const;
+    // The same with the fonts mapped to the installed substitutes, as the engine prints it.
+    void writePrintedText(QTextDocument *document) const;
 
     // x of the block on the page.
     double leftMargin() const { return m_leftMargin; }

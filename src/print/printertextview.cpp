@@ -303,6 +303,11 @@ void PrinterTextView::fixAttributes() const
     m_text->fixedRevision = document->revision();
 }
 
+void PrinterTextView::setAttributesFixed() const
+{
+    m_text->fixedRevision = m_text->document->revision();
+}
+
 void PrinterTextView::layoutText() const
 {
     fixAttributes();
@@ -349,16 +354,21 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
     if (height <= 2 * touching)
         return;
     layoutText();
-    // drawContents() clips to the band itself, replacing any clip of ours.
     painter->save();
     const qreal top = offset - m_inset.height();
     painter->translate(m_inset.width(), -top);
     // Only the lines in the band are drawn, so a text split over pages is not repeated in the
-    // PDF's text layer.
+    // PDF's text layer. The band replaces the clip of the view, as QTextDocument::drawContents()
+    // would do; one saved state less per block is a good part of a page's graphics states.
     const std::unique_ptr<QTextDocument> split = top > 0 ? m_text->splitAt(top) : nullptr;
     QTextDocument *text = split ? split.get() : m_text->document.get();
-    text->drawContents(
-        painter, QRectF(-m_inset.width(), top + touching, frame().width(), height - 2 * touching));
+    const QRectF band(-m_inset.width(), top + touching, frame().width(), height - 2 * touching);
+    QAbstractTextDocumentLayout::PaintContext context;
+    if (band.isValid()) {
+        painter->setClipRect(band);
+        context.clip = band;
+    }
+    text->documentLayout()->draw(painter, context);
     painter->restore();
 }
 

@@ -43,6 +43,8 @@ public:
     // Maps the Mac fonts of the text to the installed substitutes. Layout and drawing do it
     // too whenever the text has changed, so a footer made by a caller prints in them as well.
     void fixAttributes() const;
+    // Notes that the text as it is now has its fonts mapped already (written so by the engine).
+    void setAttributesFixed() const;
 
     // Lays the text out completely for the current frame width and returns the height it uses.
     qreal usedHeight() const;

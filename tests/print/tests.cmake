@@ -6,6 +6,7 @@ kolvar_add_test(print fontsubstitutes)
 kolvar_add_test(print longdocuments)
 kolvar_add_test(print pdfunderlay)
 kolvar_add_test(print printthread)
+kolvar_add_test(print htmltemplates)
 
 # Developer program that writes sample prints to look at; not part of the test run.
 add_executable(print_samplepdf print/samplepdf.cpp)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+
+// Reads the HTML of report blocks into text documents. A long report repeats the markup of its
+// blocks and varies only their texts, and reading HTML is a large part of printing it: the
+// markup with its texts masked is read once, and each further block of that markup is a copy
+// of the document read then with its own texts put in. The result is the document
+// QTextDocument::setHtml() gives; HTML whose texts could be read differently in context (runs
+// of blanks, line breaks, style sheets, entities not known here …) is read by setHtml() itself,
+// and a template is checked against setHtml() before it is used.
+//
+// Work done on the text after reading (the house font of the reports) is done once, on the
+// template: it may change formats only, never the text.
+class HtmlTemplates
+{
+public:
+    using Finish = void (*)(QTextDocument *document);
+
+    // Fills an empty document prepared for the engine (see PrintMetrics::prepare()) from the
+    // HTML, as setHtml() does, then lets the finish work on it and, with mapFonts, maps its
+    // fonts to the installed ones (FontSubstitutes::apply()).
+    static void read(const QString &html, QTextDocument *document, Finish finish = nullptr,
+                     bool mapFonts = false);
+
+    // How many documents were copied from a template since the program started; for tests.
+    static qsizetype copiesMade();
+};

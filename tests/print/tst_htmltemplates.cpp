@@ -1,0 +1,238 @@
+// Blocks read from HTML through a template of their markup: the same documents as Qt's own
+// reading (with the work done after it), and markup whose texts depend on their context read
+// as it is.
+
+#include "foundation/attributedstring.h"
+#include "print/fontsubstitutes.h"
+#include "print/htmltemplates.h"
+#include "print/printerdocument.h"
+#include "print/printmetrics.h"
+#include "printtestsupport.h"
+
+#include <QDebug>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+using namespace PrintTest;
+
+namespace {
+
+std::unique_ptr<QTextDocument> prepared()
+{
+    auto document = std::make_unique<QTextDocument>();
+    PrintMetrics::prepare(document.get());
+    document->setUndoRedoEnabled(false);
+    return document;
+}
+
+QString properties(QTextFormat format)
+{
+    // Numbers of the tables a format belongs to depend on the order they were made in.
+    format.clearProperty(QTextFormat::ObjectIndex);
+    QString text;
+    QDebug(&text) << format.properties();
+    return text;
+}
+
+// What a layout reads of a document: every block and run with its formats, and the tables.
+QString described(const QTextDocument &document)
+{
+    QString text = document.toHtml() + QLatin1Char('\n');
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        text += QStringLiteral("block %1 %2 %3\n")
+                    .arg(block.position())
+                    .arg(properties(block.blockFormat()), properties(block.charFormat()));
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            text += QStringLiteral("  run %1 %2\n")
+                        .arg(it.fragment().text(), properties(it.fragment().charFormat()));
+        }
+    }
+    return text;
+}
+
+// The house font of the reports, given after reading.
+void houseFont(QTextDocument *document)
+{
+    AttributedString::replaceFontFamily(document, QStringLiteral("Helvetica Neue"));
+}
+
+// Read as the engine prints it: with the house font and the installed fonts, or as it is.
+QString fromQt(const QString &html, bool printed)
+{
+    auto document = prepared();
+    document->setHtml(html);
+    if (printed) {
+        houseFont(document.get());
+        FontSubstitutes::apply(document.get());
+    }
+    return described(*document);
+}
+
+QString fromTemplates(const QString &html, bool printed)
+{
+    auto document = prepared();
+    HtmlTemplates::read(html, document.get(), printed ? &houseFont : nullptr, printed);
+    return described(*document);
+}
+
+const QString kEntry = QStringLiteral(
+    "<table border=\"0\" cellpadding=\"1\" cellspacing=\"0\" style=\"width: 500px; font-size: "
+    "7px;\"><tr><td align=\"right\" style=\"width: 24px\"><strong>%1</strong></td>"
+    "<td style=\"width: 4px\"></td><td style=\"width: 414px\"><span style=\"font-family: "
+    "'HelveticaNeue-Light';\">%2</span></td><td align=\"right\" style=\"width: 54px\">"
+    "<strong>%3</strong><br><small>%4</small></td></tr>\n<tr><td></td><td></td><td>%5</td>"
+    "<td></td></tr></table>");
+
+} // namespace
+
+class TestHtmlTemplates : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsAsQtDoes_data();
+    void readsAsQtDoes();
+    void reportPrintsAsFromReadText();
+};
+
+void TestHtmlTemplates::readsAsQtDoes_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("second");
+    QTest::addColumn<QStringList>("third");
+    QTest::addColumn<bool>("copied");
+
+    QTest::newRow("report entry")
+        << kEntry
+        << QStringList{"1", "Büromaterial für Müller &amp; Söhne", "12,50 &euro;", "10,50",
+                       "Bürobedarf"}
+        << QStringList{"2", "Miete Großstraße", "1.190,00 &euro;", "1.000,00", "Miete"}
+        << QStringList{"3", "Seite &lt;pageNumber/&gt; von &lt;pageCount/&gt;", "0,01 &#8364;",
+                       "0,00", "&quot;Porto&quot; &ndash; Brief"}
+        << true;
+    // The first block takes the font of the division: a copied fragment would leave it out.
+    QTest::newRow("table in a styled division")
+        << QStringLiteral("<div style=\"font-family: 'Helvetica Neue'; font-size: 9pt\"><table "
+                          "width=\"500\"><tr><td><b>%1</b></td><td>%2</td></tr></table></div>")
+        << QStringList{"7", "Gebühren"} << QStringList{"8", "Honorar"}
+        << QStringList{"9", "Fahrtkosten Köln"} << true;
+    // Cells as the statement writes them: kept on one line, a blank before a bold run.
+    QTest::newRow("cells kept on one line")
+        << QStringLiteral("<table><tr><td style=\"white-space: nowrap;\">%1</td><td>%2 "
+                          "<strong>%3</strong></td></tr></table>")
+        << QStringList{"01.01.15", "(Offener Posten)", "Büromaterial 0"}
+        << QStringList{"02.01.15", "(Offener Posten)", "Porto 730"}
+        << QStringList{"03.01.15", "(Storno)", "Miete Büro"} << true;
+    QTest::newRow("blanks kept by style")
+        << QStringLiteral("<span style=\"white-space: pre-wrap\">%1</span> <pre>\n  %2 </pre>")
+        << QStringList{"a b", "c"} << QStringList{"d e", "f"} << QStringList{"g h", "i"} << true;
+    QTest::newRow("blanks around texts")
+        << QStringLiteral("<p><b>%1 </b>\n  %2<i> %3</i></p>")
+        << QStringList{"a", "b", "c"} << QStringList{"d", "e", "f"} << QStringList{"g", "h", "i"}
+        << true;
+    QTest::newRow("blank between runs")
+        << QStringLiteral("<p><b>%1</b> <i>%2</i><br>%3</p>")
+        << QStringList{"Summe", "netto", "a&nbsp;b"} << QStringList{"Saldo", "brutto", "c"}
+        << QStringList{"Steuer", "19 %", "d&amp;e"} << true;
+
+    // Texts whose reading depends on what stands around them.
+    QTest::newRow("run of blanks") << QStringLiteral("<p>%1</p>") << QStringList{"a  b"}
+                                   << QStringList{"c  d"} << QStringList{"e  f"} << false;
+    QTest::newRow("run of blanks, preformatted")
+        << QStringLiteral("<pre>%1</pre>") << QStringList{"a  b"} << QStringList{"c  d"}
+        << QStringList{"e  f"} << false;
+    QTest::newRow("style sheet") << QStringLiteral("<style>p { color: red; }</style><p>%1</p>")
+                                 << QStringList{"a"} << QStringList{"b"} << QStringList{"c"}
+                                 << false;
+    QTest::newRow("blank next to a non-breaking space")
+        << QStringLiteral("<p>%1</p>") << QStringList{"a&nbsp; b"} << QStringList{"c&nbsp; d"}
+        << QStringList{"e&nbsp; f"} << false;
+    QTest::newRow("unknown entity") << QStringLiteral("<p>%1</p>") << QStringList{"a&hellip;"}
+                                    << QStringList{"b&hellip;"} << QStringList{"c&hellip;"}
+                                    << false;
+    QTest::newRow("comment") << QStringLiteral("<!-- Notiz --><p>%1</p>") << QStringList{"a"}
+                             << QStringList{"b"} << QStringList{"c"} << false;
+    // A cursor would make a frame of it, the reader a character.
+    QTest::newRow("frame character in a text")
+        << QStringLiteral("<p>%1</p>") << QStringList{QStringLiteral("a\uFDD0b")}
+        << QStringList{QStringLiteral("c\uFDD0d")} << QStringList{QStringLiteral("e\uFDD0f")}
+        << false;
+    QTest::newRow("line break in a text")
+        << QStringLiteral("<p>%1</p>") << QStringList{"a\nb"} << QStringList{"c\nd"}
+        << QStringList{"e\nf"} << false;
+}
+
+void TestHtmlTemplates::readsAsQtDoes()
+{
+    QFETCH(QString, markup);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, second);
+    QFETCH(QStringList, third);
+    QFETCH(bool, copied);
+
+    for (const bool printed : {false, true}) {
+        const qsizetype before = HtmlTemplates::copiesMade();
+        // The first reading remembers the markup, the second makes and checks its template,
+        // the third is a copy only.
+        for (const QStringList &texts : {first, second, third}) {
+            QString html = markup;
+            for (const QString &text : texts)
+                html = html.arg(text);
+            QCOMPARE(fromTemplates(html, printed), fromQt(html, printed));
+        }
+        QCOMPARE(HtmlTemplates::copiesMade() - before, copied ? 2 : 0);
+    }
+}
+
+void TestHtmlTemplates::reportPrintsAsFromReadText()
+{
+    // Entry blocks of one markup, every other one shaded, as a statement prints them; once
+    // holding their HTML and once read beforehand by Qt.
+    auto items = [](bool keepHtml) {
+        PrinterItems items;
+        for (int i = 1; i <= 400; ++i) {
+            const QString html =
+                kEntry.arg(i)
+                    .arg(i % 3 ? QStringLiteral("Büromaterial für Müller &amp; Söhne %1").arg(i)
+                               : QStringLiteral("Seite &lt;pageNumber/&gt;"))
+                    .arg(QStringLiteral("%1,%2 &euro;").arg(i * 7).arg(i % 100, 2, 10,
+                                                                        QLatin1Char('0')))
+                    .arg(i * 5)
+                    .arg(QStringLiteral("Beleg %1").arg(i));
+            PrinterItemPtr item;
+            if (keepHtml) {
+                item = std::make_shared<PrinterItem>();
+                item->setHtml(html);
+            } else {
+                item = htmlItem(html);
+            }
+            item->setLeftMargin(40);
+            item->setRightMargin(40);
+            item->setBottomMargin(-6);
+            item->setVerticalInset(3);
+            if (i % 2 == 0)
+                item->setBackgroundColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f));
+            items << item;
+        }
+        return items;
+    };
+    auto print = [](const PrinterItems &items) {
+        PrinterDocument document(items);
+        document.setTopMargin(40);
+        document.setBottomMargin(60);
+        document.setFooterView(footerView(
+            QStringLiteral("Seite <pageNumber/> von <pageCount/>"), QRectF(40, 0, 584, 40)));
+        return pageTexts(document.PDFDocument());
+    };
+
+    const QStringList expected = print(items(false));
+    QVERIFY(expected.size() > 5);
+    const qsizetype before = HtmlTemplates::copiesMade();
+    QCOMPARE(print(items(true)), expected);
+    QVERIFY(HtmlTemplates::copiesMade() - before >= 390);
+}
+
+QTEST_MAIN(TestHtmlTemplates)
+#include "tst_htmltemplates.moc"
