@@ -9,6 +9,7 @@
 #include "platform/settings.h"
 #include "print/printerdocument.h"
 #include "print/printertextview.h"
+#include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/entryhtml.h"
 #include "statement/reportitems.h"
@@ -499,9 +500,11 @@ QString footerText(const ReportInput &in)
         .arg(in.company, in.reportTitle, rangeText(in.begin, in.end, in.locale));
 }
 
-QByteArray reportPdf(const ReportInput &in)
+namespace {
+
+QByteArray renderedPdf(const PrinterItems &items, const ReportInput &in)
 {
-    PrinterDocument document(reportItems(in));
+    PrinterDocument document(items);
     document.setTopMargin(40);
     document.setBottomMargin(60);
     auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
@@ -513,6 +516,18 @@ QByteArray reportPdf(const ReportInput &in)
                     format);
     document.setFooterView(footer);
     return document.PDFDocument();
+}
+
+} // namespace
+
+QByteArray reportPdf(const ReportInput &in)
+{
+    // The blocks come from this thread; only layout and drawing go to the print thread, whose
+    // own heap keeps the cost per block flat in long reports.
+    const PrinterItems items = reportItems(in);
+    QByteArray bytes;
+    PrintThread::run([&] { bytes = renderedPdf(items, in); });
+    return bytes;
 }
 
 QString writeWorkbook(const QString &path, const QString &reportTitle,
