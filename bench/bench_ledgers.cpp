@@ -244,7 +244,8 @@ int main(int argc, char *argv[])
         figures["assets_print_s" + suffix] = seconds([&] {
             LedgerPrint::pdf(AllowanceLedger::report(list, settings, QDate(2024, 6, 1)));
         });
-        figures["assets_csv_s" + suffix] = seconds([&] {
+        // A few milliseconds at 1,000 assets: one run would measure the disk more than us.
+        figures["assets_csv_s" + suffix] = median([&] {
             const QString text = AllowanceLedger::csvText(list);
             QFile file(dir.filePath(QStringLiteral("a.csv")));
             file.open(QIODevice::WriteOnly);
