@@ -108,14 +108,18 @@ QByteArray render(const PrinterItems &items, const QString &footerText)
 
 } // namespace
 
+QByteArray pdf(const PrinterItems &items, const QString &footerText)
+{
+    // The blocks were made on this thread: the print thread's heap then holds nothing but the
+    // layout's short-lived objects.
+    QByteArray bytes;
+    PrintThread::run([&] { bytes = render(items, footerText); });
+    return bytes;
+}
+
 QByteArray pdf(const YearReports::Report &report)
 {
-    // The blocks are made here: the print thread's heap then holds nothing but the layout's
-    // short-lived objects.
-    const PrinterItems items = printerItems(report);
-    QByteArray bytes;
-    PrintThread::run([&] { bytes = render(items, report.footerText); });
-    return bytes;
+    return pdf(printerItems(report), report.footerText);
 }
 
 } // namespace ReportRendering

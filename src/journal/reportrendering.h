@@ -37,4 +37,8 @@ PrinterItems printerItems(const YearReports::Report &report);
 // The report on A4 pages, top margin 40 and bottom 60, with its footer on every page.
 QByteArray pdf(const YearReports::Report &report);
 
+// Any report's blocks with the year reports' margins and footer (its text may hold the page
+// variables), laid out and drawn on the print thread.
+QByteArray pdf(const PrinterItems &items, const QString &footerText);
+
 } // namespace ReportRendering

@@ -7,9 +7,6 @@
 #include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "platform/settings.h"
-#include "print/printerdocument.h"
-#include "print/printertextview.h"
-#include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/entryhtml.h"
 #include "statement/reportitems.h"
@@ -17,8 +14,6 @@
 
 #include <QColor>
 #include <QHash>
-#include <QTextCharFormat>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -500,34 +495,11 @@ QString footerText(const ReportInput &in)
         .arg(in.company, in.reportTitle, rangeText(in.begin, in.end, in.locale));
 }
 
-namespace {
-
-QByteArray renderedPdf(const PrinterItems &items, const ReportInput &in)
-{
-    PrinterDocument document(items);
-    document.setTopMargin(40);
-    document.setBottomMargin(60);
-    auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
-    QTextCharFormat format;
-    format.setFontFamilies({QStringLiteral("HelveticaNeue-UltraLight")});
-    format.setFontPointSize(6);
-    QTextCursor(footer->textStorage())
-        .insertText(QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  ") + footerText(in),
-                    format);
-    document.setFooterView(footer);
-    return document.PDFDocument();
-}
-
-} // namespace
-
 QByteArray reportPdf(const ReportInput &in)
 {
-    // The blocks come from this thread; only layout and drawing go to the print thread, whose
-    // own heap keeps the cost per block flat in long reports.
-    const PrinterItems items = reportItems(in);
-    QByteArray bytes;
-    PrintThread::run([&] { bytes = renderedPdf(items, in); });
-    return bytes;
+    return ReportRendering::pdf(reportItems(in),
+                                QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  ")
+                                    + footerText(in));
 }
 
 QString writeWorkbook(const QString &path, const QString &reportTitle,
