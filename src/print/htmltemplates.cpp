@@ -2,6 +2,7 @@
 
 #include "print/fontsubstitutes.h"
 #include "print/printmetrics.h"
+#include "print/sharedlayout.h"
 
 #include <QHash>
 #include <QStringList>
@@ -214,6 +215,8 @@ struct Template
     QTextCharFormat firstCharFormat;
     QList<int> marks; // position of each mark, by its number
     bool usable = false;
+    // The layout of printed copies.
+    std::shared_ptr<SharedLayout> layout;
 };
 
 // Where the marks stand in a read markup, by number; nothing unless each is there once, in order.
@@ -343,8 +346,8 @@ QHash<QString, std::shared_ptr<Template>> &templates()
 
 } // namespace
 
-void HtmlTemplates::read(const QString &html, QTextDocument *document, Finish work,
-                         bool mapFonts)
+std::shared_ptr<SharedLayout> HtmlTemplates::read(const QString &html, QTextDocument *document,
+                                                  Finish work, bool mapFonts)
 {
     std::optional<Masked> masked;
     if (html.size() <= kLongest)
@@ -352,7 +355,7 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document, Finish wo
     if (!masked) {
         document->setHtml(html);
         finish(document, work, mapFonts);
-        return;
+        return nullptr;
     }
 
     // What the document and the work after reading bring count as part of the markup.
@@ -368,7 +371,7 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document, Finish wo
         kept.insert(key, nullptr);
         document->setHtml(html);
         finish(document, work, mapFonts);
-        return;
+        return nullptr;
     }
     if (*it) {
         const Template &source = **it;
@@ -377,11 +380,11 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document, Finish wo
             if (mapFonts)
                 substituteDefaultFont(document);
             ++g_copies;
-        } else {
-            document->setHtml(html);
-            finish(document, work, mapFonts);
+            return source.layout;
         }
-        return;
+        document->setHtml(html);
+        finish(document, work, mapFonts);
+        return nullptr;
     }
 
     auto made = std::make_shared<Template>();
@@ -409,13 +412,16 @@ void HtmlTemplates::read(const QString &html, QTextDocument *document, Finish wo
         finish(&reference, work, mapFonts);
         made->usable = sameDocuments(*document, reference);
         if (made->usable) {
+            if (mapFonts)
+                made->layout = std::make_shared<SharedLayout>();
             ++g_copies;
-            return;
+            return made->layout;
         }
     }
     document->setDefaultFont(font);
     document->setHtml(html);
     finish(document, work, mapFonts);
+    return nullptr;
 }
 
 qsizetype HtmlTemplates::copiesMade()

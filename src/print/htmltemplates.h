@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class SharedLayout;
+
 class QTextDocument;
 
 // Reads the HTML of report blocks into text documents. A long report repeats the markup of its
@@ -21,9 +25,10 @@ public:
 
     // Fills an empty document prepared for the engine (see PrintMetrics::prepare()) from the
     // HTML, as setHtml() does, then lets the finish work on it and, with mapFonts, maps its
-    // fonts to the installed ones (FontSubstitutes::apply()).
-    static void read(const QString &html, QTextDocument *document, Finish finish = nullptr,
-                     bool mapFonts = false);
+    // fonts to the installed ones (FontSubstitutes::apply()). A document copied from a template
+    // of printed text (mapFonts) comes with the layout its copies share; others with none.
+    static std::shared_ptr<SharedLayout> read(const QString &html, QTextDocument *document,
+                                              Finish finish = nullptr, bool mapFonts = false);
 
     // How many documents were copied from a template since the program started; for tests.
     static qsizetype copiesMade();

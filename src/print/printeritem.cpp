@@ -65,12 +65,12 @@ void PrinterItem::writeText(QTextDocument *document) const
     HtmlTemplates::read(html(), document, m_finish);
 }
 
-void PrinterItem::writePrintedText(QTextDocument *document) const
+std::shared_ptr<SharedLayout> PrinterItem::writePrintedText(QTextDocument *document) const
 {
     if (!m_holdsHtml) {
         QTextCursor(document).insertFragment(m_attributedString);
         FontSubstitutes::apply(document);
-        return;
+        return nullptr;
     }
-    HtmlTemplates::read(html(), document, m_finish, true);
+    return HtmlTemplates::read(html(), document, m_finish, true);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTextDocument;
+class SharedLayout;
 
 // One block of formatted text for the print engine, with its own margins, insets, background
 // and page-break flag. A plain record: every number starts at 0, the flag off, no background.
@@ -43,8 +44,9 @@ public:
 
     // Writes the text into an empty, prepared document (the engine's own).
     void writeText(QTextDocument *document) const;
-    // The same with the fonts mapped to the installed substitutes, as the engine prints it.
-    void writePrintedText(QTextDocument *document) const;
+    // The same with the fonts mapped to the installed substitutes, as the engine prints it;
+    // with the layout shared by the blocks of its markup, where there is one.
+    std::shared_ptr<SharedLayout> writePrintedText(QTextDocument *document) const;
 
     // x of the block on the page.
     double leftMargin() const { return m_leftMargin; }

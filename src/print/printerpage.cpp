@@ -20,7 +20,7 @@ std::shared_ptr<const PrinterTextView> blockView(const PrinterItem &item, qreal 
     const qreal width = pageWidth - (item.leftMargin() + item.rightMargin());
     auto view = std::make_shared<PrinterTextView>(QRectF(item.leftMargin(), 0, width, 200));
     view->setTextContainerInset(QSizeF(item.horizontalInset(), item.verticalInset()));
-    item.writePrintedText(view->freshTextStorage());
+    view->setSharedLayout(item.writePrintedText(view->freshTextStorage()));
     view->setAttributesFixed();
     view->setBackgroundColor(item.backgroundColor());
     return view;

@@ -2,6 +2,7 @@
 
 #include "print/fontsubstitutes.h"
 #include "print/printmetrics.h"
+#include "print/sharedlayout.h"
 #include "print/textpagebreaks.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -166,6 +167,14 @@ struct PrinterTextView::Text
     std::unique_ptr<QTextDocument> document;
     // Revision of the text when its fonts were last mapped; none yet.
     std::optional<int> fixedRevision;
+    // The layout shared with the other copies of its markup, and the geometry it is laid out
+    // in now (none: laid out by the document's layout, or not yet).
+    std::shared_ptr<SharedLayout> shared;
+    const SharedLayout::Geometry *sharedGeometry = nullptr;
+    int sharedRevision = -1;
+    qreal sharedWidth = -1;
+    // Once the document's layout has run, it stays in charge.
+    bool byQt = false;
 
 private:
     void prepare()
@@ -308,16 +317,47 @@ void PrinterTextView::setAttributesFixed() const
     m_text->fixedRevision = m_text->document->revision();
 }
 
+void PrinterTextView::setSharedLayout(std::shared_ptr<SharedLayout> layout)
+{
+    m_text->shared = std::move(layout);
+}
+
 void PrinterTextView::layoutText() const
 {
     fixAttributes();
-    PrintMetrics::layOut(m_text->document.get(),
-                         qMax<qreal>(0, frame().width() - 2 * m_inset.width()));
+    Text &text = *m_text;
+    QTextDocument *document = text.document.get();
+    const qreal width = qMax<qreal>(0, frame().width() - 2 * m_inset.width());
+    if (text.shared && !text.byQt) {
+        if (text.sharedGeometry && text.sharedRevision == document->revision() &&
+            text.sharedWidth == width) {
+            return;
+        }
+        text.sharedGeometry = text.shared->layOut(document, width);
+        if (text.sharedGeometry) {
+            text.sharedRevision = document->revision();
+            text.sharedWidth = width;
+            return;
+        }
+    }
+    text.sharedGeometry = nullptr;
+    text.byQt = true;
+    PrintMetrics::layOut(document, width);
+    if (text.shared)
+        text.shared->learn(document, width);
+}
+
+void PrinterTextView::layoutTextByQt() const
+{
+    m_text->byQt = true;
+    layoutText();
 }
 
 qreal PrinterTextView::usedHeight() const
 {
     layoutText();
+    if (m_text->sharedGeometry)
+        return SharedLayout::height(*m_text->sharedGeometry);
     return m_text->document->documentLayout()->documentSize().height();
 }
 
@@ -337,6 +377,7 @@ qreal PrinterTextView::breakBefore(qreal limit, qreal after) const
     const qreal y = limit - m_inset.height();
     if (y <= 0 || y >= used)
         return limit;
+    layoutTextByQt();
     return m_inset.height() + m_text->breaks().breakBefore(y, after - m_inset.height());
 }
 
@@ -353,9 +394,13 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
     constexpr qreal touching = 0.01;
     if (height <= 2 * touching)
         return;
-    layoutText();
-    painter->save();
     const qreal top = offset - m_inset.height();
+    // The rest of a text begun on an earlier page is cut by the document's layout.
+    if (top > 0)
+        layoutTextByQt();
+    else
+        layoutText();
+    painter->save();
     painter->translate(m_inset.width(), -top);
     // Only the lines in the band are drawn, so a text split over pages is not repeated in the
     // PDF's text layer. The band replaces the clip of the view, as QTextDocument::drawContents()
@@ -368,7 +413,10 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
         painter->setClipRect(band);
         context.clip = band;
     }
-    text->documentLayout()->draw(painter, context);
+    if (m_text->sharedGeometry)
+        SharedLayout::draw(*m_text->sharedGeometry, text, painter, context);
+    else
+        text->documentLayout()->draw(painter, context);
     painter->restore();
 }
 

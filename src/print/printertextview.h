@@ -10,6 +10,7 @@
 
 class QTextCharFormat;
 class QTextDocument;
+class SharedLayout;
 
 // The engine's text view: one block of formatted text, laid out in points to the width of the
 // view less twice the horizontal inset. Page variables written as "<name/>" in its text are
@@ -45,6 +46,9 @@ public:
     void fixAttributes() const;
     // Notes that the text as it is now has its fonts mapped already (written so by the engine).
     void setAttributesFixed() const;
+    // The layout the text shares with others of its markup (see SharedLayout); set on a fresh
+    // text, before the first layout.
+    void setSharedLayout(std::shared_ptr<SharedLayout> layout);
 
     // Lays the text out completely for the current frame width and returns the height it uses.
     qreal usedHeight() const;
@@ -87,6 +91,8 @@ private:
     PrinterTextView(const QRectF &frame, std::shared_ptr<Text> text);
 
     void layoutText() const;
+    // Laid out by the document's own layout, for what only that knows (page breaks, bands).
+    void layoutTextByQt() const;
     // The text, copied first when other views share it.
     QTextDocument *ownText() const;
     // Whether the text holds a "<" at all: no placeholder can be in it otherwise.
