@@ -12,6 +12,8 @@
 #include "print/printerdocument.h"
 #include "print/printeritem.h"
 #include "print/printertextview.h"
+#include "statement/vatfigures.h"
+#include "statementfixture.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -199,62 +201,6 @@ double qtPrint(int rows)
     return timer.ms();
 }
 
-// Entry blocks of a period statement: a three-row table per entry, as the statement writes it.
-QString entryHtml(int number)
-{
-    const double gross = double((number * 4813) % 250000) / 100.0 + 1.0;
-    const QString light = QStringLiteral(" style=\"font-family: 'HelveticaNeue-Light';\"");
-    auto amount = [](double value) {
-        return kGerman.toString(value, 'f', 2);
-    };
-    return QStringLiteral(
-               "<table border=\"0\" cellpadding=\"1\" cellspacing=\"0\" "
-               "style=\"width: 500px; font-size: 7px;\">"
-               "<tr><td valign=\"top\" align=\"right\" style=\"width: 24px\"><strong>%1</strong>"
-               "</td><td valign=\"top\" style=\"width: 4px\"></td>"
-               "<td valign=\"top\" style=\"width: 36px\"><span%2>%3</span></td>"
-               "<td valign=\"top\" style=\"width: 414px\"><strong>%4</strong></td>"
-               "<td valign=\"top\" align=\"right\" style=\"width: 54px\"><strong>%5</strong>"
-               "<br><small>%6</small></td><td valign=\"top\" style=\"width: 6px\"></td>"
-               "<td valign=\"top\" style=\"width: 24px\"><span%2>(19%)</span></td>"
-               "<td valign=\"top\" align=\"right\" style=\"width: 8px\"><strong>-</strong></td>"
-               "</tr><tr><td valign=\"top\" align=\"right\" style=\"width: 24px\"></td>"
-               "<td valign=\"top\" style=\"width: 4px\"></td>"
-               "<td valign=\"top\" style=\"width: 36px\">%7</td>"
-               "<td valign=\"top\" style=\"width: 414px\">Bürobedarf</td>"
-               "<td valign=\"top\" align=\"right\" style=\"width: 94px\">RE-%1</td>"
-               "<td valign=\"top\" style=\"width: 6px\"></td>"
-               "<td valign=\"top\" style=\"width: 16px\"></td>"
-               "<td valign=\"top\" align=\"right\" style=\"width: 8px\"></td></tr>"
-               "<tr><td valign=\"top\" align=\"right\" style=\"width: 24px\"></td>"
-               "<td valign=\"top\" style=\"width: 4px\"></td>"
-               "<td valign=\"top\" style=\"width: 36px\"></td>"
-               "<td valign=\"top\" style=\"width: 414px\"><span%2>Büro und Verwaltung</span></td>"
-               "<td valign=\"top\" align=\"right\" style=\"width: 54px\"><span%2>B-%1</span></td>"
-               "<td valign=\"top\" style=\"width: 6px\"><span%2></span></td>"
-               "<td valign=\"top\" style=\"width: 16px\"></td>"
-               "<td valign=\"top\" align=\"right\" style=\"width: 8px\"></td></tr></table>")
-        .arg(number)
-        .arg(light)
-        .arg(kGerman.toString(QDate(2024, 3, 1).addDays(number % 31), QStringLiteral("dd.MM.yy")))
-        .arg(QString::fromUtf8(kTitles[number % 6]).toHtmlEscaped())
-        .arg(amount(gross))
-        .arg(amount(gross / 1.19))
-        .arg(4930 + number % 7);
-}
-
-// HTML read into the house font when laid out, as the statement turns its blocks into items.
-PrinterItemPtr statementItem(const QString &html)
-{
-    auto item = std::make_shared<PrinterItem>();
-    item->setHtml(html, [](QTextDocument *document) {
-        AttributedString::replaceFontFamily(document, QStringLiteral("Helvetica Neue"));
-    });
-    item->setLeftMargin(40);
-    item->setRightMargin(40);
-    return item;
-}
-
 struct Statement
 {
     double itemsMs = 0;
@@ -262,48 +208,19 @@ struct Statement
     int pages = 0;
 };
 
+// A period statement as the program prints it: the statement makes its blocks, the engine's part
+// is the PDF.
 Statement statement(int entries)
 {
+    const PeriodPrintInput input = StatementFixture::input(entries);
+    const VatFigures figures = VatFigures::compute(*input.period->items());
     CpuTimer timer;
-    PrinterItems items;
-    auto head = statementItem(QStringLiteral(
-        "<h2><span style=\"font-family: 'HelveticaNeue-Medium';\">Muster GmbH</span></h2>"
-        "<h3><small>Steuernummer: 12/345/67890</small></h3><small><span style=\"font-family: "
-        "'HelveticaNeue-Light';\">Datum: 01.04.2024</span></small><br><br><br><br>"
-        "<h3><b>Abrechnung M&auml;rz 2024</b></h3><br><br><br>"));
-    head->setTopMargin(40);
-    head->setBottomMargin(40);
-    items << head;
-    auto heading = statementItem(QStringLiteral("<h4>&Uuml;bersicht aller Posten</h4>"));
-    heading->setVerticalInset(5);
-    heading->setHorizontalInset(3);
-    heading->setPageBreakBefore(true);
-    items << heading;
-    auto rule = statementItem(QStringLiteral("<span style=\"font-family: "
-                                             "'HelveticaNeue-UltraLight';\">") +
-                              QString(84, QLatin1Char('_')) + QStringLiteral("</span>"));
-    rule->setTopMargin(-20);
-    rule->setBottomMargin(20);
-    rule->setVerticalInset(3);
-    items << rule;
-    for (int n = 1; n <= entries; ++n) {
-        auto entry = statementItem(entryHtml(n));
-        entry->setBottomMargin(-6);
-        entry->setVerticalInset(3);
-        if (n % 2 == 0)
-            entry->setBackgroundColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f));
-        items << entry;
-    }
+    const PrinterItems items = StatementDocument::items(input, figures);
     Statement result;
     result.itemsMs = timer.ms();
 
     timer.restart();
-    PrinterDocument document(items);
-    document.setTopMargin(40);
-    document.setBottomMargin(60);
-    document.setFooterView(footer(QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  "
-                                                 "Abrechnung  |  Muster GmbH  |  März 2024")));
-    const QByteArray pdf = document.PDFDocument();
+    const QByteArray pdf = StatementFixture::enginePdf(items, input);
     result.pdfMs = timer.ms();
     result.pages = pageCount(pdf);
     return result;
@@ -366,6 +283,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // As the program does: the statement writes its dates in the user's German.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QLoggingCategory::setFilterRules(QStringLiteral("kolvar.print.debug=false"));
     const QStringList args = app.arguments();
     auto option = [&args](const char *name, int fallback) {

@@ -5,20 +5,13 @@
 // Prints "name: value" lines; each time is the median of five runs of processor time, each run
 // after touching 256 MB so that none starts from a warm cache.
 
-#include "model/item.h"
-#include "model/recordkeys.h"
-#include "model/thelist.h"
-#include "print/printerdocument.h"
-#include "print/printertextview.h"
-#include "statement/amounttext.h"
-#include "statement/statementdocument.h"
 #include "statement/vatfigures.h"
+#include "statementfixture.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QPdfDocument>
-#include <QTextCursor>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,47 +60,6 @@ double median(const std::function<void()> &run)
     });
 }
 
-QList<ItemPtr> makeEntries(int count)
-{
-    static const char *titles[] = {"Büromaterial", "Miete Büro", "Honorar Projekt",
-                                   "Telefon",      "Porto",      "Fahrtkosten"};
-    QList<ItemPtr> items;
-    items.reserve(count);
-    for (int n = 0; n < count; ++n) {
-        auto item = std::make_shared<Item>();
-        const int kind = n % 5 == 0 ? 0 : (n % 2 ? 1 : 2);
-        const bool taxed = n % 6 != 0;
-        const int tag = taxed ? 1 + n % 5 : 0;
-        const bool unpaid = n % 7 == 0;
-        const double gross = double((n * 7919) % 250000) / 100.0 + 1.0;
-        const double vat = tag == 1 ? gross * 19 / 119 : tag == 2 ? gross * 7 / 107 : 0;
-        const double sign = kind == 1 ? -1 : 1;
-        auto set = [&](const QString &key, double value) {
-            item->setValue(key, Value::fromFloat(float(value)));
-        };
-        item->setValue(ItemKey::kind, Value::fromInt(kind));
-        item->setValue(ItemKey::taxBool, Value::fromBool(taxed));
-        item->setValue(ItemKey::taxTag, Value::fromInt(tag));
-        item->setValue(ItemKey::unpaidBool, Value::fromBool(unpaid));
-        item->setValue(ItemKey::title, Value::text(QString::fromUtf8(titles[n % 6]) +
-                                                   QLatin1Char(' ') + QString::number(n)));
-        item->setValue(ItemKey::misc1, Value::text(QString::number(n)));
-        item->setValue(ItemKey::date,
-                       Value::date(QDateTime(QDate(2015, 1, 1).addDays(n % 365), QTime(9, 0))));
-        set(ItemKey::taxPerecent, tag == 1 ? 19 : tag == 2 ? 7 : 0);
-        set(ItemKey::finalAmount, sign * gross);
-        set(ItemKey::finalAmountWithout, sign * (gross - vat));
-        set(ItemKey::taxFeeGet, kind == 1 ? vat : 0);
-        set(ItemKey::taxFeePay, kind == 1 ? 0 : vat);
-        set(ItemKey::incomeWith, kind == 1 ? 0 : gross);
-        set(ItemKey::incomeWithout, kind == 1 ? 0 : gross - vat);
-        set(ItemKey::expenseWith, kind == 1 ? -gross : 0);
-        set(ItemKey::openWith, unpaid ? sign * gross : 0);
-        set(ItemKey::openWithout, unpaid ? sign * (gross - vat) : 0);
-        items << item;
-    }
-    return items;
-}
 
 // The seven values the figures read, extracted beforehand.
 struct Plain
@@ -166,8 +118,8 @@ int main(int argc, char *argv[])
     QLoggingCategory::setFilterRules(QStringLiteral("kolvar.print.debug=false"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
-    const QList<ItemPtr> period = makeEntries(10000);
-    const QList<ItemPtr> year = makeEntries(100000);
+    const QList<ItemPtr> period = StatementFixture::makeEntries(10000);
+    const QList<ItemPtr> year = StatementFixture::makeEntries(100000);
     volatile double sink = 0;
 
     const double figures10k =
@@ -191,18 +143,8 @@ int main(int argc, char *argv[])
     print("figures_vs_plain_loop", figures100k / plain100k, 1);
     print("figures_growth_10k_to_100k", figures100k / figures10k, 2);
 
-    auto statementPeriod = std::make_shared<Thelist>();
-    statementPeriod->setValue(ThelistKey::title, Value::text(QStringLiteral("März")));
-    statementPeriod->setItems(makeList<Item>(makeEntries(1000)));
-    PeriodPrintInput input;
-    input.period = statementPeriod;
-    input.yearLabel = QStringLiteral("2015");
-    input.company = QStringLiteral("Muster GmbH");
-    input.taxId = QStringLiteral("12/345/67890");
-    input.currencyText = AmountText::currencyText(true, QStringLiteral("€"));
-    input.rateTexts = {QStringLiteral("19,00 %"), QStringLiteral("7,00 %"), QString()};
-    input.today = QDate(2015, 4, 2);
-    const VatFigures figures = VatFigures::compute(*statementPeriod->items());
+    const PeriodPrintInput input = StatementFixture::input(1000);
+    const VatFigures figures = VatFigures::compute(*input.period->items());
 
     QByteArray pdf;
     const double statementMs = median([&] { pdf = StatementDocument::pdf(input, figures); });
@@ -210,13 +152,7 @@ int main(int argc, char *argv[])
         // The blocks are made outside the engine's time.
         PrinterItems items = StatementDocument::items(input, figures);
         const double start = cpuMs();
-        PrinterDocument document(items);
-        document.setTopMargin(40);
-        document.setBottomMargin(60);
-        auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
-        QTextCursor(footer->textStorage()).insertText(StatementDocument::footerText(input));
-        document.setFooterView(footer);
-        sink = double(document.PDFDocument().size());
+        sink = double(StatementFixture::enginePdf(items, input).size());
         return cpuMs() - start;
     });
     print("statement_pdf_1k_ms", statementMs);
