@@ -53,6 +53,7 @@ private Q_SLOTS:
     void filter_data();
     void filter();
     void filterOverManyEntries();
+    void recordsOfDifferentLayouts();
     void chartFigures_data();
     void chartFigures();
     void reportItems_data();
@@ -179,6 +180,54 @@ void TestCustomReport::filterOverManyEntries()
     }
     QVERIFY(expected.size() > 100);
     QCOMPARE(titles(CustomReport::apply(filter, listed)), expected);
+}
+
+// Records whose keys lie in another order, or that lack some, among records made with every
+// key: each value is read from its own record's key, never from where another record held it.
+void TestCustomReport::recordsOfDifferentLayouts()
+{
+    QList<ItemPtr> listed;
+    for (int i = 19; i >= 0; --i) {
+        const QString account = i % 2 ? QStringLiteral("Bank") : QStringLiteral("Kasse");
+        const QString comment = i % 4 == 1 ? QStringLiteral("Miete") : QString();
+        ItemPtr item;
+        if (i % 3 == 0) {
+            item = booked(QString::number(i), day(2016, 3, 1 + i), i, account, {}, comment);
+        } else {
+            item = std::make_shared<Item>(Record::Empty{});
+            if (i % 3 == 1) { // the keys in reverse
+                item->setValue(ItemKey::comment, Value::text(comment));
+                item->setValue(ItemKey::account, Value::text(account));
+                item->setValue(ItemKey::finalAmountWith, Value::fromFloat(float(i)));
+                item->setValue(ItemKey::date, Value::date(day(2016, 3, 1 + i)));
+            } else { // no account and no comment; the amount where others hold the date
+                item->setValue(ItemKey::date, Value::date(day(2016, 3, 1 + i)));
+                item->setValue(ItemKey::finalAmountWith, Value::fromFloat(float(i)));
+            }
+            item->setValue(ItemKey::title, Value::text(QString::number(i)));
+        }
+        listed << item;
+    }
+    listed.insert(7, ItemPtr());
+
+    const QList<ItemPtr> gathered = CustomReport::gather(
+        {year(QStringLiteral("2016"), {period(QStringLiteral("März"), listed)})});
+    QStringList byDate;
+    for (int i = 0; i < 20; ++i)
+        byDate << QString::number(i);
+    QCOMPARE(titles(gathered), byDate);
+
+    CustomReport::Filter filter;
+    filter.begin = QDate(2016, 3, 3);
+    filter.end = QDate(2016, 3, 18);
+    filter.filterAccount = true;
+    filter.account = QStringLiteral("bank");
+    filter.filterCustom = true;
+    filter.searchString = QStringLiteral("miete");
+    const QList<ItemPtr> found = CustomReport::apply(filter, gathered);
+    QCOMPARE(titles(found), QStringList({"9", "13"}));
+    QCOMPARE(CustomReport::totals(found).finalAmountWith, 22.0);
+    QCOMPARE(CustomReport::totals(gathered).finalAmountWith, 190.0);
 }
 
 void TestCustomReport::chartFigures_data()
