@@ -23,7 +23,6 @@
 #include <vector>
 
 namespace CustomReport {
-
 namespace {
 
 const QString withItemsKey = QStringLiteral("prefsPrintCustomReportsWithItems");
@@ -41,6 +40,7 @@ public:
 
     const Value *find(const Properties &p)
     {
+        ++m_lookups;
         if (m_index < p.size() && p.keyIdAt(m_index) == m_id)
             return &p.valueAt(m_index);
         const Value *value = p.find(m_id);
@@ -54,39 +54,47 @@ public:
         return m_index < p.size() ? &p.valueAt(m_index) : nullptr;
     }
 
+    qsizetype lookups() const { return m_lookups; }
+
 private:
     const Properties::KeyId m_id;
     qsizetype m_index = 0;
+    qsizetype m_lookups = 0;
 };
 
-// Goes through records in the order given, asking for each one's memory some records ahead in
-// two steps: the record, and once that has come, the entries where the readers expect their
-// keys. Over a long list scattered in memory the misses then overlap instead of following one
-// another, each waiting for the last.
-template<typename Readers, typename Visit>
-void visitAhead(const ItemPtr *items, qsizetype count, const Readers &readers, Visit &&visit)
+// Goes through `count` records, the n-th of them `recordAt(n)` (or null), asking for each
+// one's memory some records ahead in two steps: the record, and once that has come, the
+// entries where the readers expect their keys. Over a long list scattered in memory the misses
+// then overlap instead of following one another, each waiting for the last.
+template<typename RecordAt, typename Readers, typename Visit>
+void visitAhead(qsizetype count, RecordAt &&recordAt, const Readers &readers, Visit &&visit)
 {
     constexpr qsizetype recordsAhead = 16;
     constexpr qsizetype entriesAhead = 8;
-    for (qsizetype i = 0; i < count; ++i) {
-        if (i + recordsAhead < count) {
-            if (const Item *ahead = items[i + recordsAhead].get()) {
-                // The dictionary's fields may straddle two lines of the record.
-                const char *fields = reinterpret_cast<const char *>(&ahead->properties());
-                __builtin_prefetch(fields);
-                __builtin_prefetch(fields + sizeof(Properties) - 1);
+    for (qsizetype n = 0; n < count; ++n) {
+        if (n + recordsAhead < count) {
+            if (const Item *ahead = recordAt(n + recordsAhead)) {
+                // The line holding where the entries lie and how many there are, which
+                // follow the list's header pointer (one line: the record is 16-byte aligned).
+                __builtin_prefetch(reinterpret_cast<const char *>(&ahead->properties())
+                                   + sizeof(void *));
             }
         }
-        if (i + entriesAhead < count) {
-            if (const Item *ahead = items[i + entriesAhead].get()) {
+        if (n + entriesAhead < count) {
+            if (const Item *ahead = recordAt(n + entriesAhead)) {
+                // Only keys that at least a quarter of the records so far were asked for: a
+                // comment that only the entries of the wanted account reach is not worth a
+                // line in every record.
                 for (const KeyReader *reader : readers) {
+                    if (reader->lookups() * 4 < n)
+                        continue;
                     if (const void *entry = reader->expected(ahead->properties()))
                         __builtin_prefetch(entry);
                 }
             }
         }
-        if (const Item *item = items[i].get())
-            visit(i, *item);
+        if (const Item *item = recordAt(n))
+            visit(n, *item);
     }
 }
 
@@ -285,39 +293,40 @@ QString medium(const QDate &date, const QLocale &locale)
 
 QList<ItemPtr> gather(const QList<YearPtr> &years)
 {
+    // The entries hold their records through one owner that keeps every period's list as it was
+    // (a copy sharing the list's storage), so a record stays alive however its period changes
+    // later. Taking and dropping ten years of entries then writes one count instead of one in
+    // every record, each a cache miss once the records outgrow the cache.
+    auto owner = std::make_shared<std::vector<QList<ItemPtr>>>();
     qsizetype total = 0;
     for (const YearPtr &year : years) {
         if (!year || !year->thelists())
             continue;
         for (const ThelistPtr &period : *year->thelists()) {
-            if (period && period->items())
-                total += period->items()->size();
+            if (period && period->items()) {
+                owner->push_back(*period->items());
+                total += owner->back().size();
+            }
         }
     }
     QList<ItemPtr> all;
     all.reserve(total);
     KeyReader date(ItemKey::date);
     const std::array<const KeyReader *, 1> readers = {&date};
-    // Each period by date, keys read once per entry; the entries are taken (each one's count
-    // written) only once sorted, when the period's records are still in the cache.
     std::vector<std::pair<double, qsizetype>> keyed;
-    for (const YearPtr &year : years) {
-        if (!year || !year->thelists())
-            continue;
-        for (const ThelistPtr &period : *year->thelists()) {
-            if (!period || !period->items())
-                continue;
-            const QList<ItemPtr> &items = *period->items();
-            keyed.clear();
-            visitAhead(items.constData(), items.size(), readers,
-                       [&](qsizetype i, const Item &item) {
-                           keyed.emplace_back(sortKey(asDate(date.find(item.properties()))), i);
-                       });
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-            for (const auto &entry : keyed)
-                all.append(items.at(entry.second));
-        }
+    for (const QList<ItemPtr> &items : std::as_const(*owner)) {
+        // Each period by date, keys read once per entry.
+        keyed.clear();
+        visitAhead(
+            items.size(), [&items](qsizetype n) { return items.at(n).get(); }, readers,
+            [&](qsizetype i, const Item &item) {
+                keyed.emplace_back(sortKey(asDate(date.find(item.properties()))), i);
+            });
+        const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(keyed.cbegin(), keyed.cend(), earlier))
+            std::stable_sort(keyed.begin(), keyed.end(), earlier);
+        for (const auto &entry : keyed)
+            all.append(ItemPtr(owner, items.at(entry.second).get()));
     }
     return all;
 }
@@ -369,11 +378,12 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
     if (!filter.begin.isValid() || !filter.end.isValid() || filter.begin > filter.end)
         return out;
     Matcher matcher(filter);
-    visitAhead(entries.constData(), entries.size(), matcher.readers(),
-               [&](qsizetype i, const Item &item) {
-                   if (matcher.accepts(item))
-                       out.append(entries.at(i));
-               });
+    visitAhead(
+        entries.size(), [&entries](qsizetype n) { return entries.at(n).get(); },
+        matcher.readers(), [&](qsizetype i, const Item &item) {
+            if (matcher.accepts(item))
+                out.append(entries.at(i));
+        });
     return out;
 }
 
@@ -407,7 +417,9 @@ Totals totals(const QList<ItemPtr> &entries)
     for (size_t k = 0; k < readers.size(); ++k)
         ahead[k] = &readers[k];
     double sums[8] = {};
-    visitAhead(entries.constData(), entries.size(), ahead, [&](qsizetype, const Item &item) {
+    visitAhead(
+        entries.size(), [&entries](qsizetype n) { return entries.at(n).get(); }, ahead,
+        [&](qsizetype, const Item &item) {
         const Properties &p = item.properties();
         for (size_t k = 0; k < readers.size(); ++k) {
             if (const Value *value = readers[k].find(p))

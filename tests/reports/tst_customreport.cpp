@@ -50,6 +50,7 @@ class TestCustomReport : public QObject
 private Q_SLOTS:
     void initTestCase();
     void gatherKeepsYearRuns();
+    void gatheredEntriesOutliveTheirPeriods();
     void filter_data();
     void filter();
     void filterOverManyEntries();
@@ -86,6 +87,23 @@ void TestCustomReport::gatherKeepsYearRuns()
     QCOMPARE(titles(all), QStringList({"b", "c", "a", "x"}));
     QCOMPARE(CustomReport::earliestDate(all), QDate(2015, 2, 1));
     QCOMPARE(CustomReport::earliestDate({}), QDate());
+}
+
+// The reports window keeps the gathered entries while the books change: a record taken out of
+// its period, in place, and a year let go stay readable until the entries are dropped.
+void TestCustomReport::gatheredEntriesOutliveTheirPeriods()
+{
+    YearPtr y2016 = year(QStringLiteral("2016"),
+                         {period(QStringLiteral("Q1"), {entry("b", day(2016, 1, 3), 1),
+                                                        entry("a", day(2016, 1, 2), 1)})});
+    const std::weak_ptr<Item> first = y2016->thelists()->at(0)->items()->at(0);
+    QList<ItemPtr> gathered = CustomReport::gather({y2016});
+    y2016->thelists()->at(0)->items()->clear();
+    y2016.reset();
+    QVERIFY(!first.expired());
+    QCOMPARE(titles(gathered), QStringList({"a", "b"}));
+    gathered.clear();
+    QVERIFY(first.expired());
 }
 
 void TestCustomReport::filter_data()
