@@ -74,8 +74,8 @@ void visitAhead(qsizetype count, RecordAt &&recordAt, const Readers &readers, Vi
     for (qsizetype n = 0; n < count; ++n) {
         if (n + recordsAhead < count) {
             if (const Item *ahead = recordAt(n + recordsAhead)) {
-                // The line holding where the entries lie and how many there are, which
-                // follow the list's header pointer (one line: the record is 16-byte aligned).
+                // Where the entries lie and how many there are: the 16 bytes after the list's
+                // header pointer, at a 16-byte boundary of the record and so in one line.
                 __builtin_prefetch(reinterpret_cast<const char *>(&ahead->properties())
                                    + sizeof(void *));
             }
@@ -420,12 +420,12 @@ Totals totals(const QList<ItemPtr> &entries)
     visitAhead(
         entries.size(), [&entries](qsizetype n) { return entries.at(n).get(); }, ahead,
         [&](qsizetype, const Item &item) {
-        const Properties &p = item.properties();
-        for (size_t k = 0; k < readers.size(); ++k) {
-            if (const Value *value = readers[k].find(p))
-                sums[k] += value->floatValue();
-        }
-    });
+            const Properties &p = item.properties();
+            for (size_t k = 0; k < readers.size(); ++k) {
+                if (const Value *value = readers[k].find(p))
+                    sums[k] += value->floatValue();
+            }
+        });
     Totals t;
     t.count = entries.size();
     t.openWith = sums[0];
