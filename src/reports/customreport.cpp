@@ -17,30 +17,108 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <vector>
 
 namespace CustomReport {
-
 namespace {
 
 const QString withItemsKey = QStringLiteral("prefsPrintCustomReportsWithItems");
 
+// Reads one key from record after record. Records of one class mostly hold their keys in the
+// same order, so where the key stood in the last record is where to look first in the next: one
+// entry read instead of the dictionary's index, whose blocks each cost a cache miss once a long
+// list of records no longer fits the cache.
+class KeyReader
+{
+public:
+    explicit KeyReader(const QString &key)
+        : m_id(Properties::internKey(key))
+    {}
+
+    const Value *find(const Properties &p)
+    {
+        ++m_lookups;
+        if (m_index < p.size() && p.keyIdAt(m_index) == m_id)
+            return &p.valueAt(m_index);
+        const Value *value = p.find(m_id);
+        if (value) // the entries lie side by side, each the size of a value
+            m_index = value - &p.valueAt(0);
+        return value;
+    }
+    // The entry where the key is expected in a record, to be asked for ahead.
+    const void *expected(const Properties &p) const
+    {
+        return m_index < p.size() ? &p.valueAt(m_index) : nullptr;
+    }
+
+    qsizetype lookups() const { return m_lookups; }
+
+private:
+    const Properties::KeyId m_id;
+    qsizetype m_index = 0;
+    qsizetype m_lookups = 0;
+};
+
+// Goes through `count` records, the n-th of them `recordAt(n)` (or null), asking for each
+// one's memory some records ahead in two steps: the record, and once that has come, the
+// entries where the readers expect their keys. Over a long list scattered in memory the misses
+// then overlap instead of following one another, each waiting for the last.
+template<typename RecordAt, typename Readers, typename Visit>
+void visitAhead(qsizetype count, RecordAt &&recordAt, const Readers &readers, Visit &&visit)
+{
+    constexpr qsizetype recordsAhead = 16;
+    constexpr qsizetype entriesAhead = 8;
+    for (qsizetype n = 0; n < count; ++n) {
+        if (n + recordsAhead < count) {
+            if (const Item *ahead = recordAt(n + recordsAhead)) {
+                // Where the entries lie and how many there are: the 16 bytes after the list's
+                // header pointer, at a 16-byte boundary of the record and so in one line.
+                __builtin_prefetch(reinterpret_cast<const char *>(&ahead->properties())
+                                   + sizeof(void *));
+            }
+        }
+        if (n + entriesAhead < count) {
+            if (const Item *ahead = recordAt(n + entriesAhead)) {
+                // Only keys that at least a quarter of the records so far were asked for: a
+                // comment that only the entries of the wanted account reach is not worth a
+                // line in every record.
+                for (const KeyReader *reader : readers) {
+                    if (reader->lookups() * 4 < n)
+                        continue;
+                    if (const void *entry = reader->expected(ahead->properties()))
+                        __builtin_prefetch(entry);
+                }
+            }
+        }
+        if (const Item *item = recordAt(n))
+            visit(n, *item);
+    }
+}
+
+const Value *asDate(const Value *value)
+{
+    return value && value->kind() == Value::Kind::Date ? value : nullptr;
+}
+
 const Value *dateValue(const Item &item)
 {
     static const Properties::KeyId key = Properties::internKey(ItemKey::date);
-    const Value *date = item.properties().find(key);
-    return date && date->kind() == Value::Kind::Date ? date : nullptr;
+    return asDate(item.properties().find(key));
+}
+
+double sortKey(const Value *date)
+{
+    return date ? date->secondsSinceReferenceDate() : -std::numeric_limits<double>::infinity();
 }
 
 // Straight from the stored seconds: going through a local date and time for every entry of
 // ten years costs more than the rest of the sort.
 double sortKey(const ItemPtr &item)
 {
-    const Value *date = item ? dateValue(*item) : nullptr;
-    return date ? date->secondsSinceReferenceDate() : -std::numeric_limits<double>::infinity();
+    return sortKey(item ? dateValue(*item) : nullptr);
 }
 
 // The stored seconds as the milliseconds of the moment, rounded as a date value reads them.
@@ -95,6 +173,40 @@ private:
     QHash<size_t, QList<std::pair<QString, bool>>> m_buckets;
 };
 
+// Verdicts on texts kept by the box that holds the text: the equal texts of a database mostly
+// share one box (an archive reads each text once, a copied value keeps its box), so most
+// records are judged by the box's address without reading their characters, two more misses
+// each. Boxes are never changed, and every record judged stays alive while the verdicts do.
+class BoxVerdicts
+{
+public:
+    template<typename Judge> bool verdict(const Value *value, Judge &&judge)
+    {
+        const void *box = value ? value->payloadIdentity() : nullptr;
+        if (!box)
+            return judge(value ? value->textView() : QStringView());
+        if (box == m_lastBox)
+            return m_lastVerdict;
+        bool verdict;
+        if (const auto known = m_known.constFind(box); known != m_known.constEnd()) {
+            verdict = *known;
+        } else {
+            verdict = judge(value->textView());
+            // Texts of their own in every record are not worth keeping.
+            if (m_known.size() < 4096)
+                m_known.insert(box, verdict);
+        }
+        m_lastBox = box;
+        m_lastVerdict = verdict;
+        return verdict;
+    }
+
+private:
+    QHash<const void *, bool> m_known;
+    const void *m_lastBox = nullptr;
+    bool m_lastVerdict = false;
+};
+
 // A filter with its values folded once and its range in milliseconds. Texts in plain ASCII, the
 // common case, are compared in place without folding a copy.
 class Matcher
@@ -106,34 +218,48 @@ public:
         , m_search(filter.filterCustom ? folded(filter.searchString) : QString())
         , m_from(QDateTime(filter.begin, QTime(0, 0)).toMSecsSinceEpoch())
         , m_to(QDateTime(filter.end, QTime(23, 59, 59, 999)).toMSecsSinceEpoch())
-    {}
+    {
+        m_used.push_back(&m_date);
+        if (!m_account.isEmpty())
+            m_used.push_back(&m_accountReader);
+        if (!m_category.isEmpty())
+            m_used.push_back(&m_categoryReader);
+        if (!m_search.isEmpty())
+            m_used.push_back(&m_commentReader);
+    }
+
+    // The readers of the keys this filter looks at, to ask for their entries ahead.
+    const std::vector<const KeyReader *> &readers() const { return m_used; }
 
     bool accepts(const Item &item)
     {
-        const Value *date = dateValue(item);
+        const Properties &p = item.properties();
+        const Value *date = asDate(m_date.find(p));
         if (!date)
             return false;
         // Whole days in local time: the end day's last second is still in.
         const qint64 at = msecsOf(*date);
         if (at < m_from || at > m_to)
             return false;
-        const Properties &p = item.properties();
-        if (!m_account.isEmpty() && !m_accounts.matches(text(p, m_accountKey)))
+        if (!m_account.isEmpty()
+            && !m_accountVerdicts.verdict(m_accountReader.find(p), [this](QStringView title) {
+                   return m_accounts.matches(title);
+               }))
             return false;
-        if (!m_category.isEmpty() && !m_categories.matches(text(p, m_categoryKey)))
+        if (!m_category.isEmpty()
+            && !m_categoryVerdicts.verdict(m_categoryReader.find(p), [this](QStringView title) {
+                   return m_categories.matches(title);
+               }))
             return false;
-        if (!m_search.isEmpty() && !contains(text(p, m_commentKey)))
+        if (!m_search.isEmpty()
+            && !m_commentVerdicts.verdict(m_commentReader.find(p), [this](QStringView comment) {
+                   return contains(comment);
+               }))
             return false;
         return true;
     }
 
 private:
-    static QStringView text(const Properties &p, Properties::KeyId key)
-    {
-        const Value *value = p.find(key);
-        return value ? value->textView() : QStringView();
-    }
-
     bool contains(QStringView comment) const
     {
         if (isAscii(comment))
@@ -146,11 +272,16 @@ private:
     const QString m_search;
     const qint64 m_from;
     const qint64 m_to;
-    const Properties::KeyId m_accountKey = Properties::internKey(ItemKey::account);
-    const Properties::KeyId m_categoryKey = Properties::internKey(ItemKey::group);
-    const Properties::KeyId m_commentKey = Properties::internKey(ItemKey::comment);
+    KeyReader m_date{ItemKey::date};
+    KeyReader m_accountReader{ItemKey::account};
+    KeyReader m_categoryReader{ItemKey::group};
+    KeyReader m_commentReader{ItemKey::comment};
+    std::vector<const KeyReader *> m_used;
     TitleVerdicts m_accounts{m_account};
     TitleVerdicts m_categories{m_category};
+    BoxVerdicts m_accountVerdicts;
+    BoxVerdicts m_categoryVerdicts;
+    BoxVerdicts m_commentVerdicts;
 };
 
 QString medium(const QDate &date, const QLocale &locale)
@@ -162,25 +293,40 @@ QString medium(const QDate &date, const QLocale &locale)
 
 QList<ItemPtr> gather(const QList<YearPtr> &years)
 {
-    QList<ItemPtr> all;
-    QList<std::pair<double, ItemPtr>> keyed;
+    // The entries hold their records through one owner that keeps every period's list as it was
+    // (a copy sharing the list's storage), so a record stays alive however its period changes
+    // later. Taking and dropping ten years of entries then writes one count instead of one in
+    // every record, each a cache miss once the records outgrow the cache.
+    auto owner = std::make_shared<std::vector<QList<ItemPtr>>>();
+    qsizetype total = 0;
     for (const YearPtr &year : years) {
         if (!year || !year->thelists())
             continue;
         for (const ThelistPtr &period : *year->thelists()) {
-            if (!period || !period->items())
-                continue;
-            // Each period by date, keys read once per entry.
-            keyed.clear();
-            for (const ItemPtr &item : *period->items()) {
-                if (item)
-                    keyed.append({sortKey(item), item});
+            if (period && period->items()) {
+                owner->push_back(*period->items());
+                total += owner->back().size();
             }
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return a.first < b.first; });
-            for (auto &entry : keyed)
-                all.append(std::move(entry.second));
         }
+    }
+    QList<ItemPtr> all;
+    all.reserve(total);
+    KeyReader date(ItemKey::date);
+    const std::array<const KeyReader *, 1> readers = {&date};
+    std::vector<std::pair<double, qsizetype>> keyed;
+    for (const QList<ItemPtr> &items : std::as_const(*owner)) {
+        // Each period by date, keys read once per entry.
+        keyed.clear();
+        visitAhead(
+            items.size(), [&items](qsizetype n) { return items.at(n).get(); }, readers,
+            [&](qsizetype i, const Item &item) {
+                keyed.emplace_back(sortKey(asDate(date.find(item.properties()))), i);
+            });
+        const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(keyed.cbegin(), keyed.cend(), earlier))
+            std::stable_sort(keyed.begin(), keyed.end(), earlier);
+        for (const auto &entry : keyed)
+            all.append(ItemPtr(owner, items.at(entry.second).get()));
     }
     return all;
 }
@@ -232,32 +378,12 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries)
     if (!filter.begin.isValid() || !filter.end.isValid() || filter.begin > filter.end)
         return out;
     Matcher matcher(filter);
-    if (entries.size() < 4096) {
-        for (const ItemPtr &item : entries) {
-            if (item && matcher.accepts(*item))
-                out.append(item);
-        }
-        return out;
-    }
-    // The entries come by date, scattered over memory: the records are visited in the order
-    // they lie in memory instead, so that years of them do not miss the cache one by one, and
-    // the verdicts are read back in the order given.
-    std::vector<std::pair<const Item *, qsizetype>> byAddress;
-    byAddress.reserve(size_t(entries.size()));
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (const Item *item = entries.at(i).get())
-            byAddress.emplace_back(item, i);
-    }
-    std::sort(byAddress.begin(), byAddress.end(), [](const auto &a, const auto &b) {
-        return std::less<const Item *>()(a.first, b.first);
-    });
-    std::vector<bool> accepted(size_t(entries.size()), false);
-    for (const auto &[item, index] : byAddress)
-        accepted[size_t(index)] = matcher.accepts(*item);
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        if (accepted[size_t(i)])
-            out.append(entries.at(i));
-    }
+    visitAhead(
+        entries.size(), [&entries](qsizetype n) { return entries.at(n).get(); },
+        matcher.readers(), [&](qsizetype i, const Item &item) {
+            if (matcher.accepts(item))
+                out.append(entries.at(i));
+        });
     return out;
 }
 
@@ -282,26 +408,24 @@ QList<ItemPtr> byDate(const QList<ItemPtr> &entries)
 
 Totals totals(const QList<ItemPtr> &entries)
 {
-    // Keys interned once: the chart adds up every entry of every year.
-    static const Properties::KeyId keys[8] = {
-        Properties::internKey(ItemKey::openWith),
-        Properties::internKey(ItemKey::openWithout),
-        Properties::internKey(ItemKey::finalAmountWith),
-        Properties::internKey(ItemKey::finalAmountWithout),
-        Properties::internKey(ItemKey::incomeWith),
-        Properties::internKey(ItemKey::incomeWithout),
-        Properties::internKey(ItemKey::expenseWith),
-        Properties::internKey(ItemKey::expenseWithout)};
+    std::array<KeyReader, 8> readers = {
+        KeyReader(ItemKey::openWith),        KeyReader(ItemKey::openWithout),
+        KeyReader(ItemKey::finalAmountWith), KeyReader(ItemKey::finalAmountWithout),
+        KeyReader(ItemKey::incomeWith),      KeyReader(ItemKey::incomeWithout),
+        KeyReader(ItemKey::expenseWith),     KeyReader(ItemKey::expenseWithout)};
+    std::array<const KeyReader *, 8> ahead;
+    for (size_t k = 0; k < readers.size(); ++k)
+        ahead[k] = &readers[k];
     double sums[8] = {};
-    for (const ItemPtr &item : entries) {
-        if (!item)
-            continue;
-        const Properties &p = item->properties();
-        for (int k = 0; k < 8; ++k) {
-            if (const Value *value = p.find(keys[k]))
-                sums[k] += value->floatValue();
-        }
-    }
+    visitAhead(
+        entries.size(), [&entries](qsizetype n) { return entries.at(n).get(); }, ahead,
+        [&](qsizetype, const Item &item) {
+            const Properties &p = item.properties();
+            for (size_t k = 0; k < readers.size(); ++k) {
+                if (const Value *value = readers[k].find(p))
+                    sums[k] += value->floatValue();
+            }
+        });
     Totals t;
     t.count = entries.size();
     t.openWith = sums[0];

@@ -50,9 +50,11 @@ class TestCustomReport : public QObject
 private Q_SLOTS:
     void initTestCase();
     void gatherKeepsYearRuns();
+    void gatheredEntriesOutliveTheirPeriods();
     void filter_data();
     void filter();
     void filterOverManyEntries();
+    void recordsOfDifferentLayouts();
     void chartFigures_data();
     void chartFigures();
     void reportItems_data();
@@ -85,6 +87,23 @@ void TestCustomReport::gatherKeepsYearRuns()
     QCOMPARE(titles(all), QStringList({"b", "c", "a", "x"}));
     QCOMPARE(CustomReport::earliestDate(all), QDate(2015, 2, 1));
     QCOMPARE(CustomReport::earliestDate({}), QDate());
+}
+
+// The reports window keeps the gathered entries while the books change: a record taken out of
+// its period, in place, and a year let go stay readable until the entries are dropped.
+void TestCustomReport::gatheredEntriesOutliveTheirPeriods()
+{
+    YearPtr y2016 = year(QStringLiteral("2016"),
+                         {period(QStringLiteral("Q1"), {entry("b", day(2016, 1, 3), 1),
+                                                        entry("a", day(2016, 1, 2), 1)})});
+    const std::weak_ptr<Item> first = y2016->thelists()->at(0)->items()->at(0);
+    QList<ItemPtr> gathered = CustomReport::gather({y2016});
+    y2016->thelists()->at(0)->items()->clear();
+    y2016.reset();
+    QVERIFY(!first.expired());
+    QCOMPARE(titles(gathered), QStringList({"a", "b"}));
+    gathered.clear();
+    QVERIFY(first.expired());
 }
 
 void TestCustomReport::filter_data()
@@ -179,6 +198,54 @@ void TestCustomReport::filterOverManyEntries()
     }
     QVERIFY(expected.size() > 100);
     QCOMPARE(titles(CustomReport::apply(filter, listed)), expected);
+}
+
+// Records whose keys lie in another order, or that lack some, among records made with every
+// key: each value is read from its own record's key, never from where another record held it.
+void TestCustomReport::recordsOfDifferentLayouts()
+{
+    QList<ItemPtr> listed;
+    for (int i = 19; i >= 0; --i) {
+        const QString account = i % 2 ? QStringLiteral("Bank") : QStringLiteral("Kasse");
+        const QString comment = i % 4 == 1 ? QStringLiteral("Miete") : QString();
+        ItemPtr item;
+        if (i % 3 == 0) {
+            item = booked(QString::number(i), day(2016, 3, 1 + i), i, account, {}, comment);
+        } else {
+            item = std::make_shared<Item>(Record::Empty{});
+            if (i % 3 == 1) { // the keys in reverse
+                item->setValue(ItemKey::comment, Value::text(comment));
+                item->setValue(ItemKey::account, Value::text(account));
+                item->setValue(ItemKey::finalAmountWith, Value::fromFloat(float(i)));
+                item->setValue(ItemKey::date, Value::date(day(2016, 3, 1 + i)));
+            } else { // no account and no comment; the amount where others hold the date
+                item->setValue(ItemKey::date, Value::date(day(2016, 3, 1 + i)));
+                item->setValue(ItemKey::finalAmountWith, Value::fromFloat(float(i)));
+            }
+            item->setValue(ItemKey::title, Value::text(QString::number(i)));
+        }
+        listed << item;
+    }
+    listed.insert(7, ItemPtr());
+
+    const QList<ItemPtr> gathered = CustomReport::gather(
+        {year(QStringLiteral("2016"), {period(QStringLiteral("März"), listed)})});
+    QStringList byDate;
+    for (int i = 0; i < 20; ++i)
+        byDate << QString::number(i);
+    QCOMPARE(titles(gathered), byDate);
+
+    CustomReport::Filter filter;
+    filter.begin = QDate(2016, 3, 3);
+    filter.end = QDate(2016, 3, 18);
+    filter.filterAccount = true;
+    filter.account = QStringLiteral("bank");
+    filter.filterCustom = true;
+    filter.searchString = QStringLiteral("miete");
+    const QList<ItemPtr> found = CustomReport::apply(filter, gathered);
+    QCOMPARE(titles(found), QStringList({"9", "13"}));
+    QCOMPARE(CustomReport::totals(found).finalAmountWith, 22.0);
+    QCOMPARE(CustomReport::totals(gathered).finalAmountWith, 190.0);
 }
 
 void TestCustomReport::chartFigures_data()
