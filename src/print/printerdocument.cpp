@@ -3,6 +3,7 @@
 #include "print/pdfunderlay.h"
 #include "print/printertextview.h"
 #include "print/printmetrics.h"
+#include "print/printthread.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -117,11 +118,19 @@ void PrinterDocument::substituteVariables(const QVariantMap &variables)
 
 QByteArray PrinterDocument::PDFDocument()
 {
-    if (!m_layouted)
-        return stream();
-    if (!m_pages.isEmpty())
+    if (m_layouted && !m_pages.isEmpty())
         return draw(m_pages);
-    return drawStreamed();
+    // Streamed pages are laid out and drawn on the print thread, in a heap of their own: in the
+    // caller's, among the many blocks of a long report, every allocation of the layout grew
+    // slower the longer the report. Nothing made there stays behind in this document.
+    // The copies of the header and footer kept for later drawings are the caller's.
+    if (!m_layouted) {
+        m_streamedHeader = pageCopy(m_headerView);
+        m_streamedFooter = pageCopy(m_footerView);
+    }
+    QByteArray bytes;
+    PrintThread::run([this, &bytes] { bytes = m_layouted ? drawStreamed() : stream(); });
+    return bytes;
 }
 
 QByteArray PrinterDocument::draw(const QList<std::shared_ptr<PrinterPage>> &pages)
@@ -136,8 +145,6 @@ QByteArray PrinterDocument::stream()
 {
     m_layouted = true;
     m_streamedItems = m_printerItems;
-    m_streamedHeader = pageCopy(m_headerView);
-    m_streamedFooter = pageCopy(m_footerView);
     if (m_streamedItems.isEmpty())
         return {};
 

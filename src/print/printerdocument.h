@@ -21,7 +21,8 @@
 // released before the next, so memory does not grow with the page count. The views that name
 // the page count (the footer, as a rule) are drawn once it is known, into a second PDF laid
 // under the first. Only where each block stood is kept, to draw the pages again on a later
-// call. pages() stays empty then; call layout() first for the page views.
+// call. pages() stays empty then; call layout() first for the page views. Streamed pages are
+// laid out and drawn on the print thread (see PrintThread) while the caller waits.
 class PrinterDocument
 {
 public:
