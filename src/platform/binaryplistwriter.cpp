@@ -30,29 +30,47 @@ int exponentFor(int width)
 BinaryPlistWriter::BinaryPlistWriter(QIODevice *device)
     : m_device(device)
     , m_buffer(bufferSize)
+    , m_out(m_buffer.data())
+    , m_capacity(bufferSize)
 {
     put("bplist00", 8);
 }
 
 BinaryPlistWriter::BinaryPlistWriter(QByteArray *bytes)
     : m_bytes(bytes)
-    , m_buffer(bufferSize)
+    , m_out(bytes->data())
+    , m_capacity(size_t(bytes->size()))
+    , m_used(size_t(bytes->size()))
 {
     put("bplist00", 8);
 }
 
 BinaryPlistWriter::~BinaryPlistWriter() = default;
 
+void BinaryPlistWriter::makeRoom()
+{
+    if (m_device) {
+        flush();
+        return;
+    }
+    // The array doubles (realloc moves large blocks without copying them); bytes past m_used
+    // are cut off by flush().
+    m_capacity = std::max<size_t>(m_capacity * 2, 64 * 1024);
+    m_bytes->resize(qsizetype(m_capacity));
+    m_out = m_bytes->data();
+}
+
 void BinaryPlistWriter::flush()
 {
+    if (!m_device) {
+        if (m_bytes->size() != qsizetype(m_used))
+            m_bytes->resize(qsizetype(m_used));
+        return;
+    }
     if (m_used == 0)
         return;
-    if (!m_failed) {
-        if (m_bytes)
-            m_bytes->append(m_buffer.data(), qsizetype(m_used));
-        else if (m_device->write(m_buffer.data(), qint64(m_used)) != qint64(m_used))
-            m_failed = true;
-    }
+    if (!m_failed && m_device->write(m_buffer.data(), qint64(m_used)) != qint64(m_used))
+        m_failed = true;
     m_used = 0;
 }
 
@@ -60,10 +78,10 @@ void BinaryPlistWriter::put(const char *bytes, size_t size)
 {
     m_position += size;
     while (size > 0) {
-        if (m_used == bufferSize)
-            flush();
-        const size_t n = std::min(size, bufferSize - m_used);
-        std::memcpy(m_buffer.data() + m_used, bytes, n);
+        if (m_used == m_capacity)
+            makeRoom();
+        const size_t n = std::min(size, m_capacity - m_used);
+        std::memcpy(m_out + m_used, bytes, n);
         m_used += n;
         bytes += n;
         size -= n;
@@ -96,9 +114,9 @@ void BinaryPlistWriter::putLengthMarker(quint8 type, quint64 count)
 void BinaryPlistWriter::putRefs(std::span<const Ref> refs)
 {
     for (const Ref ref : refs) {
-        if (bufferSize - m_used < refWidth)
-            flush();
-        qToBigEndian<quint32>(ref, m_buffer.data() + m_used);
+        if (m_capacity - m_used < refWidth)
+            makeRoom();
+        qToBigEndian<quint32>(ref, m_out + m_used);
         m_used += refWidth;
     }
     m_position += refs.size() * refWidth;
@@ -114,7 +132,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(const QString &text)
     return ref;
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addUniqueString(const QString &text)
+BinaryPlistWriter::Ref BinaryPlistWriter::addUniqueString(QStringView text)
 {
     const Ref ref = begin();
     const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());

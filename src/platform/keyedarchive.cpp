@@ -176,7 +176,7 @@ public:
         addField(key, propertiesUid(properties));
     }
 
-    void encodeObjects(const QString &key, const QList<CodingPtr> *objects) override
+    void encodeObjects(const QString &key, const std::vector<const Coding *> *objects) override
     {
         if (!objects) {
             addField(key, 0);
@@ -184,7 +184,7 @@ public:
         }
         const quint64 uid = newUid();
         Scratch<Ref> elements(m_elementPool, m_elementDepth);
-        for (const CodingPtr &object : *objects)
+        for (const Coding *object : *objects)
             elements->push_back(m_plist.addUid(objectUid(object)));
         finishContainer(uid, *elements, m_mutableArray);
         addField(key, uid);
@@ -265,11 +265,11 @@ private:
         m_objects[uid] = m_plist.addDictionary(std::span(fieldKeys, n), std::span(fieldValues, n));
     }
 
-    quint64 objectUid(const CodingPtr &object)
+    quint64 objectUid(const Coding *object)
     {
         if (!object)
             return 0;
-        const quint64 objectKey = quint64(quintptr(object.get()));
+        const quint64 objectKey = quint64(quintptr(object));
         if (const quint64 *found = m_objectUids.find(objectKey))
             return *found;
         const quint64 uid = newUid();
@@ -314,9 +314,30 @@ private:
         return uid;
     }
 
+    // A text from anywhere: copied into the table when it is new. The hash is taken once for
+    // both the lookup and the insertion.
     quint64 textUid(const QString &text)
     {
-        return uniqueUid(m_textUids, text, [&] { return m_plist.addUniqueString(text); });
+        const quint64 hash = TextMap::hashOf(text);
+        if (const quint64 *found = m_textUids.find(text, hash))
+            return *found;
+        const quint64 uid = newUid();
+        m_objects[uid] = m_plist.addUniqueString(text);
+        m_textUids.insert(text, hash, uid, false);
+        return uid;
+    }
+
+    // A text held by a record of the tree being written, which outlives the archive: the table
+    // keeps its address, without touching its reference count.
+    quint64 livingTextUid(QStringView text)
+    {
+        const quint64 hash = TextMap::hashOf(text);
+        if (const quint64 *found = m_textUids.find(text, hash))
+            return *found;
+        const quint64 uid = newUid();
+        m_objects[uid] = m_plist.addUniqueString(text);
+        m_textUids.insert(text, hash, uid);
+        return uid;
     }
 
     static const quint64 *foundUid(const FlatMap &table, quint64 key) { return table.find(key); }
@@ -356,15 +377,17 @@ private:
                     m_emptyTextUid = textUid(QString());
                 return m_emptyTextUid;
             }
-            // A box no other value holds is met only here: no need to remember it.
-            if (!lives || !value.isPayloadShared())
+            if (!lives)
                 return textUid(value.toString());
+            // A box no other value holds is met only here: no need to remember it.
+            if (!value.isPayloadShared())
+                return livingTextUid(value.textView());
             // Texts copied from one another share a box: one object, as the archiver of
             // Foundation makes one object per string instance.
             const quint64 boxKey = quint64(quintptr(box));
             if (const quint64 *found = m_boxUids.find(boxKey))
                 return *found;
-            const quint64 uid = textUid(value.toString());
+            const quint64 uid = livingTextUid(value.textView());
             m_boxUids.insert(boxKey, uid);
             return uid;
         }
@@ -490,7 +513,7 @@ private:
         case ArchiveNode::Type::Value:
             return valueUid(node.value());
         case ArchiveNode::Type::Object:
-            return objectUid(node.object());
+            return objectUid(node.object().get());
         case ArchiveNode::Type::Array: {
             const quint64 uid = newUid();
             std::vector<Ref> elements;
@@ -532,7 +555,7 @@ private:
     FlatMap m_objectUids;
     QHash<QString, quint64> m_classUids;
     FlatMap m_literalClassUids;
-    QHash<QString, quint64> m_textUids;
+    TextMap m_textUids;
     FlatMap m_boxUids;
     QHash<QString, quint64> m_imageUids;
     FlatMap m_dateUids;
