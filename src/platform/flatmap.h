@@ -31,6 +31,9 @@ public:
         }
     }
 
+    // Starts fetching the slot of a key into the cache, for a find a little later.
+    void prefetch(quint64 key) const { __builtin_prefetch(&m_slots[hash(key) & (m_slots.size() - 1)]); }
+
     void insert(quint64 key, quint64 value)
     {
         if (key == emptyKey) {

@@ -184,8 +184,10 @@ public:
         }
         const quint64 uid = newUid();
         Scratch<Ref> elements(m_elementPool, m_elementDepth);
-        for (const Coding *object : *objects)
-            elements->push_back(m_plist.addUid(objectUid(object)));
+        for (size_t i = 0; i < objects->size(); ++i) {
+            prefetchAhead(*objects, i);
+            elements->push_back(m_plist.addUid(objectUid((*objects)[i])));
+        }
         finishContainer(uid, *elements, m_mutableArray);
         addField(key, uid);
     }
@@ -263,6 +265,55 @@ private:
         fieldKeys[n] = m_classKey;
         fieldValues[n++] = classRef(className);
         m_objects[uid] = m_plist.addDictionary(std::span(fieldKeys, n), std::span(fieldValues, n));
+    }
+
+    // The records of a long list lie scattered over memory, and the writer would wait for each
+    // of their parts in turn. Each part is fetched a few records ahead, once the part that
+    // leads to it has arrived: the record, then its values, then their text boxes and the
+    // table slots of their dates, then the characters.
+    void prefetchAhead(const std::vector<const Coding *> &objects, size_t i)
+    {
+        const size_t n = objects.size();
+        if (i + 4 < n && objects[i + 4]) {
+            const char *record = reinterpret_cast<const char *>(objects[i + 4]);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + 64);
+            m_objectUids.prefetch(quint64(quintptr(record)));
+        }
+        if (i + 3 < n && objects[i + 3]) {
+            if (const Properties *properties = objects[i + 3]->encodedProperties();
+                properties && !properties->isEmpty()) {
+                const char *values = reinterpret_cast<const char *>(&properties->valueAt(0));
+                const size_t bytes = size_t(properties->size()) * sizeof(Value);
+                for (size_t offset = 0; offset < bytes; offset += 64)
+                    __builtin_prefetch(values + offset);
+            }
+        }
+        if (i + 2 < n && objects[i + 2]) {
+            if (const Properties *properties = objects[i + 2]->encodedProperties()) {
+                for (qsizetype k = 0; k < properties->size(); ++k) {
+                    const Value &value = properties->valueAt(k);
+                    if (value.kind() == Value::Kind::Text) {
+                        if (const void *box = value.payloadIdentity())
+                            __builtin_prefetch(box);
+                    } else if (value.kind() == Value::Kind::Date) {
+                        const double seconds = value.secondsSinceReferenceDate();
+                        quint64 bits;
+                        std::memcpy(&bits, &seconds, sizeof bits);
+                        m_dateUids.prefetch(bits);
+                    }
+                }
+            }
+        }
+        if (i + 1 < n && objects[i + 1]) {
+            if (const Properties *properties = objects[i + 1]->encodedProperties()) {
+                for (qsizetype k = 0; k < properties->size(); ++k) {
+                    const Value &value = properties->valueAt(k);
+                    if (value.kind() == Value::Kind::Text && value.payloadIdentity())
+                        __builtin_prefetch(value.textView().data());
+                }
+            }
+        }
     }
 
     quint64 objectUid(const Coding *object)

@@ -32,6 +32,9 @@ public:
     virtual void encodeWithCoder(KeyedEncoder &coder) const = 0;
     // Fills a freshly made, empty object; false when a field has the wrong shape.
     virtual bool initWithCoder(KeyedDecoder &coder) = 0;
+    // The plain values encodeWithCoder writes, if the object keeps them in one dictionary: an
+    // encoder walking a long list fetches them into the cache a few objects ahead.
+    virtual const Properties *encodedProperties() const { return nullptr; }
 };
 using CodingPtr = std::shared_ptr<Coding>;
 
