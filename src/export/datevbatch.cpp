@@ -299,14 +299,33 @@ QString rowStart(const Item &item, const DatevSettings &settings, LocalDayTexts 
 ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
                   const DatevSettings &settings, const QDateTime &now)
 {
-    const QList<ItemPtr> sorted = sortedByDate(items);
-    ExportLines lines;
-    lines.reserve(sorted.size() + 2);
-    lines.append({headerLine(settings, yearLabel, sorted, now), nullptr});
-    lines.append({titleLine + kLineEnd, nullptr});
+    // Each entry is read once: its row is made in the order given, while the entry is at hand,
+    // and the rows are put in date order afterwards (stably, as sortedByDate puts the entries).
+    // A separate pass for the dates would fetch each of a year's records from memory twice.
+    static const Properties::KeyId dateKey = Properties::internKey(ItemKey::date);
+    std::vector<std::pair<double, qsizetype>> keys;
+    std::vector<ExportLine> rows;
+    keys.reserve(size_t(items.size()));
+    rows.reserve(size_t(items.size()));
     LocalDayTexts days = bookingDays();
-    for (const ItemPtr &item : sorted)
-        lines.append({rowStart(*item, settings, days), item, emptyTail()});
+    for (const ItemPtr &item : items) {
+        const Value *date = item->properties().find(dateKey);
+        keys.emplace_back(date ? date->secondsSinceReferenceDate() : 0.0, qsizetype(rows.size()));
+        rows.push_back({rowStart(*item, settings, days), item, emptyTail()});
+    }
+    const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(keys.begin(), keys.end(), earlier))
+        std::stable_sort(keys.begin(), keys.end(), earlier);
+    // The header reads only the first and the last entry in date order.
+    QList<ItemPtr> ends;
+    if (!keys.empty())
+        ends = {rows[size_t(keys.front().second)].item, rows[size_t(keys.back().second)].item};
+    ExportLines lines;
+    lines.reserve(items.size() + 2);
+    lines.append({headerLine(settings, yearLabel, ends, now), nullptr});
+    lines.append({titleLine + kLineEnd, nullptr});
+    for (const auto &key : keys)
+        lines.append(std::move(rows[size_t(key.second)]));
     if (lcDatev().isDebugEnabled())
         qCDebug(lcDatev).noquote() << "DATEV:" << ExportText::joined(lines);
     return lines;
