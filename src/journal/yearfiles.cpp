@@ -91,8 +91,22 @@ ExportLines csvLines(const Input &input, bool mac)
 
 ExportLines xmlLines(const Input &input)
 {
-    return XmlExport::build(YearEntries::periodByPeriod(input.periods), input.locale,
-                            UnpaidMark::Left);
+    LocaleTexts texts(input.locale);
+    ExportLines rows = linesPeriodByPeriod(input.periods, [&](const Item &item) {
+        return XmlExport::rowAfterNumber(item, texts, UnpaidMark::Left);
+    });
+    // The rows are numbered through the year in their final order.
+    ExportLines lines;
+    lines.reserve(rows.size() + 2);
+    lines.append({XmlExport::documentStart(), nullptr});
+    int number = 0;
+    for (ExportLine &row : rows) {
+        row.text = XmlExport::numberedRow(++number, row.text);
+        lines.append(std::move(row));
+    }
+    lines.append({XmlExport::documentEnd(), nullptr});
+    ExportText::zapGremlins(lines);
+    return lines;
 }
 
 ExportLines datevLines(const Input &input)
