@@ -261,7 +261,11 @@ QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days
 
 QString rowStart(const Item &item, const DatevSettings &settings, LocalDayTexts &days)
 {
-    const EntryValues e(item);
+    return rowStart(EntryValues(item), settings, days);
+}
+
+QString rowStart(const EntryValues &e, const DatevSettings &settings, LocalDayTexts &days)
+{
     const double amount = e.number(EntryValues::FinalAmountWith);
     const bool unpaid = e.flag(EntryValues::UnpaidBool);
     const bool custom = e.flag(EntryValues::CustomDatevData);
@@ -302,16 +306,16 @@ ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
     // Each entry is read once: its row is made in the order given, while the entry is at hand,
     // and the rows are put in date order afterwards (stably, as sortedByDate puts the entries).
     // A separate pass for the dates would fetch each of a year's records from memory twice.
-    static const Properties::KeyId dateKey = Properties::internKey(ItemKey::date);
     std::vector<std::pair<double, qsizetype>> keys;
     std::vector<ExportLine> rows;
     keys.reserve(size_t(items.size()));
     rows.reserve(size_t(items.size()));
     LocalDayTexts days = bookingDays();
     for (const ItemPtr &item : items) {
-        const Value *date = item->properties().find(dateKey);
-        keys.emplace_back(date ? date->secondsSinceReferenceDate() : 0.0, qsizetype(rows.size()));
-        rows.push_back({rowStart(*item, settings, days), item, emptyTail()});
+        const EntryValues entry(*item);
+        keys.emplace_back(entry.value(EntryValues::Date).secondsSinceReferenceDate(),
+                          qsizetype(rows.size()));
+        rows.push_back({rowStart(entry, settings, days), item, emptyTail()});
     }
     const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
     if (!std::is_sorted(keys.begin(), keys.end(), earlier))

@@ -82,6 +82,7 @@ QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days
 QString row(const Item &item, const DatevSettings &settings);
 // A row's fields 1 to 14; the empty rest is the same in every row.
 QString rowStart(const Item &item, const DatevSettings &settings, LocalDayTexts &days);
+QString rowStart(const EntryValues &entry, const DatevSettings &settings, LocalDayTexts &days);
 // The booking dates of the rows.
 LocalDayTexts bookingDays();
 // The whole batch: header, titles and the rows of `items` sorted by date.
