@@ -58,7 +58,18 @@ QList<ItemPtr> roomFor(const QList<ThelistPtr> &periods)
 double dateKey(const Item &item)
 {
     static const Properties::KeyId key = Properties::internKey(ItemKey::date);
-    const Value *date = item.properties().find(key);
+    // An entry keeps its keys in the order of the defaults, the date among the first: a look at
+    // the first few finds it in memory about to be read anyway, where the key table, kept
+    // apart, costs one more fetch per entry of a large year.
+    const Properties &properties = item.properties();
+    const Value *date = nullptr;
+    const qsizetype near = std::min<qsizetype>(properties.size(), 16);
+    for (qsizetype i = 0; i < near && !date; ++i) {
+        if (properties.keyIdAt(i) == key)
+            date = &properties.valueAt(i);
+    }
+    if (!date)
+        date = properties.find(key);
     return date && date->kind() == Value::Kind::Date ? date->secondsSinceReferenceDate()
                                                      : -std::numeric_limits<double>::infinity();
 }
