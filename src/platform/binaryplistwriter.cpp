@@ -8,6 +8,7 @@ namespace {
 
 constexpr BinaryPlistWriter::Ref noRef = ~0u;
 constexpr size_t bufferSize = 1 << 20;
+constexpr size_t mappedSize = 40u << 20;
 
 int byteWidthFor(quint64 value)
 {
@@ -53,9 +54,12 @@ void BinaryPlistWriter::makeRoom()
         flush();
         return;
     }
-    // The array doubles (realloc moves large blocks without copying them); bytes past m_used
-    // are cut off by flush().
+    // The array doubles; bytes past m_used are cut off by flush(). Past 16 MB it grows at once
+    // beyond 32 MB, the most the C library keeps on its heap: a block that large is mapped, and
+    // growing it further moves its pages instead of copying them.
     m_capacity = std::max<size_t>(m_capacity * 2, 64 * 1024);
+    if (m_capacity > (16u << 20) && m_capacity < mappedSize)
+        m_capacity = mappedSize;
     m_bytes->resize(qsizetype(m_capacity));
     m_out = m_bytes->data();
 }
@@ -90,7 +94,9 @@ void BinaryPlistWriter::put(const char *bytes, size_t size)
 
 BinaryPlistWriter::Ref BinaryPlistWriter::begin()
 {
-    m_offsets.push_back(m_position);
+    while (m_position >> 32 > m_nextFourGigabytes.size())
+        m_nextFourGigabytes.push_back(m_offsets.size());
+    m_offsets.push_back(quint32(m_position));
     return Ref(m_offsets.size() - 1);
 }
 
@@ -264,7 +270,14 @@ bool BinaryPlistWriter::finish(Ref top)
     const quint64 offsetTableStart = m_position;
     const int offsetWidth = byteWidthFor(offsetTableStart);
     char encoded[8];
-    for (const quint64 offset : m_offsets) {
+    quint64 high = 0;
+    size_t crossing = 0;
+    for (size_t i = 0; i < m_offsets.size(); ++i) {
+        while (crossing < m_nextFourGigabytes.size() && m_nextFourGigabytes[crossing] == i) {
+            high += quint64(1) << 32;
+            ++crossing;
+        }
+        const quint64 offset = high | m_offsets[i];
         for (int b = 0; b < offsetWidth; ++b)
             encoded[b] = char((offset >> ((offsetWidth - 1 - b) * 8)) & 0xFF);
         put(encoded, size_t(offsetWidth));

@@ -73,7 +73,10 @@ private:
     size_t m_used = 0;
     quint64 m_position = 0;
     bool m_failed = false;
-    std::vector<quint64> m_offsets;
+    // Where each object starts: the low 32 bits, and the first object of every later 4 GB
+    // (offsets only grow), which halves the largest table of a large archive.
+    std::vector<quint32> m_offsets;
+    std::vector<size_t> m_nextFourGigabytes;
 
     QHash<QString, Ref> m_strings;
     FlatMap m_integers;
