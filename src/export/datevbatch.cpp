@@ -303,19 +303,34 @@ QString rowStart(const EntryValues &e, const DatevSettings &settings, LocalDayTe
 ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
                   const DatevSettings &settings, const QDateTime &now)
 {
+    return build(QList<const QList<ItemPtr> *>{&items}, yearLabel, settings, now);
+}
+
+ExportLines build(const QList<const QList<ItemPtr> *> &parts, const QString &yearLabel,
+                  const DatevSettings &settings, const QDateTime &now)
+{
+    qsizetype total = 0;
+    for (const QList<ItemPtr> *part : parts)
+        total += part ? part->size() : 0;
     // Each entry is read once: its row is made in the order given, while the entry is at hand,
     // and the rows are put in date order afterwards (stably, as sortedByDate puts the entries).
     // A separate pass for the dates would fetch each of a year's records from memory twice.
     std::vector<std::pair<double, qsizetype>> keys;
     std::vector<ExportLine> rows;
-    keys.reserve(size_t(items.size()));
-    rows.reserve(size_t(items.size()));
+    keys.reserve(size_t(total));
+    rows.reserve(size_t(total));
     LocalDayTexts days = bookingDays();
-    for (const ItemPtr &item : items) {
-        const EntryValues entry(*item);
-        keys.emplace_back(entry.value(EntryValues::Date).secondsSinceReferenceDate(),
-                          qsizetype(rows.size()));
-        rows.push_back({rowStart(entry, settings, days), item, emptyTail()});
+    for (const QList<ItemPtr> *part : parts) {
+        if (!part)
+            continue;
+        for (const ItemPtr &item : *part) {
+            if (!item)
+                continue;
+            const EntryValues entry(*item);
+            keys.emplace_back(entry.value(EntryValues::Date).secondsSinceReferenceDate(),
+                              qsizetype(rows.size()));
+            rows.push_back({rowStart(entry, settings, days), item, emptyTail()});
+        }
     }
     const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
     if (!std::is_sorted(keys.begin(), keys.end(), earlier))
@@ -325,7 +340,7 @@ ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
     if (!keys.empty())
         ends = {rows[size_t(keys.front().second)].item, rows[size_t(keys.back().second)].item};
     ExportLines lines;
-    lines.reserve(items.size() + 2);
+    lines.reserve(qsizetype(rows.size()) + 2);
     lines.append({headerLine(settings, yearLabel, ends, now), nullptr});
     lines.append({titleLine + kLineEnd, nullptr});
     for (const auto &key : keys)

@@ -88,6 +88,10 @@ LocalDayTexts bookingDays();
 // The whole batch: header, titles and the rows of `items` sorted by date.
 ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
                   const DatevSettings &settings, const QDateTime &now);
+// The same for entries kept in several lists (a year's periods), taken one list after the
+// other without gathering them into one; null lists and entries are passed over.
+ExportLines build(const QList<const QList<ItemPtr> *> &parts, const QString &yearLabel,
+                  const DatevSettings &settings, const QDateTime &now);
 // The batch is written beside the chosen file as "EXTF_" and its name; the chosen file itself
 // is left alone.
 QString targetPath(const QString &chosenPath);
