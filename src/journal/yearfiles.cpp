@@ -111,10 +111,16 @@ ExportLines xmlLines(const Input &input)
 
 ExportLines datevLines(const Input &input)
 {
-    // The batch sorts by date itself, stable, so the periods' entries go in as they are stored.
-    const QList<ItemPtr> items = YearEntries::inStoredOrder(input.periods);
-    ExportLines lines = DatevBatch::build(items, input.yearLabel, input.datev, input.now);
-    if (items.isEmpty())
+    // The batch sorts by date itself, stable, so the periods' entries go in as they are stored,
+    // straight from the periods' lists (copying 100,000 shared pointers into one list would
+    // touch every entry's count, scattered over memory).
+    QList<const QList<ItemPtr> *> parts;
+    for (const ThelistPtr &period : input.periods) {
+        if (period && period->items())
+            parts.append(period->items().get());
+    }
+    ExportLines lines = DatevBatch::build(parts, input.yearLabel, input.datev, input.now);
+    if (lines.size() <= 2)
         headerOfAnEmptyYear(lines, input.yearLabel);
     return lines;
 }
