@@ -261,7 +261,11 @@ QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days
 
 QString rowStart(const Item &item, const DatevSettings &settings, LocalDayTexts &days)
 {
-    const EntryValues e(item);
+    return rowStart(EntryValues(item), settings, days);
+}
+
+QString rowStart(const EntryValues &e, const DatevSettings &settings, LocalDayTexts &days)
+{
     const double amount = e.number(EntryValues::FinalAmountWith);
     const bool unpaid = e.flag(EntryValues::UnpaidBool);
     const bool custom = e.flag(EntryValues::CustomDatevData);
@@ -299,14 +303,48 @@ QString rowStart(const Item &item, const DatevSettings &settings, LocalDayTexts 
 ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
                   const DatevSettings &settings, const QDateTime &now)
 {
-    const QList<ItemPtr> sorted = sortedByDate(items);
-    ExportLines lines;
-    lines.reserve(sorted.size() + 2);
-    lines.append({headerLine(settings, yearLabel, sorted, now), nullptr});
-    lines.append({titleLine + kLineEnd, nullptr});
+    return build(QList<const QList<ItemPtr> *>{&items}, yearLabel, settings, now);
+}
+
+ExportLines build(const QList<const QList<ItemPtr> *> &parts, const QString &yearLabel,
+                  const DatevSettings &settings, const QDateTime &now)
+{
+    qsizetype total = 0;
+    for (const QList<ItemPtr> *part : parts)
+        total += part ? part->size() : 0;
+    // Each entry is read once: its row is made in the order given, while the entry is at hand,
+    // and the rows are put in date order afterwards (stably, as sortedByDate puts the entries).
+    // A separate pass for the dates would fetch each of a year's records from memory twice.
+    std::vector<std::pair<double, qsizetype>> keys;
+    std::vector<ExportLine> rows;
+    keys.reserve(size_t(total));
+    rows.reserve(size_t(total));
     LocalDayTexts days = bookingDays();
-    for (const ItemPtr &item : sorted)
-        lines.append({rowStart(*item, settings, days), item, emptyTail()});
+    for (const QList<ItemPtr> *part : parts) {
+        if (!part)
+            continue;
+        for (const ItemPtr &item : *part) {
+            if (!item)
+                continue;
+            const EntryValues entry(*item);
+            keys.emplace_back(entry.value(EntryValues::Date).secondsSinceReferenceDate(),
+                              qsizetype(rows.size()));
+            rows.push_back({rowStart(entry, settings, days), item, emptyTail()});
+        }
+    }
+    const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(keys.begin(), keys.end(), earlier))
+        std::stable_sort(keys.begin(), keys.end(), earlier);
+    // The header reads only the first and the last entry in date order.
+    QList<ItemPtr> ends;
+    if (!keys.empty())
+        ends = {rows[size_t(keys.front().second)].item, rows[size_t(keys.back().second)].item};
+    ExportLines lines;
+    lines.reserve(qsizetype(rows.size()) + 2);
+    lines.append({headerLine(settings, yearLabel, ends, now), nullptr});
+    lines.append({titleLine + kLineEnd, nullptr});
+    for (const auto &key : keys)
+        lines.append(std::move(rows[size_t(key.second)]));
     if (lcDatev().isDebugEnabled())
         qCDebug(lcDatev).noquote() << "DATEV:" << ExportText::joined(lines);
     return lines;

@@ -82,10 +82,15 @@ QString row(const Item &item, const DatevSettings &settings, LocalDayTexts &days
 QString row(const Item &item, const DatevSettings &settings);
 // A row's fields 1 to 14; the empty rest is the same in every row.
 QString rowStart(const Item &item, const DatevSettings &settings, LocalDayTexts &days);
+QString rowStart(const EntryValues &entry, const DatevSettings &settings, LocalDayTexts &days);
 // The booking dates of the rows.
 LocalDayTexts bookingDays();
 // The whole batch: header, titles and the rows of `items` sorted by date.
 ExportLines build(const QList<ItemPtr> &items, const QString &yearLabel,
+                  const DatevSettings &settings, const QDateTime &now);
+// The same for entries kept in several lists (a year's periods), taken one list after the
+// other without gathering them into one; null lists and entries are passed over.
+ExportLines build(const QList<const QList<ItemPtr> *> &parts, const QString &yearLabel,
                   const DatevSettings &settings, const QDateTime &now);
 // The batch is written beside the chosen file as "EXTF_" and its name; the chosen file itself
 // is left alone.

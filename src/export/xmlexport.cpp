@@ -49,43 +49,83 @@ void appendColumn(QString &out, int column, const QString &text)
 
 } // namespace
 
+namespace {
+
+// Columns 1 to 9 of an entry's row and the row's end.
+void appendAfterNumber(QString &row, const Item &item, LocaleTexts &texts, UnpaidMark mark)
+{
+    const EntryValues e(item);
+    QString title = e.text(EntryValues::Title);
+    if (mark == UnpaidMark::Shown && e.flag(EntryValues::UnpaidBool))
+        title = QStringLiteral("(Offener Posten) ") + title;
+    QString net;
+    QString rate;
+    if (e.flag(EntryValues::TaxBool)) {
+        net = texts.amountByMagnitude(e.number(EntryValues::FinalAmountWithout));
+        rate = texts.percentTwoDecimals(e.number(EntryValues::TaxPercent));
+    }
+    appendColumn(row, 1, texts.shortDate(e.value(EntryValues::Date)));
+    appendColumn(row, 2, escaped(title));
+    appendColumn(row, 3, escaped(e.text(EntryValues::Number)));
+    appendColumn(row, 4, escaped(e.text(EntryValues::Group)));
+    appendColumn(row, 5, escaped(e.text(EntryValues::AccountNumber)));
+    appendColumn(row, 6, escaped(e.text(EntryValues::Account)));
+    appendColumn(row, 7, net);
+    appendColumn(row, 8, rate);
+    appendColumn(row, 9, texts.amountByMagnitude(e.number(EntryValues::FinalAmount)));
+    row += QLatin1StringView("\t</row>\n");
+}
+
+void appendRowStart(QString &row, int number)
+{
+    row += QLatin1StringView("\t<row>\n");
+    appendColumn(row, 0, QString::number(number));
+}
+
+} // namespace
+
+QString documentStart()
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n");
+}
+
+QString documentEnd()
+{
+    return QStringLiteral("</document>");
+}
+
+QString rowAfterNumber(const Item &item, LocaleTexts &texts, UnpaidMark mark)
+{
+    QString row;
+    row.reserve(360);
+    appendAfterNumber(row, item, texts, mark);
+    return row;
+}
+
+QString numberedRow(int number, QStringView rowAfterNumber)
+{
+    QString row;
+    row.reserve(rowAfterNumber.size() + 40);
+    appendRowStart(row, number);
+    row += rowAfterNumber;
+    return row;
+}
+
 ExportLines build(const QList<ItemPtr> &items, const QLocale &locale, UnpaidMark mark)
 {
     ExportLines lines;
     lines.reserve(items.size() + 2);
-    lines.append({QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n"),
-                  nullptr});
+    lines.append({documentStart(), nullptr});
     LocaleTexts texts(locale);
     int number = 0;
     for (const ItemPtr &itemPtr : items) {
-        const EntryValues e(*itemPtr);
-        ++number;
-        QString title = e.text(EntryValues::Title);
-        if (mark == UnpaidMark::Shown && e.flag(EntryValues::UnpaidBool))
-            title = QStringLiteral("(Offener Posten) ") + title;
-        QString net;
-        QString rate;
-        if (e.flag(EntryValues::TaxBool)) {
-            net = texts.amountByMagnitude(e.number(EntryValues::FinalAmountWithout));
-            rate = texts.percentTwoDecimals(e.number(EntryValues::TaxPercent));
-        }
         QString row;
         row.reserve(400);
-        row += QLatin1StringView("\t<row>\n");
-        appendColumn(row, 0, QString::number(number));
-        appendColumn(row, 1, texts.shortDate(e.value(EntryValues::Date)));
-        appendColumn(row, 2, escaped(title));
-        appendColumn(row, 3, escaped(e.text(EntryValues::Number)));
-        appendColumn(row, 4, escaped(e.text(EntryValues::Group)));
-        appendColumn(row, 5, escaped(e.text(EntryValues::AccountNumber)));
-        appendColumn(row, 6, escaped(e.text(EntryValues::Account)));
-        appendColumn(row, 7, net);
-        appendColumn(row, 8, rate);
-        appendColumn(row, 9, texts.amountByMagnitude(e.number(EntryValues::FinalAmount)));
-        row += QLatin1StringView("\t</row>\n");
+        appendRowStart(row, ++number);
+        appendAfterNumber(row, *itemPtr, texts, mark);
         lines.append({row, itemPtr});
     }
-    lines.append({QStringLiteral("</document>"), nullptr});
+    lines.append({documentEnd(), nullptr});
     ExportText::zapGremlins(lines);
     return lines;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportlines.h"
+#include "export/localetexts.h"
 
 #include <QList>
 #include <QLocale>
@@ -16,5 +17,13 @@ QString escaped(const QString &text);
 
 ExportLines build(const QList<ItemPtr> &items, const QLocale &locale,
                   UnpaidMark mark = UnpaidMark::Shown);
+
+// The pieces of build, for a writer that puts the rows in order after making them: the lines
+// before and after the rows, an entry's row from column 1 on, and the row whole once its number
+// (column 0) is known.
+QString documentStart();
+QString documentEnd();
+QString rowAfterNumber(const Item &item, LocaleTexts &texts, UnpaidMark mark);
+QString numberedRow(int number, QStringView rowAfterNumber);
 
 } // namespace XmlExport

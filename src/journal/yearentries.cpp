@@ -11,15 +11,6 @@ namespace YearEntries {
 
 namespace {
 
-// An entry without a date sorts first, as an absent value does in the lists.
-double sortKey(const Item &item)
-{
-    static const Properties::KeyId dateKey = Properties::internKey(ItemKey::date);
-    const Value *date = item.properties().find(dateKey);
-    return date && date->kind() == Value::Kind::Date ? date->secondsSinceReferenceDate()
-                                                     : -std::numeric_limits<double>::infinity();
-}
-
 // Sorts the entries from `from` on by date. Keys computed once: a year holds 100,000 entries;
 // the entries' shared pointers are moved, never copied.
 void sortByDate(QList<ItemPtr> &items, qsizetype from = 0)
@@ -27,7 +18,7 @@ void sortByDate(QList<ItemPtr> &items, qsizetype from = 0)
     std::vector<std::pair<double, qsizetype>> keys;
     keys.reserve(size_t(items.size() - from));
     for (qsizetype i = from; i < items.size(); ++i)
-        keys.emplace_back(sortKey(*items.at(i)), i);
+        keys.emplace_back(dateKey(*items.at(i)), i);
     const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
     // A period kept in date order, as most are, stays as it is.
     if (std::is_sorted(keys.begin(), keys.end(), earlier))
@@ -62,6 +53,26 @@ QList<ItemPtr> roomFor(const QList<ThelistPtr> &periods)
 }
 
 } // namespace
+
+// An entry without a date sorts first, as an absent value does in the lists.
+double dateKey(const Item &item)
+{
+    static const Properties::KeyId key = Properties::internKey(ItemKey::date);
+    // An entry keeps its keys in the order of the defaults, the date among the first: a look at
+    // the first few finds it in memory about to be read anyway, where the key table, kept
+    // apart, costs one more fetch per entry of a large year.
+    const Properties &properties = item.properties();
+    const Value *date = nullptr;
+    const qsizetype near = std::min<qsizetype>(properties.size(), 16);
+    for (qsizetype i = 0; i < near && !date; ++i) {
+        if (properties.keyIdAt(i) == key)
+            date = &properties.valueAt(i);
+    }
+    if (!date)
+        date = properties.find(key);
+    return date && date->kind() == Value::Kind::Date ? date->secondsSinceReferenceDate()
+                                                     : -std::numeric_limits<double>::infinity();
+}
 
 QList<ItemPtr> byDate(const Thelist &period)
 {

@@ -22,6 +22,9 @@ QList<ItemPtr> inStoredOrder(const QList<ThelistPtr> &periods);
 QList<ItemPtr> acrossTheYear(const QList<ThelistPtr> &periods);
 // Every entry of every period of every year, by date (the search list).
 QList<ItemPtr> everyEntry(const QList<YearPtr> &years);
+// What entries are put in date order by: the seconds of their date; an entry without a date
+// sorts first.
+double dateKey(const Item &item);
 // The year's periods in their stored order.
 QList<ThelistPtr> periodsOf(const Year &year);
 

@@ -7,6 +7,9 @@
 #include "journal/yearexport.h"
 #include "model/recordkeys.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace YearFiles {
 
 namespace {
@@ -39,27 +42,85 @@ void headerOfAnEmptyYear(ExportLines &lines, const QString &yearLabel)
     header = fields.join(QLatin1Char(';')) + (crlf ? QStringLiteral("\r\n") : QString());
 }
 
+// Each period's lines by the dates of their entries, the periods one after the other, as
+// YearEntries::periodByPeriod orders the entries. Each entry is read once: its line is made
+// while it is at hand, and the lines are put in order afterwards; a separate pass over the
+// entries for their dates would fetch each of 100,000 records from memory twice.
+template<typename MakeLine>
+ExportLines linesPeriodByPeriod(const QList<ThelistPtr> &periods, MakeLine makeLine)
+{
+    qsizetype total = 0;
+    for (const ThelistPtr &period : periods)
+        total += period && period->items() ? period->items()->size() : 0;
+    ExportLines lines;
+    lines.reserve(total);
+    std::vector<std::pair<double, qsizetype>> keys;
+    std::vector<ExportLine> made;
+    for (const ThelistPtr &period : periods) {
+        if (!period || !period->items())
+            continue;
+        keys.clear();
+        made.clear();
+        for (const ItemPtr &item : *period->items()) {
+            if (!item)
+                continue;
+            keys.emplace_back(YearEntries::dateKey(*item), qsizetype(made.size()));
+            made.push_back({makeLine(*item), item});
+        }
+        const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(keys.begin(), keys.end(), earlier))
+            std::stable_sort(keys.begin(), keys.end(), earlier);
+        for (const auto &key : keys)
+            lines.append(std::move(made[size_t(key.second)]));
+    }
+    return lines;
+}
+
 } // namespace
 
 ExportLines csvLines(const Input &input, bool mac)
 {
-    return CsvExport::build(YearEntries::periodByPeriod(input.periods),
-                            mac ? CsvExport::Variant::CsvMac : CsvExport::Variant::Csv,
-                            input.locale, UnpaidMark::Left);
+    LocaleTexts texts(input.locale);
+    const CsvExport::Variant variant = mac ? CsvExport::Variant::CsvMac : CsvExport::Variant::Csv;
+    ExportLines lines = linesPeriodByPeriod(input.periods, [&](const Item &item) {
+        return CsvExport::line(item, variant, texts, UnpaidMark::Left);
+    });
+    ExportText::zapGremlins(lines);
+    return lines;
 }
 
 ExportLines xmlLines(const Input &input)
 {
-    return XmlExport::build(YearEntries::periodByPeriod(input.periods), input.locale,
-                            UnpaidMark::Left);
+    LocaleTexts texts(input.locale);
+    ExportLines rows = linesPeriodByPeriod(input.periods, [&](const Item &item) {
+        return XmlExport::rowAfterNumber(item, texts, UnpaidMark::Left);
+    });
+    // The rows are numbered through the year in their final order.
+    ExportLines lines;
+    lines.reserve(rows.size() + 2);
+    lines.append({XmlExport::documentStart(), nullptr});
+    int number = 0;
+    for (ExportLine &row : rows) {
+        row.text = XmlExport::numberedRow(++number, row.text);
+        lines.append(std::move(row));
+    }
+    lines.append({XmlExport::documentEnd(), nullptr});
+    ExportText::zapGremlins(lines);
+    return lines;
 }
 
 ExportLines datevLines(const Input &input)
 {
-    // The batch sorts by date itself, stable, so the periods' entries go in as they are stored.
-    const QList<ItemPtr> items = YearEntries::inStoredOrder(input.periods);
-    ExportLines lines = DatevBatch::build(items, input.yearLabel, input.datev, input.now);
-    if (items.isEmpty())
+    // The batch sorts by date itself, stable, so the periods' entries go in as they are stored,
+    // straight from the periods' lists (copying 100,000 shared pointers into one list would
+    // touch every entry's count, scattered over memory).
+    QList<const QList<ItemPtr> *> parts;
+    for (const ThelistPtr &period : input.periods) {
+        if (period && period->items())
+            parts.append(period->items().get());
+    }
+    ExportLines lines = DatevBatch::build(parts, input.yearLabel, input.datev, input.now);
+    if (lines.size() <= 2)
         headerOfAnEmptyYear(lines, input.yearLabel);
     return lines;
 }

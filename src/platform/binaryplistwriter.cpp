@@ -8,6 +8,7 @@ namespace {
 
 constexpr BinaryPlistWriter::Ref noRef = ~0u;
 constexpr size_t bufferSize = 1 << 20;
+constexpr size_t mappedSize = 40u << 20;
 
 int byteWidthFor(quint64 value)
 {
@@ -30,29 +31,50 @@ int exponentFor(int width)
 BinaryPlistWriter::BinaryPlistWriter(QIODevice *device)
     : m_device(device)
     , m_buffer(bufferSize)
+    , m_out(m_buffer.data())
+    , m_capacity(bufferSize)
 {
     put("bplist00", 8);
 }
 
 BinaryPlistWriter::BinaryPlistWriter(QByteArray *bytes)
     : m_bytes(bytes)
-    , m_buffer(bufferSize)
+    , m_out(bytes->data())
+    , m_capacity(size_t(bytes->size()))
+    , m_used(size_t(bytes->size()))
 {
     put("bplist00", 8);
 }
 
 BinaryPlistWriter::~BinaryPlistWriter() = default;
 
+void BinaryPlistWriter::makeRoom()
+{
+    if (m_device) {
+        flush();
+        return;
+    }
+    // The array doubles; bytes past m_used are cut off by flush(). Past 16 MB it grows at once
+    // beyond 32 MB, the most the C library keeps on its heap: a block that large is mapped, and
+    // growing it further moves its pages instead of copying them.
+    m_capacity = std::max<size_t>(m_capacity * 2, 64 * 1024);
+    if (m_capacity > (16u << 20) && m_capacity < mappedSize)
+        m_capacity = mappedSize;
+    m_bytes->resize(qsizetype(m_capacity));
+    m_out = m_bytes->data();
+}
+
 void BinaryPlistWriter::flush()
 {
+    if (!m_device) {
+        if (m_bytes->size() != qsizetype(m_used))
+            m_bytes->resize(qsizetype(m_used));
+        return;
+    }
     if (m_used == 0)
         return;
-    if (!m_failed) {
-        if (m_bytes)
-            m_bytes->append(m_buffer.data(), qsizetype(m_used));
-        else if (m_device->write(m_buffer.data(), qint64(m_used)) != qint64(m_used))
-            m_failed = true;
-    }
+    if (!m_failed && m_device->write(m_buffer.data(), qint64(m_used)) != qint64(m_used))
+        m_failed = true;
     m_used = 0;
 }
 
@@ -60,10 +82,10 @@ void BinaryPlistWriter::put(const char *bytes, size_t size)
 {
     m_position += size;
     while (size > 0) {
-        if (m_used == bufferSize)
-            flush();
-        const size_t n = std::min(size, bufferSize - m_used);
-        std::memcpy(m_buffer.data() + m_used, bytes, n);
+        if (m_used == m_capacity)
+            makeRoom();
+        const size_t n = std::min(size, m_capacity - m_used);
+        std::memcpy(m_out + m_used, bytes, n);
         m_used += n;
         bytes += n;
         size -= n;
@@ -72,7 +94,9 @@ void BinaryPlistWriter::put(const char *bytes, size_t size)
 
 BinaryPlistWriter::Ref BinaryPlistWriter::begin()
 {
-    m_offsets.push_back(m_position);
+    while (m_position >> 32 > m_nextFourGigabytes.size())
+        m_nextFourGigabytes.push_back(m_offsets.size());
+    m_offsets.push_back(quint32(m_position));
     return Ref(m_offsets.size() - 1);
 }
 
@@ -96,9 +120,9 @@ void BinaryPlistWriter::putLengthMarker(quint8 type, quint64 count)
 void BinaryPlistWriter::putRefs(std::span<const Ref> refs)
 {
     for (const Ref ref : refs) {
-        if (bufferSize - m_used < refWidth)
-            flush();
-        qToBigEndian<quint32>(ref, m_buffer.data() + m_used);
+        if (m_capacity - m_used < refWidth)
+            makeRoom();
+        qToBigEndian<quint32>(ref, m_out + m_used);
         m_used += refWidth;
     }
     m_position += refs.size() * refWidth;
@@ -114,7 +138,7 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addString(const QString &text)
     return ref;
 }
 
-BinaryPlistWriter::Ref BinaryPlistWriter::addUniqueString(const QString &text)
+BinaryPlistWriter::Ref BinaryPlistWriter::addUniqueString(QStringView text)
 {
     const Ref ref = begin();
     const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
@@ -246,7 +270,14 @@ bool BinaryPlistWriter::finish(Ref top)
     const quint64 offsetTableStart = m_position;
     const int offsetWidth = byteWidthFor(offsetTableStart);
     char encoded[8];
-    for (const quint64 offset : m_offsets) {
+    quint64 high = 0;
+    size_t crossing = 0;
+    for (size_t i = 0; i < m_offsets.size(); ++i) {
+        while (crossing < m_nextFourGigabytes.size() && m_nextFourGigabytes[crossing] == i) {
+            high += quint64(1) << 32;
+            ++crossing;
+        }
+        const quint64 offset = high | m_offsets[i];
         for (int b = 0; b < offsetWidth; ++b)
             encoded[b] = char((offset >> ((offsetWidth - 1 - b) * 8)) & 0xFF);
         put(encoded, size_t(offsetWidth));

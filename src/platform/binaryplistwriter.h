@@ -26,7 +26,7 @@ public:
 
     Ref addString(const QString &text);
     // A string the caller has already made unique (skips the lookup of equal strings).
-    Ref addUniqueString(const QString &text);
+    Ref addUniqueString(QStringView text);
     // An integer in the smallest width the format allows (negative numbers always take 8 bytes).
     Ref addInteger(qint64 value);
     // An integer in exactly 8 bytes.
@@ -59,15 +59,24 @@ private:
     // A scalar written once per distinct key of its table.
     template<typename Write>
     Ref addOnce(FlatMap &table, quint64 key, Write write);
+    // Room for at least one more byte: the buffer goes to the device, or the byte array grows.
+    void makeRoom();
     void flush();
 
     QIODevice *m_device = nullptr;
     QByteArray *m_bytes = nullptr;
     std::vector<char> m_buffer;
+    // Where bytes go: the device's buffer, or the byte array itself, so a large archive is not
+    // copied from one to the other.
+    char *m_out = nullptr;
+    size_t m_capacity = 0;
     size_t m_used = 0;
     quint64 m_position = 0;
     bool m_failed = false;
-    std::vector<quint64> m_offsets;
+    // Where each object starts: the low 32 bits, and the first object of every later 4 GB
+    // (offsets only grow), which halves the largest table of a large archive.
+    std::vector<quint32> m_offsets;
+    std::vector<size_t> m_nextFourGigabytes;
 
     QHash<QString, Ref> m_strings;
     FlatMap m_integers;

@@ -176,7 +176,7 @@ public:
         addField(key, propertiesUid(properties));
     }
 
-    void encodeObjects(const QString &key, const QList<CodingPtr> *objects) override
+    void encodeObjects(const QString &key, const std::vector<const Coding *> *objects) override
     {
         if (!objects) {
             addField(key, 0);
@@ -184,8 +184,10 @@ public:
         }
         const quint64 uid = newUid();
         Scratch<Ref> elements(m_elementPool, m_elementDepth);
-        for (const CodingPtr &object : *objects)
-            elements->push_back(m_plist.addUid(objectUid(object)));
+        for (size_t i = 0; i < objects->size(); ++i) {
+            prefetchAhead(*objects, i);
+            elements->push_back(m_plist.addUid(objectUid((*objects)[i])));
+        }
         finishContainer(uid, *elements, m_mutableArray);
         addField(key, uid);
     }
@@ -265,11 +267,60 @@ private:
         m_objects[uid] = m_plist.addDictionary(std::span(fieldKeys, n), std::span(fieldValues, n));
     }
 
-    quint64 objectUid(const CodingPtr &object)
+    // The records of a long list lie scattered over memory, and the writer would wait for each
+    // of their parts in turn. Each part is fetched a few records ahead, once the part that
+    // leads to it has arrived: the record, then its values, then their text boxes and the
+    // table slots of their dates, then the characters.
+    void prefetchAhead(const std::vector<const Coding *> &objects, size_t i)
+    {
+        const size_t n = objects.size();
+        if (i + 4 < n && objects[i + 4]) {
+            const char *record = reinterpret_cast<const char *>(objects[i + 4]);
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + 64);
+            m_objectUids.prefetch(quint64(quintptr(record)));
+        }
+        if (i + 3 < n && objects[i + 3]) {
+            if (const Properties *properties = objects[i + 3]->encodedProperties();
+                properties && !properties->isEmpty()) {
+                const char *values = reinterpret_cast<const char *>(&properties->valueAt(0));
+                const size_t bytes = size_t(properties->size()) * sizeof(Value);
+                for (size_t offset = 0; offset < bytes; offset += 64)
+                    __builtin_prefetch(values + offset);
+            }
+        }
+        if (i + 2 < n && objects[i + 2]) {
+            if (const Properties *properties = objects[i + 2]->encodedProperties()) {
+                for (qsizetype k = 0; k < properties->size(); ++k) {
+                    const Value &value = properties->valueAt(k);
+                    if (value.kind() == Value::Kind::Text) {
+                        if (const void *box = value.payloadIdentity())
+                            __builtin_prefetch(box);
+                    } else if (value.kind() == Value::Kind::Date) {
+                        const double seconds = value.secondsSinceReferenceDate();
+                        quint64 bits;
+                        std::memcpy(&bits, &seconds, sizeof bits);
+                        m_dateUids.prefetch(bits);
+                    }
+                }
+            }
+        }
+        if (i + 1 < n && objects[i + 1]) {
+            if (const Properties *properties = objects[i + 1]->encodedProperties()) {
+                for (qsizetype k = 0; k < properties->size(); ++k) {
+                    const Value &value = properties->valueAt(k);
+                    if (value.kind() == Value::Kind::Text && value.payloadIdentity())
+                        __builtin_prefetch(value.textView().data());
+                }
+            }
+        }
+    }
+
+    quint64 objectUid(const Coding *object)
     {
         if (!object)
             return 0;
-        const quint64 objectKey = quint64(quintptr(object.get()));
+        const quint64 objectKey = quint64(quintptr(object));
         if (const quint64 *found = m_objectUids.find(objectKey))
             return *found;
         const quint64 uid = newUid();
@@ -314,9 +365,30 @@ private:
         return uid;
     }
 
+    // A text from anywhere: copied into the table when it is new. The hash is taken once for
+    // both the lookup and the insertion.
     quint64 textUid(const QString &text)
     {
-        return uniqueUid(m_textUids, text, [&] { return m_plist.addUniqueString(text); });
+        const quint64 hash = TextMap::hashOf(text);
+        if (const quint64 *found = m_textUids.find(text, hash))
+            return *found;
+        const quint64 uid = newUid();
+        m_objects[uid] = m_plist.addUniqueString(text);
+        m_textUids.insert(text, hash, uid, false);
+        return uid;
+    }
+
+    // A text held by a record of the tree being written, which outlives the archive: the table
+    // keeps its address, without touching its reference count.
+    quint64 livingTextUid(QStringView text)
+    {
+        const quint64 hash = TextMap::hashOf(text);
+        if (const quint64 *found = m_textUids.find(text, hash))
+            return *found;
+        const quint64 uid = newUid();
+        m_objects[uid] = m_plist.addUniqueString(text);
+        m_textUids.insert(text, hash, uid);
+        return uid;
     }
 
     static const quint64 *foundUid(const FlatMap &table, quint64 key) { return table.find(key); }
@@ -356,15 +428,17 @@ private:
                     m_emptyTextUid = textUid(QString());
                 return m_emptyTextUid;
             }
-            // A box no other value holds is met only here: no need to remember it.
-            if (!lives || !value.isPayloadShared())
+            if (!lives)
                 return textUid(value.toString());
+            // A box no other value holds is met only here: no need to remember it.
+            if (!value.isPayloadShared())
+                return livingTextUid(value.textView());
             // Texts copied from one another share a box: one object, as the archiver of
             // Foundation makes one object per string instance.
             const quint64 boxKey = quint64(quintptr(box));
             if (const quint64 *found = m_boxUids.find(boxKey))
                 return *found;
-            const quint64 uid = textUid(value.toString());
+            const quint64 uid = livingTextUid(value.textView());
             m_boxUids.insert(boxKey, uid);
             return uid;
         }
@@ -490,7 +564,7 @@ private:
         case ArchiveNode::Type::Value:
             return valueUid(node.value());
         case ArchiveNode::Type::Object:
-            return objectUid(node.object());
+            return objectUid(node.object().get());
         case ArchiveNode::Type::Array: {
             const quint64 uid = newUid();
             std::vector<Ref> elements;
@@ -532,7 +606,7 @@ private:
     FlatMap m_objectUids;
     QHash<QString, quint64> m_classUids;
     FlatMap m_literalClassUids;
-    QHash<QString, quint64> m_textUids;
+    TextMap m_textUids;
     FlatMap m_boxUids;
     QHash<QString, quint64> m_imageUids;
     FlatMap m_dateUids;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // Keyed archives in the layout of Foundation's NSKeyedArchiver ("$archiver", "$top", "$objects",
 // UIDs, "$class"), stored as binary property lists. Archives written here are read by any
@@ -31,6 +32,9 @@ public:
     virtual void encodeWithCoder(KeyedEncoder &coder) const = 0;
     // Fills a freshly made, empty object; false when a field has the wrong shape.
     virtual bool initWithCoder(KeyedDecoder &coder) = 0;
+    // The plain values encodeWithCoder writes, if the object keeps them in one dictionary: an
+    // encoder walking a long list fetches them into the cache a few objects ahead.
+    virtual const Properties *encodedProperties() const { return nullptr; }
 };
 using CodingPtr = std::shared_ptr<Coding>;
 
@@ -119,7 +123,7 @@ public:
     // A dictionary of plain values (an NSMutableDictionary).
     virtual void encodeProperties(const QString &key, const Properties &properties) = 0;
     // A list of coded objects (an NSMutableArray); a null list is written as nil.
-    virtual void encodeObjects(const QString &key, const QList<CodingPtr> *objects) = 0;
+    virtual void encodeObjects(const QString &key, const std::vector<const Coding *> *objects) = 0;
     virtual void encodeNode(const QString &key, const ArchiveNode &node) = 0;
 
     template<class T>
@@ -129,12 +133,12 @@ public:
             encodeObjects(key, nullptr);
             return;
         }
-        // shared_ptr<T> and shared_ptr<Coding> differ in type only; convert without copying
-        // the objects themselves.
-        QList<CodingPtr> objects;
-        objects.reserve(list->size());
+        // Plain pointers: copies of the shared pointers would touch the count of every
+        // object, scattered over memory, twice more.
+        std::vector<const Coding *> objects;
+        objects.reserve(size_t(list->size()));
         for (const auto &object : *list)
-            objects.append(object);
+            objects.push_back(object.get());
         encodeObjects(key, &objects);
     }
 };

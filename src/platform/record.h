@@ -112,6 +112,7 @@ public:
 
     void encodeWithCoder(KeyedEncoder &coder) const override;
     bool initWithCoder(KeyedDecoder &coder) override;
+    const Properties *encodedProperties() const override { return &m_properties; }
 
 protected:
     Record() = default;

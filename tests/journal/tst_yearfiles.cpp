@@ -50,6 +50,8 @@ class TestYearFiles : public QObject
 private Q_SLOTS:
     void csvAndXmlPeriodByPeriod();
     void datevAcrossTheYear();
+    void undatedFirstAndEqualDatesAsStored_data();
+    void undatedFirstAndEqualDatesAsStored();
     void datevEmptyYear();
     void workbook();
     void writesBesideTheChosenFile();
@@ -99,6 +101,42 @@ void TestYearFiles::datevAcrossTheYear()
     QCOMPARE(header.at(12), QStringLiteral("20150101"));
     QCOMPARE(header.at(14), QStringLiteral("20150103"));
     QCOMPARE(header.at(15), QStringLiteral("20150203"));
+}
+
+void TestYearFiles::undatedFirstAndEqualDatesAsStored_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("csv mac") << "csvmac";
+    QTest::newRow("xml") << "xml";
+    QTest::newRow("datev") << "datev";
+}
+
+void TestYearFiles::undatedFirstAndEqualDatesAsStored()
+{
+    QFETCH(QString, format);
+    YearFiles::Input in = twoPeriods();
+    ItemPtr undated = entry("ohne", day(2015, 3, 9), 1);
+    undated->properties().remove(ItemKey::date);
+    // A date set again stands behind every other key of the entry.
+    ItemPtr late = entry("spät", day(2015, 3, 3), 2);
+    late->properties().remove(ItemKey::date);
+    late->setValue(ItemKey::date, Value::date(day(2015, 3, 3)));
+    in.periods = {period("März", {entry("b", day(2015, 3, 2), 3), late, undated,
+                                  entry("a", day(2015, 3, 2), 4), entry("c", day(2015, 3, 1), 5)})};
+    QStringList titles;
+    if (format == QLatin1String("xml")) {
+        for (const ExportLine &line : YearFiles::xmlLines(in)) {
+            if (line.item)
+                titles << line.text.section(QStringLiteral("<col2>"), 1).section(QStringLiteral("</col2>"), 0, 0);
+        }
+    } else if (format == QLatin1String("datev")) {
+        titles = titlesOfLines(YearFiles::datevLines(in), 13);
+    } else {
+        titles = titlesOfLines(YearFiles::csvLines(in, format == QLatin1String("csvmac")), 2);
+        titles.replaceInStrings(QStringLiteral("spat"), QStringLiteral("spät"));
+    }
+    QCOMPARE(titles, QStringList({"ohne", "c", "b", "a", "spät"}));
 }
 
 void TestYearFiles::datevEmptyYear()

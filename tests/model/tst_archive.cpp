@@ -12,6 +12,7 @@
 #include "model/year.h"
 #include "platform/binaryplistwriter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -163,6 +164,8 @@ private Q_SLOTS:
     void roundTripKeepsValuesAndKinds();
     void largeClientRoundTrips();
     void sameObjectTwiceStaysOneObject();
+    void equalTextsAreStoredOnce();
+    void deviceAndByteArrayGetTheSameBytes();
     void foreignLayoutDecodes_data();
     void foreignLayoutDecodes();
     void independentReadersAcceptOurArchives();
@@ -207,6 +210,41 @@ void TestArchive::sameObjectTwiceStaysOneObject()
     QVERIFY(items && items->size() == 2);
     QVERIFY(items->at(0) == items->at(1));
     QVERIFY(items->at(0) != item);
+}
+
+void TestArchive::equalTextsAreStoredOnce()
+{
+    // Each title is made apart (its own box and characters); one of them equals a key name.
+    QList<ItemPtr> items;
+    for (const QString &title : {QStringLiteral("Mi"), QStringLiteral("Mi"), QStringLiteral("title"),
+                                 QStringLiteral("Mietvertrag"), QStringLiteral("Mi")}) {
+        auto item = std::make_shared<Item>();
+        item->setValue(QStringLiteral("title"), Value::text(QString(title.constData(), title.size())));
+        items << item;
+    }
+    const QByteArray data = KeyedArchive::archive(ArchiveNode::fromObjects(items));
+    QCOMPARE(data.count(QByteArray("\x52Mi")), 1);
+    QCOMPARE(data.count(QByteArray("\x55title")), 1);
+    QCOMPARE(data.count(QByteArray("Mietvertrag")), 1);
+    const auto back = Model::unarchive(data).value.listOf<Item>();
+    QVERIFY(back && back->size() == 5);
+    QCOMPARE(back->at(0)->text("title"), QStringLiteral("Mi"));
+    QCOMPARE(back->at(2)->text("title"), QStringLiteral("title"));
+    QCOMPARE(back->at(3)->text("title"), QStringLiteral("Mietvertrag"));
+}
+
+// Written straight into a byte array or through a device's buffer in pieces: the same archive,
+// however often either fills up.
+void TestArchive::deviceAndByteArrayGetTheSameBytes()
+{
+    const ArchiveNode root = ArchiveNode::fromObjects(QList<ClientPtr>{makeClient(6000)});
+    const QByteArray direct = KeyedArchive::archive(root);
+    QVERIFY(direct.size() > 2 * 1024 * 1024);
+    QBuffer buffer;
+    QVERIFY(buffer.open(QIODevice::WriteOnly));
+    QVERIFY(KeyedArchive::archive(root, &buffer));
+    QVERIFY(buffer.data() == direct);
+    QVERIFY(Model::unarchive(direct).ok());
 }
 
 void TestArchive::foreignLayoutDecodes_data()
