@@ -1,25 +1,25 @@
 #include "print/printthread.h"
 
+#include <QThread>
+
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 namespace {
 
-class Worker
+// A QThread, not a plain one: Qt's text layout starts timers for long documents, which needs a
+// thread Qt knows with an event dispatcher (they never fire here, and need not).
+class Worker : public QThread
 {
 public:
     Worker()
-        : m_thread([this] { loop(); })
     {
-        m_id = m_thread.get_id();
-        // Blocked waiting for work when the program ends; nothing of it needs tearing down.
-        m_thread.detach();
+        start();
     }
 
-    bool isCurrent() const { return std::this_thread::get_id() == m_id; }
+    bool isCurrent() const { return QThread::currentThread() == this; }
 
-    void run(const std::function<void()> &work)
+    void perform(const std::function<void()> &work)
     {
         std::lock_guard turn(m_turn);
         std::unique_lock lock(m_mutex);
@@ -29,8 +29,9 @@ public:
         m_changed.wait(lock, [this] { return m_done; });
     }
 
-private:
-    void loop()
+protected:
+    // Waits for work for the program's lifetime; nothing of it needs tearing down.
+    void run() override
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
@@ -45,13 +46,12 @@ private:
         }
     }
 
+private:
     std::mutex m_turn; // one caller at a time
     std::mutex m_mutex;
     std::condition_variable m_changed;
     const std::function<void()> *m_work = nullptr;
     bool m_done = false;
-    std::thread m_thread;
-    std::thread::id m_id;
 };
 
 Worker &worker()
@@ -72,7 +72,7 @@ void run(const std::function<void()> &work)
         work();
         return;
     }
-    thread.run(work);
+    thread.perform(work);
 }
 
 } // namespace PrintThread

@@ -72,6 +72,19 @@ private Q_SLOTS:
         QCOMPARE(fontNames(there), fontNames(here));
     }
 
+    void longBlockLaidOutWithoutComplaint()
+    {
+        // Qt lays a long text out in steps and starts a timer for the next; the print thread
+        // must be one Qt can start timers in.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QBasicTimer|QObject::")));
+        auto item = std::make_shared<PrinterItem>();
+        item->setHtml(lines(600));
+        PrinterDocument document({item});
+        document.setFooterView(footerView(QStringLiteral("Seite <pageNumber/> von <pageCount/>"),
+                                          QRectF(40, 0, 584, 40)));
+        QVERIFY(pageTexts(document.PDFDocument()).size() > 5);
+    }
+
     void nestedAndConcurrentCallsEachRunOnceAndInTurn()
     {
         // A print that prints again must not wait for itself.
