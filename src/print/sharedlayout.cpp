@@ -104,9 +104,10 @@ qreal minimumWidth(const QTextLayout &layout, const QTextOption &option)
     return width;
 }
 
-// Whether a paragraph in a cell leaves its column as wide as it was for the first copy: Qt
-// widens a column to the widest word (or unwrapped line) of its cells. A column the texts of the
-// first copy came close to filling keeps its width for texts exactly as wide.
+// Whether a paragraph in a cell leaves its column as wide as it was for the copy the geometry was
+// learnt from: Qt widens a column to the widest word (or unwrapped line) of its cells. A column
+// that some copy's texts came close to filling (a deciding one) keeps its width only for texts
+// exactly as wide.
 bool keepsColumn(const QTextLayout &layout, const BlockShape &block, bool deciding)
 {
     if (block.column < 0)
