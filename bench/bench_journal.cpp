@@ -2,8 +2,10 @@
 // accounts, tax tags 0 to 5, umlauts in the texts, every tenth entry unpaid): each year report
 // and each year export format, how each grows from 10,000 to 100,000 entries, each year format
 // against the same format of one period holding the same 100,000 entries, the custom reports
-// over the same entries spread across ten years, and the peak memory.
+// over the same entries spread across ten years, and the peak memory. The books are read back
+// from archives, as the program reads its own.
 #include "app/exchangearchives.h"
+#include "archivedbooks.h"
 #include "export/periodexport.h"
 #include "journal/reportrendering.h"
 #include "journal/yearfiles.h"
@@ -114,6 +116,12 @@ Books makeBooks(int entries)
     books.onePeriod->setItems(makeList<Item>(all));
     // The period's table shows its entries by date, as the year's files take them.
     books.onePeriod->setItems(makeList<Item>(YearEntries::byDate(*books.onePeriod)));
+    // Read back as the program reads its books, each year and the one period on their own.
+    books.year = ArchivedBooks::reread(books.year);
+    books.periods = *books.year->thelists();
+    for (YearPtr &year : books.tenYears)
+        year = ArchivedBooks::reread(year);
+    books.onePeriod = ArchivedBooks::reread(books.onePeriod);
     return books;
 }
 
@@ -124,15 +132,19 @@ double seconds(const std::function<void()> &work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The median of three runs; a run of more than five seconds is taken as it is (the reports).
+// The median of several runs: a run of more than five seconds is taken as it is (the reports);
+// short ones are repeated more often, as a millisecond task swings more from run to run.
 double median(const std::function<void()> &work)
 {
     const double first = seconds(work);
     if (first > 5.0)
         return first;
-    double runs[3] = {first, seconds(work), seconds(work)};
-    std::sort(std::begin(runs), std::end(runs));
-    return runs[1];
+    const int count = first < 0.1 ? 21 : first < 1.0 ? 7 : 3;
+    std::vector<double> runs{first};
+    while (int(runs.size()) < count)
+        runs.push_back(seconds(work));
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
 }
 
 void print(const QString &name, double value, int decimals = 3)

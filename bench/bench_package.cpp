@@ -1,7 +1,8 @@
 // The tax-adviser package: its files ("Jahresbericht.csv", "Belege.csv", "Jahresbericht.xml",
 // "Jahresbericht.xlsx") for a year of 10,000 and of 100,000 entries in twelve periods, how they
 // grow, and the longest stall of the event loop while 1,000 attachments of 100 KB are copied on
-// the worker.
+// the worker. Each figure is the median of three runs over books read back from an archive.
+#include "archivedbooks.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -51,20 +53,31 @@ YearPtr makeYear(int entries)
     auto year = std::make_shared<Year>();
     year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
     year->setThelists(makeList<Thelist>(periods));
-    return year;
+    return ArchivedBooks::reread(year);
 }
 
-double packageFilesSeconds(int entries)
+double packageFilesOnce(const Year &year)
 {
-    const YearPtr year = makeYear(entries);
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
-    PackageFiles::writeYearCsv(dir.path(), *year);
+    PackageFiles::writeYearCsv(dir.path(), year);
     PackageFiles::writeMacRoman(dir.filePath(QStringLiteral("Belege.csv")),
-                                PackageFiles::indexLines(PackageFiles::planAttachments(*year)));
-    PackageFiles::writeYearXmlAndWorkbook(dir.path(), *year, true);
+                                PackageFiles::indexLines(PackageFiles::planAttachments(year)));
+    PackageFiles::writeYearXmlAndWorkbook(dir.path(), year, true);
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The median of three runs after a first one that warms fonts, caches and the allocator.
+double packageFilesSeconds(int entries)
+{
+    const YearPtr year = makeYear(entries);
+    packageFilesOnce(*year);
+    double runs[3];
+    for (double &run : runs)
+        run = packageFilesOnce(*year);
+    std::sort(std::begin(runs), std::end(runs));
+    return runs[1];
 }
 
 qint64 copyStallMilliseconds()

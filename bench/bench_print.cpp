@@ -299,7 +299,7 @@ int main(int argc, char *argv[])
     const int tableUpTo = option("--table-up-to", 100000);
 
     // Small runs first, while the heap is fresh: as in the program, which prints one report
-    // at a time. Best of three where a run is short, as the machine may be busy.
+    // at a time. Best of three, as the machine may be busy.
     double qtMs = 0;
     for (int i = 0; i < 2; ++i) {
         const double ms = qtPrint(10000);
@@ -322,7 +322,8 @@ int main(int argc, char *argv[])
     QMap<int, Run> table;
     for (int count : {1000, 10000, 100000}) {
         const QByteArray size = QByteArray::number(count / 1000) + "k";
-        const int runs = count > 10000 ? 1 : 3;
+        // Best of three at every size, so that the growth compares like with like.
+        const int runs = 3;
         if (count <= rowsUpTo) {
             rows[count] = best(runs, [count] { return rowItems(count); });
             print(QByteArray("engine_rows_" + size + "_ms").constData(), rows[count].ms);
