@@ -132,13 +132,11 @@ double seconds(const std::function<void()> &work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The median of several runs: a run of more than five seconds is taken as it is (the reports);
-// short ones are repeated more often, as a millisecond task swings more from run to run.
+// The median of at least three runs at every size, so that the growth compares like with like;
+// short tasks are repeated more often, as a millisecond task swings more from run to run.
 double median(const std::function<void()> &work)
 {
     const double first = seconds(work);
-    if (first > 5.0)
-        return first;
     const int count = first < 0.1 ? 21 : first < 1.0 ? 7 : 3;
     std::vector<double> runs{first};
     while (int(runs.size()) < count)
