@@ -3,6 +3,8 @@
 #include "export/localetexts.h"
 #include "export/entryvalues.h"
 
+#include <algorithm>
+
 namespace XmlExport {
 
 QString escaped(const QString &text)
@@ -76,11 +78,21 @@ void appendAfterNumber(QString &row, const Item &item, LocaleTexts &texts, Unpai
     row += QLatin1StringView("\t</row>\n");
 }
 
+constexpr QLatin1StringView rowOpen("\t<row>\n\t\t<col0>");
+constexpr QLatin1StringView numberClose("</col0>\n");
+
+// The row's start and column 0, as appendColumn writes a column.
 void appendRowStart(QString &row, int number)
 {
-    row += QLatin1StringView("\t<row>\n");
-    appendColumn(row, 0, QString::number(number));
+    row += rowOpen;
+    row += QString::number(number);
+    row += numberClose;
 }
+
+// A row made before its number is known starts with room for its start with any int (ten
+// digits and a sign): numberRow writes the start at the end of that room and drops the rest
+// from the front, which moves no characters.
+constexpr qsizetype numberRoom = rowOpen.size() + 11 + numberClose.size();
 
 } // namespace
 
@@ -97,18 +109,21 @@ QString documentEnd()
 QString rowAfterNumber(const Item &item, LocaleTexts &texts, UnpaidMark mark)
 {
     QString row;
-    row.reserve(360);
+    row.reserve(numberRoom + 360);
+    row.resize(numberRoom);
     appendAfterNumber(row, item, texts, mark);
     return row;
 }
 
-QString numberedRow(int number, QStringView rowAfterNumber)
+void numberRow(QString &row, int number)
 {
-    QString row;
-    row.reserve(rowAfterNumber.size() + 40);
-    appendRowStart(row, number);
-    row += rowAfterNumber;
-    return row;
+    QString start;
+    start.reserve(numberRoom);
+    appendRowStart(start, number);
+    const qsizetype unused = numberRoom - start.size();
+    Q_ASSERT(unused >= 0 && row.size() >= numberRoom);
+    std::copy(start.cbegin(), start.cend(), row.begin() + unused);
+    row.remove(0, unused);
 }
 
 ExportLines build(const QList<ItemPtr> &items, const QLocale &locale, UnpaidMark mark)

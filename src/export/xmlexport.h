@@ -19,11 +19,11 @@ ExportLines build(const QList<ItemPtr> &items, const QLocale &locale,
                   UnpaidMark mark = UnpaidMark::Shown);
 
 // The pieces of build, for a writer that puts the rows in order after making them: the lines
-// before and after the rows, an entry's row from column 1 on, and the row whole once its number
-// (column 0) is known.
+// before and after the rows, an entry's row made before its number (column 0) is known, and
+// that row completed in place once it is.
 QString documentStart();
 QString documentEnd();
 QString rowAfterNumber(const Item &item, LocaleTexts &texts, UnpaidMark mark);
-QString numberedRow(int number, QStringView rowAfterNumber);
+void numberRow(QString &row, int number);
 
 } // namespace XmlExport

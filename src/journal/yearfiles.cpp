@@ -101,7 +101,7 @@ ExportLines xmlLines(const Input &input)
     lines.append({XmlExport::documentStart(), nullptr});
     int number = 0;
     for (ExportLine &row : rows) {
-        row.text = XmlExport::numberedRow(++number, row.text);
+        XmlExport::numberRow(row.text, ++number);
         lines.append(std::move(row));
     }
     lines.append({XmlExport::documentEnd(), nullptr});

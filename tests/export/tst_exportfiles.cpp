@@ -1,6 +1,7 @@
 #include "app/exchangearchives.h"
 #include "export/csvexport.h"
 #include "export/periodexport.h"
+#include "export/xmlexport.h"
 #include "exportfixture.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <unistd.h>
 
 using namespace ExportFixture;
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void csvFields_data();
     void csvFields();
     void xmlWithoutEntries();
+    void xmlRowNumberedLater_data();
+    void xmlRowNumberedLater();
     void datevChecker();
     void failures_data();
     void failures();
@@ -204,6 +208,30 @@ void TestExportFiles::xmlWithoutEntries()
     QCOMPARE(PeriodExport::write(3, path, in).error, QString());
     QVERIFY(readAll(path).contains("<col2>A&lt;B>&amp;C</col2>"));
     QVERIFY(readAll(path).contains("<col7></col7>\n\t\t<col8></col8>\n\t\t<col9>0,00</col9>"));
+}
+
+// A row made before its number is known, numbered afterwards, reads as the row made with it.
+void TestExportFiles::xmlRowNumberedLater_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::newRow("one digit") << 1;
+    QTest::newRow("two digits") << 10;
+    QTest::newRow("six digits") << 123456;
+    QTest::newRow("largest") << std::numeric_limits<int>::max();
+    QTest::newRow("smallest") << std::numeric_limits<int>::min();
+}
+
+void TestExportFiles::xmlRowNumberedLater()
+{
+    QFETCH(int, number);
+    const ItemPtr item = entries().first();
+    QString expected = XmlExport::build({item}, QLocale()).at(1).text;
+    expected.replace(QStringLiteral("<col0>1</col0>"),
+                     QStringLiteral("<col0>%1</col0>").arg(number));
+    LocaleTexts texts{QLocale()};
+    QString row = XmlExport::rowAfterNumber(*item, texts, UnpaidMark::Shown);
+    XmlExport::numberRow(row, number);
+    QCOMPARE(row, expected);
 }
 
 void TestExportFiles::datevChecker()
