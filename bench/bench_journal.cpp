@@ -220,6 +220,15 @@ int main(int argc, char *argv[])
                 std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
         };
     };
+    // The year archive as the journal writes it, the period's as the shell exports one.
+    const auto archiveFile = [](const QString &target, bool year) {
+        return [&target, year](const Books &b) {
+            const QString error = year ? ExchangeArchives::writeYear(target, b.year)
+                                       : ExchangeArchives::writePeriod(target, b.onePeriod);
+            if (!error.isEmpty())
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+        };
+    };
     // The custom reports over ten years: gather, filter by dates, account and comment, totals.
     const auto customFilter = [](const Books &b) {
         CustomReport::Filter filter;
@@ -263,9 +272,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("report_uebersicht"), report(YearReports::PeriodsOverview), {}},
         {QStringLiteral("report_steuern"), report(YearReports::Taxes), {}},
         {QStringLiteral("report_gewinnermittlung"), report(YearReports::ProfitDetermination), {}},
-        {QStringLiteral("year_kvdby"),
-         [](const Books &b) { volatile auto n = ExchangeArchives::encodeYear(b.year).size(); (void)n; },
-         [](const Books &b) { volatile auto n = ExchangeArchives::encodePeriod(b.onePeriod).size(); (void)n; }},
+        {QStringLiteral("year_kvdby"), archiveFile(target, true), archiveFile(target, false)},
     };
     const Books small = makeBooks(10000);
     const Books large = makeBooks(100000);

@@ -12,6 +12,26 @@ namespace ExchangeArchives {
 
 namespace {
 
+ArchiveNode yearRoot(const YearPtr &year)
+{
+    return ArchiveNode::fromDictionary({{yearRootKey, ArchiveNode::fromObject(year)}});
+}
+
+QString writeError(const QString &path, const QSaveFile &file)
+{
+    return QObject::tr("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
+        .arg(QDir::toNativeSeparators(path), file.errorString());
+}
+
+// A file left unfinished by a failed write is discarded; an older file of the name stays.
+QString writeArchive(const QString &path, const ArchiveNode &root)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && KeyedArchive::archive(root, &file) && file.commit())
+        return QString();
+    return writeError(path, file);
+}
+
 QString fileName(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -102,7 +122,7 @@ QByteArray encodeDatabase(const QList<ClientPtr> &clients)
 
 QByteArray encodeYear(const YearPtr &year)
 {
-    return KeyedArchive::archive(ArchiveNode::fromDictionary({{yearRootKey, ArchiveNode::fromObject(year)}}));
+    return KeyedArchive::archive(yearRoot(year));
 }
 
 QByteArray encodePeriod(const ThelistPtr &period)
@@ -172,8 +192,17 @@ QString writeFile(const QString &path, const QByteArray &data)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
         return QString();
-    return QObject::tr("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
-        .arg(QDir::toNativeSeparators(path), file.errorString());
+    return writeError(path, file);
+}
+
+QString writeYear(const QString &path, const YearPtr &year)
+{
+    return writeArchive(path, yearRoot(year));
+}
+
+QString writePeriod(const QString &path, const ThelistPtr &period)
+{
+    return writeArchive(path, ArchiveNode::fromObject(period));
 }
 
 } // namespace ExchangeArchives

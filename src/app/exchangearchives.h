@@ -45,5 +45,9 @@ Read<QList<AccountPtr>> accountsFromData(const QByteArray &data, const QString &
 
 // Writes a file atomically; the German error text on failure.
 QString writeFile(const QString &path, const QByteArray &data);
+// The same for the archive of a year or a period, streamed into the file as it is made: a year
+// of 100,000 entries is never held in memory as a whole.
+QString writeYear(const QString &path, const YearPtr &year);
+QString writePeriod(const QString &path, const ThelistPtr &period);
 
 } // namespace ExchangeArchives

@@ -35,7 +35,11 @@ ExchangeCommands::ExchangeCommands(Settings &settings, Database &database,
 
 void ExchangeCommands::writeExport(const QString &path, const QByteArray &data)
 {
-    const QString error = ExchangeArchives::writeFile(path, data);
+    reportWrite(ExchangeArchives::writeFile(path, data));
+}
+
+void ExchangeCommands::reportWrite(const QString &error)
+{
     if (!error.isEmpty())
         showError(error);
 }
@@ -168,7 +172,7 @@ void ExchangeCommands::exportYear()
     const QString path =
         savePath("Kolvar Jahr exportieren", QStringLiteral("kvdby"), tr("Kolvar 2015 Jahr"));
     if (!path.isEmpty())
-        writeExport(path, ExchangeArchives::encodeYear(std::static_pointer_cast<Year>(year)));
+        reportWrite(ExchangeArchives::writeYear(path, std::static_pointer_cast<Year>(year)));
 }
 
 void ExchangeCommands::importYear()
@@ -194,8 +198,8 @@ void ExchangeCommands::exportTab()
     const QString path = savePath("Kolvar Abrechnung exportieren", QStringLiteral("kvdbt"),
                                   tr("Kolvar 2015 Abrechnung"));
     if (!path.isEmpty())
-        writeExport(path,
-                    ExchangeArchives::encodePeriod(std::static_pointer_cast<Thelist>(period)));
+        reportWrite(
+            ExchangeArchives::writePeriod(path, std::static_pointer_cast<Thelist>(period)));
 }
 
 void ExchangeCommands::importTab()

@@ -44,6 +44,8 @@ private:
     // Replaces the whole client list after a safety copy of the current one.
     void replaceDatabase(const QList<ClientPtr> &clients);
     void writeExport(const QString &path, const QByteArray &data);
+    // Shows the error of a write, if there was one.
+    void reportWrite(const QString &error);
     // A replacing import: confirmation, the open panel, the file read by `read`, the safety
     // copy. With `missingText` a file that does not exist is reported with it.
     void replaceFromFile(const char *title, const QString &extension,

@@ -62,7 +62,7 @@ QString copyReport(const QString &reportPath, const QString &target)
 
 QString writeArchive(const YearPtr &year, const QString &target)
 {
-    return ExchangeArchives::writeFile(target, ExchangeArchives::encodeYear(year));
+    return ExchangeArchives::writeYear(target, year);
 }
 
 } // namespace YearExport

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void importsShowInTheControllers_data();
     void importsShowInTheControllers();
     void exportsNeedASelection();
+    void failedExportIsReported_data();
     void failedExportIsReported();
     void accountsImportReplacesOnlyTheCurrentClient();
     void loadingAChart_data();
@@ -404,13 +406,30 @@ void TestExchange::exportsNeedASelection()
     QCOMPARE(m_alerts->last().title, QStringLiteral("Hinweis!"));
 }
 
+void TestExchange::failedExportIsReported_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("client") << "exportClient" << "alpha.kvdbc";
+    // The year and the period are streamed into the file.
+    QTest::newRow("year") << "exportYear" << "jahr.kvdby";
+    QTest::newRow("period") << "exportTab" << "januar.kvdbt";
+}
+
 void TestExchange::failedExportIsReported()
 {
-    m_panels->answer(path(QStringLiteral("fehlt/ordner/alpha.kvdbc")));
-    m_delegate->exchange().exportClient();
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    m_delegate->yearController()->setSelectionIndex(0);
+    m_delegate->listController()->setSelectionIndex(0);
+    m_panels->answer(path(QStringLiteral("fehlt/ordner/") + name));
+    if (command == QLatin1String("exportClient")) m_delegate->exchange().exportClient();
+    else if (command == QLatin1String("exportYear")) m_delegate->exchange().exportYear();
+    else m_delegate->exchange().exportTab();
     QCOMPARE(m_alerts->count(), 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
-    QVERIFY(m_alerts->last().text.contains(QStringLiteral("alpha.kvdbc")));
+    QVERIFY(m_alerts->last().text.contains(name));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("fehlt"))));
 }
 
 void TestExchange::accountsImportReplacesOnlyTheCurrentClient()
