@@ -145,25 +145,41 @@ void TestScanning::scan()
         test.write("number_of_devices 1\nresolution 50.0\ntest-picture \"Solid black\"\n" +
                    conf.toUtf8());
     }
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SANE_CONFIG_DIR"), config);
     environment.insert(QStringLiteral("KOLVAR_SCAN_SOURCE"), source);
     environment.insert(QStringLiteral("KOLVAR_SCAN_EXPECT"), expect);
-    environment.insert(QStringLiteral("KOLVAR_SCAN_HOME"), dir.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("share")));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childScan")});
-    if (!child.waitForFinished(120000)) {
-        // Say where the child stood instead of only that it took too long.
-        child.kill();
-        child.waitForFinished();
-        QFAIL(QByteArray("the scan did not end:\n" + child.readAll()).constData());
+
+    // The test backend stops its reader thread with an asynchronous pthread_cancel. When a read
+    // fails at once, the reader may be stopped inside malloc while it starts, and sane_cancel
+    // then waits for it forever (about one run in twenty). That race is the backend's, so a row
+    // whose read fails at once gets a short wait and a fresh child; every other row gets one.
+    const bool failsAtOnce = expect.startsWith(QLatin1String("alert:"));
+    const int attempts = failsAtOnce ? 4 : 1;
+    const int wait = failsAtOnce ? 30000 : 120000;
+    QByteArray hung;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        // A killed child leaves its scan folder behind: each try gets a home of its own.
+        const QString home = dir.filePath(QStringLiteral("try%1").arg(attempt));
+        environment.insert(QStringLiteral("KOLVAR_SCAN_HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/share"));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childScan")});
+        if (!child.waitForFinished(wait)) {
+            // Keep where the child stood instead of only that it took too long.
+            child.kill();
+            child.waitForFinished();
+            hung = child.readAll();
+            continue;
+        }
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 output.constData());
+        return;
     }
-    const QByteArray output = child.readAll();
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-             output.constData());
+    QFAIL(QByteArray("the scan did not end:\n" + hung).constData());
 }
 
 void TestScanning::childScan()
