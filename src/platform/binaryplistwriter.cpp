@@ -206,6 +206,15 @@ BinaryPlistWriter::Ref BinaryPlistWriter::addReal64(double value)
     return addOnce(m_reals64, bits, [&] { putFixed(0x23, bits, 8); });
 }
 
+BinaryPlistWriter::Ref BinaryPlistWriter::addUniqueReal64(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const Ref ref = begin();
+    putFixed(0x23, bits, 8);
+    return ref;
+}
+
 BinaryPlistWriter::Ref BinaryPlistWriter::addBool(bool value)
 {
     Ref &slot = m_bools[value ? 1 : 0];

@@ -33,6 +33,8 @@ public:
     Ref addInteger64(qint64 value);
     Ref addReal32(float value);
     Ref addReal64(double value);
+    // A real the caller has already made unique (skips the lookup of equal reals).
+    Ref addUniqueReal64(double value);
     Ref addBool(bool value);
     Ref addDate(double secondsSinceReferenceDate);
     Ref addData(const QByteArray &bytes);

@@ -455,7 +455,10 @@ private:
             std::memcpy(&bits, &seconds, sizeof bits);
             return uniqueUid(m_dateUids, bits, [&] {
                 const Ref keys[] = {m_plist.addString(kNsTime), m_classKey};
-                const Ref values[] = {m_plist.addReal64(seconds), classRef(QStringLiteral("NSDate"))};
+                // A new date has a new time, unless a double of the same bits came first, which
+                // the format lets stand twice. Skipping the writer's table of reals saves a
+                // lookup that misses the cache once per record, as each is stamped when made.
+                const Ref values[] = {m_plist.addUniqueReal64(seconds), classRef(QStringLiteral("NSDate"))};
                 return m_plist.addDictionary(keys, values);
             });
         }
@@ -475,7 +478,7 @@ private:
             const double d = value.floatValue();
             quint64 bits;
             std::memcpy(&bits, &d, sizeof bits);
-            return uniqueUid(m_doubleUids, bits, [&] { return m_plist.addReal64(d); });
+            return uniqueUid(m_doubleUids, bits, [&] { return m_plist.addUniqueReal64(d); });
         }
         case Value::Kind::Bool: {
             quint64 &slot = m_boolUids[value.boolValue() ? 1 : 0];
