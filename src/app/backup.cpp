@@ -1,5 +1,6 @@
 #include "app/backup.h"
 
+#include "app/storagepaths.h"
 #include "app/ziprunner.h"
 
 #include <QDir>
@@ -63,6 +64,7 @@ struct ZipJob
     QString stagingFolder;
     QString backupFolder; // left out of the archive when it lies inside `folder`
     std::chrono::milliseconds timeout;
+    QStringList leftOut = {}; // names in `folder` the archive does not hold
 };
 
 // Packs one folder; returns the German error text, or nothing on success.
@@ -79,6 +81,9 @@ std::optional<QString> zipFolder(const ZipJob &job)
     zipJob.archivePath = job.archivePath;
     zipJob.stagingFolder = job.stagingFolder;
     zipJob.timeout = job.timeout;
+    for (const QString &leftOut : job.leftOut)
+        zipJob.excludes << ZipRunner::escapePattern(name) + QLatin1Char('/') +
+                               ZipRunner::escapePattern(leftOut);
     const QString folderCanonical = canonicalFolder(folderInfo.absoluteFilePath());
     const QString backupCanonical = canonicalFolder(job.backupFolder);
     if (!name.isEmpty() && liesInside(backupCanonical, folderCanonical)) {
@@ -217,7 +222,10 @@ BackupResult Backup::run(const BackupRequest &request)
         } else {
             job.folder = request.dataFolder;
             job.archivePath = archivePath;
+            // A restored lock would name this run as a writer that holds the database.
+            job.leftOut = {StoragePaths::lockFileName};
             error = zipFolder(job);
+            job.leftOut.clear();
         }
         if (error) {
             databaseDone = false;

@@ -55,10 +55,12 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     , m_inventorys(new ListController(this))
 {
     m_clients->setObjectClass<Client>();
+    // A client read from an archive written without one of its lists gets the list made by the
+    // first record added to it.
     m_clients->setColumns({{ClientKey::company, tr("Firma")}});
 
     m_years->setObjectClass<Year>();
-    m_years->setContentFromParent(m_clients, &Client::theYears);
+    m_years->setContentFromParent(m_clients, &Client::theYears, &Client::setTheYears);
     m_years->setColumns({{YearKey::dateValue, tr("Jahr")}});
 
     m_lists->setObjectClass<Thelist>();
@@ -77,18 +79,18 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     });
 
     m_accounts->setObjectClass<Account>();
-    m_accounts->setContentFromParent(m_clients, &Client::accounts);
+    m_accounts->setContentFromParent(m_clients, &Client::accounts, &Client::setAccounts);
     m_accounts->setSortDescriptors({{AccountKey::number}});
     // Accounts, categories and templates are edited in place in their lists.
     m_accounts->setColumns({{AccountKey::number, tr("Nummer"), Value::Kind::Text, {}, true},
                             {AccountKey::title, tr("Bezeichnung"), Value::Kind::Text, {}, true}});
 
     m_groups->setObjectClass<Group>();
-    m_groups->setContentFromParent(m_clients, &Client::groups);
+    m_groups->setContentFromParent(m_clients, &Client::groups, &Client::setGroups);
     m_groups->setColumns({{GroupKey::title, tr("Kategorie"), Value::Kind::Text, {}, true}});
 
     m_templates->setObjectClass<Item>();
-    m_templates->setContentFromParent(m_clients, &Client::items);
+    m_templates->setContentFromParent(m_clients, &Client::items, &Client::setItems);
     m_templates->setColumns({
         {ItemKey::title, tr("Vorlage"), Value::Kind::Text, {}, true},
         {ItemKey::account, tr("Konto")},
@@ -97,14 +99,14 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
     });
 
     m_cashBooks->setObjectClass<Cashbook>();
-    m_cashBooks->setContentFromParent(m_clients, &Client::cashbooks);
+    m_cashBooks->setContentFromParent(m_clients, &Client::cashbooks, &Client::setCashbooks);
     m_cashBookItems->setObjectClass<CashBookItem>();
     m_cashBookItems->setContentFromParent(m_cashBooks, &Cashbook::items);
 
     m_allowances->setObjectClass<Allowance>();
-    m_allowances->setContentFromParent(m_clients, &Client::allowances);
+    m_allowances->setContentFromParent(m_clients, &Client::allowances, &Client::setAllowances);
     m_inventorys->setObjectClass<InventoryItem>();
-    m_inventorys->setContentFromParent(m_clients, &Client::inventorys);
+    m_inventorys->setContentFromParent(m_clients, &Client::inventorys, &Client::setInventorys);
 }
 
 ClientPtr ControllerTree::currentClient() const

@@ -3,31 +3,61 @@
 #include "app/databasearchive.h"
 #include "app/storagepaths.h"
 #include "model/model.h"
+#include "platform/fileerrors.h"
 #include "platform/settings.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+#include <QLockFile>
 #include <QLoggingCategory>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
 
 Q_LOGGING_CATEGORY(lcStorage, "kolvar.storage")
 
 namespace {
 
-// Encodes and writes the archive; runs on the main thread or on a worker with a snapshot.
-Database::SaveResult writeArchive(const QList<ClientPtr> &clients, const QString &path)
+// Encodes and writes the archive; runs on the main thread or on a worker with a snapshot. The
+// reason of a failure is read right after the call that failed, while errno still tells it.
+Database::SaveResult writeArchive(const QList<ClientPtr> &clients, const QString &path,
+                                  const Database::ArchiveWriter &writer)
 {
     Database::SaveResult result;
+    result.folder = QFileInfo(path).absolutePath();
+    result.status = Database::SaveStatus::Failed;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !DatabaseArchive::write(clients, &file) ||
-        !file.commit()) {
-        result.status = Database::SaveStatus::Failed;
-        result.error = file.errorString();
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = FileErrors::reason(file);
+        return result;
+    }
+    errno = 0;
+    if (!(writer ? writer(clients, &file) : DatabaseArchive::write(clients, &file))) {
+        result.error = FileErrors::reason(file);
+        file.cancelWriting();
+        return result;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        result.error = FileErrors::reason(file);
         return result;
     }
     result.status = Database::SaveStatus::Saved;
     return result;
+}
+
+QString missingFolderReason(const QString &folder)
+{
+    if (folder.isEmpty())
+        return QStringLiteral("Es ist kein Ordner für die Datenbank angegeben.");
+    return QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
 }
 
 } // namespace
@@ -43,13 +73,14 @@ Database::Database(Settings &settings, QObject *parent)
         if (m_handledTicket == m_ticket)
             return; // already reported by waitForPendingSave()
         m_handledTicket = m_ticket;
-        finishSave(m_pending.result());
+        finishSave(m_pending.result(), false);
     });
 }
 
 Database::~Database()
 {
     waitForPendingSave();
+    // The lock file goes with the QLockFile.
 }
 
 void Database::setClients(const RecordList<Client> &clients)
@@ -62,8 +93,151 @@ void Database::setClients(const RecordList<Client> &clients)
 
 void Database::setSaveAllowed(bool allowed)
 {
-    m_saveAllowed = allowed && !m_loadBlocked;
+    m_saveAllowed = allowed && !m_loadBlocked && !m_readOnly;
     m_settings.setBool(saveAllowedKey, m_saveAllowed);
+}
+
+namespace {
+
+Database::LockHolder holderOf(QLockFile &lock, const QString &lockPath)
+{
+    Database::LockHolder holder;
+    holder.lockPath = lockPath;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application)) {
+        const QFileInfo info(lockPath);
+        holder.known = true;
+        holder.pid = pid;
+        holder.host = host;
+        holder.application = application;
+        holder.user = info.owner();
+        if (holder.user.isEmpty())
+            holder.user = QString::number(info.ownerId());
+        holder.since = info.lastModified();
+    }
+    return holder;
+}
+
+} // namespace
+
+Database::LockResult Database::lockDatabase()
+{
+    LockResult result;
+    const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
+    if (!path.folderExists)
+        return result;
+    const QString lockPath = QDir(path.folder).filePath(StoragePaths::lockFileName);
+    if (m_lock && m_lockPath == lockPath) {
+        if (QFileInfo::exists(lockPath)) {
+            result.status = LockStatus::Locked;
+            return result;
+        }
+        // Its file went with the folder. Unlocking would remove whatever file has that name by
+        // now, perhaps another program's fresh lock, so the object is let go without unlocking.
+        static_cast<void>(m_lock.release());
+    }
+    auto lock = std::make_unique<QLockFile>(lockPath);
+    // A lock is stale only when its program is gone on this computer; a long run elsewhere is
+    // no reason to take it over.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        m_lockPath = lockPath;
+        result.status = LockStatus::Locked;
+        return result;
+    }
+    if (lock->error() == QLockFile::LockFailedError) {
+        result.status = LockStatus::HeldByOther;
+        result.holder = holderOf(*lock, lockPath);
+        qCWarning(lcStorage) << "database in use:" << lockPath << result.holder.host
+                             << result.holder.pid;
+        return result;
+    }
+    // A folder we may not write to: the saves will say so themselves.
+    result.status = LockStatus::Failed;
+    result.error = FileErrors::reasonForPath(lockPath);
+    qCWarning(lcStorage) << "no lock beside the database:" << lockPath << result.error;
+    return result;
+}
+
+QString Database::describeHolder(const LockHolder &holder)
+{
+    const QString lockFile = QDir::toNativeSeparators(holder.lockPath);
+    if (!holder.known)
+        return QStringLiteral("Die Datenbank ist von einem unbekannten Programm gesperrt: Die "
+                              "Sperrdatei „%1“ kann nicht gelesen werden.")
+            .arg(lockFile);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString since = holder.since.isValid()
+                              ? german.toString(holder.since, QStringLiteral("dd.MM.yyyy, HH:mm"))
+                              : QStringLiteral("unbekannt");
+    return QStringLiteral("Die Datenbank wird von „%1“ auf dem Rechner „%2“ benutzt, seit %3 "
+                          "Uhr.")
+        .arg(holder.user.isEmpty() ? QStringLiteral("unbekannt") : holder.user,
+             holder.host.isEmpty() ? QStringLiteral("unbekannt") : holder.host, since);
+}
+
+void Database::setReadOnly(const QString &reason)
+{
+    const bool changed = !m_readOnly;
+    m_readOnly = true;
+    m_readOnlyReason = reason;
+    setSaveAllowed(false);
+    if (changed)
+        Q_EMIT saveStateChanged();
+}
+
+void Database::setUnsaved(bool unsaved)
+{
+    if (m_unsaved == unsaved)
+        return;
+    m_unsaved = unsaved;
+    Q_EMIT saveStateChanged();
+}
+
+QString Database::titleMark() const
+{
+    if (m_readOnly)
+        return QStringLiteral(" – nur lesen");
+    if (m_unsaved)
+        return QStringLiteral(" – nicht gesichert");
+    return QString();
+}
+
+QByteArray Database::digest() const
+{
+    return QCryptographicHash::hash(DatabaseArchive::encode(*m_clients),
+                                    QCryptographicHash::Sha256);
+}
+
+bool Database::hasUnsavedChanges() const
+{
+    if (m_unsaved)
+        return true;
+    // Nothing could be saved this run: only changes since the load are at stake.
+    if ((m_readOnly || m_loadBlocked) && !m_baseline.isEmpty())
+        return digest() != m_baseline;
+    return false;
+}
+
+bool Database::ensureLock(const QString &archivePath, SaveResult &result)
+{
+    const QString lockPath =
+        QDir(QFileInfo(archivePath).absolutePath()).filePath(StoragePaths::lockFileName);
+    if (m_lock && m_lockPath == lockPath && QFileInfo::exists(lockPath))
+        return true;
+    // The lock file went away with the folder, or the folder is another one now.
+    const LockResult lock = lockDatabase();
+    if (lock.status != LockStatus::HeldByOther)
+        return true;
+    // Another program writes here now: writing as well would undo its work.
+    m_lockLost = true;
+    setReadOnly(describeHolder(lock.holder));
+    result.status = SaveStatus::ReadOnly;
+    result.error = m_readOnlyReason;
+    return false;
 }
 
 Database::LoadResult Database::loadDataFromDisk()
@@ -71,6 +245,11 @@ Database::LoadResult Database::loadDataFromDisk()
     LoadResult result;
     const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
     result.path = path.archivePath;
+    // While nothing may be saved, quitting asks only when something changed after the load.
+    const auto keepBaseline = qScopeGuard([this] {
+        if (m_readOnly || m_loadBlocked)
+            m_baseline = digest();
+    });
     if (!path.folderExists) {
         // Nothing can be read; a folder that turns up later must not get an empty list written
         // over the database it holds.
@@ -124,6 +303,11 @@ void Database::raiseSaveCounter()
 QString Database::prepareSave(SaveResult &result)
 {
     raiseSaveCounter();
+    if (m_readOnly) {
+        result.status = SaveStatus::ReadOnly;
+        result.error = m_readOnlyReason;
+        return QString();
+    }
     if (!m_saveAllowed || m_loadBlocked) {
         result.status = SaveStatus::NotAllowed;
         return QString();
@@ -135,12 +319,15 @@ QString Database::prepareSave(SaveResult &result)
     if (storeSelection)
         storeSelection();
     const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
+    result.folder = path.folder;
     if (!path.folderExists) {
-        setSaveAllowed(false);
+        // Only this save fails: the folder may come back (a disk mounted again) before the next.
         result.status = SaveStatus::FolderMissing;
-        Q_EMIT folderMissing();
+        result.error = missingFolderReason(path.folder);
         return QString();
     }
+    if (!ensureLock(path.archivePath, result))
+        return QString();
     return path.archivePath;
 }
 
@@ -149,10 +336,9 @@ Database::SaveResult Database::saveDataToDisk()
     waitForPendingSave();
     SaveResult result;
     const QString path = prepareSave(result);
-    if (path.isEmpty())
-        return result;
-    result = writeArchive(*m_clients, path);
-    finishSave(result);
+    if (!path.isEmpty())
+        result = writeArchive(*m_clients, path, m_writer);
+    finishSave(result, true);
     return result;
 }
 
@@ -166,8 +352,10 @@ Database::SaveResult Database::autoSave()
         return result;
     }
     const QString path = prepareSave(result);
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        finishSave(result, false);
         return result;
+    }
     // Capturing the tree takes two reference counts per record here; the worker makes its own
     // records from it and never reads records the main thread may change.
     std::vector<RecordTreeSnapshot> snapshot;
@@ -176,12 +364,12 @@ Database::SaveResult Database::autoSave()
         snapshot.emplace_back(client);
     ++m_ticket;
     m_pending = QtConcurrent::run(
-        [snapshot = std::move(snapshot), path] {
+        [snapshot = std::move(snapshot), path, writer = m_writer] {
             QList<ClientPtr> clients;
             clients.reserve(qsizetype(snapshot.size()));
             for (const RecordTreeSnapshot &client : snapshot)
                 clients.append(std::static_pointer_cast<Client>(client.build()));
-            return writeArchive(clients, path);
+            return writeArchive(clients, path, writer);
         });
     m_pendingWatcher.setFuture(m_pending);
     result.status = SaveStatus::Started;
@@ -199,19 +387,31 @@ void Database::waitForPendingSave()
         return;
     m_pending.waitForFinished();
     m_handledTicket = m_ticket;
-    finishSave(m_pending.result());
+    finishSave(m_pending.result(), false);
 }
 
-void Database::finishSave(const SaveResult &result)
+void Database::finishSave(const SaveResult &result, bool byCaller)
 {
     if (result.status == SaveStatus::Saved) {
         m_failureReported = false;
-    } else if (result.status == SaveStatus::Failed) {
-        qCWarning(lcStorage) << "database not saved:" << result.error;
-        if (!m_failureReported) {
+        setUnsaved(false);
+    } else if (result.status == SaveStatus::Failed || result.status == SaveStatus::FolderMissing) {
+        qCWarning(lcStorage) << "database not saved:" << result.folder << result.error;
+        setUnsaved(true);
+        // An autosave reports the first failure of a run of them; an explicit save every one
+        // (through its caller).
+        if (byCaller) {
             m_failureReported = true;
-            Q_EMIT saveFailed(result.error);
+        } else if (!m_failureReported) {
+            m_failureReported = true;
+            Q_EMIT saveFailed(result);
         }
+    } else if (result.status == SaveStatus::ReadOnly && m_lockLost) {
+        // Another program took the database over during the run: said once.
+        m_lockLost = false;
+        setUnsaved(true);
+        if (!byCaller)
+            Q_EMIT saveFailed(result);
     }
     Q_EMIT saveFinished(result);
 }

@@ -2,16 +2,25 @@
 
 #include "model/client.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
 #include <functional>
+#include <memory>
 
+class QIODevice;
+class QLockFile;
 class Settings;
 
 // The database: the list of clients and its archive on disk. Every save writes the whole tree;
-// saves replace the file atomically and report failure. A database that could not be read is
-// never overwritten: saving then stays off for the rest of the run.
+// saves replace the file atomically and report failure in German. A database that could not be
+// read is never overwritten: saving then stays off for the rest of the run. A folder that is
+// missing or full at a save only makes that save fail; the next one tries again.
+//
+// One writer per database: a lock file beside the archive is held from the load (or the first
+// save) to the end of the run. A database whose lock another live program holds, on this
+// computer or another, is opened read-only; a lock whose program is gone is taken over.
 class Database : public QObject
 {
     Q_OBJECT
@@ -28,12 +37,35 @@ public:
         QString error;
     };
 
-    enum class SaveStatus { Saved, NotAllowed, FolderMissing, Failed, Busy, Started };
+    // ReadOnly: another program writes this database (or the user chose to only read it).
+    enum class SaveStatus { Saved, NotAllowed, FolderMissing, Failed, Busy, Started, ReadOnly };
     struct SaveResult
     {
         SaveStatus status = SaveStatus::NotAllowed;
+        QString error;  // the reason in German, for an alert
+        QString folder; // the data folder the save meant to write into
+    };
+
+    // Who holds the lock of the database.
+    struct LockHolder
+    {
+        bool known = false; // false: the lock file could not be read (an unknown writer)
+        QString user;
+        QString host;
+        QString application;
+        qint64 pid = 0;
+        QDateTime since;
+        QString lockPath;
+    };
+    enum class LockStatus { Locked, HeldByOther, NoFolder, Failed };
+    struct LockResult
+    {
+        LockStatus status = LockStatus::NoFolder;
+        LockHolder holder;
         QString error;
     };
+    // Writes the archive to a device; the test hook of a full disk replaces it.
+    using ArchiveWriter = std::function<bool(const QList<ClientPtr> &, QIODevice *)>;
 
     explicit Database(Settings &settings, QObject *parent = nullptr);
     ~Database() override;
@@ -48,6 +80,26 @@ public:
     // Saving stays off after a load that could not read the database, whatever is asked.
     void setSaveAllowed(bool allowed);
     bool isLoadBlocked() const { return m_loadBlocked; }
+
+    // Takes the lock beside the archive at the current path. HeldByOther names the holder; the
+    // caller then opens the database read-only or ends.
+    LockResult lockDatabase();
+    // Nothing is written for the rest of the run; `reason` says why, in German.
+    void setReadOnly(const QString &reason);
+    bool isReadOnly() const { return m_readOnly; }
+    QString readOnlyReason() const { return m_readOnlyReason; }
+    // The German description of a lock holder, for alerts.
+    static QString describeHolder(const LockHolder &holder);
+
+    // The last save failed, or saving is off for the run and the clients differ from what was
+    // loaded: quitting now would lose changes.
+    bool hasUnsavedChanges() const;
+    // A save failed and none has succeeded since (the window title's mark).
+    bool isUnsaved() const { return m_unsaved; }
+    // " – nur lesen", " – nicht gesichert" or nothing: the mark behind the window title.
+    QString titleMark() const;
+    // Replaces the archive writer (tests: a disk that fills up).
+    void setArchiveWriter(ArchiveWriter writer) { m_writer = std::move(writer); }
 
     // Reads the archive (not the migration of older databases, which the caller runs instead).
     LoadResult loadDataFromDisk();
@@ -75,8 +127,11 @@ Q_SIGNALS:
     void clientsReplaced();
     // The data folder does not exist (the "Warnung!" alert of the path computation).
     void folderMissing();
-    // A save failed; emitted once per run of failures, until a save succeeds again.
-    void saveFailed(const QString &message);
+    // An autosave failed; emitted once per run of failures, until a save succeeds again. The
+    // synchronous saves leave the report to their caller.
+    void saveFailed(const Database::SaveResult &result);
+    // isUnsaved() or isReadOnly() changed.
+    void saveStateChanged();
     void saveFinished(const Database::SaveResult &result);
 
 private:
@@ -84,13 +139,26 @@ private:
     void raiseSaveCounter();
     // Shared first steps of both kinds of save; returns the archive path or an empty text.
     QString prepareSave(SaveResult &result);
-    void finishSave(const SaveResult &result);
+    // `byCaller`: the caller reports a failure itself (an explicit save).
+    void finishSave(const SaveResult &result, bool byCaller);
+    // The lock is held for `archivePath`, taken anew when its file went away with the folder.
+    bool ensureLock(const QString &archivePath, SaveResult &result);
+    void setUnsaved(bool unsaved);
+    QByteArray digest() const;
 
     Settings &m_settings;
     RecordList<Client> m_clients;
     bool m_saveAllowed = false;
     bool m_loadBlocked = false;
     bool m_failureReported = false;
+    bool m_unsaved = false;
+    bool m_readOnly = false;
+    bool m_lockLost = false; // the lock was lost during this run and not yet reported
+    QString m_readOnlyReason;
+    std::unique_ptr<QLockFile> m_lock;
+    QString m_lockPath;
+    QByteArray m_baseline; // digest of the clients as loaded, while nothing may be saved
+    ArchiveWriter m_writer;
     int m_replacing = 0;
     QFuture<SaveResult> m_pending;
     QFutureWatcher<SaveResult> m_pendingWatcher;

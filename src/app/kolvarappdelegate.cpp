@@ -1,6 +1,7 @@
 #include "app/kolvarappdelegate.h"
 
 #include "shell/mainwindow.h"
+#include "app/leftovers.h"
 #include "app/migration.h"
 #include "app/startupdefaults.h"
 #include "app/storagepaths.h"
@@ -40,6 +41,7 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     , m_charts(settings, m_controllers)
     , m_migration(m_controllers)
     , m_backups(settings)
+    , m_runStart(QDateTime::currentDateTime())
 {
     StartupDefaults::applyInitDefaults(m_settings);
 
@@ -55,8 +57,14 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
 
     connect(&m_sessionEnd, &SessionEnd::requested, this, &KolvarAppDelegate::endSession);
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::commitDataRequest, this,
-                [this](QSessionManager &) { saveAtSessionEnd(); });
+        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+            if (!manager.allowsInteraction())
+                return saveAtSessionEnd();
+            if (!mayEndAfter(saveForQuit()))
+                manager.cancel();
+            manager.release();
+            m_settings.synchronize();
+        });
 
     // The master data of the selected client goes into the settings shortly after the selection
     // changes; the client is taken now, so a later change of selection cannot swap it.
@@ -133,6 +141,11 @@ StartupSequence KolvarAppDelegate::startupSequence()
         return true;
     });
     s.add(QStringLiteral("load or migrate"), [this] {
+        if (!lockDatabase())
+            return false;
+        // What killed runs left; a program that only reads leaves it to the one that writes.
+        if (!m_database.isReadOnly())
+            Leftovers::removeAtStart(m_settings, m_runStart);
         loadDataFromDisk();
         return true;
     });
@@ -214,7 +227,7 @@ Database::SaveResult KolvarAppDelegate::saveForQuit()
 void KolvarAppDelegate::saveAtSessionEnd()
 {
     const Database::SaveResult result = saveForQuit();
-    if (result.status == Database::SaveStatus::Failed)
+    if (m_database.hasUnsavedChanges())
         qCWarning(lcDelegate) << "the database could not be saved at the session end:"
                               << result.error;
     m_settings.synchronize();
@@ -222,8 +235,11 @@ void KolvarAppDelegate::saveAtSessionEnd()
 
 void KolvarAppDelegate::endSession()
 {
+    // A stop signal may come while the data folder is away: the changes are worth a question.
+    if (!mayEndAfter(saveForQuit()))
+        return;
+    m_settings.synchronize();
     m_sessionEnding = true;
-    saveAtSessionEnd();
     // exit() ends every running event loop, also that of a dialog shown before the main loop
     // (the first-start disclaimer); quit() would leave the program waiting in it.
     QCoreApplication::exit(0);
@@ -231,23 +247,82 @@ void KolvarAppDelegate::endSession()
 
 bool KolvarAppDelegate::applicationShouldTerminate()
 {
-    const Database::SaveResult result = saveForQuit();
-    if (result.status != Database::SaveStatus::Failed)
+    return mayEndAfter(saveForQuit());
+}
+
+bool KolvarAppDelegate::mayEndAfter(const Database::SaveResult &result)
+{
+    if (!m_database.hasUnsavedChanges())
         return true;
-    // A save that failed at quit would lose everything since the last good save: ask first.
+    // Ending now would lose everything since the last good save: ask first.
     const int answer = Alerts::current().run(
-        "Fehler!",
-        UiText(tr("Die Datenbank konnte nicht gespeichert werden (%1).\n\n"
-                            "Wenn du Kolvar jetzt beendest, gehen die Änderungen seit dem letzten "
-                            "Sichern verloren.")
-                             .arg(result.error)),
+        "Achtung!",
+        UiText(tr("Deine Änderungen seit dem letzten Sichern sind nicht gespeichert.\n\n%1\n\n"
+                  "Wenn du Kolvar jetzt beendest, gehen sie verloren.")
+                   .arg(unsavedReason(result))),
         {"Nicht beenden", "Trotzdem beenden"}, AlertStyle::Critical);
     return answer == Alerts::SecondButton;
 }
 
+QString KolvarAppDelegate::unsavedReason(const Database::SaveResult &result) const
+{
+    if (m_database.isReadOnly())
+        return tr("Die Datenbank ist nur zum Lesen geöffnet. %1").arg(m_database.readOnlyReason());
+    if (m_database.isLoadBlocked())
+        return tr("Die Datenbank konnte beim Start nicht gelesen werden, daher speichert Kolvar in "
+                  "dieser Sitzung nichts.");
+    const QString folder = QDir::toNativeSeparators(QDir::cleanPath(result.folder));
+    if (folder.isEmpty() || result.error.contains(folder))
+        return result.error;
+    return tr("Die Datenbank konnte im Ordner „%1“ nicht gesichert werden: %2")
+        .arg(folder, result.error);
+}
+
 void KolvarAppDelegate::saveDataToDisk()
 {
-    m_database.saveDataToDisk();
+    const Database::SaveResult result = m_database.saveDataToDisk();
+    switch (result.status) {
+    case Database::SaveStatus::Failed:
+    case Database::SaveStatus::FolderMissing:
+        // Asked for by the user (or a command that must save): every failure is said.
+        showOk("Fehler!",
+               UiText(tr("Die Kolvar Datenbank konnte nicht gesichert werden.\n\n%1\n\n"
+                         "Deine Änderungen sind noch da; Kolvar versucht es beim nächsten "
+                         "automatischen Sichern erneut.")
+                          .arg(unsavedReason(result))),
+               AlertStyle::Critical);
+        break;
+    case Database::SaveStatus::ReadOnly:
+    case Database::SaveStatus::NotAllowed:
+        showOk("Hinweis!",
+               UiText(tr("Es wurde nichts gesichert.\n\n%1").arg(unsavedReason(result))));
+        break;
+    default:
+        break;
+    }
+}
+
+bool KolvarAppDelegate::lockDatabase()
+{
+    const Database::LockResult lock = m_database.lockDatabase();
+    if (lock.status != Database::LockStatus::HeldByOther)
+        return true;
+    const QString holder = Database::describeHolder(lock.holder);
+    const int answer = Alerts::current().run(
+        "Achtung!",
+        UiText(tr("Die Kolvar Datenbank im Ordner „%1“ ist bereits geöffnet. %2\n\n"
+                  "Wenn zwei Programme gleichzeitig in eine Datenbank schreiben, macht eines die "
+                  "Änderungen des anderen zunichte. Du kannst die Datenbank nur lesen (Kolvar "
+                  "speichert dann nichts) oder Kolvar beenden.\n\n"
+                  "Läuft dort kein Kolvar mehr, beende Kolvar, lösche die Datei „%3“ und starte "
+                  "Kolvar neu.")
+                   .arg(QDir::toNativeSeparators(QFileInfo(lock.holder.lockPath).absolutePath()),
+                        holder, QDir::toNativeSeparators(lock.holder.lockPath))),
+        {"Beenden", "Nur lesen"}, AlertStyle::Critical);
+    if (answer != Alerts::SecondButton)
+        return false;
+    m_database.setReadOnly(holder);
+    return true;
 }
 
 void KolvarAppDelegate::loadDataFromDisk()
@@ -308,12 +383,21 @@ void KolvarAppDelegate::setSelection()
     m_titleSuggestions.getTitles(m_controllers.currentYears());
 }
 
-void KolvarAppDelegate::reportSaveFailure(const QString &message)
+void KolvarAppDelegate::reportSaveFailure(const Database::SaveResult &result)
 {
+    if (result.status == Database::SaveStatus::FolderMissing) {
+        showOk(StoragePaths::missingFolderTitle,
+               UiText(tr(StoragePaths::missingFolderText) +
+                      tr("\n\n%1\n\nKolvar versucht es beim nächsten automatischen Sichern "
+                         "erneut.")
+                          .arg(result.error)),
+               AlertStyle::Critical);
+        return;
+    }
     showOk("Fehler!",
-           UiText(tr("Die Kolvar Datenbank konnte nicht gespeichert werden (%1).\n\n"
-                               "Kolvar versucht es beim nächsten automatischen Sichern erneut.")
-                                .arg(message)),
+           UiText(tr("Die Kolvar Datenbank konnte nicht gesichert werden.\n\n%1\n\n"
+                     "Kolvar versucht es beim nächsten automatischen Sichern erneut.")
+                      .arg(unsavedReason(result))),
            AlertStyle::Critical);
 }
 

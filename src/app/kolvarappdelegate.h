@@ -12,6 +12,7 @@
 #include "app/startupsequence.h"
 #include "app/titlesuggestions.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -42,11 +43,11 @@ public:
     bool sessionEnding() const { return m_sessionEnding; }
     // The steps of the start-up with their timing; awakeFromNib() runs them.
     StartupSequence startupSequence();
-    // The quit: stores the selection and saves. False when the save failed and the user chose
-    // to stay.
+    // The quit: stores the selection and saves. False when changes are left unsaved and the
+    // user chose to stay.
     bool applicationShouldTerminate();
-    // The same save when the desktop session ends or the program is told to stop by a signal:
-    // nobody is there to ask, so a failure is only logged.
+    // The same save when the desktop session ends without a chance to ask: a failure is only
+    // logged.
     void saveAtSessionEnd();
 
     // The shell's offer to subscribe to the newsletter, shown at a later start while the user
@@ -104,9 +105,15 @@ private:
     void endMigration();
     void setSelection();
     Database::SaveResult saveForQuit();
+    // Whether the program may end after the quit's save: asks when changes would be lost.
+    bool mayEndAfter(const Database::SaveResult &result);
+    // Why nothing (or not everything) was saved, in German, naming the folder.
+    QString unsavedReason(const Database::SaveResult &result) const;
     // A stop signal: save as at quit, then end the event loop.
     void endSession();
-    void reportSaveFailure(const QString &message);
+    // The lock beside the database; false when another program holds it and the user ends.
+    bool lockDatabase();
+    void reportSaveFailure(const Database::SaveResult &result);
     void showMissingFolderAlert();
     void chooseFolder(int chooser);
 
@@ -126,4 +133,5 @@ private:
     BackupScheduler m_backups;
     std::function<void()> m_showNewsletterPanel;
     bool m_migrated = false; // this start ran the migration instead of a load
+    QDateTime m_runStart;    // temporaries older than this are leftovers of earlier runs
 };

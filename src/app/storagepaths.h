@@ -18,6 +18,8 @@ inline const QString defaultDataPathKey = QStringLiteral("defaultDataPath");
 inline const QString backupFor2015Key = QStringLiteral("backupFor2015");
 
 inline const QString databaseFileName = QStringLiteral("Kolvar.kvdb4");
+// The lock beside the database, held by the one program that writes it.
+inline const QString lockFileName = databaseFileName + QStringLiteral(".lock");
 inline const QString pre2015CopyName = QStringLiteral("Kolvar_pre_2015_Backup.kvdb4");
 
 // The alert shown when the data folder is missing.

@@ -2,12 +2,16 @@
 
 #include "export/localetexts.h"
 #include "export/entryvalues.h"
+#include "platform/fileerrors.h"
+#include "platform/paths.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <QSaveFile>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -152,6 +156,32 @@ QString failure(const QString &path, const QString &reason)
         .arg(QDir::toNativeSeparators(path), reason);
 }
 
+// Copies the finished workbook to `path` as a whole: the file there is replaced only when the
+// copy is complete. Returns the German reason of a failure, or nothing.
+QString copyIntoPlace(const QString &from, const QString &path)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return FileErrors::reason(source);
+    QSaveFile target(path);
+    errno = 0;
+    if (!target.open(QIODevice::WriteOnly))
+        return FileErrors::reason(target);
+    QByteArray chunk;
+    while (!(chunk = source.read(1 << 20)).isEmpty()) {
+        errno = 0;
+        if (target.write(chunk) != chunk.size()) {
+            const QString reason = FileErrors::reason(target);
+            target.cancelWriting();
+            return reason;
+        }
+    }
+    errno = 0;
+    if (!target.commit())
+        return FileErrors::reason(target);
+    return QString();
+}
+
 } // namespace
 
 WorkbookWriter::WorkbookWriter(const QString &sheetName, const QString &title,
@@ -189,11 +219,14 @@ QString WorkbookWriter::sanitizedSheetName(const QString &name)
 
 QString WorkbookWriter::write(const QString &path) const
 {
-    const QFileInfo target(path);
     QString tempPath;
     {
-        QTemporaryFile temp(QDir(target.path()).filePath(QStringLiteral(".") + target.fileName()
-                                                         + QStringLiteral(".XXXXXX")));
+        // The library writes by name: the workbook is made in the program's own folder and
+        // copied into place at the end, so a killed export leaves nothing beside the user's
+        // files (and the next start removes it from there).
+        const QString own = Paths::applicationSupportFolder();
+        QDir().mkpath(own);
+        QTemporaryFile temp(QDir(own).filePath(QStringLiteral(".kolvar-export-XXXXXX")));
         temp.setAutoRemove(false);
         if (!temp.open())
             return failure(path, temp.errorString());
@@ -285,12 +318,7 @@ QString WorkbookWriter::write(const QString &path) const
         removeTemp();
         return failure(path, QString::fromUtf8(lxw_strerror(error)));
     }
-    QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
-                                        | QFile::ReadOther);
-    if (std::rename(encodedTemp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        removeTemp();
-        return failure(path, reason);
-    }
-    return QString();
+    const QString reason = copyIntoPlace(tempPath, path);
+    removeTemp();
+    return reason.isEmpty() ? QString() : failure(path, reason);
 }

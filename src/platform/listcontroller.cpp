@@ -161,15 +161,18 @@ void ListController::setContent(const RecordListRef &list)
         disconnect(m_parentConnection);
         m_parent = nullptr;
         m_childList = nullptr;
+        m_makeList = nullptr;
     }
     setContentList(list);
 }
 
-void ListController::setContentFromParent(ListController *parent, ChildList child)
+void ListController::setContentFromParent(ListController *parent, ChildList child,
+                                          ChildListMaker make)
 {
     disconnect(m_parentConnection);
     m_parent = parent;
     m_childList = parent ? std::move(child) : nullptr;
+    m_makeList = parent ? std::move(make) : nullptr;
     if (parent) {
         m_parentConnection = connect(parent, &ListController::selectionChanged, this,
                                      &ListController::parentSelectionChanged);
@@ -837,9 +840,26 @@ qsizetype ListController::contentInsertPosition(qsizetype arrangedIndex) const
     return m_content.size();
 }
 
+bool ListController::canMakeList() const
+{
+    return m_parent && m_childList && m_makeList && m_parent->selectedObject();
+}
+
+bool ListController::makeMissingList()
+{
+    if (!canMakeList())
+        return false;
+    const RecordPtr record = m_parent->selectedObject();
+    m_makeList(record);
+    setContentList(m_childList(record));
+    return !m_content.isNull();
+}
+
 bool ListController::insertRecords(const QList<RecordPtr> &records, const IndexSet &indexes,
                                    bool select)
 {
+    if (m_content.isNull() && !records.isEmpty())
+        makeMissingList();
     if (m_content.isNull() || records.isEmpty() || records.size() != indexes.size()) {
         if (m_content.isNull())
             qCWarning(lcListController) << "no list to insert into";

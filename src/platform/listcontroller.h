@@ -68,6 +68,9 @@ public:
     using Predicate = std::function<bool(const RecordPtr &)>;
     using Factory = std::function<RecordPtr()>;
     using ChildList = std::function<RecordListRef(const RecordPtr &)>;
+    // Gives the record an empty child list where it has none (a record decoded from an archive
+    // written without that list).
+    using ChildListMaker = std::function<void(const RecordPtr &)>;
 
     enum Role { RecordRole = Qt::UserRole, ValueRole };
 
@@ -151,16 +154,25 @@ public:
     void setContent(const RecordListRef &list);
     // Follows `parent`'s selection: the content becomes `child(first selected record)`, or no
     // list while the parent has no selection. Null `parent` ends the following with no list.
-    void setContentFromParent(ListController *parent, ChildList child);
+    // With `make`, the first record added while the parent's record has no such list makes the
+    // list first; until then the record keeps exactly what it had.
+    void setContentFromParent(ListController *parent, ChildList child, ChildListMaker make = {});
     // The same with a getter of the parent's record class:
     //   years->setContentFromParent(clients, &Client::theYears);
     template<class P, class T>
     void setContentFromParent(ListController *parent, const RecordList<T> &(P::*getter)() const)
     {
-        setContentFromParent(parent, [getter](const RecordPtr &record) -> RecordListRef {
+        setContentFromParent(parent, childGetter(getter));
+    }
+    // ... and with the list's setter, which makes a missing list on the first add:
+    //   years->setContentFromParent(clients, &Client::theYears, &Client::setTheYears);
+    template<class P, class T>
+    void setContentFromParent(ListController *parent, const RecordList<T> &(P::*getter)() const,
+                              void (P::*setter)(const RecordList<T> &))
+    {
+        setContentFromParent(parent, childGetter(getter), [setter](const RecordPtr &record) {
             if (auto typed = std::dynamic_pointer_cast<P>(record))
-                return ((*typed).*getter)();
-            return RecordListRef();
+                ((*typed).*setter)(makeList<T>());
         });
     }
     ListController *parentController() const { return m_parent; }
@@ -227,8 +239,8 @@ public:
     QItemSelectionModel *selectionModel() const { return m_selectionModel; }
 
     // --- Changes -------------------------------------------------------------------------------
-    bool canAdd() const { return !m_content.isNull() && bool(m_factory); }
-    bool canInsert() const { return !m_content.isNull(); }
+    bool canAdd() const { return canInsert() && bool(m_factory); }
+    bool canInsert() const { return !m_content.isNull() || canMakeList(); }
     bool canRemove() const { return !m_selection.isEmpty(); }
 
     // Makes a new record and appends it; returns it, or null when there is no list or factory.
@@ -304,6 +316,17 @@ private:
         std::vector<qint32> rows;
     };
     void setContentList(const RecordListRef &list);
+    template<class P, class T> static ChildList childGetter(const RecordList<T> &(P::*getter)() const)
+    {
+        return [getter](const RecordPtr &record) -> RecordListRef {
+            if (auto typed = std::dynamic_pointer_cast<P>(record))
+                return ((*typed).*getter)();
+            return RecordListRef();
+        };
+    }
+    bool canMakeList() const;
+    // Gives the parent's selected record the missing list and takes it as content.
+    bool makeMissingList();
     void parentSelectionChanged();
     Arrangement arrangeContent() const;
     void sortRows(const std::vector<Record *> &content, std::vector<qint32> &rows) const;
@@ -334,6 +357,7 @@ private:
 
     QPointer<ListController> m_parent;
     ChildList m_childList;
+    ChildListMaker m_makeList;
     QMetaObject::Connection m_parentConnection;
 
     Factory m_factory;

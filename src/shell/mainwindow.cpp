@@ -64,6 +64,11 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Kolvar"));
     setObjectName(QStringLiteral("window"));
+    // The title says when nothing is saved: read-only, or the last save failed.
+    Database *database = &delegate->database();
+    connect(database, &Database::saveStateChanged, this, [this, database] {
+        setWindowTitle(QStringLiteral("Kolvar") + database->titleMark());
+    });
     m_gui = new GUIController(this);
     m_toolbar = new ToolbarController(this, m_features, Settings::shared());
 

@@ -1,5 +1,7 @@
+#include "app/controllertree.h"
 #include "app/database.h"
 #include "app/databasearchive.h"
+#include "app/leftovers.h"
 #include "app/startupdefaults.h"
 #include "app/storagepaths.h"
 #include "app/titlesuggestions.h"
@@ -20,10 +22,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <utime.h>
 
 using namespace AppTest;
 
@@ -45,6 +53,15 @@ private Q_SLOTS:
     void unreadableDatabaseIsNeverOverwritten();
     void missingFolderKeepsSavingOffForTheRun();
     void failedSaveIsReportedOnce();
+    void lockBesideTheDatabase_data();
+    void lockBesideTheDatabase();
+    void secondDatabaseOnOneFolderOnlyReads();
+    void folderAwayAndBackBetweenSaves_data();
+    void folderAwayAndBackBetweenSaves();
+    void fullDiskFailsEverySaveInGerman();
+    void leftoversOfKilledWorkAreRemoved();
+    void addsMakeMissingLists_data();
+    void addsMakeMissingLists();
     void autoSaveWritesASnapshotOnAWorker();
     void autoSaveDoesNotReenter();
     void autoSaveOfAFullTreeEqualsASave();
@@ -243,6 +260,8 @@ void TestStorage::missingFolderKeepsSavingOffForTheRun()
     QCOMPARE(fileBytes(archive), existing);
 }
 
+// Autosaves report the first failure of a run of them; explicit saves return every failure
+// to their caller, which says it.
 void TestStorage::failedSaveIsReportedOnce()
 {
     Database database(*m_settings);
@@ -252,13 +271,366 @@ void TestStorage::failedSaveIsReportedOnce()
     const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
     QVERIFY(QDir().mkpath(archive));
     QSignalSpy failed(&database, &Database::saveFailed);
-    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Failed);
-    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Failed);
+    QSignalSpy finished(&database, &Database::saveFinished);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(database.autoSave().status, Database::SaveStatus::Started);
+        QVERIFY(finished.wait(10000));
+    }
     QCOMPARE(failed.count(), 1);
+    QVERIFY(!failed.first().first().value<Database::SaveResult>().error.isEmpty());
+    const Database::SaveResult explicitSave = database.saveDataToDisk();
+    QCOMPARE(explicitSave.status, Database::SaveStatus::Failed);
+    QVERIFY(!explicitSave.error.isEmpty());
     QVERIFY(database.isSaveAllowed()); // tried again at the next save
+    QVERIFY(database.isUnsaved());
 
     QVERIFY(QDir(archive).removeRecursively());
     QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    QVERIFY(!database.isUnsaved());
+}
+
+namespace {
+
+// A process id that is not running: a child that has ended.
+qint64 deadPid()
+{
+    QProcess child;
+    child.start(QStringLiteral("true"), QStringList());
+    child.waitForFinished();
+    return child.processId() > 0 ? child.processId() : 999999;
+}
+
+} // namespace
+
+void TestStorage::lockBesideTheDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content"); // the lock file found; "<dir>": a folder there
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("known");
+    QTest::addColumn<QString>("host");
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    // A live process counts as the holder only under its own name (not a reused process id).
+    const QByteArray live = QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+                            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+    QTest::newRow("no lock") << QByteArray() << false << false << QString();
+    QTest::newRow("stale: program gone on this computer")
+        << QByteArray::number(deadPid()) + "\nkolvar\n" + here + "\n" << false << false
+        << QString();
+    QTest::newRow("live program on this computer")
+        << live + "\n" + here + "\n" << true << true << QString::fromUtf8(here);
+    QTest::newRow("another computer")
+        << QByteArray("4242\nkolvar\nnas-buero\nanother-machine-id\nanother-boot-id\n") << true
+        << true << "nas-buero";
+    QTest::newRow("garbage") << QByteArray("kaputt\n\x01\x02") << true << false << QString();
+    QTest::newRow("unreadable") << QByteArray("<dir>") << true << false << QString();
+}
+
+void TestStorage::lockBesideTheDatabase()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, held);
+    QFETCH(bool, known);
+    QFETCH(QString, host);
+    const QString lockPath = QDir(m_data).filePath(StoragePaths::lockFileName);
+    if (content == "<dir>")
+        QVERIFY(QDir().mkpath(lockPath));
+    else if (!content.isEmpty())
+        QVERIFY(writeBytes(lockPath, content));
+
+    Database database(*m_settings);
+    const Database::LockResult lock = database.lockDatabase();
+    if (!held) {
+        QCOMPARE(lock.status, Database::LockStatus::Locked);
+        // Taken over silently: the lock names this program now.
+        qint64 pid = 0;
+        QString lockHost, application;
+        QLockFile reader(lockPath);
+        QVERIFY(reader.getLockInfo(&pid, &lockHost, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        return;
+    }
+    QCOMPARE(lock.status, Database::LockStatus::HeldByOther);
+    QCOMPARE(lock.holder.known, known);
+    QCOMPARE(lock.holder.lockPath, lockPath);
+    const QString said = Database::describeHolder(lock.holder);
+    if (known) {
+        QCOMPARE(lock.holder.host, host);
+        QVERIFY(!lock.holder.user.isEmpty());
+        QVERIFY(lock.holder.since.isValid());
+        QVERIFY2(said.contains(host) && said.contains(lock.holder.user) && said.contains(" Uhr"),
+                 qPrintable(said));
+    } else {
+        QVERIFY2(said.contains(QStringLiteral("unbekannten")), qPrintable(said));
+    }
+    // Nothing of the other writer's is touched, and nothing is saved once read-only.
+    database.setReadOnly(said);
+    database.setSaveAllowed(true);
+    QVERIFY(!database.isSaveAllowed());
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::ReadOnly);
+    QVERIFY(!QFile::exists(QDir(m_data).filePath(StoragePaths::databaseFileName)));
+    if (content != "<dir>")
+        QCOMPARE(fileBytes(lockPath), content);
+}
+
+// Two programs with homes of their own on one data folder (a NAS, a synced folder): the second
+// only reads, and the first one's changes survive the second's run.
+void TestStorage::secondDatabaseOnOneFolderOnlyReads()
+{
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    Settings otherHome(m_dir->filePath(QStringLiteral("other.conf")));
+    otherHome.setBool(StoragePaths::useCustomLocationKey, true);
+    otherHome.setString(StoragePaths::customLocationPathKey, m_data);
+    otherHome.setBool(StoragePaths::backupFor2015Key, true);
+
+    auto first = std::make_unique<Database>(*m_settings);
+    QCOMPARE(first->lockDatabase().status, Database::LockStatus::Locked);
+    first->loadDataFromDisk();
+    first->setSaveAllowed(true);
+    first->clients()->append(clientNamed(QStringLiteral("Erster")));
+    QCOMPARE(first->saveDataToDisk().status, Database::SaveStatus::Saved);
+
+    Database second(otherHome);
+    QSignalSpy state(&second, &Database::saveStateChanged);
+    const Database::LockResult lock = second.lockDatabase();
+    QCOMPARE(lock.status, Database::LockStatus::HeldByOther);
+    second.setReadOnly(Database::describeHolder(lock.holder));
+    QCOMPARE(second.loadDataFromDisk().status, Database::LoadStatus::Loaded);
+    second.setSaveAllowed(true); // what the start-up does after the load
+    QVERIFY(!second.isSaveAllowed());
+    QCOMPARE(second.titleMark(), QStringLiteral(" – nur lesen"));
+    QCOMPARE(state.count(), 1);
+    QCOMPARE(companies(second.clients()), QStringList{"Erster"});
+    QVERIFY(!second.hasUnsavedChanges());
+
+    // The first deletes its client; the second edits on and saves every way it can.
+    first->clients()->clear();
+    first->clients()->append(clientNamed(QStringLiteral("Erster, geändert")));
+    QCOMPARE(first->saveDataToDisk().status, Database::SaveStatus::Saved);
+    const QByteArray firstState = fileBytes(archive);
+    second.clients()->append(clientNamed(QStringLiteral("Zweiter")));
+    QCOMPARE(second.saveDataToDisk().status, Database::SaveStatus::ReadOnly);
+    QCOMPARE(second.autoSave().status, Database::SaveStatus::ReadOnly);
+    QVERIFY(!second.saveDataToDisk().error.isEmpty());
+    QVERIFY(second.hasUnsavedChanges());
+    QCOMPARE(fileBytes(archive), firstState);
+
+    // The lock ends with the first program; a later start writes again.
+    first.reset();
+    QVERIFY(!QFile::exists(QDir(m_data).filePath(StoragePaths::lockFileName)));
+    Database later(otherHome);
+    QCOMPARE(later.lockDatabase().status, Database::LockStatus::Locked);
+    QCOMPARE(later.loadDataFromDisk().status, Database::LoadStatus::Loaded);
+    QCOMPARE(companies(later.clients()), QStringList{"Erster, geändert"});
+}
+
+void TestStorage::folderAwayAndBackBetweenSaves_data()
+{
+    QTest::addColumn<bool>("autosave");
+    QTest::newRow("autosave") << true;
+    QTest::newRow("explicit save") << false;
+}
+
+// A data folder on a disk that goes away for a while (unmounted, moved): every save tries again,
+// the first failure of an autosave run is reported once, and the change is written once the
+// folder is back.
+void TestStorage::folderAwayAndBackBetweenSaves()
+{
+    QFETCH(bool, autosave);
+    const QString away = m_dir->filePath(QStringLiteral("away"));
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    Database database(*m_settings);
+    QCOMPARE(database.lockDatabase().status, Database::LockStatus::Locked);
+    database.loadDataFromDisk();
+    database.setSaveAllowed(true);
+    database.clients()->append(clientNamed(QStringLiteral("Vorher")));
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+
+    QSignalSpy failed(&database, &Database::saveFailed);
+    QSignalSpy finished(&database, &Database::saveFinished);
+    const auto save = [&] {
+        if (!autosave)
+            return database.saveDataToDisk();
+        const Database::SaveResult started = database.autoSave();
+        if (started.status != Database::SaveStatus::Started)
+            return started;
+        finished.wait(10000);
+        return finished.last().first().value<Database::SaveResult>();
+    };
+
+    QVERIFY(QDir().rename(m_data, away));
+    database.clients()->first()->setValue(QStringLiteral("company"), Value::text("Nachher"));
+    for (int i = 0; i < 3; ++i) {
+        const Database::SaveResult result = save();
+        QCOMPARE(result.status, Database::SaveStatus::FolderMissing);
+        QCOMPARE(result.error, QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.").arg(m_data));
+    }
+    QCOMPARE(failed.count(), autosave ? 1 : 0);
+    QVERIFY(database.isSaveAllowed());
+    QCOMPARE(database.titleMark(), QStringLiteral(" – nicht gesichert"));
+    QVERIFY(database.hasUnsavedChanges());
+
+    QVERIFY(QDir().rename(away, m_data));
+    QCOMPARE(save().status, Database::SaveStatus::Saved);
+    QCOMPARE(database.titleMark(), QString());
+    QVERIFY(!database.hasUnsavedChanges());
+    QCOMPARE(DatabaseArchive::decode(fileBytes(archive)).value.first()->text(QStringLiteral("company")),
+             QStringLiteral("Nachher"));
+    // The lock came back with the folder and is still this program's.
+    QCOMPARE(database.lockDatabase().status, Database::LockStatus::Locked);
+
+    // A new run of failures is reported again.
+    QVERIFY(QDir().rename(m_data, away));
+    QCOMPARE(save().status, Database::SaveStatus::FolderMissing);
+    QCOMPARE(failed.count(), autosave ? 2 : 0);
+    QVERIFY(QDir().rename(away, m_data));
+}
+
+// A disk that fills up: the writer fails as a full disk does, and every failure carries the
+// German reason; the file on disk stays whole.
+void TestStorage::fullDiskFailsEverySaveInGerman()
+{
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    Database database(*m_settings);
+    database.loadDataFromDisk();
+    database.setSaveAllowed(true);
+    database.clients()->append(clientNamed(QStringLiteral("Gesichert")));
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    const QByteArray good = fileBytes(archive);
+
+    database.setArchiveWriter([](const QList<ClientPtr> &clients, QIODevice *device) {
+        device->write(DatabaseArchive::encode(clients).left(64));
+        errno = ENOSPC;
+        return false;
+    });
+    database.clients()->append(clientNamed(QStringLiteral("Neu")));
+    QSignalSpy failed(&database, &Database::saveFailed);
+    QSignalSpy finished(&database, &Database::saveFinished);
+    for (int i = 0; i < 2; ++i) {
+        const Database::SaveResult result = database.saveDataToDisk();
+        QCOMPARE(result.status, Database::SaveStatus::Failed);
+        QCOMPARE(result.error, QStringLiteral("Der Datenträger ist voll."));
+        QCOMPARE(result.folder, QFileInfo(archive).absolutePath());
+    }
+    QCOMPARE(database.autoSave().status, Database::SaveStatus::Started);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.last().first().value<Database::SaveResult>().error,
+             QStringLiteral("Der Datenträger ist voll."));
+    QCOMPARE(fileBytes(archive), good);
+    QCOMPARE(QDir(m_data).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{StoragePaths::databaseFileName, StoragePaths::lockFileName}));
+
+    database.setArchiveWriter({});
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(archive)).value)),
+             (QStringList{"Gesichert", "Neu"}));
+}
+
+void TestStorage::leftoversOfKilledWorkAreRemoved()
+{
+    const QString backups = m_dir->filePath(QStringLiteral("backup"));
+    const QString documents = m_dir->filePath(QStringLiteral("docs"));
+    const QString support = StoragePaths::defaultDataFolder();
+    m_settings->setString(StoragePaths::backupPathKey, backups);
+    m_settings->setString(StoragePaths::docPathKey, documents);
+    const QDateTime runStart = QDateTime::currentDateTime();
+    const QDateTime earlier = runStart.addSecs(-600);
+    struct Entry
+    {
+        QString path;
+        bool folder;
+        bool old;
+        bool removed;
+    };
+    const QList<Entry> entries = {
+        {backups + "/.kolvar-backup-a1B2c3", true, true, true},
+        {backups + "/.kolvar-backup-Zz9Yy8", true, false, false}, // made by this run
+        {backups + "/Kolvar_Backup_1.zip", false, true, false},
+        {backups + "/.kolvar-backup-abc", true, true, false}, // not a name of ours
+        {documents + "/.kolvar-Q1w2E3", false, true, true},
+        {documents + "/.kolvar-R4t5Y6", true, true, true},
+        {documents + "/.kolvar-notes.txt", false, true, false},
+        {documents + "/.kolvar-backup", false, true, false}, // a word, not random
+        {documents + "/Beleg_1.pdf", false, true, false},
+        {m_data + "/Kolvar.kvdb4.aB3dE6", false, true, true},
+        {m_data + "/Kolvar.kvdb4", false, true, false},
+        {m_data + "/Kolvar.kvdb4.lock", false, true, false},
+        {m_data + "/Kolvar.kvdb4.backup", false, true, false},
+        {support + "/.kolvar-export-xY12zW", false, true, true},
+        {support + "/Abrechnung.pdf", false, true, false},
+    };
+    for (const Entry &entry : entries) {
+        QVERIFY(QDir().mkpath(entry.folder ? entry.path : QFileInfo(entry.path).absolutePath()));
+        if (entry.folder)
+            QVERIFY(writeBytes(entry.path + "/inside.zip", "partial"));
+        else
+            QVERIFY(writeBytes(entry.path, "partial"));
+        QFile file(entry.path);
+        if (entry.old && !entry.folder) {
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(earlier, QFileDevice::FileModificationTime));
+        } else if (entry.old) {
+            const auto seconds = earlier.toSecsSinceEpoch();
+            struct utimbuf times = {time_t(seconds), time_t(seconds)};
+            QVERIFY(::utime(QFile::encodeName(entry.path).constData(), &times) == 0);
+        }
+    }
+    QCOMPARE(Leftovers::removeAtStart(*m_settings, runStart.addSecs(-1)), 5);
+    for (const Entry &entry : entries)
+        QVERIFY2(QFileInfo::exists(entry.path) != entry.removed, qPrintable(entry.path));
+}
+
+void TestStorage::addsMakeMissingLists_data()
+{
+    QTest::addColumn<QString>("list");
+    // The fixture's client was written without templates, cash books, assets and inventory;
+    // years and categories are taken away here.
+    for (const char *list : {"theYears", "groups", "items", "cashbooks", "allowances", "inventorys"})
+        QTest::newRow(list) << QString::fromLatin1(list);
+}
+
+// A client read from an archive written without one of its lists gets the list made by the
+// first add; before that it holds exactly what was read.
+void TestStorage::addsMakeMissingLists()
+{
+    QFETCH(QString, list);
+    QFile fixture(QStringLiteral(KOLVAR_TEST_DATA "/platform/apple_layout_client.kvdb4"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    const auto decoded = Model::unarchive(fixture.readAll());
+    QVERIFY(decoded.ok());
+    const RecordList<Client> clients =
+        makeList<Client>(*decoded.value.member(QStringLiteral("clients2015")).listOf<Client>());
+    const ClientPtr client = clients->first();
+    client->setTheYears(nullptr);
+    client->setGroups(nullptr);
+    const QByteArray before = DatabaseArchive::encode(*clients);
+
+    ControllerTree tree(*m_settings);
+    tree.clients()->setContent(clients);
+    tree.clients()->setSelectionIndex(0);
+    ListController *controller = list == "theYears"     ? tree.years()
+                                 : list == "groups"     ? tree.groups()
+                                 : list == "items"      ? tree.templates()
+                                 : list == "cashbooks"  ? tree.cashBooks()
+                                 : list == "allowances" ? tree.allowances()
+                                                        : tree.inventorys();
+    QVERIFY(controller->content().isNull());
+    QCOMPARE(DatabaseArchive::encode(*clients), before);
+    QVERIFY(controller->canAdd());
+    const RecordPtr added = controller->add();
+    QVERIFY(added);
+    QCOMPARE(controller->count(), 1);
+    QCOMPARE(controller->selectedObject(), added);
+    std::vector<RecordPtr> members;
+    for (const ChildListEntry &entry : client->childLists()) {
+        if (entry.key == list) {
+            QVERIFY(entry.elements(*client, members));
+            QCOMPARE(members.size(), size_t(1));
+            QCOMPARE(members.front(), added);
+        }
+    }
+    // The next add goes into the same list.
+    QVERIFY(controller->add());
+    QCOMPARE(controller->count(), 2);
 }
 
 void TestStorage::autoSaveWritesASnapshotOnAWorker()

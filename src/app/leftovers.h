@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QString>
+
+class Settings;
+
+// What killed work leaves behind: the temporaries the program names itself (a backup's staging
+// folder, an attachment copy, a database save, a workbook export) stay where they were when the
+// process was killed. They are removed at the next start, and only when they are older than
+// that start, so nothing of the running program is touched.
+namespace Leftovers {
+
+// The program's own temporary names, one pattern per place.
+const QRegularExpression &backupStagingPattern();   // ".kolvar-backup-XXXXXX" (backup folder)
+const QRegularExpression &documentsCopyPattern();   // ".kolvar-XXXXXX" (documents folder)
+const QRegularExpression &databaseSavePattern();    // "Kolvar.kvdb4.XXXXXX" (data folder)
+const QRegularExpression &exportTemporaryPattern(); // ".kolvar-export-XXXXXX" (support folder)
+
+// Removes the files and folders in `folder` whose names match `pattern` and that were last
+// changed before `before`; returns how many were removed. Symbolic links are removed, never
+// followed.
+int removeOlderThan(const QString &folder, const QRegularExpression &pattern,
+                    const QDateTime &before);
+
+// The start-up's sweep over the backup folder, the documents folder, the data folder and the
+// program's support folder, as the settings name them.
+int removeAtStart(Settings &settings, const QDateTime &runStart);
+
+} // namespace Leftovers
