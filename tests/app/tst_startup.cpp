@@ -10,14 +10,18 @@
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QSysInfo>
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
@@ -41,6 +45,11 @@ private Q_SLOTS:
     void missingBackupFolderIsReported();
     void stopSignalSavesTheLatestChange_data();
     void stopSignalSavesTheLatestChange();
+    void databaseInUseOffersReadOnlyOrQuit_data();
+    void databaseInUseOffersReadOnlyOrQuit();
+    void folderHiccupKeepsTheChange_data();
+    void folderHiccupKeepsTheChange();
+    void fullDiskIsSaidAtEverySave();
 
 private:
     std::unique_ptr<KolvarAppDelegate> start(bool acceptDisclaimer = true);
@@ -273,6 +282,158 @@ void TestStartup::stopSignalSavesTheLatestChange()
     QCOMPARE(::kill(::getpid(), signalNumber), 0);
     QTRY_VERIFY(AppTest::fileBytes(archivePath()).contains("Nach dem Signal"));
     QCOMPARE(m_settings->integerForKey(ControllerTree::selectionKey(ControllerTree::ClientSelection)), 0);
+}
+
+void TestStartup::databaseInUseOffersReadOnlyOrQuit_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::newRow("Beenden") << "Beenden";
+    QTest::newRow("Nur lesen") << "Nur lesen";
+}
+
+// Another program holds the database: the start asks, and reading only never writes.
+void TestStartup::databaseInUseOffersReadOnlyOrQuit()
+{
+    QFETCH(QString, choice);
+    {
+        auto first = start();
+        first->currentClient()->setValue(QStringLiteral("company"), Value::text("Erster"));
+        QVERIFY(first->applicationShouldTerminate());
+    }
+    const QByteArray before = AppTest::fileBytes(archivePath());
+    // The other program: alive, on this computer.
+    QLockFile other(QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::lockFileName));
+    other.setStaleLockTime(0);
+    QVERIFY(other.tryLock(0));
+
+    m_alerts->answer(choice);
+    auto delegate = std::make_unique<KolvarAppDelegate>(*m_settings);
+    m_window = std::make_unique<MainWindow>(delegate.get());
+    const bool started = delegate->awakeFromNib(m_window.get());
+    const ShownAlert asked = m_alerts->last();
+    QCOMPARE(asked.title, QStringLiteral("Achtung!"));
+    QCOMPARE(asked.buttons, (QStringList{"Beenden", "Nur lesen"}));
+    QVERIFY2(asked.text.contains(QSysInfo::machineHostName()) && asked.text.contains(" Uhr"),
+             qPrintable(asked.text));
+    if (choice == QStringLiteral("Beenden")) {
+        QVERIFY(!started);
+        QCOMPARE(AppTest::fileBytes(archivePath()), before);
+        return;
+    }
+    QVERIFY(started);
+    QTest::qWait(200);
+    QCOMPARE(delegate->currentClient()->text(QStringLiteral("company")), QStringLiteral("Erster"));
+    QVERIFY(!delegate->database().isSaveAllowed());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar – nur lesen"));
+
+    // "Sichern" says why nothing is saved; so does the quit once something changed.
+    delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Zweiter"));
+    m_window->findChild<QAction *>(QStringLiteral("save"))->trigger();
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Hinweis!"));
+    QVERIFY(m_alerts->last().text.contains(QStringLiteral("nur zum Lesen")));
+    m_alerts->answer(QStringLiteral("Nicht beenden"));
+    m_window->close();
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_alerts->last().buttons, (QStringList{"Nicht beenden", "Trotzdem beenden"}));
+    m_alerts->answer(QStringLiteral("Trotzdem beenden"));
+    QVERIFY(delegate->applicationShouldTerminate());
+    QCOMPARE(AppTest::fileBytes(archivePath()), before);
+}
+
+void TestStartup::folderHiccupKeepsTheChange_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("autosave") << "autosave";
+    QTest::newRow("Sichern") << "Sichern";
+    QTest::newRow("quit") << "quit";
+    QTest::newRow("SIGTERM") << "SIGTERM";
+}
+
+// The data folder goes away and comes back between saves: nothing is lost, the user is told,
+// and the title marks the unsaved state while it lasts.
+void TestStartup::folderHiccupKeepsTheChange()
+{
+    QFETCH(QString, road);
+    const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+                               .filePath(QStringLiteral("nas/Kolvar"));
+    const QString away = folder + QStringLiteral("-weg");
+    QDir(away).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    m_settings->setBool(StoragePaths::useCustomLocationKey, true);
+    m_settings->setString(StoragePaths::customLocationPathKey, folder);
+    const QString archive = QDir(folder).filePath(StoragePaths::databaseFileName);
+    auto delegate = start();
+    QVERIFY(QFile::exists(archive));
+    Database &database = delegate->database();
+    QAction *save = m_window->findChild<QAction *>(QStringLiteral("save"));
+
+    QVERIFY(QDir().rename(folder, away));
+    delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Nach der Pause"));
+    const int alertsBefore = m_alerts->count();
+    if (road == QStringLiteral("autosave")) {
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(database.autoSave().status, Database::SaveStatus::FolderMissing);
+        QCOMPARE(m_alerts->count(), alertsBefore + 1); // once per run of failures
+        QCOMPARE(m_alerts->last().title, QStringLiteral("Warnung!"));
+    } else if (road == QStringLiteral("Sichern")) {
+        save->trigger();
+        save->trigger();
+        QCOMPARE(m_alerts->count(), alertsBefore + 2); // every explicit failure
+        QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+    } else {
+        m_alerts->answer(QStringLiteral("Nicht beenden"));
+        if (road == QStringLiteral("quit"))
+            m_window->close();
+        else
+            QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        QTRY_COMPARE(m_alerts->count(), alertsBefore + 1);
+        QCOMPARE(m_alerts->last().buttons, (QStringList{"Nicht beenden", "Trotzdem beenden"}));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!delegate->sessionEnding());
+    }
+    QVERIFY2(m_alerts->last().text.contains(QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.")
+                                                .arg(folder)),
+             qPrintable(m_alerts->last().text));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar – nicht gesichert"));
+
+    QVERIFY(QDir().rename(away, folder));
+    if (road == QStringLiteral("autosave")) {
+        QCOMPARE(database.autoSave().status, Database::SaveStatus::Started);
+        QTRY_VERIFY_WITH_TIMEOUT(!database.isSaving(), 10000);
+    } else if (road == QStringLiteral("Sichern")) {
+        save->trigger();
+    } else if (road == QStringLiteral("quit")) {
+        QVERIFY(delegate->applicationShouldTerminate());
+    } else {
+        QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        QTRY_VERIFY(delegate->sessionEnding());
+    }
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar"));
+    QVERIFY(AppTest::fileBytes(archive).contains("Nach der Pause"));
+}
+
+// A full disk: every "Sichern" says so in German, and so does the quit.
+void TestStartup::fullDiskIsSaidAtEverySave()
+{
+    auto delegate = start();
+    delegate->database().setArchiveWriter([](const QList<ClientPtr> &, QIODevice *) {
+        errno = ENOSPC;
+        return false;
+    });
+    QAction *save = m_window->findChild<QAction *>(QStringLiteral("save"));
+    const int alertsBefore = m_alerts->count();
+    for (int i = 0; i < 3; ++i) {
+        save->trigger();
+        QCOMPARE(m_alerts->count(), alertsBefore + i + 1);
+        QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+        QVERIFY2(m_alerts->last().text.contains(QStringLiteral("Der Datenträger ist voll.")),
+                 qPrintable(m_alerts->last().text));
+    }
+    m_alerts->answer(QStringLiteral("Nicht beenden"));
+    QVERIFY(!delegate->applicationShouldTerminate());
+    QVERIFY(m_alerts->last().text.contains(QStringLiteral("Der Datenträger ist voll.")));
+    delegate->database().setArchiveWriter({});
+    QVERIFY(delegate->applicationShouldTerminate());
 }
 
 QTEST_MAIN(TestStartup)
