@@ -56,7 +56,9 @@ Outcome pack(const Job &job)
 
     // "./" keeps a folder name starting with "-" from being read as an option; zip drops it again
     // from the stored names.
-    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-r"), stagedPath,
+    // "-y" stores symbolic links as links: a link in the folder must never bring the content of
+    // a file from elsewhere into the archive.
+    QStringList arguments{QStringLiteral("-q"), QStringLiteral("-y"), QStringLiteral("-r"), stagedPath,
                           QStringLiteral("./") + name};
     for (const QString &pattern : job.excludes)
         arguments << QStringLiteral("-x") << pattern;

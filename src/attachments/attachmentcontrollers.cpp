@@ -1,6 +1,7 @@
 #include "attachments/attachmentcontrollers.h"
 
 #include "attachments/attachmentopening.h"
+#include "attachments/attachmentpath.h"
 #include "attachments/attachmentstore.h"
 #include "model/file.h"
 #include "model/recordkeys.h"
@@ -40,6 +41,13 @@ void AttachmentPanelState::show(const QString &path)
         Q_EMIT previewChanged(path, attachmentStateImage(QStringLiteral("No")));
         break;
     case AttachmentInfo::State::Present:
+        // A file elsewhere is never read for a preview, whatever its record names.
+        if (AttachmentPath::check(path, AttachmentPath::Allow::FilesAndFolders).verdict !=
+            AttachmentPath::Verdict::Inside) {
+            m_previewer.cancel();
+            Q_EMIT previewChanged(path, attachmentStateImage(QStringLiteral("No")));
+            break;
+        }
         m_previewer.request(path, qRound(m_side * m_ratio));
         break;
     }

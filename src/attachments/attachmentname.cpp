@@ -15,10 +15,18 @@ std::function<qint64()> &clockFunction()
 // Room kept for "_<number>" so a numbered name fits as well as the first one.
 constexpr int numberReserve = 8;
 
+// Removes what would open a subfolder and makes the name one line of valid text: a control
+// character (a line break typed into a receipt number) and a byte the file name's encoding could
+// not read (shown as U+FFFD) become "_".
 QString withoutSeparators(QString text)
 {
     text.remove(QLatin1Char('/'));
     text.remove(QChar(0));
+    for (QChar &c : text) {
+        if (c == QChar::ReplacementCharacter || c.category() == QChar::Other_Control ||
+            c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char('_');
+    }
     return text;
 }
 
@@ -98,6 +106,8 @@ AttachmentName AttachmentName::forList(const QString &sourcePath, qint64 seconds
     name.m_form = Form::List;
     splitName(withoutSeparators(lastComponent(sourcePath)), &name.m_base, &name.m_extension,
               &name.m_hasDot);
+    if (name.m_extension.isEmpty())
+        name.m_hasDot = false;
     name.m_seconds = seconds;
     return name;
 }
@@ -114,12 +124,16 @@ QString AttachmentName::fileName(int number) const
         QString name;
         if (m_form == Form::List) {
             name = seconds + QLatin1Char('_') + base + numberText;
-            if (m_hasDot)
+            if (m_hasDot && !extension.isEmpty())
                 name += QLatin1Char('.') + extension;
         } else {
             if (m_hasReceipt)
                 name = receipt + QLatin1Char('_');
-            name += base + QLatin1Char('_') + seconds + numberText + QLatin1Char('.') + extension;
+            // Without an extension no dot: a name ending in "." is refused or mangled by other
+            // file systems and programs.
+            name += base + QLatin1Char('_') + seconds + numberText;
+            if (!extension.isEmpty())
+                name += QLatin1Char('.') + extension;
         }
         return name;
     };
@@ -137,6 +151,8 @@ QString AttachmentName::fileName(int number) const
     }
 
     QString name = compose(suffix);
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
     if (name.startsWith(QLatin1Char('.')))
         name[0] = QLatin1Char('_');
     return name;

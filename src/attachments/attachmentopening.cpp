@@ -1,5 +1,6 @@
 #include "attachments/attachmentopening.h"
 
+#include "attachments/attachmentpath.h"
 #include "platform/alerts.h"
 
 #include <QCoreApplication>
@@ -14,13 +15,28 @@ namespace {
 
 constexpr int revealTimeoutMs = 3000;
 
-bool existsOrAlert(const QString &path)
+// The path to act on: the stored one resolved inside the documents folder, or empty after the
+// alert that says why nothing happens.
+QString insideOrAlert(const QString &path)
 {
-    if (QFileInfo::exists(path))
-        return true;
-    Alerts::current().run(
-        "Hinweis!", UiText::verbatim(QStringLiteral("Datei nicht mehr vorhanden\n\n") + path));
-    return false;
+    const AttachmentPath::Checked checked =
+        AttachmentPath::check(path, AttachmentPath::Allow::FilesAndFolders);
+    switch (checked.verdict) {
+    case AttachmentPath::Verdict::Inside:
+        return checked.resolved;
+    case AttachmentPath::Verdict::Missing:
+        Alerts::current().run("Hinweis!",
+                              UiText::verbatim(QStringLiteral("Datei nicht mehr vorhanden\n\n") +
+                                               Alerts::quoted(path)));
+        break;
+    case AttachmentPath::Verdict::Outside:
+        Alerts::current().run(
+            "Hinweis!",
+            UiText::verbatim(QStringLiteral("Die Datei wird nicht geöffnet, sie liegt %1:\n\n%2")
+                                 .arg(AttachmentPath::outsideText, Alerts::quoted(path))));
+        break;
+    }
+    return QString();
 }
 
 void openFolderOf(const QString &path)
@@ -30,11 +46,12 @@ void openFolderOf(const QString &path)
 
 } // namespace
 
-bool AttachmentOpening::reveal(const QString &path)
+bool AttachmentOpening::reveal(const QString &stored)
 {
-    if (path.isEmpty())
+    if (stored.isEmpty())
         return false;
-    if (!existsOrAlert(path))
+    const QString path = insideOrAlert(stored);
+    if (path.isEmpty())
         return false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -57,11 +74,12 @@ bool AttachmentOpening::reveal(const QString &path)
     return true;
 }
 
-bool AttachmentOpening::open(const QString &path)
+bool AttachmentOpening::open(const QString &stored)
 {
-    if (path.isEmpty())
+    if (stored.isEmpty())
         return false;
-    if (!existsOrAlert(path))
+    const QString path = insideOrAlert(stored);
+    if (path.isEmpty())
         return false;
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Showing a stored file in the file manager and opening it with its program. Both tell the user
-// when the file is gone; an empty path does nothing.
+// Showing a stored file in the file manager and opening it with its program. Both act only on a
+// file or folder inside the documents folder and tell the user when the file is gone or lies
+// elsewhere; an empty path does nothing.
 namespace AttachmentOpening {
 
 // Asks the file manager (the desktop's FileManager1 service) to show the file selected; when

@@ -2,10 +2,12 @@
 
 #include "app/storagepaths.h"
 #include "platform/alerts.h"
+#include "platform/fileerrors.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 #include <cerrno>
@@ -133,8 +135,24 @@ int openSource(int dirFd, const char *name, bool followLink)
                     O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLink ? 0 : O_NOFOLLOW));
 }
 
+// Whether a link to `target`, placed anywhere in a copied folder, can only name something in
+// that folder: relative, and never climbing with "..". Every link kept passes this test, so a
+// chain of them stays inside too.
+bool staysInside(const QByteArray &target)
+{
+    if (target.isEmpty() || target.startsWith('/'))
+        return false;
+    for (const QByteArray &part : target.split('/')) {
+        if (part == "..")
+            return false;
+    }
+    return true;
+}
+
 // Copies the contents of the folder `in` into the empty folder `out`. Links are recreated, not
-// followed; pipes, devices and sockets carry no content and are left out.
+// followed, and only those that stay inside the folder; a link that leads out of it is left out,
+// so the documents folder never points at a file of elsewhere. Pipes, devices and sockets carry
+// no content and are left out.
 bool copyTree(int in, int out)
 {
     const int listFd = ::dup(in);
@@ -165,7 +183,11 @@ bool copyTree(int in, int out)
             ok = length >= 0 && length < target.size();
             if (ok) {
                 target.truncate(length);
-                ok = ::symlinkat(target.constData(), out, name) == 0;
+                if (staysInside(target))
+                    ok = ::symlinkat(target.constData(), out, name) == 0;
+                else
+                    qCInfo(lcAttachments, "Link %s to %s leads out of the folder: left out", name,
+                           target.constData());
             }
         } else if (S_ISDIR(info.st_mode)) {
             Fd sub(::openat(in, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -230,6 +252,57 @@ void removeTemporary(const QString &path, bool isFolder)
         ::unlink(encoded(path).constData());
 }
 
+// Whether the folder `source` (its stat) is the documents folder or one of the folders that hold
+// it: its copy would go into itself and grow until the disk or the descriptors run out.
+bool holdsDocuments(const struct stat &source, const QString &documents)
+{
+    QString path = QFileInfo(documents).canonicalFilePath();
+    if (path.isEmpty())
+        return false;
+    for (;;) {
+        struct stat info;
+        if (::stat(encoded(path).constData(), &info) == 0 && info.st_dev == source.st_dev &&
+            info.st_ino == source.st_ino)
+            return true;
+        if (path == QLatin1String("/"))
+            return false;
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        path = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    }
+}
+
+// A source path whose name the file name encoding could not read (bytes that are not UTF-8 come
+// back as U+FFFD) names no file. Finds the one entry of its folder that reads the same and gives
+// its bytes; the path's own bytes when there is none or more than one.
+QByteArray sourceBytes(const QString &path)
+{
+    const QByteArray bytes = encoded(path);
+    const QString cleaned = QDir::cleanPath(path);
+    const qsizetype slash = cleaned.lastIndexOf(QLatin1Char('/'));
+    const QString name = cleaned.mid(slash + 1);
+    if (!name.contains(QChar::ReplacementCharacter) || slash < 0)
+        return bytes;
+    struct stat info;
+    if (::lstat(bytes.constData(), &info) == 0)
+        return bytes;
+    const QByteArray folder = encoded(slash == 0 ? QStringLiteral("/") : cleaned.left(slash));
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return bytes;
+    QByteArray found;
+    int matches = 0;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (QFile::decodeName(entry->d_name) == name) {
+            found = entry->d_name;
+            ++matches;
+        }
+    }
+    ::closedir(dir);
+    if (matches != 1)
+        return bytes;
+    return (folder == "/" ? folder : folder + '/') + found;
+}
+
 QString temporaryTemplate(const QString &folder)
 {
     return folder + QStringLiteral("/.kolvar-XXXXXX");
@@ -291,27 +364,36 @@ bool AttachmentStore::checkFolder(FolderUse use) const
 Result<QString> AttachmentStore::copy(const QString &sourcePath, const AttachmentName &name) const
 {
     const QString documents = folder();
-    const auto failed = [&](const char *why) {
+    // The alert says what went wrong after the sentence that a copy failed.
+    const auto failed = [&](const char *why, const QString &reason) {
         qCWarning(lcAttachments, "Attachment copy of %s failed: %s (%s)", qPrintable(sourcePath),
                   why, std::strerror(errno));
-        return Result<QString>::failure(copyFailedText(sourcePath));
+        return Result<QString>::failure(copyFailedText(sourcePath) + QStringLiteral("\n\n") +
+                                        reason);
     };
     if (!isUsableFolder(documents))
-        return failed("documents folder not usable");
+        return failed("documents folder not usable", folderAlertText(FolderUse::Attachments));
 
-    Fd source(openSource(AT_FDCWD, encoded(sourcePath).constData(), true));
+    Fd source(openSource(AT_FDCWD, sourceBytes(sourcePath).constData(), true));
     struct stat info;
     if (source.get() < 0 || ::fstat(source.get(), &info) != 0)
-        return failed("source not readable");
+        return failed("source not readable", FileErrors::reason(errno, sourcePath));
     const bool isFolder = S_ISDIR(info.st_mode);
-    if (!isFolder && !S_ISREG(info.st_mode))
-        return failed("source is neither a file nor a folder");
+    if (!isFolder && !S_ISREG(info.st_mode)) {
+        return failed("source is neither a file nor a folder",
+                      QStringLiteral("Es ist weder eine Datei noch ein Ordner."));
+    }
+    if (isFolder && holdsDocuments(info, documents)) {
+        return failed("source holds the documents folder",
+                      QStringLiteral("Der Ordner ist der Ordner für Dateien selbst oder enthält "
+                                     "ihn, er kann nicht in sich selbst kopiert werden."));
+    }
 
     QByteArray temporary = encoded(temporaryTemplate(documents));
     bool copied = false;
     if (isFolder) {
         if (!::mkdtemp(temporary.data()))
-            return failed("no temporary folder");
+            return failed("no temporary folder", FileErrors::reason(errno, documents));
         Fd made(::open(temporary.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         copied = made.get() >= 0 && copyTree(source.get(), made.get());
         if (copied)
@@ -319,7 +401,7 @@ Result<QString> AttachmentStore::copy(const QString &sourcePath, const Attachmen
     } else {
         Fd target(::mkostemp(temporary.data(), O_CLOEXEC));
         if (target.get() < 0)
-            return failed("no temporary file");
+            return failed("no temporary file", FileErrors::reason(errno, documents));
         copied = copyOpenFile(source.get(), target.get()) && target.close();
     }
     const QString temporaryPath = QFile::decodeName(temporary);
@@ -327,7 +409,10 @@ Result<QString> AttachmentStore::copy(const QString &sourcePath, const Attachmen
         const int error = errno;
         removeTemporary(temporaryPath, isFolder);
         errno = error;
-        return failed("copy failed");
+        // A write fails for the folder, anything else for what was read.
+        const bool written = error == ENOSPC || error == EROFS || error == EFBIG ||
+                             error == EDQUOT;
+        return failed("copy failed", FileErrors::reason(error, written ? documents : sourcePath));
     }
 
     for (int number = 1; number <= maxNumber; ++number) {
@@ -341,7 +426,10 @@ Result<QString> AttachmentStore::copy(const QString &sourcePath, const Attachmen
     const int error = errno;
     removeTemporary(temporaryPath, isFolder);
     errno = error;
-    return failed("no free name");
+    return failed("no free name", error == EEXIST
+                                      ? QStringLiteral("Im Ordner für Dateien ist kein freier "
+                                                       "Name mehr für sie.")
+                                      : FileErrors::reason(error, documents));
 }
 
 Result<QString> AttachmentStore::write(const QByteArray &data, const AttachmentName &name) const

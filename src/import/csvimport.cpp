@@ -4,6 +4,7 @@
 #include "foundation/strippedcsv.h"
 #include "import/importreaders.h"
 #include "model/recordkeys.h"
+#include "platform/alerts.h"
 #include "platform/listcontroller.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ constexpr int readSize = 1 << 18;
 
 QString quoted(QStringView text)
 {
-    return QStringLiteral("„%1“").arg(text);
+    return QStringLiteral("„%1“").arg(Alerts::quoted(text));
 }
 
 // Text values for cells that repeat from row to row: equal texts met again share one value. A

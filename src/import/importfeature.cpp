@@ -70,12 +70,22 @@ bool ImportFeature::periodSelected()
     return false;
 }
 
+QString ImportFeature::refusalText(const QString &path, const QString &reason)
+{
+    // Only the fixed sentence goes through the table; the name and the reason come from the file
+    // and are quoted short, each line of the reason too, so no cell can make the alert huge.
+    QStringList lines;
+    const QList<QStringView> reasonLines = QStringView(reason).split(QLatin1Char('\n'));
+    for (const QStringView line : reasonLines.first(std::min<qsizetype>(reasonLines.size(), 20)))
+        lines << Alerts::quoted(line);
+    return UiText(CsvImport::refusedFileText()).shown() + QStringLiteral("\n\n") +
+           Alerts::quoted(QFileInfo(path).fileName()) + QStringLiteral(":\n") +
+           lines.join(QLatin1Char('\n'));
+}
+
 void ImportFeature::refuseFile(const QString &path, const QString &reason)
 {
-    Alerts::current().run("Fehler!",
-                          UiText(CsvImport::refusedFileText() + QStringLiteral("\n\n")
-                                 + QFileInfo(path).fileName() + QStringLiteral(":\n") + reason),
-                          {"OK"});
+    Alerts::current().run("Fehler!", UiText::verbatim(refusalText(path, reason)), {"OK"});
 }
 
 void ImportFeature::openCSVImport()

@@ -35,6 +35,9 @@ public:
     CsvImportSheet *csvSheet() const { return m_csvSheet; }
     ImportPreviewSheet *previewSheet() const { return m_previewSheet; }
 
+    // The text of the "Fehler!" alert that refuses an import file for `reason`.
+    static QString refusalText(const QString &path, const QString &reason);
+
 private:
     bool periodSelected();
     void refuseFile(const QString &path, const QString &reason);

@@ -2,6 +2,8 @@
 
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
+#include "app/storagepaths.h"
+#include "attachments/attachmentpath.h"
 #include "entries/entrysettings.h"
 #include "journal/journalsettings.h"
 #include "journal/journalpdf.h"
@@ -519,7 +521,21 @@ void JournalController::closeDetailSheet()
 QString JournalController::selectedFilePath() const
 {
     const RecordPtr record = m_tempItems->selectedObject();
-    return record ? record->text(ItemKey::filePath) : QString();
+    const QString path = record ? record->text(ItemKey::filePath) : QString();
+    // A path from data that leads out of the documents folder is not handed to the desktop.
+    const AttachmentPath::Checked checked = AttachmentPath::check(
+        path, m_settings.stringForKey(StoragePaths::docPathKey),
+        AttachmentPath::Allow::FilesAndFolders);
+    switch (checked.verdict) {
+    case AttachmentPath::Verdict::Inside:
+        return checked.resolved;
+    case AttachmentPath::Verdict::Missing:
+        return path;
+    case AttachmentPath::Verdict::Outside:
+        qCWarning(lcJournal) << "attachment outside the documents folder left alone" << path;
+        break;
+    }
+    return QString();
 }
 
 void JournalController::revealFile()

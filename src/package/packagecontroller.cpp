@@ -1,6 +1,8 @@
 #include "package/packagecontroller.h"
 
 #include "app/controllertree.h"
+#include "app/storagepaths.h"
+#include "attachments/attachmentpath.h"
 #include "entries/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/yearreports.h"
@@ -198,7 +200,7 @@ void PackageController::steuerberaterAction()
     m_notices.clear();
     m_action->setEnabled(false);
     // The records are read here, on the main thread; the worker gets paths only.
-    m_plan = PackageFiles::planAttachments(*m_year);
+    m_plan = PackageFiles::planAttachments(*m_year, m_settings.stringForKey(StoragePaths::docPathKey));
 
     // Over the window the run was started from: the journal window's reports must not be
     // started while the package makes them.
@@ -333,6 +335,17 @@ void PackageController::finishRun()
         alert(QStringLiteral("Hinweis!"), canceledText, {QStringLiteral("OK")});
         Q_EMIT finished();
         return;
+    }
+    if (!m_plan.outside.isEmpty()) {
+        // Named before the outcome: these files were never read, whatever their records say.
+        QStringList lines;
+        for (const QString &path : std::as_const(m_plan.outside))
+            lines << QStringLiteral("„%1“ – %2").arg(Alerts::quoted(path), AttachmentPath::outsideText);
+        alert(QStringLiteral("Hinweis!"),
+              tr("Diese Dateien liegen nicht im Ordner für Dateien und wurden nicht in das Paket "
+                 "kopiert:") +
+                  QStringLiteral("\n") + lines.join(QLatin1Char('\n')),
+              {QStringLiteral("OK")});
     }
     QString extra;
     if (!m_plan.skipped.isEmpty()) {

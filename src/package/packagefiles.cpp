@@ -1,6 +1,7 @@
 #include "package/packagefiles.h"
 
 #include "app/exchangearchives.h"
+#include "attachments/attachmentpath.h"
 #include "export/csvexport.h"
 #include "export/localetexts.h"
 #include "export/workbookwriter.h"
@@ -42,8 +43,9 @@ QString numberedName(const QString &name, int number)
 class Planner
 {
 public:
-    explicit Planner(AttachmentPlan &plan)
+    Planner(AttachmentPlan &plan, const QString &documentsFolder)
         : m_plan(plan)
+        , m_documents(documentsFolder)
     {}
 
     // The name of the copy, or the empty text when the path is not copied.
@@ -51,15 +53,27 @@ public:
     {
         if (path.isEmpty())
             return QString();
-        const QFileInfo info(path);
-        if (path.size() <= 3 || !info.isFile() || !info.isReadable()) {
+        const AttachmentPath::Checked checked =
+            path.size() <= 3 ? AttachmentPath::Checked{}
+                             : AttachmentPath::check(path, m_documents);
+        if (checked.verdict == AttachmentPath::Verdict::Outside) {
+            if (!m_skipped.contains(path)) {
+                m_skipped.insert(path);
+                m_plan.outside << path;
+            }
+            return QString();
+        }
+        // Only the resolved path is read from here on: nothing the stored text names may lead
+        // the copy elsewhere.
+        const QFileInfo info(checked.resolved);
+        if (checked.verdict == AttachmentPath::Verdict::Missing || !info.isReadable()) {
             if (!m_skipped.contains(path)) {
                 m_skipped.insert(path);
                 m_plan.skipped << path;
             }
             return QString();
         }
-        const QString key = info.canonicalFilePath();
+        const QString key = checked.resolved;
         if (const auto it = m_bySource.constFind(key); it != m_bySource.constEnd())
             return *it;
         // The copy keeps the source's own name; the "/" and the separators of the index must
@@ -69,12 +83,13 @@ public:
             name = numberedName(CsvExport::storedField(info.fileName()), number);
         m_taken.insert(name.toCaseFolded());
         m_bySource.insert(key, name);
-        m_plan.copies.append({path, name});
+        m_plan.copies.append({checked.resolved, name});
         return name;
     }
 
 private:
     AttachmentPlan &m_plan;
+    QString m_documents;
     QHash<QString, QString> m_bySource;
     QSet<QString> m_taken;
     QSet<QString> m_skipped;
@@ -111,10 +126,10 @@ QList<ItemPtr> entriesByDate(const QList<ThelistPtr> &periods)
 
 } // namespace
 
-AttachmentPlan planAttachments(const Year &year)
+AttachmentPlan planAttachments(const Year &year, const QString &documentsFolder)
 {
     AttachmentPlan plan;
-    Planner planner(plan);
+    Planner planner(plan, documentsFolder);
     for (const auto &file : *year.files())
         planner.add(file->text(FileKey::filePath));
     const QList<ThelistPtr> periods = YearEntries::periodsOf(year);

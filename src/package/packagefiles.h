@@ -41,16 +41,19 @@ struct AttachmentPlan
     // each, the name column 6 shows.
     QList<ItemPtr> entries;
     QStringList entryNames;
-    // Attachment paths that were given but cannot be copied (too short, missing, unreadable, a
-    // folder), in the order met.
+    // Attachment paths that were given but cannot be copied (too short, missing, unreadable),
+    // in the order met.
     QStringList skipped;
+    // Attachment paths left out because they do not lead to a file inside the documents folder
+    // (elsewhere, "..", relative, a link, a device, a folder), in the order met.
+    QStringList outside;
 };
 
 // Year attachments, then period attachments, then the entries' attachments by date. A path is
-// copied only when it is longer than 3 characters and names a readable file; one file is copied
-// once however often it is attached; a different file whose name is taken gets " (2)", " (3)" …
-// before its extension.
-AttachmentPlan planAttachments(const Year &year);
+// copied only when it is longer than 3 characters and resolves to a readable file inside
+// `documentsFolder`; the copy reads the resolved path. One file is copied once however often it
+// is attached; a different file whose name is taken gets " (2)", " (3)" … before its extension.
+AttachmentPlan planAttachments(const Year &year, const QString &documentsFolder);
 
 // Copies a file; false with the German reason in `error`.
 using Copier = std::function<bool(const QString &source, const QString &target, QString *error)>;

@@ -70,3 +70,14 @@ int Alerts::run(const UiText &title, const UiText &text, const QList<UiText> &bu
 {
     return run(Alert{title, text, buttons, style});
 }
+
+QString Alerts::quoted(QStringView text, int maximum)
+{
+    if (text.size() <= maximum)
+        return text.toString();
+    qsizetype cut = maximum;
+    // Never keep half of a character outside the basic plane.
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.first(cut).toString() + QChar(0x2026);
+}

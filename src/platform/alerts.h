@@ -58,6 +58,12 @@ public:
     // The texts of an alert as shown: looked up, and "OK" supplied when no button is given.
     static ShownAlert shownAlert(const Alert &alert);
 
+    // Input quoted in an alert (a cell, a name, a path from a file): at most `maximum`
+    // characters, cut at a whole character and ended with "…", so that no file can make an
+    // alert as big as itself.
+    static constexpr int quoteLimit = 200;
+    static QString quoted(QStringView text, int maximum = quoteLimit);
+
 protected:
     // Shows the alert and returns the chosen button's index or NoButton.
     virtual int present(const ShownAlert &alert) = 0;

@@ -124,8 +124,9 @@ public:
                 return nullptr;
             if (slot.tag == tag) {
                 const Entry &entry = m_entries[slot.entry - 1];
+                // An empty text may have no data at all: memcmp must not see a null pointer.
                 if (entry.size == text.size()
-                    && (entry.data == text.data()
+                    && (entry.data == text.data() || text.isEmpty()
                         || std::memcmp(entry.data, text.data(), size_t(text.size()) * sizeof(QChar)) == 0))
                     return &entry.value;
             }

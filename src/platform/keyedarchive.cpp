@@ -1,11 +1,13 @@
 #include "platform/keyedarchive.h"
 
+#include "platform/archivebudget.h"
 #include "platform/binaryplistreader.h"
 #include "platform/binaryplistwriter.h"
 #include "platform/flatmap.h"
 #include "platform/xmlplistreader.h"
 
 #include <QLoggingCategory>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <vector>
@@ -697,6 +699,10 @@ public:
             result.error = plistError;
             return result;
         }
+        // Every container is decoded once (see the caches below), so the elements visited grow
+        // with the file; a budget well above that is a guard against any path that is not.
+        const KeyedArchive::DecodeBudget budget = KeyedArchive::decodeBudget();
+        m_budget = quint64(data.size()) * budget.perByte + budget.base;
         ArchiveNode root;
         if (readTop() && readNode(m_rootUid, root, 0))
             result.value = root;
@@ -721,9 +727,19 @@ public:
             return false;
         if (uid == 0)
             return true;
+        // Many records may name one dictionary (by one uid, or by many uids on one stored
+        // object): it is decoded once and its copies share their entries until one changes.
+        Header h;
+        if (!objectHeader(uid, h))
+            return false;
+        if (const auto it = m_properties.constFind(h.start); it != m_properties.constEnd()) {
+            out = *it;
+            return true;
+        }
         Properties properties;
         if (!readProperties(uid, properties))
             return false;
+        m_properties.insert(h.start, properties);
         out = std::move(properties);
         return true;
     }
@@ -740,6 +756,14 @@ public:
         Header array;
         if (!containerOf(uid, FoundationClass::Array, array))
             return fail(QStringLiteral("field \"%1\" is not an array").arg(key));
+        // A list named again (by any uid) gives the records it gave the first time.
+        const auto cacheKey = std::make_pair(array.start, elementClass);
+        if (const auto it = m_lists.constFind(cacheKey); it != m_lists.constEnd()) {
+            out = *it;
+            return true;
+        }
+        if (!spend(array.count))
+            return false;
         QList<CodingPtr> objects;
         objects.reserve(qsizetype(array.count));
         for (quint64 i = 0; i < array.count; ++i) {
@@ -754,6 +778,7 @@ public:
                                 .arg(key, elementClass));
             objects.append(std::move(object));
         }
+        m_lists.insert(cacheKey, objects);
         out = std::move(objects);
         return true;
     }
@@ -773,6 +798,16 @@ private:
         if (m_error.isEmpty())
             m_error = message;
         return false;
+    }
+
+    // Counts `elements` against the budget of the whole read.
+    bool spend(quint64 elements)
+    {
+        m_spent += elements;
+        if (m_spent <= m_budget)
+            return true;
+        return fail(QStringLiteral("Das Archiv verweist zu oft auf dieselben Daten und wird "
+                                   "daher nicht gelesen."));
     }
 
     bool header(BinaryPlistReader::Ref ref, Header &out)
@@ -800,6 +835,36 @@ private:
     bool lookup(const Header &dict, const QString &key, BinaryPlistReader::Ref &out, bool &found)
     {
         found = false;
+        // A large dictionary is indexed once: many objects may be stored as one dictionary of
+        // many keys, and scanning it for every field of every object would be quadratic.
+        if (dict.count > indexedDictionary) {
+            auto it = m_dictionaries.find(dict.start);
+            if (it == m_dictionaries.end()) {
+                if (!spend(dict.count))
+                    return false;
+                QHash<QString, BinaryPlistReader::Ref> index;
+                index.reserve(qsizetype(dict.count));
+                for (quint64 i = 0; i < dict.count; ++i) {
+                    BinaryPlistReader::Ref keyRef;
+                    BinaryPlistReader::Ref valueRef;
+                    QString text;
+                    if (!m_plist.dictionaryKey(dict, i, keyRef) ||
+                        !m_plist.dictionaryValue(dict, i, valueRef))
+                        return fail(QStringLiteral("damaged dictionary"));
+                    if (!plistKey(keyRef, text))
+                        return false;
+                    if (!index.contains(text)) // the first of equal keys wins, as below
+                        index.insert(text, valueRef);
+                }
+                it = m_dictionaries.insert(dict.start, std::move(index));
+            }
+            const auto hit = it->constFind(key);
+            if (hit != it->constEnd()) {
+                out = *hit;
+                found = true;
+            }
+            return true;
+        }
         for (quint64 i = 0; i < dict.count; ++i) {
             BinaryPlistReader::Ref keyRef;
             if (!m_plist.dictionaryKey(dict, i, keyRef))
@@ -1007,6 +1072,8 @@ private:
         Header keys;
         if (!containerOf(uid, FoundationClass::Dictionary, objects, &keys))
             return fail(QStringLiteral("properties are not a dictionary"));
+        if (!spend(objects.count))
+            return false;
         const DecodingScope decoding(m_state[uid]);
         out.reserve(qsizetype(objects.count));
         for (quint64 i = 0; i < objects.count; ++i) {
@@ -1088,9 +1155,15 @@ private:
             break;
         }
         case PType::Dictionary: {
+            // A list or dictionary value stored once and named by many uids is read once.
+            if (const auto it = m_valuesAt.constFind(h.start); it != m_valuesAt.constEnd()) {
+                out = *it;
+                break;
+            }
             const DecodingScope decoding(m_state[uid]);
             if (!readObjectValue(uid, h, out, depth))
                 return false;
+            m_valuesAt.insert(h.start, out);
             break;
         }
         default:
@@ -1183,6 +1256,8 @@ private:
         Header objects;
         Header keys;
         if (containerOf(uid, FoundationClass::Array, objects)) {
+            if (!spend(objects.count))
+                return false;
             QVariantList list;
             for (quint64 i = 0; i < objects.count; ++i) {
                 quint64 elementUid;
@@ -1198,6 +1273,8 @@ private:
         if (!m_error.isEmpty())
             return false;
         if (containerOf(uid, FoundationClass::Dictionary, objects, &keys)) {
+            if (!spend(objects.count))
+                return false;
             QVariantMap map;
             for (quint64 i = 0; i < objects.count; ++i) {
                 quint64 keyUid;
@@ -1274,11 +1351,17 @@ private:
             out = ArchiveNode::fromValue(value);
             return true;
         }
+        if (const auto it = m_nodesAt.constFind(h.start); it != m_nodesAt.constEnd()) {
+            out = *it;
+            return true;
+        }
         Header objects;
         Header keys;
         const bool isDictionary = kind == FoundationClass::Dictionary;
         if (!containerOf(uid, kind, objects, isDictionary ? &keys : nullptr))
             return fail(QStringLiteral("damaged container"));
+        if (!spend(objects.count))
+            return false;
         const DecodingScope decoding(m_state[uid]);
         ArchiveNode::Array elements;
         ArchiveNode::Dictionary entries;
@@ -1299,6 +1382,7 @@ private:
         }
         out = isDictionary ? ArchiveNode::fromDictionary(entries) : ArchiveNode::fromArray(elements);
         m_nodes.insert(uid, out);
+        m_nodesAt.insert(h.start, out);
         return true;
     }
 
@@ -1317,11 +1401,36 @@ private:
     QHash<BinaryPlistReader::Ref, QString> m_keyTexts;
     std::vector<Header> m_current;
     int m_depth = 0;
+    // Decoded once per stored object (by its offset in the file), whichever uids name it.
+    QHash<quint64, Properties> m_properties;
+    QHash<std::pair<quint64, QString>, QList<CodingPtr>> m_lists;
+    QHash<quint64, Value> m_valuesAt;
+    QHash<quint64, ArchiveNode> m_nodesAt;
+    QHash<quint64, QHash<QString, BinaryPlistReader::Ref>> m_dictionaries;
+    static constexpr quint64 indexedDictionary = 16;
+    quint64 m_budget = 0;
+    quint64 m_spent = 0;
 };
 
 } // namespace
 
 namespace KeyedArchive {
+
+namespace {
+std::atomic<quint64> g_budgetPerByte{DecodeBudget().perByte};
+std::atomic<quint64> g_budgetBase{DecodeBudget().base};
+} // namespace
+
+DecodeBudget decodeBudget()
+{
+    return {g_budgetPerByte.load(), g_budgetBase.load()};
+}
+
+void setDecodeBudget(const DecodeBudget &budget)
+{
+    g_budgetPerByte = budget.perByte;
+    g_budgetBase = budget.base;
+}
 
 QByteArray archive(const ArchiveNode &root)
 {

@@ -60,22 +60,41 @@ QString Properties::keyName(KeyId key)
 namespace {
 // Below this many keys a scan is as quick as the table and costs no memory.
 constexpr qsizetype indexedFrom = 16;
-// Entry positions are stored plus one in a byte; larger dictionaries (none in practice) scan.
-constexpr qsizetype indexedUpTo = 0xFE;
+// Entry positions are stored plus one in a byte up to here; larger dictionaries (none in a
+// database, but a crafted file may hold one) take four bytes a slot, so that they never scan.
+constexpr qsizetype byteSlotsUpTo = 0xFE;
+
+template<typename Slots, typename Entries>
+qsizetype probe(const Slots &slots, const Entries &entries, Properties::KeyId key,
+                size_t (*slotOf)(Properties::KeyId, size_t))
+{
+    const size_t mask = slots.size() - 1;
+    for (size_t s = slotOf(key, mask);; s = (s + 1) & mask) {
+        const auto slot = slots[s];
+        if (slot == 0)
+            return -1;
+        if (entries[slot - 1].key == key)
+            return qsizetype(slot - 1);
+    }
+}
+
+template<typename Slots>
+void place(Slots &slots, size_t start, qsizetype index)
+{
+    const size_t mask = slots.size() - 1;
+    size_t s = start & mask;
+    while (slots[s] != 0)
+        s = (s + 1) & mask;
+    slots[s] = typename Slots::value_type(index + 1);
+}
 } // namespace
 
 qsizetype Properties::indexOf(KeyId key) const
 {
-    if (m_slots) {
-        const std::vector<quint8> &slots = m_slots->slots;
-        const size_t mask = slots.size() - 1;
-        for (size_t s = slotOf(key, mask);; s = (s + 1) & mask) {
-            const quint8 slot = slots[s];
-            if (slot == 0)
-                return -1;
-            if (m_entries[slot - 1].key == key)
-                return slot - 1;
-        }
+    if (const SlotTable *table = m_slots.constData()) {
+        if (!table->wide.empty())
+            return probe(table->wide, m_entries, key, &Properties::slotOf);
+        return probe(table->slots, m_entries, key, &Properties::slotOf);
     }
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].key == key)
@@ -86,26 +105,29 @@ qsizetype Properties::indexOf(KeyId key) const
 
 void Properties::indexEntry(qsizetype index)
 {
-    std::vector<quint8> &slots = m_slots->slots; // a shared table is copied first
-    const size_t mask = slots.size() - 1;
-    size_t s = slotOf(m_entries[index].key, mask);
-    while (slots[s] != 0)
-        s = (s + 1) & mask;
-    slots[s] = quint8(index + 1);
+    SlotTable &table = *m_slots; // a shared table is copied first
+    if (!table.wide.empty()) {
+        place(table.wide, slotOf(m_entries[index].key, table.wide.size() - 1), index);
+        return;
+    }
+    place(table.slots, slotOf(m_entries[index].key, table.slots.size() - 1), index);
 }
 
 void Properties::rebuildIndex()
 {
     m_slots.reset();
     const qsizetype count = m_entries.size();
-    if (count < indexedFrom || count > indexedUpTo)
+    if (count < indexedFrom)
         return;
     // At most three quarters full, so probes stay short.
     size_t size = 32;
     while (size * 3 < size_t(count) * 4)
         size *= 2;
     m_slots.reset(new SlotTable);
-    m_slots->slots.assign(size, 0);
+    if (count <= byteSlotsUpTo)
+        m_slots->slots.assign(size, 0);
+    else
+        m_slots->wide.assign(size, 0);
     for (qsizetype i = 0; i < count; ++i)
         indexEntry(i);
 }
@@ -133,7 +155,9 @@ void Properties::set(KeyId key, const Value &value)
         m_entries.append(Entry{key, value});
         const qsizetype count = m_entries.size();
         const SlotTable *table = m_slots.constData();
-        if (table && size_t(count) * 4 <= table->slots.size() * 3)
+        // A byte table holds positions up to byteSlotsUpTo; one more key moves to a wide one.
+        if (table && size_t(count) * 4 <= table->size() * 3 &&
+            (!table->wide.empty() || count <= byteSlotsUpTo))
             indexEntry(count - 1);
         else if (count >= indexedFrom)
             rebuildIndex();

@@ -82,12 +82,14 @@ private:
     void rebuildIndex();
 
     // Above a few keys, an open-addressing table of entry positions plus one (0 is free), a
-    // byte each, so setting every key of a large record is not quadratic; small records scan,
+    // byte each (four for very large dictionaries), so setting every key of a large record is not quadratic; small records scan,
     // and keep no table. The entries alone keep the order the keys were first set in. Copies of
     // a dictionary share the table until one of them adds or removes a key.
     struct SlotTable : QSharedData
     {
         std::vector<quint8> slots;
+        std::vector<quint32> wide; // instead of `slots` above 254 keys
+        size_t size() const { return wide.empty() ? slots.size() : wide.size(); }
     };
 
     QList<Entry> m_entries;

@@ -1,5 +1,6 @@
 #include "shell/guicontroller.h"
 
+#include "attachments/attachmentpath.h"
 #include "attachments/attachmentpreview.h"
 
 #include "app/kolvarappdelegate.h"
@@ -258,8 +259,11 @@ void GUIController::showInfoPopover()
 void GUIController::showAttachmentPopover()
 {
     RecordPtr item = m_window->delegate()->itemsController()->selectedObject();
-    const QString path = item ? item->text(ItemKey::filePath) : QString();
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
+    // Only a file inside the documents folder is read for the preview.
+    const AttachmentPath::Checked checked =
+        AttachmentPath::check(item ? item->text(ItemKey::filePath) : QString());
+    const QString path = checked.resolved;
+    if (checked.verdict != AttachmentPath::Verdict::Inside) {
         QApplication::beep();
         return;
     }

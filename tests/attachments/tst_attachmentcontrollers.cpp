@@ -113,7 +113,7 @@ void TestAttachmentControllers::attachToEntry_data()
                                       << "";
     QTest::newRow("folder") << "dropFolder"
                             << ""
-                            << "RE201507_Belege_1436000000."
+                            << "RE201507_Belege_1436000000"
                             << "";
     QTest::newRow("no selection, folder missing") << "drop"
                                                   << "noSelection,noFolder"

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void failedCopyLeavesFolderUntouched_data();
     void failedCopyLeavesFolderUntouched();
     void folderIsCopiedWithoutFollowingLinks();
+    void unreadableNameIsCopied();
     void writtenDataIsNumberedToo();
 
 private:
@@ -145,10 +147,29 @@ void TestAttachmentStore::names_data()
                               << "/a/archiv.tar.gz" << 1 << "archiv.tar_1436000000.gz";
     QTest::newRow("no extension") << "entry"
                                   << ""
-                                  << "/a/Belege" << 1 << "Belege_1436000000.";
+                                  << "/a/Belege" << 1 << "Belege_1436000000";
     QTest::newRow("folder path") << "entry"
                                  << ""
-                                 << "/a/Belege/" << 1 << "Belege_1436000000.";
+                                 << "/a/Belege/" << 1 << "Belege_1436000000";
+    QTest::newRow("no extension numbered") << "entry"
+                                           << ""
+                                           << "/a/Belege" << 2 << "Belege_1436000000_2";
+    QTest::newRow("trailing dot") << "entry"
+                                  << ""
+                                  << "/a/Belege." << 1 << "Belege_1436000000";
+    QTest::newRow("list trailing dots") << "list"
+                                        << ""
+                                        << "/a/Belege.." << 1 << "1436000000_Belege";
+    QTest::newRow("line break in receipt") << "entry" << "RE\n7\r8" << pdf << 1
+                                           << "RE_7_8_Rechnung_1436000000.pdf";
+    QTest::newRow("tab and line separator") << "entry" << QStringLiteral("A\tB\u2028C") << pdf
+                                            << 1 << "A_B_C_Rechnung_1436000000.pdf";
+    QTest::newRow("unreadable bytes") << "entry"
+                                      << "" << QStringLiteral("/a/Rechnung\uFFFD.pdf") << 1
+                                      << "Rechnung__1436000000.pdf";
+    QTest::newRow("list unreadable bytes") << "list"
+                                           << "" << QStringLiteral("/a/\uFFFDx\ny.pdf") << 1
+                                           << "1436000000__x_y.pdf";
     QTest::newRow("hidden source") << "entry"
                                    << ""
                                    << "/a/.profile" << 1 << "_1436000000.profile";
@@ -345,6 +366,11 @@ void TestAttachmentStore::failedCopyLeavesFolderUntouched_data()
     QTest::newRow("unreadable file inside a folder") << "unreadableInside";
     QTest::newRow("disk full") << "full";
     QTest::newRow("disk full inside a folder") << "fullInside";
+    // A folder that holds the documents folder would copy its own copy until the disk or the
+    // descriptors run out.
+    QTest::newRow("the documents folder") << "documents";
+    QTest::newRow("its parent") << "parent";
+    QTest::newRow("a link to its parent") << "parentLink";
 }
 
 void TestAttachmentStore::failedCopyLeavesFolderUntouched()
@@ -377,6 +403,13 @@ void TestAttachmentStore::failedCopyLeavesFolderUntouched()
                                       QFileDevice::WriteOwner));
     } else if (kind == QLatin1String("full")) {
         QVERIFY(writeFile(source, QByteArray(256 * 1024, 'x')));
+    } else if (kind == QLatin1String("documents")) {
+        source = m_documents;
+    } else if (kind == QLatin1String("parent")) {
+        source = m_dir->path();
+    } else if (kind == QLatin1String("parentLink")) {
+        source = m_sources + QStringLiteral("/Oben");
+        QVERIFY(QFile::link(m_dir->path(), source));
     } else if (kind == QLatin1String("fullInside")) {
         source = m_sources + QStringLiteral("/Belege");
         QVERIFY(QDir().mkpath(source + QStringLiteral("/innen")));
@@ -396,9 +429,12 @@ void TestAttachmentStore::failedCopyLeavesFolderUntouched()
     const Result<QString> stored = store.copy(source, AttachmentName::forEntry(QString(), source));
     QVERIFY(timer.elapsed() < 5000); // a pipe without a writer must not hold the copy
     QVERIFY(!stored.ok());
-    QCOMPARE(stored.error, QStringLiteral("Die Datei „%1“ konnte nicht in den Ordner für Dateien "
-                                          "kopiert werden.")
-                               .arg(QFileInfo(source).fileName()));
+    // The sentence, then why: never English, never empty.
+    const QString sentence = QStringLiteral("Die Datei „%1“ konnte nicht in den Ordner für "
+                                            "Dateien kopiert werden.\n\n")
+                                 .arg(QFileInfo(source).fileName());
+    QVERIFY2(stored.error.startsWith(sentence), qPrintable(stored.error));
+    QVERIFY2(stored.error.size() > sentence.size() + 10, qPrintable(stored.error));
     QCOMPARE(listing(m_documents), before);
 
     ScriptedAlerts alerts;
@@ -419,20 +455,46 @@ void TestAttachmentStore::folderIsCopiedWithoutFollowingLinks()
     QVERIFY(writeFile(source + QStringLiteral("/2015/Juli/b.pdf"), "b"));
     QVERIFY(QFile::link(outside, source + QStringLiteral("/verweis.txt")));
     QVERIFY(QFile::link(m_dir->path(), source + QStringLiteral("/2015/oben")));
+    QVERIFY(QFile::link(QStringLiteral("../../a.pdf"), source + QStringLiteral("/2015/Juli/hoch.pdf")));
+    QVERIFY(QFile::link(QStringLiteral("Juli/b.pdf"), source + QStringLiteral("/2015/b.pdf")));
     QCOMPARE(::mkfifo(QFile::encodeName(source + QStringLiteral("/rohr")).constData(), 0600), 0);
 
     const AttachmentStore store(*m_settings);
     const Result<QString> stored = store.copy(source, AttachmentName::forEntry(QString(), source));
     QVERIFY2(stored.ok(), qPrintable(stored.error));
-    QCOMPARE(stored.value, m_documents + QStringLiteral("/Belege_1436000000."));
+    QCOMPARE(stored.value, m_documents + QStringLiteral("/Belege_1436000000"));
     QCOMPARE(readFile(stored.value + QStringLiteral("/a.pdf")), QByteArray("a"));
     QCOMPARE(readFile(stored.value + QStringLiteral("/2015/Juli/b.pdf")), QByteArray("b"));
-    // Links come over as links to the same place: nothing outside is copied into the folder.
-    QCOMPARE(QFileInfo(stored.value + QStringLiteral("/verweis.txt")).symLinkTarget(), outside);
-    QVERIFY(QFileInfo(stored.value + QStringLiteral("/2015/oben")).isSymLink());
-    QCOMPARE(listing(stored.value), (QStringList{QStringLiteral("2015"), QStringLiteral("a.pdf"),
-                                                 QStringLiteral("verweis.txt")}));
-    QCOMPARE(listing(m_documents), QStringList{QStringLiteral("Belege_1436000000.")});
+    // A link that stays inside the folder comes over as the same link; one that leads out of it
+    // (absolute, or climbing with "..") is left out, so nothing in the documents folder points
+    // elsewhere and nothing from elsewhere is copied.
+    QVERIFY(QFileInfo(stored.value + QStringLiteral("/2015/b.pdf")).isSymLink());
+    QCOMPARE(readFile(stored.value + QStringLiteral("/2015/b.pdf")), QByteArray("b"));
+    QCOMPARE(listing(stored.value), (QStringList{QStringLiteral("2015"), QStringLiteral("a.pdf")}));
+    QCOMPARE(listing(stored.value + QStringLiteral("/2015")),
+             (QStringList{QStringLiteral("Juli"), QStringLiteral("b.pdf")}));
+    QCOMPARE(listing(stored.value + QStringLiteral("/2015/Juli")), QStringList{QStringLiteral("b.pdf")});
+    QCOMPARE(listing(m_documents), QStringList{QStringLiteral("Belege_1436000000")});
+}
+
+// A file whose name is not valid UTF-8 reads back with U+FFFD in its path: it is found all the
+// same and stored under a name of valid characters.
+void TestAttachmentStore::unreadableNameIsCopied()
+{
+    const QByteArray raw = QFile::encodeName(m_sources) + "/Rechnung\xff.pdf";
+    {
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        QVERIFY(::write(fd, "ff", 2) == 2);
+        ::close(fd);
+    }
+    const QString source = QFile::decodeName(raw);
+    QVERIFY(source.contains(QChar::ReplacementCharacter));
+    const AttachmentStore store(*m_settings);
+    const Result<QString> stored = store.copy(source, AttachmentName::forEntry(QString(), source));
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
+    QCOMPARE(stored.value, m_documents + QStringLiteral("/Rechnung__1436000000.pdf"));
+    QCOMPARE(readFile(stored.value), QByteArray("ff"));
 }
 
 void TestAttachmentStore::writtenDataIsNumberedToo()

@@ -1,5 +1,7 @@
+#include "app/storagepaths.h"
 #include "attachments/attachmentopening.h"
 #include "platform/scriptedalerts.h"
+#include "platform/settings.h"
 
 #include <QDBusConnection>
 #include <QDesktopServices>
@@ -55,6 +57,8 @@ private:
 void TestReveal::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    Settings::resetShared(m_dir.filePath(QStringLiteral("Kolvar.conf")));
+    Settings::shared().setString(StoragePaths::docPathKey, m_dir.path());
     m_bus.start(QStringLiteral("dbus-daemon"),
                 {QStringLiteral("--session"), QStringLiteral("--nofork"),
                  QStringLiteral("--print-address=1")});
@@ -117,6 +121,21 @@ void TestReveal::openHandsTheFileToTheDesktop()
     QCOMPARE(alerts.count(), 2);
     QCOMPARE(alerts.last().title, QStringLiteral("Hinweis!"));
     QCOMPARE(m_recorder.opened.size(), 1);
+
+    // A path from data that leads out of the documents folder is neither opened nor revealed,
+    // and the alert says why.
+    const QString link = m_dir.filePath(QStringLiteral("verweis.pdf"));
+    QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), link));
+    for (const QString &path : {QStringLiteral("/etc/passwd"), link,
+                                m_dir.filePath(QStringLiteral("../x/../etc/passwd")),
+                                QStringLiteral("Belege/a.pdf"), QStringLiteral("/dev/zero")}) {
+        QVERIFY2(!AttachmentOpening::open(path), qPrintable(path));
+        QVERIFY2(!AttachmentOpening::reveal(path), qPrintable(path));
+        QVERIFY2(alerts.last().text.contains(QStringLiteral("nicht im Ordner für Dateien")),
+                 qPrintable(alerts.last().text));
+    }
+    QCOMPARE(m_recorder.opened.size(), 1);
+    Settings::resetShared();
 }
 
 QTEST_MAIN(TestReveal)

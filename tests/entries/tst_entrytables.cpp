@@ -130,7 +130,7 @@ void TestEntryTables::attachmentName_data()
                                 << "scan_1431000000.jpeg";
     QTest::newRow("no extension") << ""
                                   << "/tmp/README"
-                                  << "README_1431000000.";
+                                  << "README_1431000000";
     QTest::newRow("only slashes") << "///"
                                   << "/tmp/a.pdf"
                                   << "_a_1431000000.pdf";
@@ -254,9 +254,9 @@ void TestEntryTables::failedCopyLeavesTheEntry()
     first->setValue(ItemKey::filePath, Value::text(QStringLiteral("/alt/beleg.pdf")));
     QVERIFY(!f.items->attachFile(documents.filePath(QStringLiteral("gone.pdf")), 0, 1));
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
-    QCOMPARE(f.alerts.last().text,
-             QStringLiteral("Die Datei „gone.pdf“ konnte nicht in den Ordner für Dateien kopiert "
-                            "werden."));
+    QVERIFY(f.alerts.last().text.startsWith(
+        QStringLiteral("Die Datei „gone.pdf“ konnte nicht in den Ordner für Dateien kopiert "
+                       "werden.\n\nDie Datei")));
     QCOMPARE(first->text(ItemKey::filePath), QStringLiteral("/alt/beleg.pdf"));
     QCOMPARE(QDir(documents.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
 }

@@ -1,5 +1,6 @@
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
+#include "app/storagepaths.h"
 #include "entries/entrysettings.h"
 #include "journal/entrysearchfilter.h"
 #include "journal/journalcontroller.h"
@@ -438,6 +439,7 @@ void TestJournalWindow::searchListsEveryEntryOnce()
     f.controller.openFile();
     QVERIFY(workspace.requests().isEmpty());
     // An earlier year's entry with its attachment: the folder is revealed, the file opened.
+    f.settings.setString(StoragePaths::docPathKey, m_dir.path());
     const QString attachment = m_dir.filePath(QStringLiteral("Belege/rechnung.pdf"));
     f.y2014->thelists()->at(0)->items()->at(0)->setValue(ItemKey::filePath, Value::text(attachment));
     table->selectRow(0);

@@ -48,6 +48,8 @@ class TestPackageFiles : public QObject
 
 private Q_SLOTS:
     void copyRule();
+    void onlyFilesInsideTheDocumentsFolder_data();
+    void onlyFilesInsideTheDocumentsFolder();
     void indexAndYearFiles();
     void copyStopsAfterTheCurrentFileOnCancel();
 };
@@ -75,7 +77,7 @@ void TestPackageFiles::copyRule()
     auto y = year("2015", {january});
     y->setFiles(makeList<File>({attachment(yearFile)}));
 
-    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y);
+    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, dir.path());
     const QList<PackageFiles::CopyPair> expected{{yearFile, "Jahr.pdf"},
                                                  {periodFile, "Zeitraum.pdf"},
                                                  {first, "Rechnung.pdf"},
@@ -85,7 +87,63 @@ void TestPackageFiles::copyRule()
     QCOMPARE(plan.entryNames,
              QStringList({"a", "Rechnung.pdf", "Rechnung (2).pdf", "Rechnung.pdf", "weg.pdf",
                           "Ordner.pdf", ""}));
-    QCOMPARE(plan.skipped, QStringList({"/a", missing, dir.filePath("Ordner.pdf")}));
+    QCOMPARE(plan.skipped, QStringList({"/a", missing}));
+    QCOMPARE(plan.outside, QStringList({dir.filePath("Ordner.pdf")}));
+}
+
+void TestPackageFiles::onlyFilesInsideTheDocumentsFolder_data()
+{
+    QTest::addColumn<QString>("stored"); // "%d" is the documents folder, "%o" the folder beside it
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("inside") << "%d/Beleg.pdf" << true;
+    QTest::newRow("inside a subfolder") << "%d/Belege_1/innen.pdf" << true;
+    QTest::newRow("outside") << "%o/geheim.txt" << false;
+    QTest::newRow("absolute system file") << "/etc/passwd" << false;
+    QTest::newRow("dot dot") << "%d/../Aussen/geheim.txt" << false;
+    QTest::newRow("dot dot back inside") << "%d/../Dokumente/Beleg.pdf" << false;
+    QTest::newRow("link into etc") << "%d/passwd.pdf" << false;
+    QTest::newRow("link inside the documents folder") << "%d/verweis.pdf" << false;
+    QTest::newRow("folder link") << "%d/Belege_2/innen.pdf" << false;
+    QTest::newRow("relative") << "Dokumente/Beleg.pdf" << false;
+    QTest::newRow("device") << "/dev/zero" << false;
+    QTest::newRow("folder") << "%d/Belege_1" << false;
+}
+
+// A path from data (an imported archive's entry) is copied only when it resolves to a file inside
+// the documents folder; every other one is named as lying outside, and its file is never read.
+void TestPackageFiles::onlyFilesInsideTheDocumentsFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, copied);
+    QTemporaryDir dir;
+    const QString documents = dir.filePath("Dokumente");
+    const QString other = dir.filePath("Aussen");
+    writeFile(documents + "/Beleg.pdf", "inside");
+    writeFile(documents + "/Belege_1/innen.pdf", "inner");
+    writeFile(other + "/geheim.txt", "secret");
+    writeFile(other + "/innen.pdf", "secret");
+    QVERIFY(QFile::link("/etc/passwd", documents + "/passwd.pdf"));
+    QVERIFY(QFile::link(documents + "/Beleg.pdf", documents + "/verweis.pdf"));
+    QVERIFY(QFile::link(other, documents + "/Belege_2"));
+    stored.replace("%d", documents).replace("%o", other);
+
+    auto y = year("2015", {period("Januar", {attached(entry("Eins", day(2015, 1, 3), -10), stored)})});
+    const QDir previous = QDir::current();
+    QDir::setCurrent(dir.path()); // so that the relative path would name a file
+    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, documents);
+    QDir::setCurrent(previous.path());
+    QCOMPARE(plan.copies.size(), copied ? 1 : 0);
+    QCOMPARE(plan.outside, copied ? QStringList() : QStringList{stored});
+    QVERIFY(plan.skipped.isEmpty());
+    if (!copied)
+        return;
+    QVERIFY(plan.copies.first().source.startsWith(documents + "/"));
+    QTemporaryDir target;
+    QPromise<PackageFiles::CopyOutcome> promise;
+    promise.start();
+    PackageFiles::copyAttachments(promise, plan.copies, target.path());
+    QCOMPARE(promise.future().result().copied, 1);
+    QVERIFY(readAll(target.filePath(plan.copies.first().copyName)).startsWith("in"));
 }
 
 // "Belege.csv" and the year's texts: Mac OS Roman with "ä" as 0x8A, ";" made harmless, lines
@@ -100,7 +158,7 @@ void TestPackageFiles::indexAndYearFiles()
     auto open = unpaid(entry("Honorar", day(2015, 1, 15), 500));
     auto y = year("2015", {period("Februar", {paid}), period("Januar", {open})});
 
-    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y);
+    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, dir.path());
     const QString index = dir.filePath("Belege.csv");
     QVERIFY(PackageFiles::writeMacRoman(index, PackageFiles::indexLines(plan)).error.isEmpty());
     const QByteArray bytes = readAll(index);

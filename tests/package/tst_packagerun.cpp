@@ -1,5 +1,9 @@
 #include "../journal/journaltesthelpers.h"
 #include "app/controllertree.h"
+#include "app/exchangearchives.h"
+#include "app/exchangecommands.h"
+#include "app/kolvarappdelegate.h"
+#include "app/storagepaths.h"
 #include "entries/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
@@ -10,6 +14,7 @@
 #include "package/packagefiles.h"
 #include "package/packagemail.h"
 #include "platform/alerts.h"
+#include "platform/scriptedpanels.h"
 #include "platform/settings.h"
 #include "platform/workspace.h"
 
@@ -20,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -78,6 +84,7 @@ struct Fixture
         , package(tree, settings, &journal, nullptr)
     {
         settings.setBool(EntrySettings::firstStepsDone, true);
+        settings.setString(StoragePaths::docPathKey, dataFolder);
         const QString a = writeFile(dataFolder + QStringLiteral("/a/Rechnung.pdf"), "a");
         const QString b = writeFile(dataFolder + QStringLiteral("/b/Rechnung.pdf"), "b");
         auto first = entry(QStringLiteral("Papier"), day(2015, 1, 5), -50);
@@ -131,6 +138,7 @@ private Q_SLOTS:
     void existingFolder_data();
     void existingFolder();
     void failedCopyIsNamedAndOffersNoMail();
+    void importedArchiveReadsNothingOutside();
     void unwritableDesktop();
     void cancel();
     void mail_data();
@@ -232,6 +240,62 @@ void TestPackageRun::failedCopyIsNamedAndOffersNoMail()
     QCOMPARE(last.title, QStringLiteral("Fehler!"));
     QVERIFY(last.text.contains("Rechnung (2).pdf"));
     QCOMPARE(last.buttons, QStringList({"OK", "Anzeigen"}));
+}
+
+// A year archive from elsewhere names files outside the documents folder; imported through
+// "Kolvar Jahr importieren" and packed with "Steuerberater-Paket …", only the file inside is
+// copied, and one "Hinweis!" names the others.
+void TestPackageRun::importedArchiveReadsNothingOutside()
+{
+    const QString data = m_data->path();
+    const QString documents = data + "/Dokumente";
+    const QString inside = writeFile(documents + "/Rechnung.pdf", "inside");
+    const QString secret = writeFile(data + "/home/.ssh/id_rsa", "secret key");
+    QVERIFY(QFile::link("/etc/passwd", documents + "/passwd.pdf"));
+    const QStringList hostile{secret, documents + "/../home/.ssh/id_rsa", documents + "/passwd.pdf",
+                              "home/.ssh/id_rsa"};
+    QList<ItemPtr> entries;
+    entries << entry("Innen", day(2015, 1, 2), -10);
+    entries.last()->setValue(ItemKey::filePath, Value::text(inside));
+    for (const QString &path : hostile) {
+        entries << entry("Fremd", day(2015, 1, 3), -10);
+        entries.last()->setValue(ItemKey::filePath, Value::text(path));
+    }
+    const QString archive = data + "/fremd.kvdby";
+    QVERIFY(ExchangeArchives::writeYear(archive, year("2015", {period("Januar", entries)})).isEmpty());
+
+    QStandardPaths::setTestModeEnabled(true);
+    Settings settings(data + "/Kolvar.conf");
+    settings.setBool(StoragePaths::useCustomLocationKey, true);
+    settings.setString(StoragePaths::customLocationPathKey, data);
+    settings.setString(StoragePaths::docPathKey, documents);
+    settings.setBool(EntrySettings::firstStepsDone, true);
+    TitleAlerts alerts;
+    ScriptedPanels panels;
+    KolvarAppDelegate delegate(settings);
+    delegate.clientController()->addObject(std::make_shared<Client>());
+    delegate.clientController()->setSelectionIndex(0);
+    panels.answer(archive);
+    delegate.exchange().importYear();
+    QCOMPARE(delegate.yearController()->arrangedObjects().size(), 1);
+    delegate.yearController()->setSelectionIndex(0);
+
+    JournalController journal(delegate.controllers(), settings, nullptr);
+    PackageController package(delegate.controllers(), settings, &journal, nullptr);
+    alerts.folder = package.folder();
+    QDir(package.folder()).removeRecursively();
+    QSignalSpy done(&package, &PackageController::finished);
+    package.steuerberaterAction();
+    QVERIFY(!package.isRunning() || done.wait(60000));
+
+    QCOMPARE(filesIn(package.folder() + "/Dateien"), QStringList{"Rechnung.pdf"});
+    QCOMPARE(alerts.titles(), QStringList({"Geduld!", "Hinweis!", "Erfolgreich!"}));
+    const QString notice = alerts.shown.at(1).text;
+    for (const QString &path : hostile)
+        QVERIFY2(notice.contains(QStringLiteral("„%1“ – nicht im Ordner für Dateien").arg(path)),
+                 qPrintable(notice));
+    QVERIFY(!notice.contains(inside + "“"));
+    QDir(package.folder()).removeRecursively();
 }
 
 void TestPackageRun::unwritableDesktop()

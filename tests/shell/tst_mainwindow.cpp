@@ -458,6 +458,12 @@ void TestMainWindow::popoversOfTheSelectedEntry()
     QImage picture(40, 20, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QVERIFY(picture.save(m_dir.filePath(QStringLiteral("beleg.png"))));
+    // Outside the documents folder it is not read.
+    entry->setValue(ItemKey::filePath, Value::text(m_dir.filePath(QStringLiteral("beleg.png"))));
+    Settings::shared().setString(StoragePaths::docPathKey, m_dir.filePath(QStringLiteral("Dok")));
+    gui->showAttachmentPopover();
+    QVERIFY(!gui->openPopover());
+    Settings::shared().setString(StoragePaths::docPathKey, m_dir.path());
     entry->setValue(ItemKey::filePath, Value::text(m_dir.filePath(QStringLiteral("beleg.png"))));
     gui->showAttachmentPopover();
     QVERIFY(gui->openPopover());
