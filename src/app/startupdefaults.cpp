@@ -51,7 +51,8 @@ void applyInitDefaults(Settings &s)
     once(s, QStringLiteral("updateTo4.2"),
          [&] { s.setInteger(QStringLiteral("allowanceYearSplit"), 13); });
     once(s, QStringLiteral("updateTo4.2.1"), [&] {
-        s.setString(QStringLiteral("prefsDefaultDATEVLenght"), QStringLiteral("8"));
+        // Every chart the program brings numbers its accounts with four digits.
+        s.setString(QStringLiteral("prefsDefaultDATEVLenght"), QStringLiteral("4"));
         const char *keys[] = {"3", "2", "5", "1", "47", "4"};
         for (int i = 0; i < 6; ++i)
             s.setString(QStringLiteral("prefsDefaultDATEVKey%1").arg(i + 1),

@@ -1,6 +1,7 @@
 #include "export/csvexport.h"
 
 #include "export/entryvalues.h"
+#include "foundation/spreadsheetsafe.h"
 #include "model/recordkeys.h"
 
 #include <QHash>
@@ -76,6 +77,16 @@ QString reducedCharacter(QStringView character)
 
 QString asciiReduced(const QString &text)
 {
+    return reducedTo(text, Encodings::Encoding::Utf8, false);
+}
+
+QString reducedTo(const QString &text, Encodings::Encoding encoding)
+{
+    return reducedTo(text, encoding, true);
+}
+
+QString reducedTo(const QString &text, Encodings::Encoding encoding, bool keepHeld)
+{
     if (isAscii(text))
         return text;
     // Titles repeat the same few accented letters: each is decomposed once per thread.
@@ -84,7 +95,7 @@ QString asciiReduced(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        if (c.unicode() < 0x80) {
+        if (c.unicode() < 0x80 || (keepHeld && Encodings::holds(c.unicode(), encoding))) {
             out += c;
             continue;
         }
@@ -100,12 +111,13 @@ QString asciiReduced(const QString &text)
     return out;
 }
 
-QString cleanedTitle(const QString &title, bool unpaid)
+QString cleanedTitle(const QString &title, bool unpaid, Encodings::Encoding encoding)
 {
     const QString marked = unpaid ? QStringLiteral("(Offener Posten) ") + title : title;
     if (marked.isEmpty())
         return marked;
-    return asciiReduced(harmless(marked));
+    const QString cleaned = reducedTo(harmless(marked), encoding);
+    return SpreadsheetSafe::needsGuard(marked) ? QLatin1Char('\'') + cleaned : cleaned;
 }
 
 QString cleanedField(const QString &text)
@@ -118,13 +130,22 @@ QString storedField(const QString &text)
     return text.isEmpty() ? text : harmless(text);
 }
 
+QString guardedField(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    const QString cleaned = harmless(text);
+    return SpreadsheetSafe::needsGuard(text) ? QLatin1Char('\'') + cleaned : cleaned;
+}
+
 QString line(const Item &item, Variant variant, const QLocale &locale)
 {
     LocaleTexts texts(locale);
     return line(item, variant, texts);
 }
 
-QString line(const Item &item, Variant variant, LocaleTexts &texts, UnpaidMark mark)
+QString line(const Item &item, Variant variant, LocaleTexts &texts, UnpaidMark mark,
+             Encodings::Encoding encoding)
 {
     const EntryValues e(item);
     QString rate;
@@ -144,18 +165,18 @@ QString line(const Item &item, Variant variant, LocaleTexts &texts, UnpaidMark m
     out.reserve(160);
     out += texts.shortDate(e.value(EntryValues::Date));
     out += sep;
-    out += storedField(e.text(EntryValues::Misc1));
+    out += guardedField(e.text(EntryValues::Misc1));
     out += sep;
     out += cleanedTitle(e.text(EntryValues::Title),
-                        mark == UnpaidMark::Shown && e.flag(EntryValues::UnpaidBool));
+                        mark == UnpaidMark::Shown && e.flag(EntryValues::UnpaidBool), encoding);
     out += sep;
-    out += storedField(e.text(EntryValues::Number));
+    out += guardedField(e.text(EntryValues::Number));
     out += sep;
-    out += cleanedField(e.text(EntryValues::Group));
+    out += guardedField(e.text(EntryValues::Group));
     out += sep;
-    out += storedField(e.text(EntryValues::AccountNumber));
+    out += guardedField(e.text(EntryValues::AccountNumber));
     out += sep;
-    out += cleanedField(e.text(EntryValues::Account));
+    out += guardedField(e.text(EntryValues::Account));
     out += sep;
     out += rate;
     out += sep;
@@ -165,13 +186,13 @@ QString line(const Item &item, Variant variant, LocaleTexts &texts, UnpaidMark m
 }
 
 ExportLines build(const QList<ItemPtr> &items, Variant variant, const QLocale &locale,
-                  UnpaidMark mark)
+                  UnpaidMark mark, Encodings::Encoding encoding)
 {
     ExportLines lines;
     lines.reserve(items.size());
     LocaleTexts texts(locale);
     for (const ItemPtr &item : items)
-        lines.append({line(*item, variant, texts, mark), item});
+        lines.append({line(*item, variant, texts, mark, encoding), item});
     ExportText::zapGremlins(lines);
     return lines;
 }

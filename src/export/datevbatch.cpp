@@ -1,7 +1,9 @@
 #include "export/datevbatch.h"
 
 #include "export/datevformatters.h"
+#include "foundation/spreadsheetsafe.h"
 #include "model/recordkeys.h"
+#include "platform/alerts.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -195,7 +197,12 @@ QString bookingKey(const EntryValues &entry, const DatevSettings &settings)
 {
     if (!entry.flag(EntryValues::TaxBool))
         return settings.key6;
-    const bool expense = float(entry.number(EntryValues::FinalAmountWith)) < 0;
+    // The kind says income or expense: a credit note (income below 0) keeps the income key, a
+    // refund (expense above 0) the expense key. Entries without a kind go by their sign.
+    const qint64 kind = entry.integer(EntryValues::Kind);
+    const bool expense = kind == 1   ? true
+                         : kind == 2 ? false
+                                     : float(entry.number(EntryValues::FinalAmountWith)) < 0;
     switch (entry.integer(EntryValues::TaxTag)) {
     case 2:
         return expense ? settings.key2Expense : settings.key2;
@@ -285,17 +292,18 @@ QString rowStart(const EntryValues &e, const DatevSettings &settings, LocalDayTe
     line += QLatin1Char(';');
     line += days.text(e.value(EntryValues::Date));
     line += QLatin1StringView(";\"");
+    // The receipt number of an unpaid entry as well: it is what the adviser matches later.
     QString receipt;
-    if (unpaid)
-        line += QLatin1Char('1');
-    else
-        appendQuotedReceipt(line, e.text(EntryValues::Misc1), receipt);
+    appendQuotedReceipt(line, e.text(EntryValues::Misc1), receipt);
     line += QLatin1StringView("\";\"");
     appendQuotedReceipt(line, e.text(EntryValues::Number), receipt);
     line += QLatin1StringView("\";;\"");
+    const QString title = e.text(EntryValues::Title);
     if (unpaid)
         line += QLatin1StringView("(Offener Posten) ");
-    DatevFormatters::appendQuotedTextField(line, e.text(EntryValues::Title));
+    else
+        SpreadsheetSafe::appendGuard(line, title);
+    DatevFormatters::appendQuotedTextField(line, title);
     line += QLatin1Char('"');
     return line;
 }
@@ -354,6 +362,172 @@ QString targetPath(const QString &chosenPath)
 {
     const QFileInfo info(chosenPath);
     return QDir(info.path()).filePath(QStringLiteral("EXTF_") + info.fileName());
+}
+
+namespace {
+
+constexpr int kNamedAtMost = 10;
+
+struct Finding
+{
+    QDateTime date;
+    QString title;
+    QString period;
+    QString reason;
+};
+
+QString describe(const Finding &finding)
+{
+    const QString day = finding.date.isValid()
+        ? finding.date.toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy"))
+        : QObject::tr("ohne Datum");
+    QString line = QObject::tr("%1 „%2“ (%3)").arg(day, finding.title, finding.period);
+    if (!finding.reason.isEmpty())
+        line += QStringLiteral(": ") + finding.reason;
+    return line;
+}
+
+// The first ten by date, then how many more.
+QString listed(std::vector<Finding> findings)
+{
+    std::stable_sort(findings.begin(), findings.end(),
+                     [](const Finding &a, const Finding &b) { return a.date < b.date; });
+    QStringList lines;
+    for (size_t i = 0; i < findings.size() && i < size_t(kNamedAtMost); ++i)
+        lines << describe(findings[i]);
+    if (findings.size() > size_t(kNamedAtMost))
+        lines << QObject::tr("… und %1 weitere").arg(findings.size() - size_t(kNamedAtMost));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString formattedAccount(QStringView text)
+{
+    QString out;
+    appendBareFormatted(out, text, DatevFormatters::appendKonto);
+    return out;
+}
+
+bool fitsLength(const QString &account, int length)
+{
+    if (length <= 0)
+        return true; // no length to compare with
+    return account.size() == length || account.size() == length + 1;
+}
+
+} // namespace
+
+Check check(const QList<NamedPart> &parts, const QString &yearLabel,
+            const DatevSettings &settings, const QDateTime &now)
+{
+    // The financial year as the header states it.
+    QDateTime first;
+    for (const NamedPart &part : parts) {
+        if (!part.items)
+            continue;
+        for (const ItemPtr &item : *part.items) {
+            if (!item)
+                continue;
+            const QDateTime date = dateOf(*item);
+            if (date.isValid() && (!first.isValid() || date < first))
+                first = date;
+        }
+    }
+    const QString start = [&] {
+        if (isFourDigitYear(yearLabel))
+            return yearLabel;
+        return (first.isValid() ? first : now).toLocalTime().toString(QStringLiteral("yyyy"));
+    }();
+    const int year = start.left(4).toInt();
+    bool lengthOk = false;
+    const int length = settings.accountLength.toInt(&lengthOk);
+
+    std::vector<Finding> outside;
+    std::vector<Finding> unbookable;
+    for (const NamedPart &part : parts) {
+        if (!part.items)
+            continue;
+        for (const ItemPtr &item : *part.items) {
+            if (!item)
+                continue;
+            const EntryValues e(*item);
+            const QDateTime date = dateOf(*item);
+            const QString title = e.text(EntryValues::Title);
+            if (!date.isValid() || date.toLocalTime().date().year() != year) {
+                outside.push_back({date, title, part.periodName, QString()});
+                continue;
+            }
+            QStringList reasons;
+            const QString account = formattedAccount(e.text(EntryValues::AccountNumber));
+            const QString contra = formattedAccount(e.flag(EntryValues::CustomDatevData)
+                                                        ? e.text(EntryValues::CustomDatevAccount)
+                                                        : settings.defaultAccount);
+            if (account.isEmpty())
+                reasons << QObject::tr("kein Konto");
+            else if (lengthOk && !fitsLength(account, length))
+                reasons << QObject::tr("Konto %1 passt nicht zur Kontenlänge %2")
+                               .arg(account, settings.accountLength);
+            if (contra.isEmpty())
+                reasons << QObject::tr("kein Gegenkonto");
+            else if (lengthOk && !fitsLength(contra, length))
+                reasons << QObject::tr("Gegenkonto %1 passt nicht zur Kontenlänge %2")
+                               .arg(contra, settings.accountLength);
+            if (DatevFormatters::datevCommaStringFromNumber(e.number(EntryValues::FinalAmountWith))
+                == QLatin1StringView("0,00"))
+                reasons << QObject::tr("Umsatz 0,00");
+            if (!reasons.isEmpty())
+                unbookable.push_back({date, title, part.periodName, reasons.join(QStringLiteral(", "))});
+        }
+    }
+    Check result;
+    if (!outside.empty()) {
+        result.refusal =
+            QObject::tr("DATEV liest das Belegdatum ohne Jahr und würde diese Posten im "
+                        "Wirtschaftsjahr %1 buchen, obwohl sie in einem anderen Jahr liegen:\n\n%2"
+                        "\n\nBitte ändere ihr Datum oder lege sie in ihr eigenes Jahr. Es wurde "
+                        "nichts exportiert.")
+                .arg(QString::number(year), listed(std::move(outside)));
+        return result;
+    }
+    if (!unbookable.empty()) {
+        result.warning =
+            QObject::tr("Diese Posten kann DATEV so nicht buchen:\n\n%1\n\nBitte prüfe Konto, "
+                        "Gegenkonto (Einstellungen → DATEV) und Betrag dieser Posten.")
+                .arg(listed(std::move(unbookable)));
+    }
+    return result;
+}
+
+bool confirmCheck(const Check &found)
+{
+    if (!found.refusal.isEmpty()) {
+        Alerts::current().run(UiText(QStringLiteral("Fehler!")), UiText::verbatim(found.refusal),
+                              {UiText(QStringLiteral("OK"))}, AlertStyle::Critical);
+        return false;
+    }
+    if (found.warning.isEmpty())
+        return true;
+    return Alerts::current().run(UiText(QStringLiteral("Hinweis!")), UiText::verbatim(found.warning),
+                                 {UiText(QStringLiteral("Abbrechen")),
+                                  UiText(QStringLiteral("Trotzdem exportieren"))})
+        == Alerts::SecondButton;
+}
+
+bool mayReplace(const QString &batchPath)
+{
+    if (!QFileInfo::exists(batchPath))
+        return true;
+    return Alerts::current().run(UiText(QStringLiteral("Achtung!")),
+                                 UiText::verbatim(replaceQuestion(batchPath)),
+                                 {UiText(QStringLiteral("Abbrechen")),
+                                  UiText(QStringLiteral("Ersetzen"))})
+        == Alerts::SecondButton;
+}
+
+QString replaceQuestion(const QString &batchPath)
+{
+    return QObject::tr("Die Datei „%1“ gibt es schon (etwa der DATEV-Export einer anderen "
+                       "Abrechnung). Soll sie ersetzt werden?")
+        .arg(QDir::toNativeSeparators(batchPath));
 }
 
 } // namespace DatevBatch

@@ -96,4 +96,34 @@ ExportLines build(const QList<const QList<ItemPtr> *> &parts, const QString &yea
 // is left alone.
 QString targetPath(const QString &chosenPath);
 
+// The entries of one period with the period's name, for the check below.
+struct NamedPart
+{
+    QString periodName;
+    const QList<ItemPtr> *items = nullptr;
+};
+
+// What must be said before a batch is offered. DATEV reads the booking date as "ddMM" within
+// the financial year of header field 13: an entry of another year would be booked in the wrong
+// one, so such entries refuse the batch (`refusal`). Rows DATEV cannot book (no account, no
+// contra account, a turnover of 0,00, an account whose length fits neither the account length
+// nor a personal account of one digit more) only warn (`warning`); the user may go on.
+struct Check
+{
+    QString refusal; // for "Fehler!": nothing may be written
+    QString warning; // for "Hinweis!" with "Abbrechen" and "Trotzdem exportieren"
+    bool isClean() const { return refusal.isEmpty() && warning.isEmpty(); }
+};
+Check check(const QList<NamedPart> &parts, const QString &yearLabel,
+            const DatevSettings &settings, const QDateTime &now);
+
+// The question when the batch's file exists already (an earlier period's batch, most often).
+QString replaceQuestion(const QString &batchPath);
+
+// Shows what the check found: the refusal as "Fehler!", the warning as "Hinweis!" with
+// "Abbrechen" (default) and "Trotzdem exportieren". True when the batch may be written.
+bool confirmCheck(const Check &found);
+// True when nothing is at `batchPath`, or the user chose "Ersetzen" over "Abbrechen" (default).
+bool mayReplace(const QString &batchPath);
+
 } // namespace DatevBatch

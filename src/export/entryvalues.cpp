@@ -17,7 +17,7 @@ struct KeySlots
             &ItemKey::taxTag, &ItemKey::taxPerecent, &ItemKey::finalAmount,
             &ItemKey::finalAmountWith, &ItemKey::finalAmountWithout, &ItemKey::unpaidBool,
             &ItemKey::openWith, &ItemKey::openWithout, &ItemKey::customDatevData,
-            &ItemKey::customDatevAccount, &ItemKey::customDatevKey};
+            &ItemKey::customDatevAccount, &ItemKey::customDatevKey, &ItemKey::kind};
         for (int slot = 0; slot < EntryValues::KeyCount; ++slot) {
             const Properties::KeyId id = Properties::internKey(*names[slot]);
             if (slots.size() <= id)

@@ -13,7 +13,7 @@ public:
     enum Key {
         Date, Title, Misc1, Number, Group, Account, AccountNumber, Comment, TaxBool, TaxTag,
         TaxPercent, FinalAmount, FinalAmountWith, FinalAmountWithout, UnpaidBool, OpenWith,
-        OpenWithout, CustomDatevData, CustomDatevAccount, CustomDatevKey, KeyCount
+        OpenWithout, CustomDatevData, CustomDatevAccount, CustomDatevKey, Kind, KeyCount
     };
 
     explicit EntryValues(const Item &item);

@@ -6,6 +6,7 @@
 #include "export/exportsheet.h"
 #include "export/periodexport.h"
 #include "export/statementlink.h"
+#include "model/recordkeys.h"
 #include "platform/alerts.h"
 #include "platform/panels.h"
 #include "platform/paths.h"
@@ -132,6 +133,8 @@ void ExportController::exportKind()
         Alerts::current().run("Fehler!", DatevBatch::missingNumbersText(), {"OK"});
         return;
     }
+    if (info.kind == PeriodExport::Datev && !datevBatchMayGo(input.datev))
+        return;
     SavePanel panel;
     panel.title = info.panelTitle;
     panel.proposedName = QStringLiteral("Abrechnung");
@@ -139,6 +142,9 @@ void ExportController::exportKind()
     panel.canCreateDirectories = true;
     const QString path = Panels::current().save(panel);
     if (path.isEmpty())
+        return;
+    // The panel asked about the chosen name; the batch goes beside it under another one.
+    if (info.kind == PeriodExport::Datev && !DatevBatch::mayReplace(DatevBatch::targetPath(path)))
         return;
 
     input.year = std::dynamic_pointer_cast<Year>(m_controllers.years()->selectedObject());
@@ -158,6 +164,17 @@ void ExportController::exportKind()
         Alerts::current().run("Fehler!", outcome.error, {"OK"});
     else if (!outcome.notice.isEmpty())
         Alerts::current().run("Hinweis!", outcome.notice, {"OK"}, AlertStyle::Informational);
+}
+
+bool ExportController::datevBatchMayGo(const DatevSettings &datev) const
+{
+    const auto year = std::dynamic_pointer_cast<Year>(m_controllers.years()->selectedObject());
+    const auto period = std::dynamic_pointer_cast<Thelist>(m_controllers.lists()->selectedObject());
+    if (!period || !period->items())
+        return true;
+    return DatevBatch::confirmCheck(
+        DatevBatch::check({{period->text(ThelistKey::title), period->items().get()}},
+                          year ? year->text(YearKey::dateValue) : QString(), datev, m_clock()));
 }
 
 void ExportController::setStatementController(StatementController *statement)

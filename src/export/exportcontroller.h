@@ -6,6 +6,7 @@
 #include <functional>
 
 class ControllerTree;
+struct DatevSettings;
 class ExportSheet;
 class QAction;
 class QWidget;
@@ -38,6 +39,8 @@ public Q_SLOTS:
 private:
     void sheetEnded();
     void exportKind();
+    // The DATEV check of the selected period, its alerts answered: false stops the export.
+    bool datevBatchMayGo(const DatevSettings &datev) const;
 
     ControllerTree &m_controllers;
     Settings &m_settings;

@@ -18,6 +18,8 @@ QString escaped(const QString &text)
             out += QLatin1StringView("&amp;");
         } else if (u == u'<') {
             out += QLatin1StringView("&lt;");
+        } else if (u == u'>') {
+            out += QLatin1StringView("&gt;"); // "]]>" may not stand in character data
         } else if (u < 0x20) {
             if (u == u'\t' || u == u'\n' || u == u'\r')
                 out += c;

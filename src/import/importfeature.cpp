@@ -1,5 +1,6 @@
 #include "import/importfeature.h"
 
+#include "app/fileopendispatcher.h"
 #include "app/importerregistry.h"
 #include "app/kolvarappdelegate.h"
 #include "import/csvimport.h"
@@ -7,6 +8,7 @@
 #include "import/importpreviewsheet.h"
 #include "platform/alerts.h"
 #include "platform/listcontroller.h"
+#include "platform/panels.h"
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
 
@@ -50,6 +52,22 @@ ImportFeature::ImportFeature(QWidget *window, KolvarAppDelegate &delegate, Setti
     m_csvAction = new QAction(tr("Posten importieren …"), this);
     m_csvAction->setObjectName(QStringLiteral("openCSVImport"));
     connect(m_csvAction, &QAction::triggered, this, &ImportFeature::openCSVImport);
+    const auto fileAction = [this](const QString &text, const char *name, const QString &title,
+                                   const QString &extension) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this,
+                [this, title, extension] { chooseFile(title, extension); });
+        return action;
+    };
+    m_programActions = {
+        fileAction(tr("GrandTotal-Rechnungen …"), "openGrandTotalImport",
+                   tr("GrandTotal-Rechnungen importieren"), QStringLiteral("kolpro")),
+        fileAction(tr("Lumo-Rechnungen …"), "openLumoImport", tr("Lumo-Rechnungen importieren"),
+                   QStringLiteral("kollumo")),
+        fileAction(tr("MoneyMoney-Umsätze …"), "openMoneyMoneyImport",
+                   tr("MoneyMoney-Umsätze importieren"), QStringLiteral("kolmm")),
+    };
     ImporterRegistry &importers = delegate.importers();
     importers.replace(std::make_unique<SheetImporter>(*this, ImportSession::Program::GrandTotal,
                                                       QStringLiteral("GrandTotal"),
@@ -60,6 +78,17 @@ ImportFeature::ImportFeature(QWidget *window, KolvarAppDelegate &delegate, Setti
     importers.replace(std::make_unique<SheetImporter>(*this, ImportSession::Program::Lumo,
                                                       QStringLiteral("Lumo"),
                                                       QStringLiteral("kollumo")));
+}
+
+void ImportFeature::chooseFile(const QString &title, const QString &extension)
+{
+    OpenPanel panel;
+    panel.title = UiText::verbatim(title);
+    panel.allowedExtensions = {extension};
+    const QStringList paths = Panels::current().open(panel);
+    // The same road as a file opened from the file manager, with the same guards.
+    if (!paths.isEmpty())
+        m_delegate.fileOpener().requestOpen(paths.first());
 }
 
 bool ImportFeature::periodSelected()
@@ -171,13 +200,21 @@ void ImportFeature::importFile(ImportSession::Program program, const QString &pa
 ImportFeature *installImportFeature(MainWindow &window, KolvarAppDelegate &delegate)
 {
     auto *feature = new ImportFeature(&window, delegate, Settings::shared());
-    // In the File menu, before the program's own archives.
+    const QList<QAction *> actions = QList<QAction *>{feature->csvAction()}
+                                     + feature->programActions();
+    // "Importieren" in the File menu, before the program's own archives.
     if (QMenu *file = window.menu(QObject::tr("&Datei"))) {
+        auto *imports = new QMenu(QObject::tr("Importieren"), file);
+        imports->setObjectName(QStringLiteral("importMenu"));
+        imports->addAction(feature->csvAction());
+        imports->addSeparator();
+        imports->addActions(feature->programActions());
         const QList<QAction *> entries = file->actions();
-        file->insertAction(entries.size() > 2 ? entries.at(2) : nullptr, feature->csvAction());
-        file->insertSeparator(entries.size() > 2 ? entries.at(2) : nullptr);
+        QAction *before = entries.size() > 2 ? entries.at(2) : nullptr;
+        file->insertMenu(before, imports);
+        file->insertSeparator(before);
     } else {
-        window.addFeatureMenu(QObject::tr("Import"), {feature->csvAction()});
+        window.addFeatureMenu(QObject::tr("Import"), actions);
     }
     return feature;
 }

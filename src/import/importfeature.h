@@ -12,8 +12,9 @@ class MainWindow;
 class QAction;
 class Settings;
 
-// The imports in the running program: "Posten importieren …" in the File menu for CSV files,
-// and the GrandTotal, Lumo and MoneyMoney files handed over from the desktop.
+// The imports in the running program: the submenu "Datei → Importieren" with "Posten importieren
+// …" for CSV files and one item each for GrandTotal, Lumo and MoneyMoney files, which are also
+// handed over from the desktop.
 class ImportFeature : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     ImportFeature(QWidget *window, KolvarAppDelegate &delegate, Settings &settings);
 
     QAction *csvAction() const { return m_csvAction; }
+    // "GrandTotal-Rechnungen …", "Lumo-Rechnungen …", "MoneyMoney-Umsätze …": each asks for a
+    // file of its ending and opens it as the file manager would.
+    QList<QAction *> programActions() const { return m_programActions; }
 
     // The CSV import sheet, after the hint of the first use.
     void openCSVImport();
@@ -39,6 +43,7 @@ public:
     static QString refusalText(const QString &path, const QString &reason);
 
 private:
+    void chooseFile(const QString &title, const QString &extension);
     bool periodSelected();
     void refuseFile(const QString &path, const QString &reason);
 
@@ -46,6 +51,7 @@ private:
     KolvarAppDelegate &m_delegate;
     Settings &m_settings;
     QAction *m_csvAction;
+    QList<QAction *> m_programActions;
     QPointer<CsvImportSheet> m_csvSheet;
     QPointer<ImportPreviewSheet> m_previewSheet;
 };

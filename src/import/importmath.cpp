@@ -119,13 +119,17 @@ float vatOf(float gross, float rate)
 
 void writeAmountFields(Item &item, float signedAmount, bool withVat, float rate)
 {
+    writeAmountFields(item, signedAmount, withVat, rate, signedAmount < 0.0f);
+}
+
+void writeAmountFields(Item &item, float signedAmount, bool withVat, float rate, bool expense)
+{
     // One value per image, shared by every entry that shows it.
     static const Value images[4] = {Value::image(QStringLiteral("miniItemGreen")),
                                     Value::image(QStringLiteral("miniItemGreenTax")),
                                     Value::image(QStringLiteral("miniItemRed")),
                                     Value::image(QStringLiteral("miniItemRedTax"))};
     const EntryKeys &k = EntryKeys::ids();
-    const bool expense = signedAmount < 0.0f;
     const float a = signedAmount;
     const float gross = expense ? -a : a;
     const float v = withVat ? vatOf(gross, rate) : 0.0f;

@@ -98,5 +98,8 @@ float vatOf(float gross, float rate);
 // amount (negative for an expense); the VAT is computed at `rate` when `withVat`. Kind, tag,
 // rate and `amount` are left to the caller.
 void writeAmountFields(Item &item, float signedAmount, bool withVat, float rate);
+// The same for an entry whose kind the caller knows: the columns follow the kind, the amounts
+// keep their sign (a credit note is income below 0, a refund an expense above 0).
+void writeAmountFields(Item &item, float signedAmount, bool withVat, float rate, bool expense);
 
 } // namespace ImportMath

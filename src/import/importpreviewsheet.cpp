@@ -66,6 +66,20 @@ ImportPreviewSheet::ImportPreviewSheet(ImportSession *session, ListController &i
             for (const auto &group : *groups)
                 m_category->addItem(group->text(GroupKey::title));
     }
+    // The choices show what the rows already carry: the remembered account and category, also
+    // one the client lacks, as it is.
+    const auto show = [](QComboBox *box, const QString &title) {
+        if (title.isEmpty())
+            return;
+        int index = box->findText(title, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0) {
+            box->addItem(title);
+            index = box->count() - 1;
+        }
+        box->setCurrentIndex(index);
+    };
+    show(m_account, session->rememberedAccount());
+    show(m_category, session->rememberedCategory());
     form->addRow(tr("Datum für alle Posten:"), m_date);
     form->addRow(tr("Konto für alle Posten:"), m_account);
     form->addRow(tr("Kategorie für alle Posten:"), m_category);
@@ -156,8 +170,6 @@ void ImportPreviewSheet::fillTable()
             // MoneyMoney rows get their VAT here: a flag and the tag of a configured rate.
             auto *flag = new QCheckBox(m_table);
             flag->setChecked(item->boolValue(ItemKey::taxBool));
-            connect(flag, &QCheckBox::toggled, this,
-                    [item](bool on) { ImportFields::setBool(*item, ItemKey::taxBool, on); });
             m_table->setCellWidget(row, VatColumn, flag);
             auto *tag = new QComboBox(m_table);
             tag->addItem(tr("keiner"));
@@ -168,8 +180,18 @@ void ImportPreviewSheet::fillTable()
             }
             tag->addItems({tr("steuerfrei"), tr("nicht steuerbar")});
             tag->setCurrentIndex(int(qBound(qint64(0), item->integerValue(ItemKey::taxTag), qint64(5))));
-            connect(tag, &QComboBox::activated, this,
-                    [item](int index) { ImportFields::setInt(*item, ItemKey::taxTag, index); });
+            // A rate, tax-free or non-taxable means the row is marked; "keiner" unmarks it.
+            connect(tag, &QComboBox::activated, this, [item, flag](int index) {
+                ImportFields::setInt(*item, ItemKey::taxTag, index);
+                flag->setChecked(index != 0);
+            });
+            connect(flag, &QCheckBox::toggled, this, [item, tag](bool on) {
+                ImportFields::setBool(*item, ItemKey::taxBool, on);
+                if (!on) {
+                    ImportFields::setInt(*item, ItemKey::taxTag, 0);
+                    tag->setCurrentIndex(0);
+                }
+            });
             m_table->setCellWidget(row, TagColumn, tag);
         } else {
             const bool vat = item->boolValue(ItemKey::taxBool);
@@ -222,32 +244,33 @@ void ImportPreviewSheet::doTheImport()
 
 void ImportPreviewSheet::showHint()
 {
+    // On Linux the other program's export reaches Kolvar as a file: how to hand it over.
     switch (m_session->program()) {
     case ImportSession::Program::GrandTotal:
         Alerts::current().run(
             "GrandTotal Import",
-            "Der Import aus GrandTotal funktioniert gänzlich ohne Dateiherumschiebereien und "
-            "dergleichen. Alles, was du tun musst, ist direkt in GrandTotal über den Menüpunkt "
-            "\"Senden an > Kolvar Pro\" und dem Auswählen des für Kolvar passenden Zeitraumes, die "
-            "Daten an Kolvar zu übergeben.",
+            "Wähle in GrandTotal über den Menüpunkt \"Senden an > Kolvar Pro\" den für Kolvar "
+            "passenden Zeitraum und sichere die Daten als Datei mit der Endung „.kolpro“. Öffne "
+            "diese Datei dann in Kolvar über „Datei → Importieren → GrandTotal-Rechnungen …“ oder "
+            "mit einem Doppelklick im Dateimanager.",
             {"OK"});
         break;
     case ImportSession::Program::Lumo:
         Alerts::current().run(
             "Lumo Import",
-            "Der Import aus Lumo funktioniert gänzlich ohne Dateiherumschiebereien und dergleichen. "
-            "Alles, was du tun musst, ist direkt in Lumo über den Menüpunkt \"Rechnungen an Kolvar "
-            "senden …\" und dem Auswählen des für Kolvar passenden Zeitraumes, die Daten an Kolvar "
-            "zu übergeben.",
+            "Wähle in Lumo über den Menüpunkt \"Rechnungen an Kolvar senden …\" den für Kolvar "
+            "passenden Zeitraum und sichere die Daten als Datei mit der Endung „.kollumo“. Öffne "
+            "diese Datei dann in Kolvar über „Datei → Importieren → Lumo-Rechnungen …“ oder mit "
+            "einem Doppelklick im Dateimanager.",
             {"OK"});
         break;
     case ImportSession::Program::MoneyMoney:
         Alerts::current().run(
             "MoneyMoney Hinweis",
-            "Der Import aus MoneyMoney funktioniert gänzlich ohne Dateiherumschiebereien und "
-            "dergleichen. Alles, was du tun musst, ist direkt in MoneyMoney den für Kolvar "
-            "passenden Zeitraum auswählen und über den Menüpunkt \"Sende Umsätze an Nivra Kolvar "
-            "Pro\" werden diese dann direkt an Kolvar übergeben.",
+            "Wähle in MoneyMoney den für Kolvar passenden Zeitraum und über den Menüpunkt \"Sende "
+            "Umsätze an Nivra Kolvar Pro\" sichere die Umsätze als Datei mit der Endung „.kolmm“. "
+            "Öffne diese Datei dann in Kolvar über „Datei → Importieren → MoneyMoney-Umsätze …“ "
+            "oder mit einem Doppelklick im Dateimanager.",
             {"OK"});
         break;
     }

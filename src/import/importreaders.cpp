@@ -54,9 +54,23 @@ std::optional<double> parsedDecimalNumberfromString(QStringView text)
     qsizetype decimalEnd = -1; // the decimal mark's run ends here
     if (markEnd >= 0) {
         int occurrences = 0;
-        forEachRun([&](QStringView run, qsizetype) { occurrences += run == mark ? 1 : 0; });
+        int runs = 0;
+        forEachRun([&](QStringView run, qsizetype) {
+            occurrences += run == mark ? 1 : 0;
+            ++runs;
+        });
         if (occurrences == 1)
             decimalEnd = markEnd;
+        // "1.190" groups thousands, as the entry window reads it: one "." followed by exactly
+        // three digits, after one to three digits. With a leading 0 ("0.190") it could only be a
+        // decimal in English notation, which a German file would not write: refused, not guessed.
+        const qsizetype before = markEnd - mark.size() - first;
+        if (runs == 1 && mark == QLatin1StringView(".") && last - markEnd + 1 == 3 && before >= 1
+            && before <= 3) {
+            if (text[first] == QLatin1Char('0'))
+                return std::nullopt;
+            decimalEnd = -1;
+        }
     }
     QVarLengthArray<char, 64> number;
     number.reserve(last - first + 3);

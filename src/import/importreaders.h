@@ -11,7 +11,9 @@ namespace ImportReaders {
 // An amount as people write it: "1.234,56", "1,234.56", "-45,90", "€ 12,50", "12,50 €",
 // "1.234,56-". Between the digits the last separator is the decimal mark, unless it occurs more
 // than once (then all separators group thousands: "1,234,567"); text before the first and after
-// the last digit is no separator, and a "-" there is the sign. No digit: nothing.
+// the last digit is no separator, and a "-" there is the sign. A single "." followed by exactly
+// three digits after one to three digits groups thousands ("1.190" is 1190, as in the entry
+// window); with a leading 0 ("0.190") it is refused. No digit: nothing.
 std::optional<double> parsedDecimalNumberfromString(QStringView text);
 
 // A VAT rate in percent: a leading number with "." as decimal mark ("19", "19 %", "16.5");

@@ -112,6 +112,16 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
     return Result<void>::success();
 }
 
+QString ImportSession::rememberedAccount() const
+{
+    return m_program == Program::MoneyMoney ? QString() : m_settings.stringForKey(lumoAccountKey);
+}
+
+QString ImportSession::rememberedCategory() const
+{
+    return m_program == Program::MoneyMoney ? QString() : m_settings.stringForKey(lumoCategoryKey);
+}
+
 Result<void> ImportSession::applyDate(int source)
 {
     if (!canChooseDate())

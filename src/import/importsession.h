@@ -62,6 +62,10 @@ public:
 
     void setAccountForAll(const QString &title);
     void setCategoryForAll(const QString &title);
+    // The account and category the invoice imports remember and wrote into every row at
+    // open(); MoneyMoney starts without, as it resets its own.
+    QString rememberedAccount() const;
+    QString rememberedCategory() const;
 
     PdfDownloader &downloads() { return m_downloads; }
     // A date source is applied and every PDF has been dealt with.

@@ -379,8 +379,11 @@ void computeVat(const QList<ItemPtr> &items)
     for (const ItemPtr &item : items) {
         const float a = float(ImportFields::valueOf(*item, k.amount).floatValue());
         const bool withVat = ImportFields::valueOf(*item, k.taxBool).boolValue();
+        // Every invoice entry is income, a credit note or a discount too: income below 0, so
+        // that it lowers the VAT return's sums rather than dropping out of them.
         ImportMath::writeAmountFields(*item, a, withVat,
-                                      float(ImportFields::valueOf(*item, k.taxPerecent).floatValue()));
+                                      float(ImportFields::valueOf(*item, k.taxPerecent).floatValue()),
+                                      false);
         if (!withVat)
             ImportFields::setInt(*item, EntryKeys::ids().taxTag, 0);
     }

@@ -117,8 +117,11 @@ void lookUpAccounts(const QList<ItemPtr> &items, const RecordList<Account> &acco
 Result<void> computeVat(const QList<ItemPtr> &items, const ConfiguredRates &rates)
 {
     using namespace ItemKey;
+    // Tax-free (4) and non-taxable (5) turnover carries the mark without a rate: its VAT is 0.
+    const auto rateFree = [](qint64 tag) { return tag == 4 || tag == 5; };
     for (const ItemPtr &item : items) {
-        if (item->boolValue(taxBool) && !rates.rateOf(item->integerValue(taxTag))) {
+        if (item->boolValue(taxBool) && !rateFree(item->integerValue(taxTag))
+            && !rates.rateOf(item->integerValue(taxTag))) {
             return Result<void>::failure(
                 QObject::tr("Der Umsatz „%1“ ist mit Umsatzsteuer markiert, aber sein Steuersatz "
                             "ist in den Einstellungen nicht eingerichtet. Es wurde nichts "
@@ -132,7 +135,8 @@ Result<void> computeVat(const QList<ItemPtr> &items, const ConfiguredRates &rate
             continue;
         const float a = float(item->floatValue(amount));
         const bool withVat = item->boolValue(taxBool);
-        const float r = withVat ? *rates.rateOf(item->integerValue(taxTag)) : 0.0f;
+        const qint64 tag = item->integerValue(taxTag);
+        const float r = withVat && !rateFree(tag) ? *rates.rateOf(tag) : 0.0f;
         ImportMath::writeAmountFields(*item, k == 1 ? a - 2.0f * a : a, withVat, r);
         ImportFields::setFloat(*item, taxPerecent, r);
         if (!withVat)

@@ -433,6 +433,19 @@ void JournalController::exportYear()
                               {UiText(QStringLiteral("OK"))});
         return;
     }
+    if (kind == YearExport::datevKind) {
+        QList<DatevBatch::NamedPart> parts;
+        const YearPtr year = selectedYear();
+        const QList<ThelistPtr> periods = YearEntries::periodsOf(*year);
+        for (const ThelistPtr &period : periods) {
+            if (period && period->items())
+                parts.append({period->text(ThelistKey::title), period->items().get()});
+        }
+        if (!DatevBatch::confirmCheck(DatevBatch::check(parts, year->text(YearKey::dateValue),
+                                                        datevAtOpening,
+                                                        QDateTime::currentDateTime())))
+            return;
+    }
     const YearExport::Panel panel = YearExport::panelFor(kind);
     // The save panel is modal: the flags it would have set while open are set before it opens.
     m_settings.setBool(JournalSettings::showPreview, false);
@@ -447,6 +460,9 @@ void JournalController::exportYear()
     // The year of the moment the panel is confirmed.
     const YearPtr year = selectedYear();
     if (path.isEmpty() || !year)
+        return;
+    // The panel asked about the chosen name; the batch goes beside it under another one.
+    if (kind == YearExport::datevKind && !DatevBatch::mayReplace(DatevBatch::targetPath(path)))
         return;
     if (YearExport::copiesReport(kind)) {
         showErrorIfAny(YearExport::copyReport(pdfPath(m_reportKind), path));

@@ -78,12 +78,12 @@ ExportLines linesPeriodByPeriod(const QList<ThelistPtr> &periods, MakeLine makeL
 
 } // namespace
 
-ExportLines csvLines(const Input &input, bool mac)
+ExportLines csvLines(const Input &input, bool mac, Encodings::Encoding encoding)
 {
     LocaleTexts texts(input.locale);
     const CsvExport::Variant variant = mac ? CsvExport::Variant::CsvMac : CsvExport::Variant::Csv;
     ExportLines lines = linesPeriodByPeriod(input.periods, [&](const Item &item) {
-        return CsvExport::line(item, variant, texts, UnpaidMark::Left);
+        return CsvExport::line(item, variant, texts, UnpaidMark::Left, encoding);
     });
     ExportText::zapGremlins(lines);
     return lines;

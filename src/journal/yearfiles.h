@@ -3,6 +3,7 @@
 #include "export/datevbatch.h"
 #include "export/exportlines.h"
 #include "model/thelist.h"
+#include "platform/encodings.h"
 
 #include <QDateTime>
 #include <QList>
@@ -33,7 +34,9 @@ struct Outcome
     QString notice; // for "Hinweis!"; written, but characters were lost
 };
 
-ExportLines csvLines(const Input &input, bool mac);
+// `encoding` is the file's: titles keep every character it holds.
+ExportLines csvLines(const Input &input, bool mac,
+                     Encodings::Encoding encoding = Encodings::Encoding::Windows1252);
 ExportLines xmlLines(const Input &input);
 ExportLines datevLines(const Input &input);
 

@@ -68,11 +68,18 @@ QWidget *AllowanceController::window()
         return m_window;
     QTableView *table =
         LedgerWidgets::recordTable(QStringLiteral("allowances"), m_controllers.allowances());
+    LedgerWidgets::alignColumns(table, {K::sumComplete, K::sumPerYear}, K::titel,
+                                m_controllers.allowances());
     auto *buttons = new QHBoxLayout;
-    addButton(buttons, tr("Ausgewählten Posten hinzufügen …"), "openAllowanceAddSheet", this,
-              &AllowanceController::openAllowanceAddSheet);
-    addButton(buttons, tr("Jahresabschreibung buchen"), "createNewItemFromAllowance", this,
-              &AllowanceController::createNewItemFromAllowance);
+    QPushButton *add = addButton(buttons, tr("Ausgewählten Posten hinzufügen …"),
+                                 "openAllowanceAddSheet", this,
+                                 &AllowanceController::openAllowanceAddSheet);
+    QPushButton *book = addButton(buttons, tr("Jahresabschreibung buchen"),
+                                  "createNewItemFromAllowance", this,
+                                  &AllowanceController::createNewItemFromAllowance);
+    // A button that would do nothing is off: an entry of the journal, an asset of the list.
+    LedgerWidgets::enableWhileSelected(add, m_controllers.items());
+    LedgerWidgets::enableWhileSelected(book, m_controllers.allowances());
     addButton(buttons, tr("Löschen"), "deleteAllowanceItem", this,
               &AllowanceController::deleteAllowanceItem);
     buttons->addStretch();
@@ -211,13 +218,17 @@ void AllowanceController::showCalculation()
     if (!m_values)
         return;
     const auto money = [](float value) { return LedgerText::amount(value, true); };
+    // Until a useful life is chosen there is nothing to divide by: a dash, not "∞".
+    const bool chosen = m_settings.integerForKey(A::Keys::years) >= 2;
+    const QString none = QStringLiteral("–");
     m_values->setText(tr("%1\nNetto: %2\nSteuern: %3\nPro Jahr: %4\nAusgleichsbetrag: %5\nEnde: %6")
                           .arg(m_calculation.title, money(m_calculation.netto),
-                               money(m_calculation.tax), money(m_calculation.rate),
-                               money(m_calculation.compensationAmount),
-                               LedgerText::mediumDate(m_calculation.endDate.isValid()
-                                                          ? Value::date(m_calculation.endDate)
-                                                          : Value())));
+                               money(m_calculation.tax),
+                               chosen ? money(m_calculation.rate) : none,
+                               chosen ? money(m_calculation.compensationAmount) : none,
+                               chosen && m_calculation.endDate.isValid()
+                                   ? LedgerText::mediumDate(Value::date(m_calculation.endDate))
+                                   : none));
 }
 
 void AllowanceController::cancelAllowanceAddSheet()

@@ -36,8 +36,8 @@ const QString Messages::note = QStringLiteral(
 
 QList<std::pair<int, QString>> usefulLives()
 {
-    QList<std::pair<int, QString>> lives{{0, QStringLiteral("Bitte wählen …")},
-                                         {1, QStringLiteral("1 Jahr")}};
+    // One year is no useful life an asset may be written off over: it would always be refused.
+    QList<std::pair<int, QString>> lives{{0, QStringLiteral("Bitte wählen …")}};
     for (int years : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 20, 25, 33, 50})
         lives.append({years, QStringLiteral("%1 Jahre").arg(years)});
     return lives;
@@ -247,14 +247,14 @@ QString csvText(const QList<RecordPtr> &assets)
     for (const RecordPtr &record : assets) {
         read.read(*record);
         appendCsvField(text, LedgerText::mediumDate(read[Bought]));
-        appendCsvField(text, read[Title].toString());
+        LedgerText::appendCsvTextField(text, read[Title].toString());
         appendCsvField(text, LedgerText::storedAmount(read[Total]));
         appendCsvField(text, vatAmount(read[Vat]));
-        appendCsvField(text, read[Period].toString());
+        LedgerText::appendCsvTextField(text, read[Period].toString());
         appendCsvField(text, read[Begin].toString());
         appendCsvField(text, read[End].toString());
         appendCsvField(text, LedgerText::storedAmount(read[PerYear]));
-        appendCsvField(text, read[Comment].toString());
+        LedgerText::appendCsvTextField(text, read[Comment].toString());
         text += QLatin1Char('\n');
     }
     return text;

@@ -1,6 +1,7 @@
 #include "ledgers/cashbookledger.h"
 
 #include "entries/vatcalculation.h"
+#include "foundation/spreadsheetsafe.h"
 #include "ledgers/ledgertext.h"
 #include "model/recordkeys.h"
 #include "platform/listcontroller.h"
@@ -97,12 +98,30 @@ float journalAmount(const Item &entry)
     return float(amount.floatValue());
 }
 
+bool keepsBalance(float balance, float change)
+{
+    // Only what lowers the balance is checked: a book that is below 0 from an older version may
+    // still take money in.
+    if (!(change < 0.0f))
+        return true;
+    return double(balance + change) >= -0.001;
+}
+
 bool checkPossibillity(float balance, const Item &entry)
 {
-    if (entry.integerValue(ItemKey::kind) != 1)
-        return true;
-    const float difference = balance - journalAmount(entry);
-    return double(difference) >= -0.001;
+    // An expense takes its sum out, anything else puts it in: a credit note paid in cash (income
+    // below 0) takes money out as well.
+    const float amount = journalAmount(entry);
+    return keepsBalance(balance, entry.integerValue(ItemKey::kind) == 1 ? -amount : amount);
+}
+
+QDate bookYearStart(const QString &title, const QDate &today)
+{
+    bool ok = false;
+    const int year = title.trimmed().toInt(&ok);
+    if (ok && title.trimmed().size() == 4 && year > 0)
+        return QDate(year, 1, 1);
+    return QDate(today.year(), 1, 1);
 }
 
 CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
@@ -136,9 +155,12 @@ CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
 }
 
 CashBookItemPtr addDeposit(ListController &entries, Cashbook &book, const QString &description,
-                           float sum)
+                           float sum, const QDate &day)
 {
+    if (!keepsBalance(float(book.floatValue(CashbookKey::kassenbestand)), sum))
+        return {};
     const CashBookItemPtr entry = newEntry(book);
+    entry->setValue(K::date, Value::date(day.startOfDay()));
     entry->setValue(K::vorfall, Value::text(description));
     entry->setValue(K::sumEinnahme, Value::fromFloat(sum));
     entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
@@ -156,6 +178,9 @@ CashbookPtr addCashBook(ListController &books, ListController &entries, const QS
     book->setValue(CashbookKey::title, Value::text(title));
     if (carryOver) {
         const CashBookItemPtr entry = newEntry(*book);
+        // The balance brought forward belongs to the first day of the book's year.
+        entry->setValue(K::date,
+                        Value::date(bookYearStart(title, QDate::currentDate()).startOfDay()));
         entry->setValue(K::sumEinnahme, Value::fromFloat(*carryOver));
         entry->setValue(K::vorfall, Value::text(description));
         entry->setValue(K::nummer, Value::fromInt(1));
@@ -353,6 +378,7 @@ void appendCleaned(QString &out, QStringView text)
 void appendCleanedField(QString &out, QStringView text)
 {
     out += QLatin1Char('"');
+    SpreadsheetSafe::appendGuard(out, text);
     appendCleaned(out, text);
     out += QLatin1StringView("\";");
 }

@@ -68,9 +68,14 @@ void prepare(ListController &entries);
 // the number an import stored.
 float journalAmount(const Item &entry);
 
-// Whether the book can pay the entry: an expense may not take the balance below −0.001 (float
-// arithmetic); any other kind always passes.
+// Whether a change of the balance keeps it at or above 0 (−0.001 for float arithmetic); a change
+// that does not lower it always passes.
+bool keepsBalance(float balance, float change);
+// Whether the book can take the entry over: an expense takes its sum out, any other kind puts
+// its sum in, so an expense or an income below 0 may not take the balance below 0.
 bool checkPossibillity(float balance, const Item &entry);
+// The first day of the year a book is titled with ("2025"); of `today`'s year for another title.
+QDate bookYearStart(const QString &title, const QDate &today);
 
 // Takes the journal entry over into `book`, whose entries `entries` shows: checks the balance
 // again (false, nothing changed, when it no longer allows it), marks the entry and adds the
@@ -78,11 +83,13 @@ bool checkPossibillity(float balance, const Item &entry);
 CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
                          const QString &title, const QString &beleg, const QString &konto);
 
-// A cash deposit of any sum into `book`.
+// A cash deposit into `book` on `day`; a negative sum (a withdrawal) only while the balance
+// allows it: null and nothing changed otherwise.
 CashBookItemPtr addDeposit(ListController &entries, Cashbook &book, const QString &description,
-                           float sum);
+                           float sum, const QDate &day = QDate::currentDate());
 
-// A new book of the given title, selected, with a carry-over entry when a sum is given.
+// A new book of the given title, selected, with a carry-over entry when a sum is given, dated
+// the first day of the book's year.
 CashbookPtr addCashBook(ListController &books, ListController &entries, const QString &title,
                         std::optional<float> carryOver, const QString &description);
 

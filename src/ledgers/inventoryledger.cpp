@@ -110,11 +110,11 @@ QString csvText(const QList<RecordPtr> &items)
     for (const RecordPtr &record : items) {
         const Record &item = *record;
         LedgerText::appendCsvField(text, LedgerText::mediumDate(item.value(K::date)));
-        LedgerText::appendCsvField(text, item.text(K::title));
+        LedgerText::appendCsvTextField(text, item.text(K::title));
         LedgerText::appendCsvField(text, LedgerText::storedAmount(item.value(K::brutto)));
         LedgerText::appendCsvField(text, LedgerText::storedAmount(item.value(K::netto)));
-        LedgerText::appendCsvField(text, item.text(K::category));
-        LedgerText::appendCsvField(text, item.text(K::comment));
+        LedgerText::appendCsvTextField(text, item.text(K::category));
+        LedgerText::appendCsvTextField(text, item.text(K::comment));
         text += QLatin1Char('\n');
     }
     return text;

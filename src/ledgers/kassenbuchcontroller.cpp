@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -92,6 +93,8 @@ QWidget *KassenbuchController::window()
     Binder::attachView(books, m_controllers.cashBooks());
     QTableView *entries =
         LedgerWidgets::recordTable(QStringLiteral("cashBookItems"), m_controllers.cashBookItems());
+    LedgerWidgets::alignColumns(entries, {K::sumEinnahme, K::sumAusgabe, K::kassenbestand},
+                                K::vorfall, m_controllers.cashBookItems());
     auto *lists = new QHBoxLayout;
     lists->addWidget(books);
     lists->addWidget(entries, 1);
@@ -101,8 +104,11 @@ QWidget *KassenbuchController::window()
     addButton(buttons, tr("Kassenbuch löschen"), "deleteCashBook", this,
               &KassenbuchController::deleteCashBook);
     buttons->addSpacing(12);
-    addButton(buttons, tr("Posten übernehmen …"), "openAddCashBookItem", this,
-              &KassenbuchController::openAddCashBookItem);
+    // Takes over the entry selected in the journal: off while there is none.
+    LedgerWidgets::enableWhileSelected(addButton(buttons, tr("Posten übernehmen …"),
+                                                 "openAddCashBookItem", this,
+                                                 &KassenbuchController::openAddCashBookItem),
+                                       m_controllers.items());
     addButton(buttons, tr("Bareinzahlung …"), "openBareinzahlung", this,
               &KassenbuchController::openBareinzahlung);
     addButton(buttons, tr("Eintrag löschen"), "deleteCashBookItem", this,
@@ -240,7 +246,12 @@ void KassenbuchController::openBareinzahlung()
         auto *sum = new QLineEdit;
         sum->setObjectName(QStringLiteral("depositSum"));
         Binder::bindSetting(sum, L::Keys::depositSum, Value::Kind::Text, &m_settings);
+        m_depositDate = new QDateEdit;
+        m_depositDate->setObjectName(QStringLiteral("depositDate"));
+        m_depositDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        m_depositDate->setCalendarPopup(true);
         auto *form = new QFormLayout(m_depositSheet);
+        form->addRow(tr("Datum:"), m_depositDate);
         form->addRow(tr("Bezeichnung:"), title);
         form->addRow(tr("Summe:"), sum);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -256,6 +267,7 @@ void KassenbuchController::openBareinzahlung()
         });
         form->addRow(buttons);
     }
+    m_depositDate->setDate(QDate::currentDate());
     m_depositOk->setEnabled(true);
     m_depositSheet->open();
 }
@@ -266,8 +278,12 @@ void KassenbuchController::addBareinzahlung()
     const std::optional<float> sum = LedgerText::typedSum(m_settings, L::Keys::depositSum);
     if (!book || !sum)
         return;
-    L::addDeposit(*m_controllers.cashBookItems(), *book,
-                  m_settings.stringForKey(L::Keys::depositTitle), *sum);
+    if (!L::addDeposit(*m_controllers.cashBookItems(), *book,
+                       m_settings.stringForKey(L::Keys::depositTitle), *sum,
+                       m_depositDate ? m_depositDate->date() : QDate::currentDate())) {
+        Alerts::current().run(L::Messages::error, L::Messages::negativeBalance, {UiText("OK")});
+        return;
+    }
     m_controllers.cashBooks()->refresh(book);
     if (m_depositSheet)
         m_depositSheet->accept();
@@ -314,8 +330,10 @@ void KassenbuchController::addCashBook()
         connect(buttons, &QDialogButtonBox::accepted, this, &KassenbuchController::closeAddCashBook);
         connect(buttons, &QDialogButtonBox::rejected, this,
                 &KassenbuchController::cancelAddCashBook);
+        // A book cannot start below 0: a negative carry-over cannot be confirmed.
         connect(sum, &QLineEdit::textChanged, m_newBookOk, [this](const QString &text) {
-            m_newBookOk->setEnabled(LedgerText::typedSum(text).has_value());
+            const std::optional<float> typed = LedgerText::typedSum(text);
+            m_newBookOk->setEnabled(typed && *typed >= 0.0f);
         });
         form->addRow(buttons);
     }
@@ -328,7 +346,7 @@ void KassenbuchController::closeAddCashBook()
     std::optional<float> carryOver;
     if (m_settings.boolForKey(L::Keys::carryOver)) {
         carryOver = LedgerText::typedSum(m_settings, L::Keys::carryOverSum);
-        if (!carryOver)
+        if (!carryOver || *carryOver < 0.0f)
             return;
     }
     if (m_newBookSheet)

@@ -11,6 +11,7 @@ class ControllerTree;
 #include "ledgers/ledgerpdfwindow.h"
 class QAction;
 class QComboBox;
+class QDateEdit;
 
 class QLineEdit;
 class QPushButton;
@@ -70,6 +71,7 @@ private:
     QLineEdit *m_kontoField = nullptr;
     QComboBox *m_yearPopup = nullptr;
     QPushButton *m_depositOk = nullptr;
+    QDateEdit *m_depositDate = nullptr;
     QPushButton *m_newBookOk = nullptr;
     // What the take-over sheet was opened for.
     CashbookPtr m_sheetBook;

@@ -1,5 +1,7 @@
 #include "ledgers/ledgertext.h"
 
+#include "foundation/spreadsheetsafe.h"
+
 #include "entries/vatcalculation.h"
 #include "app/textcleaning.h"
 #include "platform/alerts.h"
@@ -182,6 +184,15 @@ void appendCsvField(QString &out, QStringView text, bool doubleQuotes)
     }
     out += QLatin1Char('"');
     out += QLatin1Char(';');
+}
+
+void appendCsvTextField(QString &out, QStringView text, bool doubleQuotes)
+{
+    if (!SpreadsheetSafe::needsGuard(text)) {
+        appendCsvField(out, text, doubleQuotes);
+        return;
+    }
+    appendCsvField(out, QString(QLatin1Char('\'') + text), doubleQuotes);
 }
 
 QString csvField(const QString &text, bool doubleQuotes)

@@ -59,6 +59,8 @@ QString printText(const QString &text, int limit, bool unshortened);
 QString csvField(const QString &text, bool doubleQuotes = true);
 // The same, appended to `out`.
 void appendCsvField(QString &out, QStringView text, bool doubleQuotes = true);
+// A field of the user's text: a "'" before a text a spreadsheet would take for a formula.
+void appendCsvTextField(QString &out, QStringView text, bool doubleQuotes = true);
 
 // A sum typed into a sheet (a text, or a number the settings store holds): a German number,
 // empty or absent reads 0; a text that is no number gives nothing.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ledgers/ledgertext.h"
+#include "platform/listcontroller.h"
 #include "platform/binder.h"
 #include "platform/value.h"
 
@@ -11,11 +12,11 @@
 #include <QObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 
-class ListController;
 
 // Widgets and column texts the side-ledger windows build the same way.
 namespace LedgerWidgets {
@@ -42,6 +43,47 @@ QPushButton *addButton(QBoxLayout *layout, const QString &text, const char *name
     layout->addWidget(button);
     QObject::connect(button, &QPushButton::clicked, target, slot);
     return button;
+}
+
+// Keeps `button` enabled only while `controller` has a selected record.
+inline void enableWhileSelected(QPushButton *button, ListController *controller)
+{
+    const auto update = [button, controller] {
+        button->setEnabled(!controller->selectedObjects().isEmpty());
+    };
+    QObject::connect(controller, &ListController::selectionChanged, button, update);
+    QObject::connect(controller, &ListController::contentChanged, button, update);
+    update();
+}
+
+// Draws its column's texts right-aligned, as amounts stand in a ledger.
+class RightAlignedDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+// Amount columns right-aligned; the text column `stretched` takes the width the others leave.
+inline void alignColumns(QTableView *table, const QStringList &amountKeys, const QString &stretched,
+                         ListController *controller)
+{
+    const QList<ListController::Column> columns = controller->columns();
+    QHeaderView *header = table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (amountKeys.contains(columns.at(i).key))
+            table->setItemDelegateForColumn(int(i), new RightAlignedDelegate(table));
+        if (columns.at(i).key == stretched)
+            header->setSectionResizeMode(int(i), QHeaderView::Stretch);
+    }
 }
 
 // A table of whole-row selection bound to the controller's records.

@@ -5,6 +5,7 @@
 #include "export/csvexport.h"
 #include "export/localetexts.h"
 #include "export/workbookwriter.h"
+#include "foundation/spreadsheetsafe.h"
 #include "journal/yearentries.h"
 #include "journal/yearfiles.h"
 #include "model/file.h"
@@ -209,15 +210,16 @@ ExportLines indexLines(const AttachmentPlan &plan, const QLocale &locale)
         QString line;
         line += texts.shortDate(value(keys[0]));
         line += sep;
-        line += CsvExport::storedField(value(keys[1]).toString());
+        line += CsvExport::guardedField(value(keys[1]).toString());
         line += sep;
-        line += CsvExport::storedField(value(keys[2]).toString());
+        line += CsvExport::guardedField(value(keys[2]).toString());
         line += sep;
-        line += CsvExport::cleanedTitle(value(keys[3]).toString(), false);
+        line += CsvExport::cleanedTitle(value(keys[3]).toString(), false,
+                                        Encodings::Encoding::MacRoman);
         line += sep;
         line += texts.currency(value(keys[4]).floatValue());
         line += sep;
-        line += plan.entryNames.value(i);
+        line += SpreadsheetSafe::guarded(plan.entryNames.value(i));
         line += sep;
         line += QLatin1StringView("\r\n");
         lines.append({line, item});
@@ -254,7 +256,8 @@ YearFiles::Input yearInput(const Year &year, bool openSums, const QLocale &local
 Written writeYearCsv(const QString &folder, const Year &year, const QLocale &locale)
 {
     return writeMacRoman(QDir(folder).filePath(QStringLiteral("Jahresbericht.csv")),
-                         YearFiles::csvLines(yearInput(year, false, locale), false));
+                         YearFiles::csvLines(yearInput(year, false, locale), false,
+                                             Encodings::Encoding::MacRoman));
 }
 
 QList<Written> writeYearXmlAndWorkbook(const QString &folder, const Year &year, bool openSums,

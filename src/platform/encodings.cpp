@@ -102,6 +102,13 @@ std::optional<QByteArray> encodeSingleByte(const QString &text, Encoding encodin
 
 } // namespace
 
+bool holds(char16_t unit, Encoding encoding)
+{
+    if (unit < 0x80 || encoding == Encoding::Utf8)
+        return true;
+    return table(encoding).fromUnicode.contains(unit);
+}
+
 bool appendLossy(QByteArray &out, QStringView text, Encoding encoding)
 {
     const qsizetype start = out.size();

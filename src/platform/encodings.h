@@ -17,6 +17,9 @@ QByteArray encodeLossy(const QString &text, Encoding encoding);
 // character had to be replaced. For writers that encode many pieces into one file.
 bool appendLossy(QByteArray &out, QStringView text, Encoding encoding);
 
+// Whether the encoding holds the UTF-16 unit as one character (UTF-8 holds every one).
+bool holds(char16_t unit, Encoding encoding);
+
 // Decoding single-byte encodings never fails; bytes Windows-1252 leaves undefined map to the
 // C1 control of the same value, as Windows does. Invalid UTF-8 gives nothing.
 std::optional<QString> decode(const QByteArray &bytes, Encoding encoding);

@@ -1,9 +1,18 @@
 #!/usr/bin/env python3
 """Checks DATEV EXTF booking batches (Buchungsstapel, version 300) written by the export.
 
-Usage: check_datev.py FILE...   Exit status 0 when every file passes; problems go to stderr.
+Besides the layout (fields, quotes, line ends, ISO Latin-1) it checks what DATEV refuses or books
+wrongly: the header's date range (fields 15 and 16) inside the financial year that field 13
+starts, every booking date ("ddMM", field 10) inside that range, an account length (field 14)
+of 4 to 8 digits, Konto and Gegenkonto (fields 7 and 8) of digits only and of that length or one
+more (personal accounts), a BU key (field 9) of at most four digits, a turnover above 0,00, and
+Belegfeld 1 (field 11) of at most 36 characters from DATEV's set (letters, digits, $ & % * + - /).
+
+Usage: check_datev.py [--layout-only] FILE...   Exit status 0 when every file passes; problems go
+to stderr. --layout-only leaves out the booking rules (for batches of made-up texts).
 """
 import csv
+import datetime
 import io
 import re
 import sys
@@ -27,7 +36,7 @@ def raw_fields(line):
     return fields
 
 
-def check(path):
+def check(path, booking=True):
     problems = []
     data = open(path, "rb").read()
     if any(0x80 <= b <= 0x9F for b in data):
@@ -47,6 +56,25 @@ def check(path):
         problems.append("header starts %r" % header[:4])
     elif not re.fullmatch(r"\d{17}", header[5]) or not re.fullmatch(r"\d{8}", header[12]):
         problems.append("header dates %r %r" % (header[5], header[12]))
+    year, begin, end, length = None, None, None, None
+    if booking and len(header) == 26:
+        try:
+            start = datetime.datetime.strptime(header[12], "%Y%m%d").date()
+            begin = datetime.datetime.strptime(header[14], "%Y%m%d").date()
+            end = datetime.datetime.strptime(header[15], "%Y%m%d").date()
+        except ValueError:
+            problems.append("header dates %r %r %r" % (header[12], header[14], header[15]))
+        else:
+            year = start.year
+            if (start.month, start.day) != (1, 1):
+                problems.append("financial year starts %s" % header[12])
+            if not (begin.year == year and end.year == year and begin <= end):
+                problems.append("date range %s-%s outside the financial year %d"
+                                % (header[14], header[15], year))
+        if re.fullmatch(r"[4-8]", header[13]):
+            length = int(header[13])
+        else:
+            problems.append("account length %r" % header[13])
     titles = lines[1].split(";")
     if len(titles) != 93:
         problems.append("title line has %d fields" % len(titles))
@@ -71,13 +99,38 @@ def check(path):
             problems.append("line %d mark %r" % (number, fields[1]))
         if not re.fullmatch(r"\d{4}", fields[9]):
             problems.append("line %d date %r" % (number, fields[9]))
+        if not booking:
+            continue
+        if year is not None and re.fullmatch(r"\d{4}", fields[9]):
+            try:
+                day = datetime.date(year, int(fields[9][2:]), int(fields[9][:2]))
+            except ValueError:
+                problems.append("line %d date %r is no day of %d" % (number, fields[9], year))
+            else:
+                if not begin <= day <= end:
+                    problems.append("line %d date %r outside the header's range" % (number, fields[9]))
+        if fields[0] == "0,00":
+            problems.append("line %d turnover 0,00" % number)
+        for position, name in ((7, "Konto"), (8, "Gegenkonto")):
+            account = fields[position - 1]
+            if not re.fullmatch(r"\d+", account):
+                problems.append("line %d %s %r" % (number, name, account))
+            elif length is not None and len(account) not in (length, length + 1):
+                problems.append("line %d %s %s does not fit the length %d"
+                                % (number, name, account, length))
+        if not re.fullmatch(r"\d{0,4}", fields[8]):
+            problems.append("line %d BU key %r" % (number, fields[8]))
+        if not re.fullmatch(r"[A-Za-z0-9$&%*+\-/]{0,36}", fields[10]):
+            problems.append("line %d Belegfeld 1 %r" % (number, fields[10]))
     return problems
 
 
 def main():
     failed = False
-    for path in sys.argv[1:]:
-        for problem in check(path):
+    args = sys.argv[1:]
+    booking = "--layout-only" not in args
+    for path in (a for a in args if a != "--layout-only"):
+        for problem in check(path, booking):
             failed = True
             print("%s: %s" % (path, problem), file=sys.stderr)
     return 1 if failed else 0

@@ -1,5 +1,6 @@
 kolvar_add_test(export datevformatters)
 kolvar_add_test(export datevbatch)
 kolvar_add_test(export exportfiles)
+kolvar_add_test(export csvsafety)
 kolvar_add_test(export workbook)
 kolvar_add_ui_test(export exportsheet)

@@ -21,6 +21,10 @@ private Q_SLOTS:
     void header();
     void sortKeepsOrderOfEqualDates();
     void targetPath();
+    void check_data();
+    void check();
+    void bookingTextSafeInASpreadsheet_data();
+    void bookingTextSafeInASpreadsheet();
 };
 
 namespace {
@@ -35,9 +39,9 @@ QStringList fields(const QString &line)
 }
 
 ItemPtr entry(bool tax, int tag, float gross, bool custom = false, const QString &key = {},
-              const QString &account = {})
+              const QString &account = {}, int kind = -1)
 {
-    Entry e{berlin(2015, 3, 5), gross < 0 ? 1 : 2, QStringLiteral("Posten"), {}, {}, {},
+    Entry e{berlin(2015, 3, 5), kind >= 0 ? kind : gross < 0 ? 1 : 2, QStringLiteral("Posten"), {}, {}, {},
             QStringLiteral("8400"), {}, tax, tag, 19, gross, gross};
     e.custom = custom;
     e.customKey = key;
@@ -53,21 +57,29 @@ void TestDatevBatch::bookingKey_data()
     QTest::addColumn<int>("tag");
     QTest::addColumn<float>("gross");
     QTest::addColumn<QString>("key");
-    QTest::newRow("no VAT, tag 1") << false << 1 << 119.0f << "4";
-    QTest::newRow("no VAT, tag 4") << false << 4 << -10.0f << "4";
-    QTest::newRow("tag 1 income") << true << 1 << 119.0f << "3";
-    QTest::newRow("tag 1 expense") << true << 1 << -119.0f << "9";
-    QTest::newRow("tag 2 income") << true << 2 << 107.0f << "2";
-    QTest::newRow("tag 2 expense") << true << 2 << -59.5f << "8";
-    QTest::newRow("tag 3 income") << true << 3 << 10.0f << "5";
-    QTest::newRow("tag 3 expense") << true << 3 << -10.0f << "7";
-    QTest::newRow("tag 4 income") << true << 4 << 10.0f << "1";
-    QTest::newRow("tag 4 expense") << true << 4 << -10.0f << "1";
-    QTest::newRow("tag 5 income") << true << 5 << 10.0f << "47";
-    QTest::newRow("tag 5 expense") << true << 5 << -10.0f << "47";
-    QTest::newRow("tag 0 with VAT, income") << true << 0 << 10.0f << "3";
-    QTest::newRow("tag 0 with VAT, expense") << true << 0 << -10.0f << "9";
-    QTest::newRow("zero amount counts as income") << true << 2 << 0.0f << "2";
+    QTest::addColumn<int>("kind"); // -1: by the sign, as most entries are
+    QTest::newRow("no VAT, tag 1") << false << 1 << 119.0f << "4" << -1;
+    QTest::newRow("no VAT, tag 4") << false << 4 << -10.0f << "4" << -1;
+    QTest::newRow("tag 1 income") << true << 1 << 119.0f << "3" << -1;
+    QTest::newRow("tag 1 expense") << true << 1 << -119.0f << "9" << -1;
+    QTest::newRow("tag 2 income") << true << 2 << 107.0f << "2" << -1;
+    QTest::newRow("tag 2 expense") << true << 2 << -59.5f << "8" << -1;
+    QTest::newRow("tag 3 income") << true << 3 << 10.0f << "5" << -1;
+    QTest::newRow("tag 3 expense") << true << 3 << -10.0f << "7" << -1;
+    QTest::newRow("tag 4 income") << true << 4 << 10.0f << "1" << -1;
+    QTest::newRow("tag 4 expense") << true << 4 << -10.0f << "1" << -1;
+    QTest::newRow("tag 5 income") << true << 5 << 10.0f << "47" << -1;
+    QTest::newRow("tag 5 expense") << true << 5 << -10.0f << "47" << -1;
+    QTest::newRow("tag 0 with VAT, income") << true << 0 << 10.0f << "3" << -1;
+    QTest::newRow("tag 0 with VAT, expense") << true << 0 << -10.0f << "9" << -1;
+    QTest::newRow("zero amount counts as income") << true << 2 << 0.0f << "2" << -1;
+    // The kind decides income or expense, the sign only the debit/credit mark.
+    QTest::newRow("credit note: income below 0") << true << 1 << -119.0f << "3" << 2;
+    QTest::newRow("refund: expense above 0") << true << 1 << 23.8f << "9" << 1;
+    QTest::newRow("refund at rate 2") << true << 2 << 10.7f << "8" << 1;
+    QTest::newRow("credit note at rate 3") << true << 3 << -10.0f << "5" << 2;
+    QTest::newRow("no kind: by the sign, expense") << true << 1 << -10.0f << "9" << 0;
+    QTest::newRow("no kind: by the sign, income") << true << 1 << 10.0f << "3" << 0;
 }
 
 void TestDatevBatch::bookingKey()
@@ -76,9 +88,10 @@ void TestDatevBatch::bookingKey()
     QFETCH(int, tag);
     QFETCH(float, gross);
     QFETCH(QString, key);
+    QFETCH(int, kind);
     DatevSettings settings;
     settings.defaultAccount = QStringLiteral("1000");
-    const ItemPtr item = entry(tax, tag, gross);
+    const ItemPtr item = entry(tax, tag, gross, false, {}, {}, kind);
     QCOMPARE(DatevBatch::bookingKey(*item, settings), key);
     const QStringList row = fields(DatevBatch::row(*item, settings));
     QCOMPARE(row.size(), DatevBatch::fieldCount);
@@ -127,8 +140,9 @@ void TestDatevBatch::rowFields()
     QCOMPARE(row.at(7), QStringLiteral("1200"));
     QCOMPARE(row.at(8), QStringLiteral("\"\""));
 
-    // Unpaid: receipt field "1", marked booking text.
-    Entry e{berlin(2015, 3, 5), 2, QStringLiteral("Miete \"A\"\nB"), QStringLiteral("R-17"),
+    // Unpaid: its own receipt number (what the adviser matches the payment with later), marked
+    // booking text.
+    Entry e{berlin(2015, 3, 5), 2, QStringLiteral("Miete \"A\"\nB"), QStringLiteral("RE-17"),
             QStringLiteral("RE-2015-00012"), {}, QStringLiteral("ZZ 9999"), {}, true, 1, 19,
             119.0f, 100.0f, true};
     row = fields(DatevBatch::row(*makeItem(e), settings));
@@ -138,7 +152,7 @@ void TestDatevBatch::rowFields()
     QCOMPARE(row.at(6), QStringLiteral("9999"));
     QCOMPARE(row.at(8), QStringLiteral("\"3\""));
     QCOMPARE(row.at(9), QStringLiteral("0503"));
-    QCOMPARE(row.at(10), QStringLiteral("\"1\""));
+    QCOMPARE(row.at(10), QStringLiteral("\"RE-17\""));
     QCOMPARE(row.at(11), QStringLiteral("\"RE-2015-000\""));
     QCOMPARE(row.at(13), QStringLiteral("\"(Offener Posten) Miete \"\"A\"\" B\""));
     for (int position = 15; position <= DatevBatch::fieldCount; ++position)
@@ -190,6 +204,97 @@ void TestDatevBatch::targetPath()
 {
     QCOMPARE(DatevBatch::targetPath(QStringLiteral("/home/a/Desktop/Abrechnung.csv")),
              QStringLiteral("/home/a/Desktop/EXTF_Abrechnung.csv"));
+}
+
+void TestDatevBatch::check_data()
+{
+    QTest::addColumn<QString>("yearLabel");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("contra");
+    QTest::addColumn<float>("gross");
+    QTest::addColumn<QString>("refusal"); // a part of the refusal, empty for none
+    QTest::addColumn<QString>("warning"); // a part of the warning, empty for none
+    const QDateTime day = berlin(2024, 3, 5);
+    QTest::newRow("clean") << "2024" << "4" << day << "8400" << "1000" << 119.0f << "" << "";
+    QTest::newRow("personal account of one digit more")
+        << "2024" << "4" << day << "10000" << "1000" << 119.0f << "" << "";
+    QTest::newRow("date of the year before")
+        << "2024" << "4" << berlin(2023, 12, 28) << "8400" << "1000" << 119.0f
+        << "28.12.2023 „Posten“ (Januar)" << "";
+    QTest::newRow("date of the year after, label of two years")
+        << "2024/25" << "4" << berlin(2025, 1, 2) << "8400" << "1000" << 119.0f
+        << "02.01.2025" << "";
+    QTest::newRow("no account") << "2024" << "4" << day << "" << "1000" << 119.0f << ""
+                                << "05.03.2024 „Posten“ (Januar): kein Konto";
+    QTest::newRow("no contra account")
+        << "2024" << "4" << day << "8400" << "" << 119.0f << "" << "kein Gegenkonto";
+    QTest::newRow("turnover 0,00")
+        << "2024" << "4" << day << "8400" << "1000" << 0.004f << "" << "Umsatz 0,00";
+    QTest::newRow("length 8 with a chart of four digits")
+        << "2024" << "8" << day << "8400" << "1000" << 119.0f << ""
+        << "Konto 8400 passt nicht zur Kontenlänge 8";
+    QTest::newRow("length 4 with 10000 is a personal account")
+        << "2024" << "4" << day << "10000" << "1000" << 119.0f << "" << "";
+    QTest::newRow("length 4 with six digits")
+        << "2024" << "4" << day << "100000" << "1000" << 119.0f << "" << "Konto 100000";
+}
+
+void TestDatevBatch::check()
+{
+    QFETCH(QString, yearLabel);
+    QFETCH(QString, length);
+    QFETCH(QDateTime, date);
+    QFETCH(QString, account);
+    QFETCH(QString, contra);
+    QFETCH(float, gross);
+    QFETCH(QString, refusal);
+    QFETCH(QString, warning);
+    DatevSettings settings;
+    settings.accountLength = length;
+    settings.defaultAccount = contra;
+    const QList<ItemPtr> january{
+        makeItem({berlin(2024, 1, 10), 2, QStringLiteral("Gut"), {}, {}, {},
+                  QStringLiteral("8400"), {}, true, 1, 19, 10, 10}),
+        makeItem({date, 2, QStringLiteral("Posten"), {}, {}, {}, account, {}, true, 1, 19, gross,
+                  gross})};
+    const DatevBatch::Check found = DatevBatch::check({{QStringLiteral("Januar"), &january}},
+                                                      yearLabel, settings, berlin(2024, 6, 1));
+    QCOMPARE(found.refusal.isEmpty(), refusal.isEmpty());
+    QVERIFY2(found.refusal.contains(refusal), qPrintable(found.refusal));
+    QCOMPARE(found.warning.isEmpty(), warning.isEmpty());
+    QVERIFY2(found.warning.contains(warning), qPrintable(found.warning));
+    if (!contra.isEmpty() && length == QLatin1String("4")) // the other entry is bookable
+        QVERIFY(!found.warning.contains(QStringLiteral("Gut")));
+}
+
+void TestDatevBatch::bookingTextSafeInASpreadsheet_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("unpaid");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("=") << "=1+1" << false << "\"'=1+1\"";
+    QTest::newRow("+") << "+x" << false << "\"'+x\"";
+    QTest::newRow("-") << "-x" << false << "\"'-x\"";
+    QTest::newRow("@") << "@x" << false << "\"'@x\"";
+    QTest::newRow("tab") << "\tx" << false << "\"' x\"";
+    QTest::newRow("carriage return") << "\rx" << false << "\"' x\"";
+    QTest::newRow("umlaut") << "Gebühr" << false << "\"Gebühr\"";
+    QTest::newRow("inside") << "a=1" << false << "\"a=1\"";
+    QTest::newRow("unpaid mark first") << "=1+1" << true << "\"(Offener Posten) =1+1\"";
+}
+
+void TestDatevBatch::bookingTextSafeInASpreadsheet()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, unpaid);
+    QFETCH(QString, field);
+    Entry e{berlin(2015, 3, 5), 1, title, QStringLiteral("=B1"), {}, {}, QStringLiteral("4930"),
+            {}, true, 1, 19, -11.9f, -10.0f, unpaid};
+    const QStringList row = fields(DatevBatch::row(*makeItem(e), DatevSettings()));
+    QCOMPARE(row.at(13), field);
+    QCOMPARE(row.at(0), QStringLiteral("11,90")); // amounts are the writer's own: untouched
 }
 
 QTEST_GUILESS_MAIN(TestDatevBatch)

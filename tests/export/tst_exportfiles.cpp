@@ -85,6 +85,7 @@ PeriodExport::Input TestExportFiles::input() const
     in.datev.consultantNumber = QStringLiteral("1001");
     in.datev.clientNumber = QStringLiteral("20");
     in.datev.defaultAccount = QStringLiteral("1000");
+    in.datev.accountLength = QStringLiteral("4");
     in.now = berlin(2015, 4, 1, 12, 0);
     in.locale = QLocale(QLocale::German, QLocale::Germany);
     return in;
@@ -130,7 +131,8 @@ void TestExportFiles::bytes()
     const QByteArray csv = readAll(dataFile(QStringLiteral("Abrechnung.csv")));
     QVERIFY(csv.contains("Erl\xf6se 19 %"));        // ö in Windows-1252
     QVERIFY(csv.contains("999,99\xa0\x80"));        // € in Windows-1252
-    QVERIFY(csv.contains("Beratung Muller | "));     // the title in ASCII
+    // The title keeps what Windows-1252 holds: ü, „ “ and €.
+    QVERIFY(csv.contains("Beratung M\xfcller |  \x84Sonder\x93 5 \x80"));
     QCOMPARE(csv.count("\r\n"), 6);
     const QByteArray datev = readAll(dataFile(QStringLiteral("EXTF_Abrechnung.csv")));
     QVERIFY(datev.contains("Beratung M\xfcller, ?Sonder? 5 ? \"\"Q\"\"")); // ü 0xFC, € "?"
@@ -175,7 +177,11 @@ void TestExportFiles::csvFields_data()
     QTest::newRow("unpaid") << "Miete" << true << "(Offener Posten) Miete";
     QTest::newRow("unpaid empty") << "" << true << "(Offener Posten) ";
     QTest::newRow("empty") << "" << false << "";
-    QTest::newRow("ascii") << QString::fromUtf8("Müller € Straße") << false << "Muller ? Stra?e";
+    // Windows-1252 holds these: kept. What it lacks is reduced to ASCII.
+    QTest::newRow("windows-1252 kept") << QString::fromUtf8("Müller € Straße – „A“") << false
+                                       << QString::fromUtf8("Müller € Straße – „A“");
+    QTest::newRow("beyond windows-1252 reduced")
+        << QString::fromUtf8("Łódź → ő") << false << QString::fromUtf8("?ódz ? o");
     QTest::newRow("semicolon") << "a;b" << false << "a | b";
 }
 
@@ -206,7 +212,7 @@ void TestExportFiles::xmlWithoutEntries()
     in.arranged = {makeItem({berlin(2015, 3, 5), 2, QString::fromUtf8("A\x01<B>&\uffffC"), {},
                              {}, {}, {}, {}, false, 0, 0, 0, 0})};
     QCOMPARE(PeriodExport::write(3, path, in).error, QString());
-    QVERIFY(readAll(path).contains("<col2>A&lt;B>&amp;C</col2>"));
+    QVERIFY(readAll(path).contains("<col2>A&lt;B&gt;&amp;C</col2>"));
     QVERIFY(readAll(path).contains("<col7></col7>\n\t\t<col8></col8>\n\t\t<col9>0,00</col9>"));
 }
 
@@ -264,8 +270,12 @@ void TestExportFiles::datevChecker()
     in.year = year(text(6));
     const QString path = m_dir.filePath(QStringLiteral("random.csv"));
     QCOMPARE(PeriodExport::write(99, path, in).error, QString());
-    QVERIFY2(runChecker({m_dir.filePath(QStringLiteral("EXTF_random.csv"))}, output),
+    // Made-up accounts and years: the layout holds, the booking rules are not met.
+    QVERIFY2(runChecker({QStringLiteral("--layout-only"),
+                         m_dir.filePath(QStringLiteral("EXTF_random.csv"))},
+                        output),
              qPrintable(output));
+    QVERIFY(!runChecker({m_dir.filePath(QStringLiteral("EXTF_random.csv"))}, output));
 }
 
 void TestExportFiles::failures_data()

@@ -62,6 +62,8 @@ struct Fixture
         settings.setBool(EntrySettings::firstStepsDone, true);
         settings.setString(DatevSettingsKey::consultantNumber, QStringLiteral("1001"));
         settings.setString(DatevSettingsKey::clientNumber, QStringLiteral("20"));
+        settings.setString(DatevSettingsKey::defaultAccount, QStringLiteral("1000"));
+        settings.setString(DatevSettingsKey::accountLength, QStringLiteral("4"));
         auto client = std::make_shared<Client>();
         auto y = year(QStringLiteral("2015"));
         y->setThelists(makeList<Thelist>({period(entries())}));
@@ -113,6 +115,9 @@ private Q_SLOTS:
     void failureAndNotice();
     void missingStatement();
     void statementFromController();
+    void datevBatchAsksBeforeReplacing();
+    void datevRowsItCannotBook_data();
+    void datevRowsItCannotBook();
 
 private:
     QTemporaryDir m_dir;
@@ -148,11 +153,11 @@ void TestExportSheet::kinds_data()
     QTest::newRow("5 Excel") << 5 << "Excel Datei Exportieren" << "xlsx" << "Abrechnung.xlsx"
                              << QByteArray("PK");
     QTest::newRow("9 CSV Mac") << 9 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
-                               << QByteArray("05.03.15;RE 2015 0001;Beratung Muller |  ?Sonder? 5 ?  Q ;N-1;Honorare;8400;Erl\xf6se 19 %;19,00 %");
+                               << QByteArray("05.03.15;RE 2015 0001;Beratung M\xfcller |  \x84Sonder\x93 5 \x80  Q ;N-1;Honorare;8400;Erl\xf6se 19 %;19,00 %");
     QTest::newRow("99 DATEV") << 99 << "DATEV Datei Exportieren" << "csv" << "EXTF_Abrechnung.csv"
                               << QByteArray("\"EXTF\";300;21;\"Buchungsstapel\";2;20150401120000000;");
     QTest::newRow("7 unlisted") << 7 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
-                                << QByteArray("05.03.15;RE 2015 0001;Beratung Muller |  ?Sonder? 5 ?  Q ;N-1;Honorare;8400;Erl\xf6se 19 %;19 %");
+                                << QByteArray("05.03.15;RE 2015 0001;Beratung M\xfcller |  \x84Sonder\x93 5 \x80  Q ;N-1;Honorare;8400;Erl\xf6se 19 %;19 %");
     QTest::newRow("-1 unlisted") << -1 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
                                  << QByteArray("05.03.15;");
 }
@@ -400,6 +405,127 @@ void TestExportSheet::statementFromController()
     QCOMPARE(f.alerts.count(), 0);
     QVERIFY(readAll(rtfPath).startsWith("{\\rtf1"));
     QVERIFY(readAll(rtfPath).contains("bersicht"));
+}
+
+namespace {
+
+ThelistPtr namedPeriod(const QString &title, const QList<ItemPtr> &items)
+{
+    ThelistPtr made = period(items);
+    made->setValue(ThelistKey::title, Value::text(title));
+    return made;
+}
+
+ItemPtr income(const QDateTime &date, const QString &title, const QString &account)
+{
+    return makeItem({date, 2, title, QStringLiteral("RE-1"), {}, {}, account, {}, true, 1, 19,
+                     119.0f, 100.0f});
+}
+
+// January and February of 2024 in place of the fixture's year; January selected.
+void twoMonths(Fixture &f, const QList<ItemPtr> &february)
+{
+    auto client = std::make_shared<Client>();
+    auto y = year(QStringLiteral("2024"));
+    y->setThelists(makeList<Thelist>(
+        {namedPeriod(QStringLiteral("Januar"),
+                     {income(berlin(2024, 1, 10), QStringLiteral("Januarhonorar"),
+                             QStringLiteral("8400"))}),
+         namedPeriod(QStringLiteral("Februar"), february)}));
+    client->setTheYears(makeList<Year>({y}));
+    f.clients = makeList<Client>({client});
+    f.tree.clients()->setContent(f.clients);
+    f.tree.clients()->setSelectionIndex(0);
+    f.tree.years()->setSelectionIndex(0);
+    f.tree.lists()->setSelectionIndex(0);
+}
+
+// "Exportieren", "Format:" typed to "DATEV", "Exportieren" on the sheet.
+void exportDatev(Fixture &f)
+{
+    f.controller.exportAction()->trigger();
+    QVERIFY(f.controller.sheet());
+    QComboBox *format = f.controller.sheet()->kindChooser();
+    format->setFocus();
+    QTest::keyClicks(format, QStringLiteral("DATEV"));
+    QCOMPARE(format->currentText(), QStringLiteral("DATEV"));
+    QTest::mouseClick(f.controller.sheet()->exportButton(), Qt::LeftButton);
+}
+
+} // namespace
+
+// February's batch under January's name: asked first; "Abbrechen" leaves January's file as it
+// was, "Ersetzen" writes February's.
+void TestExportSheet::datevBatchAsksBeforeReplacing()
+{
+    Fixture f(m_dir.filePath(QStringLiteral("replace.conf")));
+    twoMonths(f, {income(berlin(2024, 2, 3), QStringLiteral("Februarhonorar"), QStringLiteral("8400"))});
+    const QString folder = m_dir.filePath(QStringLiteral("replace"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = QDir(folder).filePath(QStringLiteral("Abrechnung.csv"));
+    const QString batch = QDir(folder).filePath(QStringLiteral("EXTF_Abrechnung.csv"));
+    f.panels.answer(chosen);
+    exportDatev(f);
+    QCOMPARE(f.settings.integerForKey(PeriodExport::selectedKindKey), 99);
+    QCOMPARE(f.alerts.count(), 0);
+    const QByteArray january = readAll(batch);
+    QVERIFY(january.contains("Januarhonorar"));
+    QProcess checker;
+    checker.setProcessChannelMode(QProcess::MergedChannels);
+    checker.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/check_datev.py"), batch});
+    QVERIFY(checker.waitForFinished(60000));
+    QVERIFY2(checker.exitCode() == 0, checker.readAll().constData());
+
+    f.tree.lists()->setSelectionIndex(1);
+    f.panels.answer(chosen);
+    f.alerts.answer(QStringLiteral("Abbrechen"));
+    exportDatev(f);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().buttons, (QStringList{"Abbrechen", "Ersetzen"}));
+    QVERIFY(f.alerts.last().text.contains(QStringLiteral("EXTF_Abrechnung.csv")));
+    QCOMPARE(readAll(batch), january);
+
+    f.panels.answer(chosen);
+    f.alerts.answer(QStringLiteral("Ersetzen"));
+    exportDatev(f);
+    QCOMPARE(f.alerts.count(), 2);
+    const QByteArray february = readAll(batch);
+    QVERIFY(february.contains("Februarhonorar"));
+    QVERIFY(!february.contains("Januarhonorar"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"EXTF_Abrechnung.csv"});
+}
+
+void TestExportSheet::datevRowsItCannotBook_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Abbrechen") << "Abbrechen" << false;
+    QTest::newRow("Trotzdem exportieren") << "Trotzdem exportieren" << true;
+    QTest::newRow("closed") << "" << false;
+}
+
+// An entry without an account: one "Hinweis!" naming it before the panel.
+void TestExportSheet::datevRowsItCannotBook()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    Fixture f(m_dir.filePath(QStringLiteral("unbookable-%1.conf").arg(QTest::currentDataTag())));
+    twoMonths(f, {income(berlin(2024, 2, 3), QStringLiteral("Ohne Konto"), QString())});
+    f.tree.lists()->setSelectionIndex(1);
+    const QString folder = m_dir.filePath(QStringLiteral("unbookable-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    f.panels.answer(QDir(folder).filePath(QStringLiteral("Abrechnung.csv")));
+    if (!answer.isEmpty())
+        f.alerts.answer(answer);
+    exportDatev(f);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
+    QCOMPARE(f.alerts.last().buttons, (QStringList{"Abbrechen", "Trotzdem exportieren"}));
+    QVERIFY2(f.alerts.last().text.contains(QStringLiteral("03.02.2024 „Ohne Konto“ (Februar): kein Konto")),
+             qPrintable(f.alerts.last().text));
+    QCOMPARE(f.panels.count(), written ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("EXTF_Abrechnung.csv"))), written);
 }
 
 QTEST_MAIN(TestExportSheet)

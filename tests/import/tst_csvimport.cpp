@@ -175,6 +175,8 @@ void TestCsvImport::refusedFilesLeaveThePeriodAlone_data()
     QTest::newRow("short row") << good + "1.1.2016;R;T\n" << "Zeile 2: 3 statt 9 Spalten";
     QTest::newRow("bad amount") << good + "1.1.2016;R;T;N;K;1;A;19;Summe\n"
                                 << "Zeile 2: Betrag „Summe“ ungültig";
+    QTest::newRow("amount 0.190") << good + good + "1.1.2016;R;T;N;K;1;A;19;0.190\n"
+                                  << "Zeile 3: Betrag „0.190“ ungültig";
     QTest::newRow("unbalanced quote") << good + "1.1.2016;\"R;T;N;K;1;A;19;119\n" << "2";
 }
 

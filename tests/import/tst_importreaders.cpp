@@ -35,7 +35,18 @@ void TestImportReaders::amounts_data()
     QTest::newRow("negative") << "-45,90" << true << -45.9;
     QTest::newRow("blank groups") << "1 234,56" << true << 1234.56;
     QTest::newRow("plain") << "1234" << true << 1234.0;
-    QTest::newRow("single separator is the decimal mark") << "1.234" << true << 1.234;
+    // One "." before exactly three digits groups thousands, as the entry window reads it.
+    QTest::newRow("1.190 groups") << "1.190" << true << 1190.0;
+    QTest::newRow("12.500 groups") << "12.500" << true << 12500.0;
+    QTest::newRow("1.234 groups") << "1.234" << true << 1234.0;
+    QTest::newRow("-1.190") << "-1.190" << true << -1190.0;
+    QTest::newRow("1.190-") << "1.190-" << true << -1190.0;
+    QTest::newRow("1.234.567") << "1.234.567" << true << 1234567.0;
+    QTest::newRow("0.190 is refused, not guessed") << "0.190" << false << 0.0;
+    QTest::newRow("1,190 keeps the decimal comma") << "1,190" << true << 1.19;
+    QTest::newRow("12.50 keeps the decimal point") << "12.50" << true << 12.5;
+    QTest::newRow("1234.567 keeps the decimal point") << "1234.567" << true << 1234.567;
+    QTest::newRow("1.1905 keeps the decimal point") << "1.1905" << true << 1.1905;
     QTest::newRow("leading currency") << "€ 12,50" << true << 12.5;
     QTest::newRow("trailing currency is no mark") << "12,50 €" << true << 12.5;
     QTest::newRow("repeated separator groups") << "1,234,567" << true << 1234567.0;

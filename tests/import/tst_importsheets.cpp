@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -75,6 +76,15 @@ private Q_SLOTS:
     void nothingOpensWithoutAPeriod();
     void grandTotalHandOffOpensTheSheet();
     void moneyMoneyRowsGetTheirVatOnTheSheet();
+    void submenuOpensTheFile_data();
+    void submenuOpensTheFile();
+    void moneyMoneyTaxFreeTypedInARow();
+    void rememberedChoicesShownBeforeAnyClick_data();
+    void rememberedChoicesShownBeforeAnyClick();
+    void closedSheetAppendsNothing();
+    void csvThousandsAsInTheEntryWindow();
+    void hintsTellTheLinuxRoad_data();
+    void hintsTellTheLinuxRoad();
 
 private:
     QString conf() const
@@ -128,8 +138,18 @@ void TestImportSheets::menuItemInTheMainWindow()
     ImportFeature *feature = installImportFeature(window, delegate);
     QMenu *file = window.menu(QObject::tr("&Datei"));
     QVERIFY(file);
-    QVERIFY(file->actions().contains(feature->csvAction()));
-    QCOMPARE(feature->csvAction()->text(), QStringLiteral("Posten importieren …"));
+    auto *imports = file->findChild<QMenu *>(QStringLiteral("importMenu"));
+    QVERIFY(imports);
+    QVERIFY(file->actions().contains(imports->menuAction()));
+    QCOMPARE(imports->title(), QStringLiteral("Importieren"));
+    QStringList texts;
+    for (QAction *action : imports->actions()) {
+        if (!action->isSeparator())
+            texts << action->text();
+    }
+    QCOMPARE(texts, (QStringList{"Posten importieren …", "GrandTotal-Rechnungen …",
+                                 "Lumo-Rechnungen …", "MoneyMoney-Umsätze …"}));
+    QVERIFY(imports->actions().contains(feature->csvAction()));
     // No period yet: the menu item and every hand-off say so, and nothing opens (the stand-ins
     // replaced would say the import is not available).
     feature->csvAction()->trigger();
@@ -240,6 +260,236 @@ void TestImportSheets::moneyMoneyRowsGetTheirVatOnTheSheet()
     QCOMPARE(entries.size(), 3);
     QCOMPARE(bits(entries[0]->floatValue(ItemKey::expenseWithout)), bits(-100));
     QCOMPARE(entries[0]->value(ItemKey::image), Value::image(QStringLiteral("miniItemRedTax")));
+}
+
+namespace {
+
+QAction *programAction(const ImportFeature &feature, const QString &text)
+{
+    for (QAction *action : feature.programActions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+// The file handed over as from the file manager, without its delay.
+void readyToOpen(SheetFixture &f)
+{
+    f.settings.setBool(Migration::setupDoneKey, true);
+    f.delegate.fileOpener().setHandOffDelay(0);
+    f.delegate.fileOpener().setReady();
+}
+
+} // namespace
+
+void TestImportSheets::submenuOpensTheFile_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rows"); // -1: refused with "Fehler!"
+    QTest::newRow("GrandTotal") << "GrandTotal-Rechnungen …" << "kolpro" << "grandtotal-bin.kolpro" << 3;
+    QTest::newRow("Lumo") << "Lumo-Rechnungen …" << "kollumo" << "lumo-xml.kollumo" << 5;
+    QTest::newRow("MoneyMoney") << "MoneyMoney-Umsätze …" << "kolmm" << "moneymoney-xml.kolmm" << 3;
+    QTest::newRow("wrong file") << "GrandTotal-Rechnungen …" << "kolpro" << "refused-gross.kolpro" << -1;
+    QTest::newRow("cancelled") << "Lumo-Rechnungen …" << "kollumo" << "" << 0;
+}
+
+// Each item asks for a file of its ending and opens it as the file manager would: the preview
+// sheet, or the import's own refusal naming the file.
+void TestImportSheets::submenuOpensTheFile()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, extension);
+    QFETCH(QString, file);
+    QFETCH(int, rows);
+    SheetFixture f(conf());
+    const QString docs = m_dir.filePath(QStringLiteral("docs-menu"));
+    QDir().mkpath(docs);
+    f.settings.setString(QStringLiteral("prefsDocPath"), docs);
+    f.settings.setBool(Migration::setupDoneKey, true);
+    readyToOpen(f);
+    QAction *action = programAction(f.feature, item);
+    QVERIFY(action);
+    if (file.isEmpty())
+        f.panels.answerCancel();
+    else
+        f.panels.answer(fixture(file));
+    f.alerts.answer(QStringLiteral("Eine Rechnung anlegen …"));
+    action->trigger();
+    QCOMPARE(f.panels.last().allowedExtensions, QStringList{extension});
+    if (rows < 0) {
+        QTRY_VERIFY(f.alerts.count() > 0 && f.alerts.last().title == QStringLiteral("Fehler!"));
+        QVERIFY(f.alerts.last().text.contains(file));
+        QVERIFY(!f.feature.previewSheet());
+    } else if (rows == 0) {
+        QTest::qWait(50);
+        QVERIFY(!f.feature.previewSheet());
+    } else {
+        QTRY_VERIFY(f.feature.previewSheet());
+        QCOMPARE(f.feature.previewSheet()->table()->rowCount(), rows);
+    }
+    QVERIFY(f.entries().isEmpty());
+}
+
+// A row's "Steuersatz" typed to "steuerfrei" marks it; "Buchungsdatum", "Importieren": a
+// tax-free entry without VAT.
+void TestImportSheets::moneyMoneyTaxFreeTypedInARow()
+{
+    SheetFixture f(conf());
+    readyToOpen(f);
+    f.panels.answer(fixture(QStringLiteral("moneymoney-bin.kolmm")));
+    programAction(f.feature, QStringLiteral("MoneyMoney-Umsätze …"))->trigger();
+    QTRY_VERIFY(f.feature.previewSheet());
+    ImportPreviewSheet *sheet = f.feature.previewSheet();
+    QCOMPARE(sheet->accountChoice()->currentText(), QString());
+    auto *flag = qobject_cast<QCheckBox *>(sheet->table()->cellWidget(1, 4));
+    auto *tag = qobject_cast<QComboBox *>(sheet->table()->cellWidget(1, 5));
+    QVERIFY(flag && tag);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(tag, Qt::Key_Down);
+    QCOMPARE(tag->currentText(), QStringLiteral("steuerfrei"));
+    QVERIFY(flag->isChecked());
+    // Unticking goes back to "keiner"; ticking again and choosing again marks it once more.
+    QTest::keyClick(flag, Qt::Key_Space);
+    QVERIFY(!flag->isChecked());
+    QCOMPARE(tag->currentIndex(), 0);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(tag, Qt::Key_Down);
+    QVERIFY(flag->isChecked());
+    QTest::keyClick(sheet->dateChoice(), Qt::Key_Down);
+    QTest::keyClick(sheet->dateChoice(), Qt::Key_Down);
+    QCOMPARE(sheet->dateChoice()->currentText(), QStringLiteral("Buchungsdatum"));
+    QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!f.feature.previewSheet());
+    const QList<ItemPtr> entries = f.entries();
+    QCOMPARE(entries.size(), 3);
+    const ItemPtr &row = entries[1];
+    QVERIFY(row->boolValue(ItemKey::taxBool));
+    QCOMPARE(row->integerValue(ItemKey::taxTag), 4);
+    QCOMPARE(row->floatValue(ItemKey::taxPerecent), 0.0);
+    QCOMPARE(row->floatValue(ItemKey::taxFee), 0.0);
+    QCOMPARE(bits(row->floatValue(ItemKey::incomeWithout)), bits(107));
+    QCOMPARE(row->value(ItemKey::date).toDateTime().toUTC().date(), QDate(2016, 1, 5));
+}
+
+void TestImportSheets::rememberedChoicesShownBeforeAnyClick_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::newRow("an account of the client") << "Erlöse";
+    QTest::newRow("a title the client lacks") << "Fremdkonto";
+}
+
+void TestImportSheets::rememberedChoicesShownBeforeAnyClick()
+{
+    QFETCH(QString, account);
+    SheetFixture f(conf());
+    f.settings.setString(ImportSession::lumoAccountKey, account);
+    f.settings.setString(ImportSession::lumoCategoryKey, QStringLiteral("Gutschriften"));
+    readyToOpen(f);
+    f.panels.answer(fixture(QStringLiteral("credit-notes.kollumo")));
+    programAction(f.feature, QStringLiteral("Lumo-Rechnungen …"))->trigger();
+    QTRY_VERIFY(f.feature.previewSheet());
+    ImportPreviewSheet *sheet = f.feature.previewSheet();
+    QCOMPARE(sheet->accountChoice()->currentText(), account);
+    QCOMPARE(sheet->table()->item(1, 6)->text(), account);
+    QCOMPARE(sheet->table()->item(1, 3)->text(), QStringLiteral("-11,90"));
+    QCOMPARE(sheet->findChild<QComboBox *>(QStringLiteral("categoryChoice"))->currentText(),
+             QStringLiteral("Gutschriften"));
+    QTest::keyClick(sheet->dateChoice(), Qt::Key_Down);
+    QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!f.feature.previewSheet());
+    const QList<ItemPtr> entries = f.entries();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[1]->text(ItemKey::account), account);
+    QCOMPARE(entries[1]->integerValue(ItemKey::kind), 2);
+    QVERIFY(entries[1]->floatValue(ItemKey::taxFeePay) < 0);
+    QCOMPARE(entries[0]->text(ItemKey::accountNumber),
+             account == QStringLiteral("Erlöse") ? QStringLiteral("8400") : QString());
+}
+
+void TestImportSheets::closedSheetAppendsNothing()
+{
+    SheetFixture f(conf());
+    readyToOpen(f);
+    f.panels.answer(fixture(QStringLiteral("moneymoney-bin.kolmm")));
+    programAction(f.feature, QStringLiteral("MoneyMoney-Umsätze …"))->trigger();
+    QTRY_VERIFY(f.feature.previewSheet());
+    f.feature.previewSheet()->close();
+    QTRY_VERIFY(!f.feature.previewSheet());
+    QVERIFY(f.entries().isEmpty());
+    f.panels.answer(fixture(QStringLiteral("credit-notes.kollumo")));
+    programAction(f.feature, QStringLiteral("Lumo-Rechnungen …"))->trigger();
+    QTRY_VERIFY(f.feature.previewSheet());
+    QCOMPARE(f.feature.previewSheet()->table()->rowCount(), 2);
+    QCOMPARE(f.feature.previewSheet()->table()->item(0, 2)->text(),
+             QStringLiteral("Webdesign |  | Startseite"));
+    QVERIFY(f.entries().isEmpty());
+}
+
+// "1.190" is 1.190,00 €, as the entry window reads it.
+void TestImportSheets::csvThousandsAsInTheEntryWindow()
+{
+    SheetFixture f(conf());
+    f.settings.setBool(ImportFeature::firstCsvKey, true);
+    const QString csv = writeFile(m_dir, QStringLiteral("tausend.csv"),
+                                  "2.2.2016;R2;Honorar;RE-1;;8400;Erl\xf6se;19;1.190\n");
+    f.feature.csvAction()->trigger();
+    CsvImportSheet *sheet = f.feature.csvSheet();
+    QVERIFY(sheet);
+    f.panels.answer(csv);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("loadCSV")), Qt::LeftButton);
+    const QList<ItemPtr> entries = f.entries();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(bits(entries[0]->floatValue(ItemKey::finalAmount)), bits(1190));
+    QCOMPARE(entries[0]->floatValue(ItemKey::finalAmountWithout), 1000.0);
+}
+
+void TestImportSheets::hintsTellTheLinuxRoad_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("GrandTotal") << "grandtotal-bin.kolpro" << "GrandTotal Import" << "„.kolpro“"
+                                << "GrandTotal-Rechnungen …";
+    QTest::newRow("Lumo") << "lumo-xml.kollumo" << "Lumo Import" << "„.kollumo“" << "Lumo-Rechnungen …";
+    QTest::newRow("MoneyMoney") << "moneymoney-bin.kolmm" << "MoneyMoney Hinweis" << "„.kolmm“"
+                                << "MoneyMoney-Umsätze …";
+}
+
+void TestImportSheets::hintsTellTheLinuxRoad()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QFETCH(QString, ending);
+    QFETCH(QString, item);
+    SheetFixture f(conf());
+    const QString docs = m_dir.filePath(QStringLiteral("docs-hint"));
+    QDir().mkpath(docs);
+    f.settings.setString(QStringLiteral("prefsDocPath"), docs);
+    f.settings.setBool(Migration::setupDoneKey, true);
+    readyToOpen(f);
+    f.panels.answer(fixture(file));
+    f.alerts.answer(QStringLiteral("Eine Rechnung anlegen …"));
+    programAction(f.feature, item)->trigger();
+    QTRY_VERIFY(f.feature.previewSheet());
+    f.alerts.clear();
+    QPushButton *help = nullptr;
+    for (QPushButton *button : f.feature.previewSheet()->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Hilfe"))
+            help = button;
+    }
+    QVERIFY(help);
+    QTest::mouseClick(help, Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, title);
+    const QString text = f.alerts.last().text;
+    QVERIFY2(text.contains(ending), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Datei → Importieren → ") + item), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Doppelklick im Dateimanager")));
+    QVERIFY(!text.contains(QStringLiteral("ohne Dateiherumschiebereien")));
 }
 
 QTEST_MAIN(TestImportSheets)

@@ -1,3 +1,4 @@
+#include "import/importmath.h"
 #include "import/importsession.h"
 #include "import/invoiceimport.h"
 #include "import/moneymoneyimport.h"
@@ -6,6 +7,7 @@
 #include "model/model.h"
 #include "platform/keyedarchive.h"
 #include "platform/xmlplistreader.h"
+#include "statement/vatfigures.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
@@ -87,6 +89,10 @@ private Q_SLOTS:
     void grandTotalPerInvoice_data();
     void grandTotalPerInvoice();
     void grandTotalPerLine();
+    void creditNotesCountInTheVatReturn_data();
+    void creditNotesCountInTheVatReturn();
+    void moneyMoneyTaxFreeAndNonTaxable_data();
+    void moneyMoneyTaxFreeAndNonTaxable();
     void grandTotalWithoutDocumentsFolder_data();
     void grandTotalWithoutDocumentsFolder();
     void grandTotalRatesRefused_data();
@@ -239,6 +245,63 @@ void TestPreviewImport::grandTotalPerLine()
     QCOMPARE(texts(p, ItemKey::misc3), (QStringList{"line-10a", "line-10b", "line-9a"}));
     QCOMPARE(session.downloads().total(), 0);
     QCOMPARE(p[2]->floatValue(ItemKey::amount), 119.0);
+}
+
+void TestPreviewImport::creditNotesCountInTheVatReturn_data()
+{
+    QTest::addColumn<int>("program");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("perLine");
+    QTest::addColumn<QList<float>>("amounts");
+    QTest::addColumn<double>("tax1Sum");
+    QTest::addColumn<double>("tax1Amount");
+    QTest::newRow("GrandTotal per invoice: RE and GS")
+        << int(ImportSession::Program::GrandTotal) << "credit-notes.kolpro" << false
+        << QList<float>{-1190.0f, 1190.0f} << 0.0 << 0.0; // in the order of their numbers
+    QTest::newRow("GrandTotal per line: a negative cost")
+        << int(ImportSession::Program::GrandTotal) << "credit-notes.kolpro" << true
+        << QList<float>{-119.0f, 1190.0f} << 900.0 << 171.0;
+    QTest::newRow("Lumo: a discount") << int(ImportSession::Program::Lumo) << "credit-notes.kollumo"
+                                      << false << QList<float>{119.0f, -11.9f} << 90.0 << 17.1;
+}
+
+// A credit note, a negative line or a discount is income below 0: it lowers the VAT return's
+// sums instead of turning into an expense that drops out of them.
+void TestPreviewImport::creditNotesCountInTheVatReturn()
+{
+    QFETCH(int, program);
+    QFETCH(QString, file);
+    QFETCH(bool, perLine);
+    QFETCH(QList<float>, amounts);
+    QFETCH(double, tax1Sum);
+    QFETCH(double, tax1Amount);
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    ImportSession session(ImportSession::Program(program), f.settings);
+    QVERIFY(session.open(fixture(file), perLine ? InvoiceImport::GrandTotalKind::PerLine
+                                                : InvoiceImport::GrandTotalKind::PerInvoice)
+                .ok());
+    QVERIFY(session.applyDate(InvoiceImport::DueDate).ok());
+    QVERIFY(session.importInto(f.items(), f.client).ok());
+    const QList<ItemPtr> made = f.entries().mid(1);
+    QCOMPARE(made.size(), amounts.size());
+    for (qsizetype i = 0; i < made.size(); ++i) {
+        const ItemPtr &item = made[i];
+        const float a = amounts[i];
+        const float v = ImportMath::vatOf(a, 19.0f);
+        QCOMPARE(item->integerValue(ItemKey::kind), 2);
+        QCOMPARE(bits(item->floatValue(ItemKey::incomeWith)), bits(a));
+        QCOMPARE(bits(item->floatValue(ItemKey::incomeWithout)), bits(a - v));
+        QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(v));
+        QCOMPARE(bits(item->floatValue(ItemKey::taxFee)), bits(v));
+        QCOMPARE(item->floatValue(ItemKey::taxFeeGet), 0.0);
+        QCOMPARE(item->floatValue(ItemKey::expenseWith), 0.0);
+        QCOMPARE(bits(item->floatValue(ItemKey::finalAmountWith)), bits(a));
+        QCOMPARE(item->value(ItemKey::image), Value::image(QStringLiteral("miniItemGreenTax")));
+    }
+    const VatFigures figures = VatFigures::compute(made);
+    QCOMPARE(qRound(figures.figure(VatFigures::Tax1Sum) * 100), qRound(tax1Sum * 100));
+    QCOMPARE(qRound(figures.figure(VatFigures::Tax1Amount) * 100), qRound(tax1Amount * 100));
 }
 
 void TestPreviewImport::grandTotalWithoutDocumentsFolder_data()
@@ -472,9 +535,52 @@ void TestPreviewImport::moneyMoneyRefusedRows_data()
 {
     QTest::addColumn<int>("tag");
     QTest::newRow("tag 0") << 0;
-    QTest::newRow("tax-free tag 4") << 4;
-    QTest::newRow("tag 5") << 5;
     QTest::newRow("unset third rate") << 3;
+}
+
+void TestPreviewImport::moneyMoneyTaxFreeAndNonTaxable_data()
+{
+    QTest::addColumn<bool>("tick");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<int>("figure"); // the VAT return's field the row lands in
+    QTest::newRow("tax-free") << true << 4 << 0.0 << int(VatFigures::SteuerfreieUmsaetze);
+    QTest::newRow("non-taxable") << true << 5 << 0.0 << int(VatFigures::NichtSteuerbar);
+    QTest::newRow("rate 1") << true << 1 << 7.0 << int(VatFigures::Tax1Sum);
+    QTest::newRow("not ticked") << false << 0 << 0.0 << -1;
+}
+
+// "steuerfrei" and "nicht steuerbar" carry the mark without a rate: VAT 0, counted where the
+// return wants them.
+void TestPreviewImport::moneyMoneyTaxFreeAndNonTaxable()
+{
+    QFETCH(bool, tick);
+    QFETCH(int, tag);
+    QFETCH(double, rate);
+    QFETCH(int, figure);
+    ImportFixture f(conf());
+    f.settings.setFloat(QStringLiteral("prefs1Rate"), 7.0f);
+    ImportSession session(ImportSession::Program::MoneyMoney, f.settings);
+    QVERIFY(session.open(fixture(QStringLiteral("moneymoney-bin.kolmm"))).ok());
+    const ItemPtr row = session.preview()[1]; // 107, income
+    row->setValue(ItemKey::taxBool, Value::fromBool(tick));
+    row->setValue(ItemKey::taxTag, Value::fromInt(tag));
+    QVERIFY(session.applyDate(MoneyMoneyImport::BookingDate).ok());
+    const auto outcome = session.importInto(f.items(), f.client);
+    QVERIFY2(outcome.ok(), qPrintable(outcome.error));
+    QCOMPARE(row->boolValue(ItemKey::taxBool), tick);
+    QCOMPARE(row->integerValue(ItemKey::taxTag), qint64(tag));
+    QCOMPARE(row->floatValue(ItemKey::taxPerecent), rate);
+    const float v = rate > 0 ? ImportMath::vatOf(107.0f, float(rate)) : 0.0f;
+    QCOMPARE(bits(row->floatValue(ItemKey::taxFee)), bits(v));
+    QCOMPARE(bits(row->floatValue(ItemKey::incomeWith)), bits(107));
+    const VatFigures figures = VatFigures::compute({row});
+    if (figure >= 0)
+        QCOMPARE(qRound(figures.figure(VatFigures::Figure(figure))), qRound(107.0f - v));
+    for (const auto other : {VatFigures::SteuerfreieUmsaetze, VatFigures::NichtSteuerbar}) {
+        if (other != figure)
+            QCOMPARE(figures.figure(other), 0.0);
+    }
 }
 
 void TestPreviewImport::moneyMoneyRefusedRows()

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void exportRefusals();
     void exportWritesEachKind_data();
     void exportWritesEachKind();
+    void datevYearRefusesAnotherYearsEntry();
     void exportArchiveReadsBack();
     void exportTitle();
     void previewWritesTheReport();
@@ -315,6 +316,8 @@ void TestJournalWindow::exportWritesEachKind()
     f.settings.setString(JournalSettings::exportTitle, QStringLiteral("2015"));
     f.settings.setString(QStringLiteral("datevConsultantNumber"), QStringLiteral("1001"));
     f.settings.setString(QStringLiteral("datevClientNumber"), QStringLiteral("2002"));
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVAccount"), QStringLiteral("1000"));
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVLenght"), QStringLiteral("4"));
     QTemporaryDir folder;
     f.panels.answer(folder.filePath(QStringLiteral("2015.") + extension));
     f.controller.exportYear();
@@ -324,6 +327,29 @@ void TestJournalWindow::exportWritesEachKind()
     QCOMPARE(f.alerts.count(), 0);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
     QVERIFY(QFileInfo(folder.filePath(written)).size() > 0);
+}
+
+// DATEV reads "ddMM" within the year of the header: an entry of 28.12.2014 in the year 2015
+// would be booked in the wrong year. Refused before the panel, naming it; no file.
+void TestJournalWindow::datevYearRefusesAnotherYearsEntry()
+{
+    Fixture f(settingsFile(m_dir));
+    f.settings.setInteger(JournalSettings::exportKind, 99);
+    f.settings.setString(QStringLiteral("datevConsultantNumber"), QStringLiteral("1001"));
+    f.settings.setString(QStringLiteral("datevClientNumber"), QStringLiteral("2002"));
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVAccount"), QStringLiteral("1000"));
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVLenght"), QStringLiteral("4"));
+    f.y2015->thelists()->first()->items()->append(
+        entry(QStringLiteral("Vorjahr"), day(2014, 12, 28), -20, 0, 1, "4930"));
+    QTemporaryDir folder;
+    f.panels.answer(folder.filePath(QStringLiteral("2015.csv")));
+    f.controller.exportYear();
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY2(f.alerts.last().text.contains(QStringLiteral("28.12.2014 „Vorjahr“ (Januar)")),
+             qPrintable(f.alerts.last().text));
+    QCOMPARE(f.panels.count(), 0);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
 void TestJournalWindow::exportArchiveReadsBack()

@@ -67,7 +67,7 @@ void TestYearFiles::csvAndXmlPeriodByPeriod()
     const YearFiles::Input in = twoPeriods();
     for (bool mac : {false, true}) {
         const ExportLines csv = YearFiles::csvLines(in, mac);
-        QCOMPARE(titlesOfLines(csv, 2), QStringList({"Miete", "Funfter", "Zweiter"}));
+        QCOMPARE(titlesOfLines(csv, 2), QStringList({"Miete", "Fünfter", "Zweiter"}));
         QVERIFY(csv.first().text.startsWith(QStringLiteral("01.03.15;")));
         QVERIFY(csv.first().text.endsWith(QStringLiteral("\r\n")));
     }
@@ -197,7 +197,7 @@ void TestYearFiles::writesBesideTheChosenFile()
     QVERIFY(!csv.notice.isEmpty());
     QFile file(chosen);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().contains("Funfter"));
+    QVERIFY(file.readAll().contains("F\xfcnfter"));
 }
 
 void TestYearFiles::failedWriteIsReported_data()

@@ -39,6 +39,9 @@ private Q_SLOTS:
     void newBookWithAndWithoutCarryOver();
     void depositsAndDeletionsMoveTheBalance_data();
     void depositsAndDeletionsMoveTheBalance();
+    void depositBeyondTheBalance_data();
+    void depositBeyondTheBalance();
+    void datesOfCarryOverAndDeposit();
     void numbersRepeatAfterADeletionInTheOrderOfAdding();
     void deletionFindsTheEntryInAnyArrangement_data();
     void deletionFindsTheEntryInAnyArrangement();
@@ -65,6 +68,17 @@ void TestCashBook::balanceCheck_data()
     QTest::newRow("income at 0") << 0.0f << qint64(2) << Value::text("5000") << true << 5000.0f;
     QTest::newRow("kind 0 counts as income") << 0.0f << qint64(0) << Value::text("10") << true
                                              << 10.0f;
+    // Every road that lowers the balance is checked: a credit note paid in cash takes money out.
+    QTest::newRow("credit note -30 from 20 refused")
+        << 20.0f << qint64(2) << Value::text("-30") << false << 20.0f;
+    QTest::newRow("credit note -30 from 100") << 100.0f << qint64(2) << Value::text("-30") << true
+                                              << 70.0f;
+    QTest::newRow("imported credit note beyond the balance")
+        << 10.0f << qint64(2) << Value::fromFloat(-11.9f) << false << 10.0f;
+    QTest::newRow("kind 0 below 0 beyond the balance")
+        << 5.0f << qint64(0) << Value::text("-10") << false << 5.0f;
+    QTest::newRow("refund: expense below 0 puts money in")
+        << 0.0f << qint64(1) << Value::text("-23,80") << true << 23.8f;
 }
 
 void TestCashBook::balanceCheck()
@@ -186,6 +200,51 @@ void TestCashBook::depositsAndDeletionsMoveTheBalance()
     L::deleteEntry(*f.tree.cashBookItems(), *b, e);
     QCOMPARE(b->value(CashbookKey::kassenbestand), Value::fromFloat(afterDeletion));
     QCOMPARE(f.tree.cashBookItems()->count(), 0);
+}
+
+void TestCashBook::depositBeyondTheBalance_data()
+{
+    QTest::addColumn<float>("start");
+    QTest::addColumn<float>("deposit");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("-30 into 20") << 20.0f << -30.0f << false;
+    QTest::newRow("-30 into 100") << 100.0f << -30.0f << true;
+    QTest::newRow("-20 into 20") << 20.0f << -20.0f << true;
+    QTest::newRow("+30 into a book below 0") << -5.0f << 30.0f << true;
+}
+
+void TestCashBook::depositBeyondTheBalance()
+{
+    QFETCH(float, start);
+    QFETCH(float, deposit);
+    QFETCH(bool, accepted);
+    LedgerFixture f;
+    const CashbookPtr b = book(f, start);
+    const CashBookItemPtr e =
+        L::addDeposit(*f.tree.cashBookItems(), *b, "Einlage", deposit, QDate(2025, 3, 15));
+    QCOMPARE(bool(e), accepted);
+    QCOMPARE(float(b->floatValue(CashbookKey::kassenbestand)), accepted ? start + deposit : start);
+    QCOMPARE(f.tree.cashBookItems()->count(), accepted ? 1 : 0);
+}
+
+// The file shows the carry-over on 1 January of the book's year and a deposit on its own day,
+// whenever they were typed.
+void TestCashBook::datesOfCarryOverAndDeposit()
+{
+    LedgerFixture f;
+    L::prepare(*f.tree.cashBookItems());
+    const CashbookPtr b = L::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(), "2023",
+                                         100.0f, "Übertrag");
+    L::addDeposit(*f.tree.cashBookItems(), *b, "Einlage", 50, QDate(2023, 3, 15));
+    const CashbookPtr other = L::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(),
+                                             "Barkasse", 1.0f, "Übertrag");
+    QCOMPARE(other->items()->first()->value(K::date).toDateTime().date(),
+             QDate(QDate::currentDate().year(), 1, 1));
+    const QList<RecordPtr> entries(b->items()->begin(), b->items()->end());
+    const QStringList lines = L::csvText(entries).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("\"1\";\"01.01.23\";")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("\"2\";\"15.03.23\";")), qPrintable(lines[1]));
 }
 
 void TestCashBook::numbersRepeatAfterADeletionInTheOrderOfAdding()

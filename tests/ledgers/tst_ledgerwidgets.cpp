@@ -13,6 +13,7 @@
 #include "ledgers/uebersichtcontroller.h"
 #include "model/cashbook.h"
 #include "model/cashbookitem.h"
+#include "model/allowance.h"
 #include "model/inventoryitem.h"
 
 #include <QAction>
@@ -23,8 +24,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -55,6 +59,13 @@ private Q_SLOTS:
     void assetBooksItsCompensationEntry();
     void inventoryCancelRemovesOnlyItsItem();
     void overviewShowsTheMonths();
+    void cashBookRoads_data();
+    void cashBookRoads();
+    void cashSheetsClosedStoreNothing();
+    void takeOverKeepsTheEntryItShowed();
+    void cashTablesAlignAmounts();
+    void assetButtonsNeedASelection();
+    void assetSheetBeforeAndAfterALife();
 };
 
 void TestLedgerWidgets::cashBookWithCarryOverAndTakeOver()
@@ -326,6 +337,232 @@ void TestLedgerWidgets::overviewShowsTheMonths()
     overview.generateUebersicht();
     QCOMPARE(f.alerts.count(), shown + 1);
     QCOMPARE(f.alerts.last().text, QStringLiteral("Du hast keinerlei Abrechnungen angelegt."));
+}
+
+
+namespace {
+
+QPushButton *buttonTexted(QWidget *parent, const QString &text)
+{
+    for (QPushButton *button : parent->findChildren<QPushButton *>()) {
+        if (button->text() == text)
+            return button;
+    }
+    qWarning("no button %s", qPrintable(text));
+    return nullptr;
+}
+
+void typeInto(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+void TestLedgerWidgets::cashBookRoads_data()
+{
+    QTest::addColumn<QString>("carryOver");
+    QTest::addColumn<QString>("deposit");
+    QTest::addColumn<QString>("balance"); // the "Kasse" of the last row; empty: deposit refused
+    QTest::newRow("carry-over and a withdrawal") << "1.234,56" << "-50" << "1.184,56";
+    QTest::newRow("withdrawal beyond the balance") << "20" << "-30" << "";
+    QTest::newRow("deposit") << "0" << "15,50" << "15,50";
+}
+
+// "Neues Kassenbuch …", "2025", "Mit Übertrag beginnen", the sum typed, "Anlegen"; then
+// "Bareinzahlung …" on 15.03.2025: the entries carry the days they belong to.
+void TestLedgerWidgets::cashBookRoads()
+{
+    QFETCH(QString, carryOver);
+    QFETCH(QString, deposit);
+    QFETCH(QString, balance);
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    cash.openAction()->trigger();
+    QTest::mouseClick(child<QPushButton>(cash.window(), "addCashBook"), Qt::LeftButton);
+    QDialog *sheet = cash.newBookSheet();
+    auto *year = child<QComboBox>(sheet, "cashBookYearPopup");
+    year->setFocus();
+    QTest::keyClicks(year, QStringLiteral("2025"));
+    QCOMPARE(year->currentText(), QStringLiteral("2025"));
+    auto *carry = child<QCheckBox>(sheet, "carryOver");
+    QTest::mouseClick(carry, Qt::LeftButton, {}, QPoint(5, carry->height() / 2));
+    QVERIFY(carry->isChecked());
+    typeInto(child<QLineEdit>(sheet, "carryOverSum"), carryOver);
+    QTest::mouseClick(buttonTexted(sheet, QStringLiteral("Anlegen")), Qt::LeftButton);
+    QVERIFY(!sheet->isVisible());
+    const auto book = std::dynamic_pointer_cast<Cashbook>(f.tree.cashBooks()->selectedObject());
+    QVERIFY(book);
+    QCOMPARE(book->items()->first()->value(CashBookItemKey::date).toDateTime(),
+             QDate(2025, 1, 1).startOfDay());
+
+    QTest::mouseClick(child<QPushButton>(cash.window(), "openBareinzahlung"), Qt::LeftButton);
+    QDialog *depositSheet = cash.depositSheet();
+    QVERIFY(depositSheet->isVisible());
+    auto *day = child<QDateEdit>(depositSheet, "depositDate");
+    QCOMPARE(day->date(), QDate::currentDate());
+    QCOMPARE(day->displayFormat(), QStringLiteral("dd.MM.yyyy"));
+    day->setDate(QDate(2025, 3, 15));
+    QCOMPARE(day->date(), QDate(2025, 3, 15));
+    typeInto(child<QLineEdit>(depositSheet, "depositTitle"), QStringLiteral("Entnahme"));
+    typeInto(child<QLineEdit>(depositSheet, "depositSum"), deposit);
+    QTest::mouseClick(buttonTexted(depositSheet, QStringLiteral("Hinzufügen")), Qt::LeftButton);
+    if (balance.isEmpty()) {
+        QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+        QVERIFY(f.alerts.last().text.contains(QStringLiteral("negativen Kassenbestand")));
+        QVERIFY(depositSheet->isVisible());
+        QCOMPARE(book->items()->size(), 1);
+        return;
+    }
+    QVERIFY(!depositSheet->isVisible());
+    QCOMPARE(book->items()->size(), 2);
+    QCOMPARE(book->items()->last()->value(CashBookItemKey::date).toDateTime(),
+             QDate(2025, 3, 15).startOfDay());
+    auto *table = child<QTableView>(cash.window(), "cashBookItems");
+    QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("15.03.25"));
+    QCOMPARE(table->model()->index(1, 7).data().toString(), balance);
+}
+
+void TestLedgerWidgets::cashSheetsClosedStoreNothing()
+{
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    cash.openAction()->trigger();
+    QTest::mouseClick(child<QPushButton>(cash.window(), "addCashBook"), Qt::LeftButton);
+    QDialog *sheet = cash.newBookSheet();
+    auto *carry = child<QCheckBox>(sheet, "carryOver");
+    QTest::mouseClick(carry, Qt::LeftButton, {}, QPoint(5, carry->height() / 2));
+    // A book cannot start below 0.
+    typeInto(child<QLineEdit>(sheet, "carryOverSum"), QStringLiteral("-5"));
+    QVERIFY(!buttonTexted(sheet, QStringLiteral("Anlegen"))->isEnabled());
+    cash.closeAddCashBook();
+    QCOMPARE(f.tree.cashBooks()->count(), 0);
+    sheet->close();
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(f.tree.cashBooks()->count(), 0);
+
+    const auto book = std::dynamic_pointer_cast<Cashbook>(f.tree.cashBooks()->add());
+    book->setValue(CashbookKey::kassenbestand, Value::fromFloat(40));
+    QTest::mouseClick(child<QPushButton>(cash.window(), "openBareinzahlung"), Qt::LeftButton);
+    typeInto(child<QLineEdit>(cash.depositSheet(), "depositSum"), QStringLiteral("-30"));
+    cash.depositSheet()->close();
+    QVERIFY(!cash.depositSheet()->isVisible());
+    QCOMPARE(book->items() ? book->items()->size() : 0, 0);
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(40));
+
+    const ItemPtr journal = f.entry(1, Value::text("10"));
+    QTest::mouseClick(child<QPushButton>(cash.window(), "openAddCashBookItem"), Qt::LeftButton);
+    QVERIFY(cash.takeOverSheet()->isVisible());
+    cash.takeOverSheet()->close();
+    QCOMPARE(book->items() ? book->items()->size() : 0, 0);
+    QCOMPARE(journal->text(ItemKey::misc9), QString());
+}
+
+// The sheet takes over the entry it showed, wherever the main table's selection moved meanwhile.
+void TestLedgerWidgets::takeOverKeepsTheEntryItShowed()
+{
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    const auto book = std::dynamic_pointer_cast<Cashbook>(f.tree.cashBooks()->add());
+    book->setValue(CashbookKey::kassenbestand, Value::fromFloat(100));
+    const ItemPtr other = f.entry(1, Value::text("99"), QStringLiteral("Anderer"));
+    const ItemPtr shown = f.entry(1, Value::text("30"), QStringLiteral("Papier"));
+    cash.openAction()->trigger();
+    QTest::mouseClick(child<QPushButton>(cash.window(), "openAddCashBookItem"), Qt::LeftButton);
+    QDialog *sheet = cash.takeOverSheet();
+    QCOMPARE(child<QLineEdit>(sheet, "titleField")->text(), QStringLiteral("Papier"));
+    f.tree.items()->setSelectedObjects({other});
+    QTest::mouseClick(buttonTexted(sheet, QStringLiteral("Übernehmen")), Qt::LeftButton);
+    QCOMPARE(shown->text(ItemKey::misc9), QStringLiteral("isKassenbuch"));
+    QCOMPARE(other->text(ItemKey::misc9), QString());
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(70));
+}
+
+void TestLedgerWidgets::cashTablesAlignAmounts()
+{
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    cash.openAction()->trigger();
+    auto *table = child<QTableView>(cash.window(), "cashBookItems");
+    QVERIFY(!child<QPushButton>(cash.window(), "openAddCashBookItem")->isEnabled());
+    f.entry(1, Value::text("1"));
+    QVERIFY(child<QPushButton>(cash.window(), "openAddCashBookItem")->isEnabled());
+    f.tree.items()->setSelectionIndexes({});
+    QVERIFY(!child<QPushButton>(cash.window(), "openAddCashBookItem")->isEnabled());
+    QCOMPARE(table->horizontalHeader()->sectionResizeMode(2), QHeaderView::Stretch);
+    // Amounts stand right-aligned, the description takes the spare width.
+    for (int column : {5, 6, 7})
+        QVERIFY(table->itemDelegateForColumn(column));
+    QVERIFY(!table->itemDelegateForColumn(2));
+}
+
+void TestLedgerWidgets::assetButtonsNeedASelection()
+{
+    LedgerFixture f;
+    QWidget main;
+    AddController entries(f.tree, f.settings, &main);
+    AllowanceController allowances(f.tree, f.settings, entries, &main);
+    QWidget *window = allowances.window();
+    auto *add = child<QPushButton>(window, "openAllowanceAddSheet");
+    auto *book = child<QPushButton>(window, "createNewItemFromAllowance");
+    QVERIFY(!add->isEnabled());
+    QVERIFY(!book->isEnabled());
+    f.entry(1, Value::text("1190"), QStringLiteral("Laptop"));
+    QVERIFY(add->isEnabled());
+    QVERIFY(!book->isEnabled());
+    auto asset = std::make_shared<Allowance>();
+    f.tree.allowances()->addObject(asset);
+    f.tree.allowances()->setSelectedObjects({asset});
+    QVERIFY(book->isEnabled());
+    f.tree.allowances()->setSelectionIndexes({});
+    QVERIFY(!book->isEnabled());
+}
+
+// "–" until a useful life is chosen, no "1 Jahr"; "5 Jahre" by keys; the selection moved on;
+// "Hinzufügen" books the entry the sheet was opened for.
+void TestLedgerWidgets::assetSheetBeforeAndAfterALife()
+{
+    LedgerFixture f;
+    QWidget main;
+    AddController entries(f.tree, f.settings, &main);
+    AllowanceController allowances(f.tree, f.settings, entries, &main);
+    f.settings.setInteger(AllowanceLedger::Keys::yearSplit, 13);
+    f.settings.setBool(AllowanceLedger::Keys::setupDone, true);
+    f.addAccount("4930", "Bürobedarf");
+    const ItemPtr laptop = f.entry(1, Value::text("1190"), QStringLiteral("Laptop"));
+    laptop->setValue(ItemKey::expenseWithout, Value::fromFloat(-1000));
+    allowances.openAllowanceWindow();
+    QTest::mouseClick(child<QPushButton>(allowances.window(), "openAllowanceAddSheet"),
+                      Qt::LeftButton);
+    QDialog *sheet = allowances.addSheet();
+    QVERIFY(sheet && sheet->isVisible());
+    const QString before = child<QLabel>(sheet, "calculation")->text();
+    QVERIFY2(before.contains(QStringLiteral("Pro Jahr: –")), qPrintable(before));
+    QVERIFY(before.contains(QStringLiteral("Ausgleichsbetrag: –")));
+    QVERIFY(before.contains(QStringLiteral("Ende: –")));
+    QVERIFY(!before.contains(QStringLiteral("∞")));
+    auto *life = child<QComboBox>(sheet, "timeFramePopover");
+    QCOMPARE(life->findText(QStringLiteral("1 Jahr")), -1);
+    life->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(life, Qt::Key_Down);
+    QCOMPARE(life->currentText(), QStringLiteral("5 Jahre"));
+    const QString after = child<QLabel>(sheet, "calculation")->text();
+    QVERIFY2(after.contains(QStringLiteral("Pro Jahr: 200,00")), qPrintable(after));
+    const ItemPtr other = f.entry(1, Value::text("50"), QStringLiteral("Maus"));
+    QVERIFY(f.tree.items()->selectedObject() == RecordPtr(other));
+    QTest::mouseClick(buttonTexted(sheet, QStringLiteral("Hinzufügen")), Qt::LeftButton);
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(f.client->allowances()->size(), 1);
+    QCOMPARE(f.client->allowances()->first()->text(AllowanceKey::titel), QStringLiteral("Laptop"));
+    QCOMPARE(f.client->allowances()->first()->text(AllowanceKey::duePeriod),
+             QStringLiteral("5 Jahre"));
 }
 
 QTEST_MAIN(TestLedgerWidgets)

@@ -163,7 +163,7 @@ void TestPackageFiles::indexAndYearFiles()
     QVERIFY(PackageFiles::writeMacRoman(index, PackageFiles::indexLines(plan)).error.isEmpty());
     const QByteArray bytes = readAll(index);
     // Mac OS Roman: "ä" 0x8A, no-break space 0xCA, "€" 0xDB.
-    QCOMPARE(bytes, QByteArray("01.02.15;B\x8a-1;7 | 8;Bucher |  Papier;-119,00\xca\xdb;;\r\n"
+    QCOMPARE(bytes, QByteArray("01.02.15;B\x8a-1;7 | 8;B\x9f" "cher |  Papier;-119,00\xca\xdb;;\r\n"
                                "15.01.15;;;Honorar;500,00\xca\xdb;;\r\n"));
 
     QVERIFY(PackageFiles::writeYearCsv(dir.path(), *y).error.isEmpty());

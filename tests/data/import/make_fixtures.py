@@ -53,6 +53,25 @@ MONEYMONEY = {"items": [
     {"name": "Null", "purpose": "", "amount": 0.0, "bookingDate": day(2016, 1, 7)},
 ]}
 
+# A credit note against an invoice (GrandTotal: per invoice the two grosses, per line a negative
+# line), and a Lumo invoice with a discount: all income, the negative ones lowering the VAT sums.
+CREDIT_NOTES_GRANDTOTAL = [
+    {"uid": "inv-20", "name": "RE-20", "clientName": "Muster GmbH", "gross": 1190.0,
+     "dateDue": day(2016, 4, 20), "dateSent": day(2016, 4, 5),
+     "items": [{"uid": "line-20a", "name": "Beratung", "cost": 1190.0, "taxPercentage": 19.0}]},
+    {"uid": "inv-21", "name": "GS-21", "clientName": "Muster GmbH", "gross": -1190.0,
+     "dateDue": day(2016, 4, 25), "dateSent": day(2016, 4, 10),
+     "items": [{"uid": "line-21a", "name": "Gutschrift", "cost": -119.0, "taxPercentage": 19.0}]},
+]
+CREDIT_NOTES_LUMO = [
+    {"title": "Webdesign", "number": "L-20", "tax1Percent": 0.19, "status": 3,
+     "due": day(2016, 4, 20), "sent": day(2016, 4, 5),
+     "items": [{"title": "Startseite", "amount": 119.0, "isTax1Applied": True},
+               {"title": "Rabatt", "amount": -11.9, "isTax1Applied": True}]},
+]
+write("credit-notes.kolpro", CREDIT_NOTES_GRANDTOTAL, True)
+write("credit-notes.kollumo", CREDIT_NOTES_LUMO, True)
+
 for binary, suffix in ((False, "xml"), (True, "bin")):
     write(f"grandtotal-{suffix}.kolpro", GRANDTOTAL, binary)
     write(f"lumo-{suffix}.kollumo", LUMO, binary)
