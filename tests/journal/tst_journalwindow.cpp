@@ -12,6 +12,7 @@
 #include "model/client.h"
 #include "platform/paths.h"
 #include "platform/scriptedalerts.h"
+#include "platform/scriptedlongwork.h"
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
 #include "platform/workspace.h"
@@ -82,6 +83,10 @@ struct Fixture
     RecordList<Client> clients;
     YearPtr y2015;
     YearPtr y2014;
+    // Waits until the report's job has ended.
+    void settle() { QTRY_VERIFY(!longWork.busy()); }
+
+    ScriptedLongWork longWork;
     ScriptedAlerts alerts;
     ScriptedPanels panels;
     QWidget mainWindow;
@@ -364,6 +369,7 @@ void TestJournalWindow::previewWritesTheReport()
     JournalWindow *window = f.openWindow();
     QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
     QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+    f.settle();
     // The first report of the run removes the turnover file, then writes its own.
     QVERIFY(!QFile::exists(f.reportFile(1)));
     QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
@@ -393,6 +399,7 @@ void TestJournalWindow::previewWritesTheReport()
     const QString target = m_dir.filePath(QStringLiteral("overview.pdf"));
     f.panels.answer(target);
     QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    f.settle();
     QCOMPARE(f.settings.stringForKey(JournalSettings::exportTitle),
              QStringLiteral("2015 | Übersicht Abrechnungen"));
     QCOMPARE(readAll(target), readAll(f.reportFile(2)));

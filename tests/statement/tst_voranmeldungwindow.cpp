@@ -15,6 +15,7 @@
 #include "model/year.h"
 #include "platform/paths.h"
 #include "platform/scriptedalerts.h"
+#include "platform/scriptedlongwork.h"
 #include "platform/settings.h"
 
 #include <QAction>
@@ -60,13 +61,17 @@ struct Fixture
     VoranmeldungWindow *open()
     {
         controller.action(QStringLiteral("voranmeldungButton"))->trigger();
+        settle();
         return controller.voranmeldungWindow();
     }
+    // Waits until the statement's job has ended.
+    void settle() { QTRY_VERIFY(!longWork.busy()); }
 
     Settings settings;
     ControllerTree tree;
     RecordList<Client> clients;
     ThelistPtr period;
+    ScriptedLongWork longWork;
     ScriptedAlerts alerts;
     QWidget mainWindow;
     StatementController controller{tree, settings, &mainWindow};
@@ -182,6 +187,7 @@ private Q_SLOTS:
         f.alerts.answer(answer);
         f.alerts.answer(QStringLiteral("OK"));
         window->bookButton->click();
+        f.settle();
         QCOMPARE(f.alerts.shown().at(0).title,
                  QStringLiteral("Voranmeldung als erstellt markieren"));
         QCOMPARE(f.alerts.shown().at(1).title, QStringLiteral("Eine nette kleine Erinnerung"));
@@ -206,6 +212,7 @@ private Q_SLOTS:
         f.alerts.answer(QStringLiteral("Eigene"));
         f.alerts.answer(QStringLiteral("OK"));
         window->bookButton->click();
+        f.settle();
         QCOMPARE(f.alerts.count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(f.alerts.count(), 3, 2000);
         QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
@@ -219,13 +226,17 @@ private Q_SLOTS:
         VoranmeldungWindow *window = f.open();
         f.settings.setInteger(QStringLiteral("prefsSelectedExportTab"), 2);
         window->calculateButton->click();
+        f.settle();
         QCOMPARE(f.alerts.count(), 0);
         f.settings.setInteger(QStringLiteral("prefsSelectedExportTab"), 99);
         f.alerts.answer(QStringLiteral("OK, Ich habe verstanden"));
         window->calculateButton->click();
+        f.settle();
         f.alerts.answer(QStringLiteral("OK, bitte nicht erneut anzeigen"));
         window->calculateButton->click();
+        f.settle();
         window->calculateButton->click();
+        f.settle();
         QCOMPARE(f.alerts.count(), 2);
         QCOMPARE(f.alerts.last().title, QStringLiteral("ACHTUNG! ACHTUNG! ACHTUNG!"));
         QVERIFY(f.settings.boolForKey(QStringLiteral("prefsDontShowDATEVTaxesHINT")));
@@ -288,6 +299,7 @@ private Q_SLOTS:
     {
         Fixture f(conf(), QStringLiteral("März"), journal());
         f.controller.action(QStringLiteral("printButton"))->trigger();
+        f.settle();
         PeriodPrintSheet *sheet = f.controller.printSheet();
         QVERIFY(sheet && sheet->isVisible());
         QVERIFY(!sheet->isBusy());
@@ -308,6 +320,7 @@ private Q_SLOTS:
         f.tree.lists()->selectedObject();
         Fixture empty(conf() + QStringLiteral("-leer"), QStringLiteral("April"), {});
         empty.controller.action(QStringLiteral("printButton"))->trigger();
+        empty.settle();
         QCOMPARE(empty.alerts.last().text, kNoPeriod);
         QVERIFY(!empty.controller.printSheet());
     }
