@@ -16,6 +16,8 @@
 #include "platform/paths.h"
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedlongwork.h"
+#include "platform/scriptedpanels.h"
+#include "print/printtestsupport.h"
 #include "platform/settings.h"
 
 #include <QAction>
@@ -73,6 +75,7 @@ struct Fixture
     ThelistPtr period;
     ScriptedLongWork longWork;
     ScriptedAlerts alerts;
+    ScriptedPanels panels;
     QWidget mainWindow;
     StatementController controller{tree, settings, &mainWindow};
 };
@@ -323,6 +326,62 @@ private Q_SLOTS:
         empty.settle();
         QCOMPARE(empty.alerts.last().text, kNoPeriod);
         QVERIFY(!empty.controller.printSheet());
+    }
+
+    void closingStopsTheStatement()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        QFile::remove(StatementFiles::statementPath());
+        f.longWork.hold();
+        f.controller.action(QStringLiteral("voranmeldungButton"))->trigger();
+        VoranmeldungWindow *window = f.controller.voranmeldungWindow();
+        QTRY_VERIFY(f.longWork.holding());
+        QCOMPARE(f.longWork.labels(),
+                 QStringList{QStringLiteral("Abrechnung März 2015 wird erstellt …")});
+        // The figures are there at once; the statement is not.
+        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("50,00"));
+        QVERIFY(window->isBusy());
+        QVERIFY(window->close());
+        f.longWork.release();
+        f.settle();
+        QVERIFY(!QFile::exists(StatementFiles::statementPath()));
+        QVERIFY(f.controller.currentPDF().isEmpty());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(f.alerts.count(), 0);
+
+        // Reopened, the statement is made and written whole.
+        window = f.open();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isBusy());
+        QVERIFY(!f.controller.currentPDF().isEmpty());
+        QCOMPARE(readAll(StatementFiles::statementPath()), f.controller.currentPDF());
+    }
+
+    void printDrawsTheStatementOntoThePrinter()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        VoranmeldungWindow *window = f.open();
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(QStringLiteral("gedruckt.pdf"));
+        f.panels.answerPrint([&printed](QPagedPaintDevice &device) {
+            auto &printer = dynamic_cast<QPrinter &>(device);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        window->printAbrechnungButton->click();
+        f.settle();
+        QCOMPARE(f.longWork.labels().last(),
+                 QStringLiteral("Abrechnung März 2015 wird gedruckt …"));
+        QCOMPARE(f.alerts.count(), 0);
+        const QByteArray file = readAll(StatementFiles::statementPath());
+        const QByteArray paper = readAll(printed);
+        PrintTest::Pdf statement(file);
+        PrintTest::Pdf printout(paper);
+        QCOMPARE(printout.pageCount(), statement.pageCount());
+        QVERIFY(printout.allText().contains(QStringLiteral("Muster GmbH")));
+        QCOMPARE(printout.allText(), statement.allText());
+        QVERIFY(paper.size() <= 2 * file.size());
     }
 
 private:
