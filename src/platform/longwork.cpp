@@ -13,6 +13,9 @@ namespace {
 // Stands in while no service is installed: jobs run, nothing is shown.
 class SilentLongWork final : public LongWork
 {
+public:
+    ~SilentLongWork() override { finishAll(); }
+
 protected:
     void began(const ShownJob &, const std::shared_ptr<JobControl> &) override {}
     void ended(const std::shared_ptr<JobControl> &) override {}
@@ -57,7 +60,13 @@ LongWork::LongWork() = default;
 LongWork::~LongWork()
 {
     installed.testAndSetOrdered(this, nullptr);
-    finishAll();
+    // The services end their jobs in their own destructors (finishAll), where they can still
+    // take their progress away; here only the work is awaited, which must not outlive us.
+    m_waiting.clear();
+    if (m_running)
+        m_running->control->cancel();
+    while (m_workOver && !m_workOver->load())
+        QThread::msleep(5);
 }
 
 LongWork &LongWork::current()
