@@ -3,8 +3,17 @@
 // and each year export format, how each grows from 10,000 to 100,000 entries, each year format
 // against the same format of one period holding the same 100,000 entries, the custom reports
 // over the same entries spread across ten years, and the peak memory. The books are read back
-// from archives, as the program reads its own.
+// from archives, as the program reads its own. The reports and the custom preview are measured
+// against the print engine's own rows (bench_print's "engine_rows") at the same count, and the
+// main thread's longest stall from the click on "Vorschau" of the periods overview.
+#include "app/controllertree.h"
 #include "app/exchangearchives.h"
+#include "enginerows.h"
+#include "entries/entrysettings.h"
+#include "journal/journalcontroller.h"
+#include "journal/journalsettings.h"
+#include "journal/journalwindow.h"
+#include "journal/reportpreviewwindow.h"
 #include "archivedbooks.h"
 #include "export/periodexport.h"
 #include "journal/reportrendering.h"
@@ -12,16 +21,24 @@
 #include "journal/yearentries.h"
 #include "journal/yearreports.h"
 #include "model/account.h"
+#include "model/client.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "model/year.h"
+#include "platform/longwork.h"
+#include "platform/progressdialoglongwork.h"
 #include "platform/settings.h"
+#include "print/printthread.h"
 #include "reports/customreport.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -145,9 +162,10 @@ double median(const std::function<void()> &work)
     return runs[runs.size() / 2];
 }
 
+// Numbers in the C locale ("3.596"), whatever the user's.
 void print(const QString &name, double value, int decimals = 3)
 {
-    std::printf("%s: %.*f\n", qPrintable(name), decimals, value);
+    std::printf("%s: %s\n", qPrintable(name), QByteArray::number(value, 'f', decimals).constData());
     std::fflush(stdout);
 }
 
@@ -165,6 +183,53 @@ struct Task
     std::function<void(const Books &)> period; // the same format over one period, or none
 };
 
+// The longest gap of a 5 ms timer on the main thread from the click on "Vorschau" of the real
+// journal window to the preview shown with its visible page pictures: how long the window
+// stalls while the report is made behind it.
+double previewStallMs(const Books &b, Settings &settings, int kind)
+{
+    ControllerTree tree(settings);
+    auto client = std::make_shared<Client>();
+    client->setTheYears(makeList<Year>({b.year}));
+    client->setAccounts(makeList<Account>(b.accounts));
+    RecordList<Client> clients = makeList<Client>({client});
+    tree.clients()->setContent(clients);
+    tree.years()->setSelectionIndex(0);
+    QWidget main;
+    JournalController controller(tree, settings, &main);
+    settings.setBool(EntrySettings::firstStepsDone, true);
+    settings.setBool(JournalSettings::patience, true);
+    controller.openJournalWindow();
+    controller.journalButtonTagAction(kind);
+    QCoreApplication::processEvents();
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    QTimer::singleShot(0, controller.journalWindow()->previewButton(), &QPushButton::click);
+    QCoreApplication::processEvents();
+    while (LongWork::current().busy() || !controller.previewWindow()->isVisible())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The pictures in view are rendered once the strip is shown.
+    const qint64 shown = clock.elapsed();
+    while (clock.elapsed() < shown + 300)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const qint64 now = clock.elapsed();
+    longest = std::max(longest, now - last);
+    if (controller.previewWindow()->thumbnails()->count() == 0)
+        std::fprintf(stderr, "no preview of report %d\n", kind);
+    return double(longest);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -172,7 +237,11 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLoggingCategory::setFilterRules(QStringLiteral("kolvar.*.debug=false\nkolvar.print=false"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    // As the program runs its long work: on the print thread, behind the progress dialog.
+    LongWork::setRunner(&PrintThread::submit);
+    ProgressDialogLongWork longWork;
+    LongWork::setCurrent(&longWork);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTemporaryDir scratch;
     Settings settings(scratch.filePath(QStringLiteral("bench.conf")));
@@ -278,6 +347,24 @@ int main(int argc, char *argv[])
     const Books large = makeBooks(100000);
     // Names given on the command line run only those tasks (the reports take minutes).
     const QStringList only = QCoreApplication::arguments().mid(1);
+    const auto printsPages = [](const QString &name) {
+        return name.startsWith(QLatin1String("report_")) || name == QLatin1String("custom_preview");
+    };
+    // The print engine's own rows at the same counts, in the same run and clock: the reports
+    // are measured against them.
+    double engineSmall = 0;
+    double engineLarge = 0;
+    if (std::any_of(tasks.begin(), tasks.end(), [&](const Task &task) {
+            return printsPages(task.name) && (only.isEmpty() || only.contains(task.name));
+        })) {
+        const PrinterItems rowsSmall = EngineRows::items(10000);
+        EngineRows::pdf(rowsSmall);
+        engineSmall = median([&] { EngineRows::pdf(EngineRows::items(10000)); });
+        engineLarge = median([&] { EngineRows::pdf(EngineRows::items(100000)); });
+        print(QStringLiteral("engine_rows_10k_s"), engineSmall);
+        print(QStringLiteral("engine_rows_100k_s"), engineLarge);
+        print(QStringLiteral("engine_rows_growth"), engineLarge / engineSmall, 2);
+    }
     for (const Task &task : tasks) {
         if (!only.isEmpty() && !only.contains(task.name))
             continue;
@@ -287,6 +374,14 @@ int main(int argc, char *argv[])
         print(task.name + QStringLiteral("_10k_s"), smallSeconds);
         print(task.name + QStringLiteral("_100k_s"), largeSeconds);
         print(task.name + QStringLiteral("_growth"), largeSeconds / smallSeconds, 2);
+        if (printsPages(task.name)) {
+            print(task.name + QStringLiteral("_vs_engine_rows_10k"), smallSeconds / engineSmall, 2);
+            print(task.name + QStringLiteral("_vs_engine_rows_100k"), largeSeconds / engineLarge, 2);
+        }
+        if (task.name == QLatin1String("report_uebersicht")) {
+            print(QStringLiteral("report_uebersicht_100k_stall_ms"),
+                  previewStallMs(large, settings, YearReports::PeriodsOverview), 0);
+        }
         if (task.period) {
             const double periodSeconds = median([&] { task.period(large); });
             print(task.name + QStringLiteral("_vs_period"), largeSeconds / periodSeconds, 2);

@@ -1,11 +1,13 @@
 // The side ledgers on large books: the balance and a take-over in a book shown by its
 // controller, the cash-book and asset prints and CSV files (against Python's csv module), and the
-// yearly overview.
+// yearly overview. The cash-book print is measured against the print engine's own rows
+// (bench_print's "engine_rows") at the same count.
 //
 // Usage: bench_ledgers [--print-up-to N]   (the largest book printed; 100000 by default)
 //        bench_ledgers --peak N            (child run: print N entries, report the peak memory)
 #include "app/controllertree.h"
 #include "app/textcleaning.h"
+#include "enginerows.h"
 #include "ledgers/allowanceledger.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/ledgerprint.h"
@@ -223,8 +225,14 @@ int main(int argc, char *argv[])
                 figures["csv_vs_python_csv"] =
                     figures["cashbook_csv_s_100k"] / figures["python_csv_s"];
         }
-        if (count <= printUpTo)
+        if (count <= printUpTo) {
             figures["cashbook_print_s" + suffix] = seconds([&] { printBook(count, settings); });
+            // The print engine's own rows at the same count, in the same run and clock.
+            if (count >= 10000) {
+                const PrinterItems rows = EngineRows::items(count);
+                figures["engine_rows_s" + suffix] = seconds([&] { EngineRows::pdf(rows); });
+            }
+        }
 
         auto period = std::make_shared<Thelist>();
         for (int i = 0; i < count; ++i) {
@@ -274,6 +282,8 @@ int main(int argc, char *argv[])
     growth("cashbook_balance_ms_growth", "cashbook_balance_ms_10k", "cashbook_balance_ms_100k");
     growth("cashbook_takeover_ms_growth", "cashbook_takeover_ms_10k", "cashbook_takeover_ms_100k");
     growth("cashbook_print_s_growth", "cashbook_print_s_10k", "cashbook_print_s_100k");
+    growth("cashbook_print_vs_engine_rows_10k", "engine_rows_s_10k", "cashbook_print_s_10k");
+    growth("cashbook_print_vs_engine_rows_100k", "engine_rows_s_100k", "cashbook_print_s_100k");
     growth("cashbook_csv_s_growth", "cashbook_csv_s_10k", "cashbook_csv_s_100k");
     growth("overview_ms_growth", "overview_ms_10k", "overview_ms_100k");
     growth("assets_print_s_growth", "assets_print_s_1k", "assets_print_s_10k");

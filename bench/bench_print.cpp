@@ -26,7 +26,9 @@
 #include <QPageSize>
 #include <QPdfDocument>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -166,6 +168,27 @@ Run printEngine(const PrinterItems &items)
     return {timer.ms(), pageCount(pdf)};
 }
 
+// The same rows drawn onto a printer that writes a PDF file, as "Drucken" does (PrinterDocument's
+// printer path); `peak` reports the peak memory of the process afterwards.
+Run printerPath(const PrinterItems &items, const QString &file)
+{
+    CpuTimer timer;
+    PrinterDocument document(items);
+    document.setTopMargin(40);
+    document.setBottomMargin(60);
+    document.setFooterView(footer(kReportFooter));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    if (!document.print(printer))
+        std::fprintf(stderr, "the printer path failed\n");
+    const double ms = timer.ms();
+    QFile written(file);
+    written.open(QIODevice::ReadOnly);
+    return {ms, pageCount(written.readAll())};
+}
+
 // Best of several runs; the items are made anew for each, as the page-break flags may change.
 Run best(int runs, const std::function<PrinterItems()> &make)
 {
@@ -239,11 +262,13 @@ double peakMb()
 }
 
 // Child run: one document in a process of its own, so the peak is that of this document only.
-int peakChild(int rows, bool wholeTable)
+int peakChild(int rows, bool wholeTable, bool printer = false)
 {
     const PrinterItems items = wholeTable ? tableItem(rows) : rowItems(rows);
     const double itemsMb = peakMb();
-    const Run run = printEngine(items);
+    QTemporaryDir scratch;
+    const Run run = printer ? printerPath(items, scratch.filePath(QStringLiteral("p.pdf")))
+                            : printEngine(items);
     // QByteArray::number writes numbers the same in every locale.
     std::printf("items_mb: %s\npeak_mb: %s\npages: %d\nms: %s\n",
                 QByteArray::number(itemsMb, 'f', 0).constData(),
@@ -295,6 +320,8 @@ int main(int argc, char *argv[])
         return peakChild(rows, false);
     if (const int rows = option("--peak-table", 0))
         return peakChild(rows, true);
+    if (const int rows = option("--peak-printer", 0))
+        return peakChild(rows, false, true);
     const int rowsUpTo = option("--rows-up-to", 100000);
     const int tableUpTo = option("--table-up-to", 100000);
 
@@ -351,6 +378,19 @@ int main(int argc, char *argv[])
         const QByteArray output = childRun("--peak");
         std::printf("engine_peak_mb_100k: %s\n", figure(output, "peak_mb").constData());
         std::printf("engine_items_mb_100k: %s\n", figure(output, "items_mb").constData());
+        // The printer path: the same rows drawn onto a PDF printer, against the PDF.
+        QTemporaryDir scratch;
+        Run printed;
+        for (int i = 0; i < 3; ++i) {
+            const Run run = printerPath(rowItems(100000), scratch.filePath(QStringLiteral("p.pdf")));
+            if (i == 0 || run.ms < printed.ms)
+                printed = run;
+        }
+        print("printer_rows_100k_ms", printed.ms);
+        print("printer_pages_100k", printed.pages);
+        print("printer_vs_pdf_100k", printed.ms / rows[100000].ms, 2);
+        const QByteArray printerOutput = childRun("--peak-printer");
+        std::printf("printer_peak_mb_100k: %s\n", figure(printerOutput, "peak_mb").constData());
     }
     if (table.contains(100000)) {
         print("engine_table_growth_10k_100k", table[100000].ms / table[10000].ms, 2);

@@ -10,6 +10,8 @@
 #include "package/packagefeature.h"
 #include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
+#include "platform/progressdialoglongwork.h"
+#include "print/printthread.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
@@ -54,6 +56,12 @@ int main(int argc, char *argv[])
     Alerts::setCurrent(&alerts);
     DialogPanels panels;
     Panels::setCurrent(&panels);
+    // Long jobs run on the print thread, behind a progress dialog; quitting stops them first.
+    LongWork::setRunner(&PrintThread::submit);
+    ProgressDialogLongWork longWork;
+    LongWork::setCurrent(&longWork);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &longWork,
+                     [&longWork] { longWork.finishAll(); });
 
     Settings &settings = Settings::shared();
     StartupDefaults::resetUpdaterSettings(settings);

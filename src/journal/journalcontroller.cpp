@@ -17,10 +17,12 @@
 #include "journal/yearreports.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
+#include "platform/longwork.h"
 #include "platform/panels.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "platform/workspace.h"
+#include "print/printthread.h"
 #include "statement/pdfprinting.h"
 #include "statement/reportsettings.h"
 
@@ -270,36 +272,27 @@ void JournalController::startAction(ActionKind kind, bool preview, bool print, b
     m_settings.setBool(JournalSettings::isPrintAction, print);
     m_settings.setBool(JournalSettings::doExport, exporting);
     m_settings.setBool(JournalSettings::notTaxAdviser, true);
-    journalWindow()->setBusy(true);
-    // The busy bar is drawn before the report blocks the event loop.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-bool JournalController::generateChosen()
-{
-    const qint64 tag = m_settings.integerForKey(JournalSettings::selectedTag);
-    if (!YearReports::isKind(tag))
-        return false;
-    deleteFiles();
-    return generate(int(tag));
+    JournalWindow *window = journalWindow();
+    window->setBusy(true);
+    // One report at a time: the buttons come back when it is over.
+    window->previewButton()->setEnabled(false);
+    window->printButton()->setEnabled(false);
+    window->exportButton()->setEnabled(false);
 }
 
 void JournalController::previewJournal()
 {
     previewWindow()->clear();
     startAction(Preview, true, false, false);
-    const bool made = generateChosen();
-    journalWindow()->setBusy(false);
-    if (made)
-        centreAndRaise(previewWindow());
+    QPointer<JournalController> self(this);
+    if (!generateChosenInBackground([self] { centreAndRaise(self->previewWindow()); }))
+        endGenerating();
 }
 
 void JournalController::printJournal()
 {
     startAction(Print, false, true, false);
-    if (generateChosen())
-        print();
-    else
+    if (!generateChosenInBackground([this] { print(); }))
         endGenerating();
 }
 
@@ -314,11 +307,14 @@ void JournalController::exportJournal()
     const qint64 exportKind = m_settings.integerForKey(JournalSettings::exportKind);
     QString title = year->text(YearKey::dateValue);
     if (exportKind == YearExport::pdfKind) {
-        if (!generateChosen()) {
+        const bool started = generateChosenInBackground([this, title] {
+            m_settings.setString(JournalSettings::exportTitle,
+                                 title + YearReports::exportTitleSuffix(m_reportKind));
+            exportYear();
+        });
+        if (!started)
             endGenerating();
-            return;
-        }
-        title += YearReports::exportTitleSuffix(m_reportKind);
+        return;
     }
     m_settings.setString(JournalSettings::exportTitle, title);
     exportYear();
@@ -326,8 +322,14 @@ void JournalController::exportJournal()
 
 void JournalController::endGenerating()
 {
-    if (m_window)
+    if (m_window) {
         m_window->setBusy(false);
+        const bool chosen =
+            YearReports::isKind(m_settings.integerForKey(JournalSettings::selectedTag));
+        m_window->previewButton()->setEnabled(chosen);
+        m_window->printButton()->setEnabled(chosen);
+        m_window->exportButton()->setEnabled(chosen);
+    }
     // The search keeps its own list, which only the search sheet fills and empties.
 }
 
@@ -345,13 +347,13 @@ void JournalController::deleteFiles()
         QFile::remove(path);
 }
 
-bool JournalController::generate(int kind)
+std::optional<YearReports::Input> JournalController::reportInput(int kind)
 {
     m_reportKind = unsigned(kind);
     const YearPtr year = selectedYear();
     if (!year) {
         QApplication::beep();
-        return false;
+        return std::nullopt;
     }
     QList<ThelistPtr> periods;
     for (const RecordPtr &record : m_controllers.lists()->arrangedObjects()) {
@@ -364,14 +366,37 @@ bool JournalController::generate(int kind)
             accounts << account;
     }
     const QString sign = journalWindow()->currencyPopUp()->currentText();
-    const YearReports::Input input = ReportRendering::input(m_settings, year, periods, accounts,
-                                                            ReportRendering::currencyHtml(sign),
-                                                            QDate::currentDate());
-    const YearReports::Report report =
-        YearReports::generate(kind, input, ReportRendering::texts(m_settings));
+    return ReportRendering::input(m_settings, year, periods, accounts,
+                                  ReportRendering::currencyHtml(sign), QDate::currentDate());
+}
+
+std::optional<YearReports::Report> JournalController::buildReport(int kind)
+{
+    const std::optional<YearReports::Input> input = reportInput(kind);
+    if (!input)
+        return std::nullopt;
+    YearReports::Report report =
+        YearReports::generate(kind, *input, ReportRendering::texts(m_settings));
     if (!report.printFooter.isEmpty())
         m_settings.setString(ReportSettings::printFooter, report.printFooter);
-    const QByteArray pdf = ReportRendering::pdf(report);
+    return report;
+}
+
+void JournalController::accept(int kind, const QByteArray &pdf)
+{
+    m_documents.insert(kind, pdf);
+    if (m_actionKind != TaxAdviser) {
+        previewWindow()->showFile(pdfPath(kind));
+        journalWindow()->setBusy(false);
+    }
+}
+
+bool JournalController::generate(int kind)
+{
+    const std::optional<YearReports::Report> report = buildReport(kind);
+    if (!report)
+        return false;
+    const QByteArray pdf = ReportRendering::pdf(*report);
     const QString path = pdfPath(kind);
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString error = pdf.isEmpty()
@@ -383,11 +408,98 @@ bool JournalController::generate(int kind)
         showError(error);
         return false;
     }
-    m_documents.insert(kind, pdf);
-    if (m_actionKind != TaxAdviser) {
-        previewWindow()->showFile(path);
-        journalWindow()->setBusy(false);
+    accept(kind, pdf);
+    return true;
+}
+
+void JournalController::generateInBackground(int kind, std::function<void()> after)
+{
+    std::optional<YearReports::Input> input = reportInput(kind);
+    if (!input) {
+        endGenerating();
+        return;
     }
+    // The job reads copies of the periods and accounts, made on its own thread from what is
+    // captured here, so editing meanwhile touches nothing it reads.
+    std::vector<RecordTreeSnapshot> periods;
+    for (const ThelistPtr &period : std::as_const(input->periods))
+        periods.emplace_back(period);
+    std::vector<RecordTreeSnapshot> accounts;
+    for (const AccountPtr &account : std::as_const(input->accounts))
+        accounts.emplace_back(account);
+    input->periods.clear();
+    input->accounts.clear();
+
+    const QString path = pdfPath(kind);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    struct Outcome
+    {
+        std::shared_ptr<const YearReports::Report> report;
+        QByteArray pdf;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    LongJob job;
+    job.name = UiText::verbatim(jobName(kind));
+    job.window = m_window;
+    job.work = [input = std::move(*input), periods = std::move(periods),
+                accounts = std::move(accounts), texts = ReportRendering::texts(m_settings), path,
+                outcome, kind](JobControl &control) mutable {
+        PrintThread::ProgressScope scope(
+            [&control](double share) { return control.progress(share); });
+        for (const RecordTreeSnapshot &period : periods)
+            input.periods.append(std::static_pointer_cast<Thelist>(period.build()));
+        for (const RecordTreeSnapshot &account : accounts)
+            input.accounts.append(std::static_pointer_cast<Account>(account.build()));
+        if (!control.progress(0.05))
+            return;
+        auto report = std::make_shared<YearReports::Report>(
+            YearReports::generate(kind, input, texts));
+        outcome->report = report;
+        if (!control.progress(0.1))
+            return;
+        {
+            // Laying out and drawing: the rest of the way.
+            PrintThread::ProgressScope rest([&control](double share) {
+                return control.progress(share < 0 ? share : 0.1 + 0.9 * share);
+            });
+            outcome->pdf = ReportRendering::pdf(*report);
+        }
+        if (control.cancelled())
+            return;
+        outcome->error = outcome->pdf.isEmpty()
+                             ? tr("Der Bericht „%1“ konnte nicht erstellt werden.")
+                                   .arg(YearReports::reportName(kind))
+                             : ExchangeArchives::writeFile(path, outcome->pdf);
+    };
+    QPointer<JournalController> self(this);
+    job.done = [self, kind, outcome, after = std::move(after)](bool finished) {
+        if (!self)
+            return;
+        self->endGenerating();
+        if (!finished)
+            return;
+        if (!outcome->error.isEmpty()) {
+            showError(outcome->error);
+            return;
+        }
+        if (!outcome->report->printFooter.isEmpty())
+            self->m_settings.setString(ReportSettings::printFooter, outcome->report->printFooter);
+        self->m_lastReport = outcome->report;
+        self->accept(kind, outcome->pdf);
+        if (after)
+            after();
+    };
+    LongWork::current().start(std::move(job));
+}
+
+bool JournalController::generateChosenInBackground(std::function<void()> after)
+{
+    const qint64 tag = m_settings.integerForKey(JournalSettings::selectedTag);
+    if (!YearReports::isKind(tag))
+        return false;
+    deleteFiles();
+    generateInBackground(int(tag), std::move(after));
     return true;
 }
 
@@ -411,10 +523,26 @@ void JournalController::generateGewinne()
     generate(YearReports::ProfitDetermination);
 }
 
+QString JournalController::jobName(int kind) const
+{
+    const YearPtr year = selectedYear();
+    const QString name = YearReports::reportName(kind);
+    return year ? name + QLatin1Char(' ') + year->text(YearKey::dateValue) : name;
+}
+
 void JournalController::print()
 {
     endGenerating();
-    PdfPrinting::printPdfFile(pdfPath(m_reportKind), m_window);
+    const std::shared_ptr<const YearReports::Report> report = m_lastReport;
+    if (!report) {
+        QApplication::beep();
+        return;
+    }
+    // The pages are drawn onto the printer from the report itself, as vectors.
+    PdfPrinting::printDocument(jobName(report->kind), m_window,
+                               [report](QPagedPaintDevice &printer) {
+                                   return ReportRendering::print(*report, printer);
+                               });
 }
 
 void JournalController::exportYear()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/yearreports.h"
 #include "model/item.h"
 #include "model/year.h"
 
@@ -7,6 +8,10 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 class ControllerTree;
 class JournalWindow;
@@ -95,10 +100,21 @@ private:
     // Makes the report of a kind, writes its file and shows it unless the tax-adviser package
     // runs; false when no year is selected or the file could not be written.
     bool generate(int kind);
-    // deleteFiles and the chosen kind's generator; false when nothing was made.
-    bool generateChosen();
+    // The same as a long job: the report is built here, laid out, drawn and written off the
+    // main thread; `after` runs once it is written and shown. A cancelled job leaves no file.
+    void generateInBackground(int kind, std::function<void()> after);
+    // What a report of a kind reads; none without a selected year.
+    std::optional<YearReports::Input> reportInput(int kind);
+    // The report of a kind from the selection and settings; none without a selected year.
+    std::optional<YearReports::Report> buildReport(int kind);
+    // Takes a report's PDF written to its file: kept, and shown unless the package runs.
+    void accept(int kind, const QByteArray &pdf);
+    // The chosen kind's report in the background, then `after`; false when nothing is chosen.
+    bool generateChosenInBackground(std::function<void()> after);
     void startAction(ActionKind kind, bool preview, bool print, bool exporting);
     YearPtr selectedYear() const;
+    // "Übersicht Abrechnungen 2015": the report as the progress dialog names it.
+    QString jobName(int kind) const;
     QString selectedFilePath() const;
 
     ControllerTree &m_controllers;
@@ -115,4 +131,6 @@ private:
     unsigned m_reportKind = 0;
     unsigned m_actionKind = 0;
     QHash<int, QByteArray> m_documents;
+    // The report made last in the window, which "Drucken" draws onto the printer.
+    std::shared_ptr<const YearReports::Report> m_lastReport;
 };

@@ -6,10 +6,37 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr int thumbnailWidth = 120;
+
+// Renders the pictures that come into view when the strip grows.
+class ThumbnailResizeWatcher : public QObject
+{
+public:
+    ThumbnailResizeWatcher(std::function<void()> render, QObject *parent)
+        : QObject(parent)
+        , m_render(std::move(render))
+    {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            m_render();
+        return false;
+    }
+
+private:
+    std::function<void()> m_render;
+};
 
 } // namespace
 
@@ -61,11 +88,57 @@ void ReportPreviewWindow::clear()
 
 void ReportPreviewWindow::renderThumbnails()
 {
-    for (int page = 0; page < m_document->pageCount(); ++page) {
-        const QSizeF points = m_document->pagePointSize(page);
-        const QSize size(thumbnailWidth, qRound(thumbnailWidth * points.height() / points.width()));
-        const QImage image = m_document->render(page, size);
-        auto *item = new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(page + 1));
-        m_thumbnails->addItem(item);
+    showThumbnails(m_thumbnails, m_document, thumbnailWidth);
+}
+
+namespace {
+
+constexpr int renderedRole = Qt::UserRole + 1;
+
+// Renders the pictures of the rows in view that have none yet.
+void renderVisible(QListWidget *strip, QPdfDocument *document, int width)
+{
+    const int count = std::min(strip->count(), document->pageCount());
+    if (count == 0)
+        return;
+    const QRect area = strip->viewport()->rect();
+    int first = strip->indexAt(area.topLeft() + QPoint(area.width() / 2, 1)).row();
+    if (first < 0)
+        first = 0;
+    // A picture or two beyond either edge, so scrolling a little shows no blanks.
+    first = std::max(0, first - 2);
+    for (int row = first; row < count; ++row) {
+        QListWidgetItem *item = strip->item(row);
+        if (row > first + 2 && !strip->visualItemRect(item).intersects(area))
+            break;
+        if (item->data(renderedRole).toBool())
+            continue;
+        const QSizeF points = document->pagePointSize(row);
+        const QSize size(width, qRound(width * points.height() / points.width()));
+        item->setIcon(QIcon(QPixmap::fromImage(document->render(row, size))));
+        item->setData(renderedRole, true);
     }
+}
+
+} // namespace
+
+void ReportPreviewWindow::showThumbnails(QListWidget *strip, QPdfDocument *document, int width)
+{
+    strip->clear();
+    // One blank picture for every page until it scrolls into view: a long report has
+    // thousands, and rendering them all at once held the window for seconds.
+    QPixmap blank(width, width * 842 / 595);
+    blank.fill(Qt::white);
+    const QIcon placeholder(blank);
+    for (int page = 0; page < document->pageCount(); ++page)
+        strip->addItem(new QListWidgetItem(placeholder, QString::number(page + 1)));
+    if (!strip->property("lazyThumbnails").toBool()) {
+        strip->setProperty("lazyThumbnails", true);
+        auto render = [strip, document, width] { renderVisible(strip, document, width); };
+        QObject::connect(strip->verticalScrollBar(), &QScrollBar::valueChanged, strip, render);
+        QObject::connect(strip->horizontalScrollBar(), &QScrollBar::valueChanged, strip, render);
+        strip->viewport()->installEventFilter(new ThumbnailResizeWatcher(render, strip));
+    }
+    renderVisible(strip, document, width);
+    QTimer::singleShot(0, strip, [strip, document, width] { renderVisible(strip, document, width); });
 }

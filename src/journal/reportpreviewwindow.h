@@ -23,6 +23,10 @@ public:
     void showFile(const QString &path);
     void clear();
 
+    // Fills `strip` with a picture `width` wide per page of `document`, each rendered only once
+    // it scrolls into view.
+    static void showThumbnails(QListWidget *strip, QPdfDocument *document, int width);
+
 private:
     void renderThumbnails();
 

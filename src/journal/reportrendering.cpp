@@ -92,7 +92,9 @@ PrinterItems printerItems(const YearReports::Report &report)
 
 namespace {
 
-QByteArray render(const PrinterItems &items, const QString &footerText)
+// The report as PDF, or onto `printer` when given (then no bytes).
+QByteArray render(const PrinterItems &items, const QString &footerText,
+                  QPagedPaintDevice *printer = nullptr, bool *printed = nullptr)
 {
     PrinterDocument document(items);
     document.setTopMargin(40);
@@ -103,6 +105,10 @@ QByteArray render(const PrinterItems &items, const QString &footerText)
     format.setFontPointSize(6);
     QTextCursor(footer->textStorage()).insertText(footerText, format);
     document.setFooterView(footer);
+    if (printer) {
+        *printed = document.print(*printer);
+        return {};
+    }
     return document.PDFDocument();
 }
 
@@ -120,6 +126,18 @@ QByteArray pdf(const PrinterItems &items, const QString &footerText)
 QByteArray pdf(const YearReports::Report &report)
 {
     return pdf(printerItems(report), report.footerText);
+}
+
+bool print(const PrinterItems &items, const QString &footerText, QPagedPaintDevice &printer)
+{
+    bool printed = false;
+    PrintThread::run([&] { render(items, footerText, &printer, &printed); });
+    return printed;
+}
+
+bool print(const YearReports::Report &report, QPagedPaintDevice &printer)
+{
+    return print(printerItems(report), report.footerText, printer);
 }
 
 } // namespace ReportRendering

@@ -10,6 +10,7 @@
 #include "model/year.h"
 #include "print/printeritem.h"
 
+class QPagedPaintDevice;
 class Settings;
 
 // A year report from the data to the PDF: its input read from the settings and the selection,
@@ -40,5 +41,9 @@ QByteArray pdf(const YearReports::Report &report);
 // Any report's blocks with the year reports' margins and footer (its text may hold the page
 // variables), laid out and drawn on the print thread.
 QByteArray pdf(const PrinterItems &items, const QString &footerText);
+
+// The same pages drawn onto a printer as vectors; false when it failed or was stopped.
+bool print(const YearReports::Report &report, QPagedPaintDevice &printer);
+bool print(const PrinterItems &items, const QString &footerText, QPagedPaintDevice &printer);
 
 } // namespace ReportRendering

@@ -1,15 +1,12 @@
 #include "ledgers/ledgerpdfwindow.h"
 
 #include "ledgers/ledgertext.h"
-#include "print/printerdocument.h"
+#include "statement/pdfprinting.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,33 +49,16 @@ bool LedgerPdfWindow::showReport(const LedgerPrint::Report &report, const QStrin
     return true;
 }
 
-void LedgerPdfWindow::printReport(const LedgerPrint::Report &report, QPrinter &printer)
+bool LedgerPdfWindow::printReport(const LedgerPrint::Report &report, QPagedPaintDevice &printer)
 {
-    const std::unique_ptr<PrinterDocument> document = LedgerPrint::document(report);
-    document->layout();
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return;
-    const double scale = printer.resolution() / 72.0;
-    bool first = true;
-    for (const auto &page : document->pages()) {
-        if (!first)
-            printer.newPage();
-        first = false;
-        painter.save();
-        painter.scale(scale, scale);
-        page->draw(&painter);
-        painter.restore();
-    }
-    painter.end();
+    return LedgerPrint::print(report, printer);
 }
 
 void LedgerPdfWindow::print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFullPage(true);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        printReport(m_report, printer);
+    // The report is drawn onto the printer a page at a time, as for its PDF.
+    const LedgerPrint::Report report = m_report;
+    PdfPrinting::printDocument(windowTitle(), this, [report](QPagedPaintDevice &printer) {
+        return printReport(report, printer);
+    });
 }

@@ -6,7 +6,7 @@
 
 class QPdfDocument;
 class QPdfView;
-class QPrinter;
+class QPagedPaintDevice;
 
 // Shows a ledger's print as it was just built and sends that same print to a printer.
 class LedgerPdfWindow : public QDialog
@@ -22,11 +22,12 @@ public:
 
     QPdfDocument *document() const { return m_document; }
 
-    // Draws the report's pages 1:1 onto the printer's pages (A4, full page).
-    static void printReport(const LedgerPrint::Report &report, QPrinter &printer);
+    // Draws the report's pages 1:1 onto the printer's pages as vectors, a page at a time;
+    // false when the printer failed or the work was stopped.
+    static bool printReport(const LedgerPrint::Report &report, QPagedPaintDevice &printer);
 
 public Q_SLOTS:
-    // Asks for the printer and prints.
+    // Asks for the printer and prints, as a long job.
     void print();
 
 private:

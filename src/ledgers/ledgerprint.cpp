@@ -152,4 +152,11 @@ QByteArray pdf(const Report &report)
     return bytes;
 }
 
+bool print(const Report &report, QPagedPaintDevice &printer)
+{
+    bool printed = false;
+    PrintThread::run([&] { printed = document(report)->print(printer); });
+    return printed;
+}
+
 } // namespace LedgerPrint

@@ -13,6 +13,8 @@ class PrinterDocument;
 
 // The print blocks shared by the three side-ledger lists: the head, the column header, the rule,
 // one block per row, and the paginated document with its footer.
+class QPagedPaintDevice;
+
 namespace LedgerPrint {
 
 // What the heads are preceded by: it opens the font element that every head closes.
@@ -76,5 +78,8 @@ struct Report
 std::unique_ptr<PrinterDocument> document(const Report &report);
 // The PDF of a report.
 QByteArray pdf(const Report &report);
+// The same pages drawn onto a printer as vectors, a page at a time; false when the printer
+// failed or the work was stopped.
+bool print(const Report &report, QPagedPaintDevice &printer);
 
 } // namespace LedgerPrint

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
@@ -72,4 +74,14 @@ QStringList DialogPanels::present(const ShownPanel &panel)
     }
     delete dialog;
     return chosen;
+}
+
+bool DialogPanels::presentPrint(QPagedPaintDevice &device, const QString &title)
+{
+    auto *printer = dynamic_cast<QPrinter *>(&device);
+    if (!printer)
+        return false;
+    QPrintDialog dialog(printer, QApplication::activeWindow());
+    dialog.setWindowTitle(title);
+    return dialog.exec() == QDialog::Accepted;
 }

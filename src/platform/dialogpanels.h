@@ -14,4 +14,5 @@ public:
 
 protected:
     QStringList present(const ShownPanel &panel) override;
+    bool presentPrint(QPagedPaintDevice &printer, const QString &title) override;
 };

@@ -40,6 +40,17 @@ Panels *Panels::setCurrent(Panels *panels)
     return installed.fetchAndStoreOrdered(panels);
 }
 
+bool Panels::print(QPagedPaintDevice &printer, const UiText &title)
+{
+    return presentPrint(printer, title.shown());
+}
+
+bool Panels::presentPrint(QPagedPaintDevice &, const QString &title)
+{
+    qCWarning(lcPanels) << "no print dialog; cancelled:" << title;
+    return false;
+}
+
 QString Panels::withExtension(const QString &path, const QString &extension)
 {
     if (path.isEmpty() || extension.isEmpty())

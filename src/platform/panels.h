@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPagedPaintDevice;
+
 // An open panel: choose one or more existing files (or folders).
 struct OpenPanel
 {
@@ -64,6 +66,9 @@ public:
     QString save(const SavePanel &panel);
     // One folder, which may be created in the panel.
     QString chooseFolder(const UiText &title, const QString &directory = QString());
+    // The print dialog for `printer` (a QPrinter the caller has set up), which the user's
+    // choices set; false when cancelled.
+    bool print(QPagedPaintDevice &printer, const UiText &title);
 
     // `path` ending in ".extension" (compared without regard to case); empty extension: as is.
     static QString withExtension(const QString &path, const QString &extension);
@@ -73,4 +78,6 @@ public:
 protected:
     // Runs the panel and returns the chosen paths (save: at most one); empty when cancelled.
     virtual QStringList present(const ShownPanel &panel) = 0;
+    // Runs the print dialog; false when cancelled. Without an implementation every print is.
+    virtual bool presentPrint(QPagedPaintDevice &printer, const QString &title);
 };

@@ -18,6 +18,8 @@ void ScriptedPanels::answer(const QStringList &paths)
 void ScriptedPanels::clear()
 {
     m_answers.clear();
+    m_printAnswers.clear();
+    m_printTitles.clear();
     m_shown.clear();
     m_unscripted = 0;
 }
@@ -30,4 +32,19 @@ QStringList ScriptedPanels::present(const ShownPanel &panel)
         return {};
     }
     return m_answers.dequeue();
+}
+
+void ScriptedPanels::answerPrint(std::function<bool(QPagedPaintDevice &)> choose)
+{
+    m_printAnswers.enqueue(std::move(choose));
+}
+
+bool ScriptedPanels::presentPrint(QPagedPaintDevice &printer, const QString &title)
+{
+    m_printTitles.append(title);
+    if (m_printAnswers.isEmpty()) {
+        ++m_unscripted;
+        return false;
+    }
+    return m_printAnswers.dequeue()(printer);
 }

@@ -6,6 +6,8 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <functional>
+
 // The panel service of the tests: records every panel shown and answers from a queue, never
 // blocking. A panel without a queued answer is cancelled and counted. Installs itself while it
 // lives.
@@ -19,6 +21,11 @@ public:
     void answer(const QStringList &paths);
     void answer(const QString &path) { answer(QStringList{path}); }
     void answerCancel() { answer(QStringList()); }
+    // Queues the user's choices in the next print dialog: `choose` sets the printer up (a
+    // QPrinter, to cast) and returns whether the user printed.
+    void answerPrint(std::function<bool(QPagedPaintDevice &)> choose);
+    // The titles of the print dialogs shown; one without a queued answer was cancelled.
+    const QStringList &printTitles() const { return m_printTitles; }
 
     const QList<ShownPanel> &shown() const { return m_shown; }
     ShownPanel last() const { return m_shown.isEmpty() ? ShownPanel() : m_shown.last(); }
@@ -29,10 +36,13 @@ public:
 
 protected:
     QStringList present(const ShownPanel &panel) override;
+    bool presentPrint(QPagedPaintDevice &printer, const QString &title) override;
 
 private:
     QQueue<QStringList> m_answers;
     QList<ShownPanel> m_shown;
+    QQueue<std::function<bool(QPagedPaintDevice &)>> m_printAnswers;
+    QStringList m_printTitles;
     int m_unscripted = 0;
     Panels *m_previous = nullptr;
 };

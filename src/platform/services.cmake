@@ -2,9 +2,11 @@
 target_sources(kolvar_platform PRIVATE
     alerts.cpp alerts.h
     localization.cpp localization.h
+    longwork.cpp longwork.h
     notificationcenter.cpp notificationcenter.h
     panels.cpp panels.h
     scriptedalerts.cpp scriptedalerts.h
+    scriptedlongwork.cpp scriptedlongwork.h
     scriptedpanels.cpp scriptedpanels.h
     settings.cpp settings.h
     uitext.cpp uitext.h
@@ -22,4 +24,5 @@ qt_add_resources(kolvar_platform "kolvar_localization"
 target_sources(kolvar_ui PRIVATE
     dialogpanels.cpp dialogpanels.h
     messageboxalerts.cpp messageboxalerts.h
+    progressdialoglongwork.cpp progressdialoglongwork.h
 )

@@ -6,10 +6,22 @@
 #include "print/printthread.h"
 
 #include <QBuffer>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
 
 #include <optional>
+
+// Where pages are drawn, one after the other.
+class PageSink
+{
+public:
+    virtual ~PageSink() = default;
+    // The painter of the next page, in points from the page's top left; nullptr when the
+    // device cannot be painted on.
+    virtual QPainter *newPage() = 0;
+};
 
 namespace {
 
@@ -22,7 +34,7 @@ QVariantMap pageVariables(qsizetype number, qsizetype count)
 }
 
 // A PDF in memory that pages are drawn into, one after the other.
-class PdfPages
+class PdfPages final : public PageSink
 {
 public:
     explicit PdfPages(const QSizeF &pageSize)
@@ -33,7 +45,7 @@ public:
         PrintMetrics::prepare(*m_writer, pageSize);
     }
 
-    QPainter *newPage()
+    QPainter *newPage() override
     {
         if (m_painter)
             m_writer->newPage();
@@ -57,6 +69,46 @@ private:
     QBuffer m_buffer;
     std::optional<QPdfWriter> m_writer;
     std::optional<QPainter> m_painter;
+};
+
+// A printer (or any paged device) that pages are drawn into as vectors: each page in points,
+// centred on the sheet at its own size.
+class DevicePages final : public PageSink
+{
+public:
+    DevicePages(QPagedPaintDevice &device, const QSizeF &pageSize)
+        : m_device(device)
+        , m_pageSize(pageSize)
+    {}
+
+    QPainter *newPage() override
+    {
+        if (m_painter.isActive()) {
+            if (!m_device.newPage())
+                return nullptr;
+        } else if (!m_painter.begin(&m_device)) {
+            return nullptr;
+        }
+        const qreal scaleX = m_device.logicalDpiX() / 72.0;
+        const qreal scaleY = m_device.logicalDpiY() / 72.0;
+        // The painter starts at the printable area; the page is centred on the whole sheet.
+        const QPageLayout layout = m_device.pageLayout();
+        const QRectF sheet = layout.fullRectPoints();
+        const QRectF printable = layout.paintRectPoints();
+        const QPointF at((sheet.width() - m_pageSize.width()) / 2 - printable.left(),
+                         (sheet.height() - m_pageSize.height()) / 2 - printable.top());
+        m_painter.resetTransform();
+        m_painter.scale(scaleX, scaleY);
+        m_painter.translate(at);
+        return &m_painter;
+    }
+
+    bool finish() { return !m_painter.isActive() || m_painter.end(); }
+
+private:
+    QPagedPaintDevice &m_device;
+    QSizeF m_pageSize;
+    QPainter m_painter;
 };
 
 // A copy of the header or footer for the pages, its fonts mapped once for all of them.
@@ -129,19 +181,70 @@ QByteArray PrinterDocument::PDFDocument()
         m_streamedFooter = pageCopy(m_footerView);
     }
     QByteArray bytes;
-    PrintThread::run([this, &bytes] { bytes = m_layouted ? drawStreamed() : stream(); });
+    PrintThread::run([this, &bytes] { bytes = m_layouted ? drawStreamed() : stream(true); });
     return bytes;
+}
+
+bool PrinterDocument::print(QPagedPaintDevice &device)
+{
+    // Pages are drawn once their count is known: a document not laid out yet is laid out first,
+    // page by page without keeping the blocks, then drawn a page at a time onto the device.
+    if (m_layouted && !m_pages.isEmpty()) {
+        bool printed = false;
+        PrintThread::run([&] {
+            DevicePages sheets(device, m_pageSize);
+            printed = true;
+            for (qsizetype i = 0; i < m_pages.size() && printed; ++i) {
+                QPainter *painter = PrintThread::progress(double(i) / double(m_pages.size()))
+                                        ? sheets.newPage()
+                                        : nullptr;
+                printed = painter != nullptr;
+                if (painter)
+                    m_pages.at(i)->draw(painter);
+            }
+            printed = sheets.finish() && printed;
+        });
+        return printed;
+    }
+    if (!m_layouted) {
+        m_streamedHeader = pageCopy(m_headerView);
+        m_streamedFooter = pageCopy(m_footerView);
+    }
+    bool printed = false;
+    PrintThread::run([&] {
+        if (!m_layouted) {
+            {
+                PrintThread::ProgressScope half([](double share) {
+                    return PrintThread::progress(share < 0 ? share : share / 2);
+                });
+                stream(false);
+            }
+            if (!m_layouted)
+                return;
+        }
+        if (m_streamedPages.empty())
+            return;
+        PrintThread::ProgressScope half([](double share) {
+            return PrintThread::progress(share < 0 ? share : 0.5 + share / 2);
+        });
+        DevicePages sheets(device, m_pageSize);
+        printed = drawStreamed(sheets) && sheets.finish();
+    });
+    return printed;
 }
 
 QByteArray PrinterDocument::draw(const QList<std::shared_ptr<PrinterPage>> &pages)
 {
     PdfPages pdf(m_pageSize);
-    for (const auto &page : pages)
-        page->draw(pdf.newPage());
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (!PrintThread::progress(double(i) / double(pages.size())))
+            return {};
+        pages.at(i)->draw(pdf.newPage());
+    }
     return pdf.finish();
 }
 
-QByteArray PrinterDocument::stream()
+QByteArray PrinterDocument::stream(bool drawing)
 {
     m_layouted = true;
     m_streamedItems = m_printerItems;
@@ -158,14 +261,28 @@ QByteArray PrinterDocument::stream()
     const PrinterView *footer = framesNameCount ? nullptr : m_streamedFooter.get();
     QList<size_t> waiting;
 
-    PdfPages pdf(m_pageSize);
+    std::optional<PdfPages> pdf;
+    if (drawing)
+        pdf.emplace(m_pageSize);
     PrinterPage::Cursor cursor;
     while (cursor.item < m_streamedItems.size()) {
+        // A stopped job's PDF is thrown away; what was laid out stays valid for a later call.
+        if (!PrintThread::progress(0.9 * double(cursor.item) / double(m_streamedItems.size()))) {
+            m_layouted = false;
+            m_streamedPages.clear();
+            return {};
+        }
         auto page = std::make_unique<PrinterPage>(m_pageSize);
         page->setTopMargin(m_topMargin);
         page->setBottomMargin(m_bottomMargin);
         cursor = page->fill(m_streamedItems, std::move(cursor), nullptr, nullptr);
-        QPainter *painter = pdf.newPage();
+        if (!pdf) {
+            // Laid out only, to be drawn once the page count is known.
+            page->releaseViews();
+            m_streamedPages.push_back(std::move(page));
+            continue;
+        }
+        QPainter *painter = pdf->newPage();
         if (page->view()->namesVariable(count)) {
             waiting.append(m_streamedPages.size());
         } else {
@@ -177,13 +294,17 @@ QByteArray PrinterDocument::stream()
         }
         m_streamedPages.push_back(std::move(page));
     }
-    QByteArray bytes = pdf.finish();
+    if (!pdf)
+        return {};
+    QByteArray bytes = pdf->finish();
     if (!framesNameCount && waiting.isEmpty())
         return bytes;
 
     PdfPages underlay(m_pageSize);
     const qsizetype pages = qsizetype(m_streamedPages.size());
     for (qsizetype i = 0; i < pages; ++i) {
+        if (PrintThread::stopped())
+            return {};
         QPainter *painter = underlay.newPage();
         PrinterPage &page = *m_streamedPages[size_t(i)];
         if (waiting.contains(size_t(i))) {
@@ -207,9 +328,16 @@ QByteArray PrinterDocument::stream()
 QByteArray PrinterDocument::drawStreamed()
 {
     PdfPages pdf(m_pageSize);
+    return drawStreamed(pdf) ? pdf.finish() : QByteArray();
+}
+
+bool PrinterDocument::drawStreamed(PageSink &sink)
+{
     const qsizetype count = qsizetype(m_streamedPages.size());
     PrinterPage::Cursor laidOut;
     for (qsizetype i = 0; i < count; ++i) {
+        if (!PrintThread::progress(double(i) / double(count)))
+            return false;
         PrinterPage &page = *m_streamedPages[size_t(i)];
         if (page.hasReleasedBlocks())
             page.restoreBlocks(m_streamedItems, laidOut);
@@ -217,8 +345,11 @@ QByteArray PrinterDocument::drawStreamed()
         page.substituteVariables(pageVariables(i + 1, count));
         for (const QVariantMap &variables : std::as_const(m_laterVariables))
             page.substituteVariables(variables);
-        page.draw(pdf.newPage());
+        QPainter *painter = sink.newPage();
+        if (!painter)
+            return false;
+        page.draw(painter);
         page.releaseViews();
     }
-    return pdf.finish();
+    return true;
 }

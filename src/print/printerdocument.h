@@ -9,6 +9,9 @@
 #include <QSizeF>
 #include <QVariantMap>
 
+class PageSink;
+class QPagedPaintDevice;
+
 #include <memory>
 #include <vector>
 
@@ -75,12 +78,19 @@ public:
     // Lays out and renders all pages as one PDF; no pages give no bytes at all (a PDF needs a
     // page).
     QByteArray PDFDocument();
+    // Lays out and draws all pages onto a printer (any paged device) as vectors, each page
+    // centred on the sheet, on the print thread while the caller waits. False when the device
+    // cannot be painted on or the work was stopped (see PrintThread::progress).
+    bool print(QPagedPaintDevice &device);
 
 private:
-    QByteArray stream();
+    // Lays the pages out one by one and, when drawing, draws them into a PDF as they come.
+    QByteArray stream(bool drawing);
     QByteArray draw(const QList<std::shared_ptr<PrinterPage>> &pages);
     // Draws the pages of a streamed document again, the page count known.
     QByteArray drawStreamed();
+    // The same onto any pages; false when stopped or the device fails.
+    bool drawStreamed(PageSink &sink);
 
     // A streamed document: what it was laid out from, and its pages without their views.
     PrinterItems m_streamedItems;

@@ -1,11 +1,26 @@
 #include "print/printthread.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
 #include <QThread>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 
 namespace {
+
+thread_local PrintThread::ProgressScope *t_progress = nullptr;
+
+struct Task
+{
+    std::function<void()> work;
+    // Runs on the print thread once the work is done.
+    std::function<void()> finished;
+    // The hook of the caller's thread, for work the caller waits for.
+    PrintThread::ProgressScope *progress = nullptr;
+};
 
 // A QThread, not a plain one: Qt's text layout starts timers for long documents, which needs a
 // thread Qt knows with an event dispatcher (they never fire here, and need not).
@@ -19,14 +34,17 @@ public:
 
     bool isCurrent() const { return QThread::currentThread() == this; }
 
-    void perform(const std::function<void()> &work)
+    void enqueue(Task task)
     {
-        std::lock_guard turn(m_turn);
-        std::unique_lock lock(m_mutex);
-        m_work = &work;
-        m_done = false;
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(task));
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_done; });
+    }
+
+    bool busy()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_working || !m_tasks.empty();
     }
 
 protected:
@@ -35,23 +53,26 @@ protected:
     {
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_work != nullptr; });
-            const std::function<void()> *work = m_work;
+            m_changed.wait(lock, [this] { return !m_tasks.empty(); });
+            Task task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+            m_working = true;
             lock.unlock();
-            (*work)();
+            t_progress = task.progress;
+            task.work();
+            t_progress = nullptr;
+            if (task.finished)
+                task.finished();
             lock.lock();
-            m_work = nullptr;
-            m_done = true;
-            m_changed.notify_all();
+            m_working = false;
         }
     }
 
 private:
-    std::mutex m_turn; // one caller at a time
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    const std::function<void()> *m_work = nullptr;
-    bool m_done = false;
+    std::deque<Task> m_tasks;
+    bool m_working = false;
 };
 
 Worker &worker()
@@ -72,7 +93,65 @@ void run(const std::function<void()> &work)
         work();
         return;
     }
-    thread.perform(work);
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    thread.enqueue({work,
+                    [&] {
+                        std::lock_guard lock(mutex);
+                        done = true;
+                        doneChanged.notify_all();
+                    },
+                    t_progress});
+    std::unique_lock lock(mutex);
+    doneChanged.wait(lock, [&] { return done; });
+}
+
+void submit(std::function<void()> work, QObject *context, std::function<void()> done)
+{
+    QPointer<QObject> receiver(context);
+    worker().enqueue({std::move(work),
+                      [receiver, done = std::move(done)] {
+                          if (receiver && done)
+                              QMetaObject::invokeMethod(receiver, done, Qt::QueuedConnection);
+                      },
+                      nullptr});
+}
+
+bool busy()
+{
+    return worker().busy();
+}
+
+ProgressScope::ProgressScope(std::function<bool(double)> hook)
+    : m_hook(std::move(hook))
+    , m_outer(t_progress)
+{
+    t_progress = this;
+}
+
+ProgressScope::~ProgressScope()
+{
+    t_progress = m_outer;
+}
+
+bool ProgressScope::report(double share)
+{
+    ProgressScope *self = t_progress;
+    t_progress = m_outer;
+    const bool goOn = m_hook(share);
+    t_progress = self;
+    return goOn;
+}
+
+bool progress(double share)
+{
+    return !t_progress || t_progress->report(share);
+}
+
+bool stopped()
+{
+    return !progress(-1);
 }
 
 } // namespace PrintThread

@@ -619,11 +619,23 @@ QString footerText(const ReportInput &in)
         .arg(in.company, in.reportTitle, rangeText(in.begin, in.end, in.locale));
 }
 
+namespace {
+
+QString pageFooter(const ReportInput &in)
+{
+    return QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  ") + footerText(in);
+}
+
+} // namespace
+
 QByteArray reportPdf(const ReportInput &in)
 {
-    return ReportRendering::pdf(reportItems(in),
-                                QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  ")
-                                    + footerText(in));
+    return ReportRendering::pdf(reportItems(in), pageFooter(in));
+}
+
+bool printReport(const ReportInput &in, QPagedPaintDevice &printer)
+{
+    return ReportRendering::print(reportItems(in), pageFooter(in), printer);
 }
 
 QString writeWorkbook(const QString &path, const QString &reportTitle,

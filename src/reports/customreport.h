@@ -14,6 +14,8 @@ class Settings;
 
 // The custom reports over every entry of the client: gathering, the filter, the totals that the
 // chart shows, the printed report and the workbook.
+class QPagedPaintDevice;
+
 namespace CustomReport {
 
 // Every entry of every year: the years in the order given, each year's periods in their stored
@@ -95,6 +97,8 @@ QString rangeText(const QDate &begin, const QDate &end, const QLocale &locale = 
 PrinterItems reportItems(const ReportInput &input);
 // The report as an A4 PDF with the numbered footer on every page.
 QByteArray reportPdf(const ReportInput &input);
+// The same pages drawn onto a printer as vectors; false when it failed or was stopped.
+bool printReport(const ReportInput &input, QPagedPaintDevice &printer);
 // The footer text after the page numbers: company, title and range.
 QString footerText(const ReportInput &input);
 

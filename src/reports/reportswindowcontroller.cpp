@@ -1,9 +1,12 @@
 #include "reports/reportswindowcontroller.h"
 
+#include "journal/reportpreviewwindow.h"
 #include "platform/alerts.h"
+#include "platform/longwork.h"
 #include "platform/panels.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/pdfprinting.h"
 #include "statement/reportsettings.h"
@@ -368,6 +371,7 @@ void ReportsWindowController::buildPopovers()
 void ReportsWindowController::preview(int tag)
 {
     setBusy(true);
+    m_previewButton->setEnabled(false);
     QFile::remove(m_pdfPath);
     CustomReport::ReportInput in =
         CustomReport::ReportInput::fromSettings(m_settings, m_currencyPopup->currentText());
@@ -375,39 +379,88 @@ void ReportsWindowController::preview(int tag)
     in.reportTitle = reportTitle();
     in.begin = m_beginEdit->date();
     in.end = m_endEdit->date();
-    in.entries = m_filtered;
-    m_currentPdf = CustomReport::reportPdf(in);
+    // The job reads copies of the entries, made on its own thread from what is captured here.
+    std::vector<RecordTreeSnapshot> entries;
+    entries.reserve(size_t(m_filtered.size()));
+    for (const ItemPtr &entry : std::as_const(m_filtered))
+        entries.emplace_back(entry);
 
-    QSaveFile file(m_pdfPath);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(m_currentPdf) == m_currentPdf.size()
-                         && file.commit();
+    struct Outcome
+    {
+        QByteArray pdf;
+        bool written = false;
+        // The report's blocks, kept to draw them onto a printer.
+        PrinterItems items;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    const QString path = m_pdfPath;
+    LongJob job;
+    job.name = UiText::verbatim(in.reportTitle.isEmpty() ? QStringLiteral("Bericht")
+                                                         : in.reportTitle);
+    job.window = this;
+    job.work = [in, entries = std::move(entries), outcome, path](JobControl &control) mutable {
+        PrintThread::ProgressScope scope(
+            [&control](double share) { return control.progress(share); });
+        for (const RecordTreeSnapshot &entry : entries)
+            in.entries.append(std::static_pointer_cast<Item>(entry.build()));
+        outcome->pdf = CustomReport::reportPdf(in);
+        if (control.cancelled())
+            return;
+        QSaveFile file(path);
+        outcome->written = file.open(QIODevice::WriteOnly) &&
+                           file.write(outcome->pdf) == outcome->pdf.size() &&
+                           !control.cancelled() && file.commit();
+    };
+    QPointer<ReportsWindowController> self(this);
+    job.done = [self, outcome, tag, in](bool finished) mutable {
+        if (!self)
+            return;
+        self->setBusy(false);
+        self->m_previewButton->setEnabled(true);
+        if (!finished)
+            return;
+        self->showPreview(outcome->pdf);
+        if (!outcome->written) {
+            Alerts::current().run(UiText::verbatim(QStringLiteral("Fehler!")),
+                                  UiText::verbatim(QStringLiteral(
+                                      "Der Bericht konnte nicht als „%1“ gesichert werden.")
+                                                       .arg(self->m_pdfPath)));
+            return;
+        }
+        if (tag != 2)
+            return;
+        // The printout is the document shown, its pages drawn onto the printer as vectors;
+        // the entries are copied again for the printing job.
+        std::vector<RecordTreeSnapshot> copies;
+        for (const ItemPtr &entry : std::as_const(self->m_filtered))
+            copies.emplace_back(entry);
+        auto shared = std::make_shared<const std::vector<RecordTreeSnapshot>>(std::move(copies));
+        in.entries.clear();
+        PdfPrinting::printDocument(
+            in.reportTitle.isEmpty() ? QStringLiteral("Bericht") : in.reportTitle, self,
+            [in, shared](QPagedPaintDevice &printer) mutable {
+                for (const RecordTreeSnapshot &entry : *shared)
+                    in.entries.append(std::static_pointer_cast<Item>(entry.build()));
+                return CustomReport::printReport(in, printer);
+            });
+    };
+    LongWork::current().start(std::move(job));
+}
+
+void ReportsWindowController::showPreview(const QByteArray &pdf)
+{
+    m_currentPdf = pdf;
     buildPreviewPanel();
+    m_pdfDocument->close();
     auto *buffer = new QBuffer(m_pdfDocument);
     buffer->setData(m_currentPdf);
     buffer->open(QIODevice::ReadOnly);
     m_pdfDocument->load(buffer);
-    m_thumbnails->clear();
-    for (int page = 0; page < m_pdfDocument->pageCount(); ++page) {
-        const QImage image = m_pdfDocument->render(page, QSize(120, 170));
-        m_thumbnails->addItem(
-            new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(page + 1)));
-    }
-    setBusy(false);
     m_previewPanel->show();
     m_previewPanel->raise();
     m_previewPanel->activateWindow();
+    ReportPreviewWindow::showThumbnails(m_thumbnails, m_pdfDocument, 120);
     doTheFilter();
-
-    if (!written) {
-        Alerts::current().run(UiText::verbatim(QStringLiteral("Fehler!")),
-                              UiText::verbatim(QStringLiteral(
-                                  "Der Bericht konnte nicht als „%1“ gesichert werden.")
-                                                   .arg(m_pdfPath)));
-        return;
-    }
-    // Prints the file just written, so the printout is the document shown.
-    if (tag == 2)
-        PdfPrinting::printPdfFile(m_pdfPath, this);
 }
 
 void ReportsWindowController::buildPreviewPanel()

@@ -86,6 +86,8 @@ public Q_SLOTS:
 private:
     void setBusy(bool busy);
     void buildPreviewPanel();
+    // Shows the report's PDF in the preview panel.
+    void showPreview(const QByteArray &pdf);
     void buildPopovers();
     QWidget *buildChart();
     QString currencySign() const;

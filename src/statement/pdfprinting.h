@@ -5,19 +5,25 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
-// Prints a finished PDF (a statement, a report) through the print dialog on A4.
+// Prints the documents (statements, reports, ledgers) through the print dialog on A4.
 namespace PdfPrinting {
 
-// Shows the print dialog for the PDF file at `path` and prints it. A missing or unreadable file
-// gets an alert and no dialog; so does a failed print or save.
-void printPdfFile(const QString &path, QWidget *parent);
-
-// Prints the PDF on a printer set up already: each page rendered at 100 %, centred on the
-// sheet. A printer that prints to a PDF file ("Print to File (PDF)") gets the PDF's own bytes
-// copied to its file instead.
+// A printer that prints to a PDF file ("Print to File (PDF)") gets the PDF's own bytes copied
+// to its file; any other printer is refused, since a finished PDF would reach it only as
+// pictures of its pages.
 Result<void> printPdf(const QByteArray &pdf, QPrinter &printer);
+
+// Asks for a printer in the print dialog, then `draw`s the document onto it as vectors in a
+// long job named `name` ("Kassenbuch 2026 wird gedruckt …"), modal to `window`. `draw` runs
+// off the main thread on what it captured and returns false when the printer failed; that gets
+// an alert. A cancelled job leaves no file of a "print to file" printer behind.
+void printDocument(const QString &name, QWidget *window,
+                   std::function<bool(QPagedPaintDevice &)> draw);
 
 } // namespace PdfPrinting

@@ -6,9 +6,11 @@
 #include "entries/entrysettings.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
+#include "platform/longwork.h"
 #include "platform/listcontroller.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/elsterhandoff.h"
 #include "statement/overviewdocument.h"
@@ -221,8 +223,11 @@ void StatementController::openVoranmeldungsWindow()
     w->raise();
     w->activateWindow();
     calculateTabVoid();
-    infoWindowVoid();
-    w->setBusy(false);
+    QPointer<VoranmeldungWindow> shown(w);
+    makeDocuments(false, [shown](bool) {
+        if (shown)
+            shown->setBusy(false);
+    });
     if (m_settings.boolForKey(StatementSettings::alwaysShowHelp))
         w->taxHelpButton->setChecked(true);
 }
@@ -258,8 +263,11 @@ void StatementController::changeAlLCalculates()
     VoranmeldungWindow *w = voranmeldungWindow();
     w->setBusy(true);
     calculateTabVoid();
-    infoWindowVoid();
-    w->setBusy(false);
+    QPointer<VoranmeldungWindow> shown(w);
+    makeDocuments(false, [shown](bool) {
+        if (shown)
+            shown->setBusy(false);
+    });
 }
 
 bool StatementController::infoWindowVoid()
@@ -287,6 +295,99 @@ bool StatementController::infoWindowVoid()
     return true;
 }
 
+void StatementController::makeDocuments(bool withOverview, std::function<void(bool)> after)
+{
+    const ThelistPtr period = selectedPeriod();
+    if (!period) {
+        if (after)
+            after(false);
+        return;
+    }
+    m_figures = VatFigures::compute(*period->items());
+    m_figures.publish(m_settings);
+    if (m_voranmeldung)
+        m_voranmeldung->showFigures(m_figures);
+
+    StatementFiles::removeOverviewFiles();
+    PeriodPrintInput input = printInput();
+    m_settings.setString(ReportSettings::printFooter, StatementDocument::printFooter(input));
+    QString overviewFooter;
+    if (withOverview) {
+        overviewFooter = OverviewDocument::printFooter(input);
+        m_settings.setString(ReportSettings::printFooter, overviewFooter);
+    }
+    const OverviewDocument::Options options = OverviewDocument::optionsFromSettings(m_settings);
+    // The job reads a copy of the period, made on its own thread from what is captured here.
+    RecordTreeSnapshot snapshot(period);
+    input.period.reset();
+
+    struct Outcome
+    {
+        QByteArray statement;
+        QByteArray overview;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    LongJob job;
+    job.name = UiText::verbatim(
+        UiText(withOverview ? "Übersicht %1 %2" : "Abrechnung %1 %2")
+            .shown()
+            .arg(period->text(ThelistKey::title), yearLabel())
+            .trimmed());
+    QWidget *window = withOverview && m_printSheet ? static_cast<QWidget *>(m_printSheet)
+                      : m_voranmeldung             ? static_cast<QWidget *>(m_voranmeldung)
+                                                   : m_window;
+    job.window = window;
+    job.work = [input, snapshot = std::move(snapshot), figures = m_figures, withOverview,
+                options, overviewFooter, outcome](JobControl &control) mutable {
+        PrintThread::ProgressScope scope(
+            [&control](double share) { return control.progress(share); });
+        input.period = std::static_pointer_cast<Thelist>(snapshot.build());
+        outcome->statement = StatementDocument::pdf(input, figures);
+        if (!control.progress(withOverview ? 0.3 : 0.95))
+            return;
+        QString html;
+        if (withOverview) {
+            html = OverviewDocument::html(input, options);
+            PrintThread::ProgressScope rest([&control](double share) {
+                return control.progress(share < 0 ? share : 0.3 + 0.65 * share);
+            });
+            outcome->overview = PrintJob::printedPdfFromHtml(html, overviewFooter);
+        }
+        // Nothing is written for a cancelled job: each file is whole or not there.
+        if (control.cancelled())
+            return;
+        Result<void> written =
+            StatementFiles::write(StatementFiles::statementPath(), outcome->statement);
+        if (written.ok() && withOverview) {
+            const Result<void> htmlWritten =
+                StatementFiles::write(StatementFiles::overviewHtmlPath(), html.toUtf8());
+            if (!htmlWritten.ok())
+                qCWarning(lcStatement) << htmlWritten.error;
+            written = StatementFiles::write(StatementFiles::overviewPdfPath(), outcome->overview);
+        }
+        if (!written.ok())
+            outcome->error = written.error;
+    };
+    QPointer<StatementController> self(this);
+    job.done = [self, outcome, withOverview, after = std::move(after)](bool finished) {
+        if (!self)
+            return;
+        if (finished) {
+            self->m_currentPdf = outcome->statement;
+            self->showStatement();
+            if (withOverview && self->m_printSheet)
+                self->m_printSheet->showPdf(outcome->overview);
+        }
+        const bool ok = finished && outcome->error.isEmpty();
+        if (finished && !ok)
+            fail(outcome->error);
+        if (after)
+            after(ok);
+    };
+    LongWork::current().start(std::move(job));
+}
+
 void StatementController::showStatement()
 {
     if (!m_voranmeldung)
@@ -312,11 +413,15 @@ void StatementController::printAbrechnung()
     w->printAbrechnungButton->hide();
     w->printAbrechnungIndicator->show();
     calculateTabVoid();
-    const bool written = infoWindowVoid();
-    if (written)
-        QTimer::singleShot(0, this, &StatementController::printJournal);
-    w->printAbrechnungIndicator->hide();
-    w->printAbrechnungButton->show();
+    QPointer<VoranmeldungWindow> shown(w);
+    makeDocuments(false, [this, shown](bool written) {
+        if (shown) {
+            shown->printAbrechnungIndicator->hide();
+            shown->printAbrechnungButton->show();
+        }
+        if (written)
+            printJournal();
+    });
 }
 
 void StatementController::meldungBuchen()
@@ -327,8 +432,8 @@ void StatementController::meldungBuchen()
         return;
     }
     VoranmeldungWindow *w = voranmeldungWindow();
-    w->setBusy(true);
-    infoWindowVoid();
+    // The figures are there at once; the statement follows in the background.
+    makeDocuments(false, {});
     const int answer = Alerts::current().run(
         "Voranmeldung als erstellt markieren",
         "Möchtest du die von Kolvar errechneten Zahlen direkt übernehmen oder eigene eingeben?",
@@ -354,7 +459,6 @@ void StatementController::meldungBuchen()
             field->setText(zero);
     }
     const bool nonTaxable = m_figures.figure(VatFigures::NichtSteuerbar) > 0;
-    w->setBusy(false);
     Alerts::current().run("Eine nette kleine Erinnerung", UiText(kReminder), {UiText("OK")});
     // A timer started before would fire inside the reminder's own event loop.
     if (nonTaxable)
@@ -462,7 +566,7 @@ void StatementController::openTabJournalPrint()
                 &StatementController::closeTabJournalPrint);
     }
     m_printSheet->show();
-    generatePDFTab();
+    generateTabJournal();
 }
 
 void StatementController::closeTabJournalPrint()
@@ -475,8 +579,16 @@ void StatementController::closeTabJournalPrint()
 
 void StatementController::generateTabJournal()
 {
-    infoWindowVoid();
-    generatePDFTab();
+    if (!m_printSheet) {
+        makeDocuments(true, {});
+        return;
+    }
+    m_printSheet->setBusy(true);
+    QPointer<PeriodPrintSheet> sheet(m_printSheet);
+    makeDocuments(true, [sheet](bool) {
+        if (sheet)
+            sheet->setBusy(false);
+    });
 }
 
 QString StatementController::exportString()
@@ -555,7 +667,26 @@ void StatementController::printJournal()
         m_printSheet && m_printSheet->isVisible()       ? static_cast<QWidget *>(m_printSheet)
         : m_voranmeldung && m_voranmeldung->isVisible() ? static_cast<QWidget *>(m_voranmeldung)
                                                         : m_window;
-    PdfPrinting::printPdfFile(StatementFiles::statementPath(), parent);
+    const ThelistPtr period = selectedPeriod();
+    if (!period) {
+        fail(QString::fromUtf8(kNoPeriod));
+        return;
+    }
+    // The statement's pages are drawn onto the printer as vectors, from a copy of the period.
+    PeriodPrintInput input = printInput();
+    auto snapshot = std::make_shared<const RecordTreeSnapshot>(period);
+    input.period.reset();
+    const VatFigures figures = VatFigures::compute(*period->items());
+    const QString name = UiText("Abrechnung %1 %2")
+                             .shown()
+                             .arg(period->text(ThelistKey::title), yearLabel())
+                             .trimmed();
+    PdfPrinting::printDocument(name, parent,
+                               [input, snapshot, figures](QPagedPaintDevice &printer) mutable {
+                                   input.period =
+                                       std::static_pointer_cast<Thelist>(snapshot->build());
+                                   return StatementDocument::print(input, figures, printer);
+                               });
 }
 
 StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class ControllerTree;
@@ -62,6 +63,10 @@ public:
     // kept and written to its file). False when the statement file could not be written; the
     // user has been told.
     bool infoWindowVoid();
+    // The figures (at once) and, as a long job, the statement and with `withOverview` the
+    // overview, written to their files and shown; `after` learns whether all were written. A
+    // job cancelled or whose window closes writes nothing and shows nothing.
+    void makeDocuments(bool withOverview, std::function<void(bool written)> after);
     // The period balance from the payment fields.
     void calculateTabVoid();
     // The overview HTML, written to its file; empty when there is no period.

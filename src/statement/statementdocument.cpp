@@ -266,18 +266,32 @@ PrinterItems items(const PeriodPrintInput &input, const VatFigures &figures)
     return items;
 }
 
-QByteArray pdf(const PeriodPrintInput &input, const VatFigures &figures)
+namespace {
+
+std::unique_ptr<PrinterDocument> document(const PeriodPrintInput &input, const VatFigures &figures)
 {
-    PrinterDocument document(items(input, figures));
-    document.setTopMargin(40);
-    document.setBottomMargin(60);
+    auto document = std::make_unique<PrinterDocument>(items(input, figures));
+    document->setTopMargin(40);
+    document->setBottomMargin(60);
     auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("HelveticaNeue-UltraLight")});
     format.setFontPointSize(6);
     QTextCursor(footer->textStorage()).insertText(footerText(input), format);
-    document.setFooterView(footer);
-    return document.PDFDocument();
+    document->setFooterView(footer);
+    return document;
+}
+
+} // namespace
+
+QByteArray pdf(const PeriodPrintInput &input, const VatFigures &figures)
+{
+    return document(input, figures)->PDFDocument();
+}
+
+bool print(const PeriodPrintInput &input, const VatFigures &figures, QPagedPaintDevice &printer)
+{
+    return document(input, figures)->print(printer);
 }
 
 } // namespace StatementDocument

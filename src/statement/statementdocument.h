@@ -17,6 +17,8 @@ class VatFigures;
 
 // What a printed period document (statement or overview) is made of besides the entries: the
 // period, its year, the firm and the print settings. Texts are plain; the documents escape them.
+class QPagedPaintDevice;
+
 struct PeriodPrintInput
 {
     ThelistPtr period;
@@ -64,5 +66,7 @@ PrinterItems items(const PeriodPrintInput &input, const VatFigures &figures);
 
 // The statement as PDF.
 QByteArray pdf(const PeriodPrintInput &input, const VatFigures &figures);
+// The same pages drawn onto a printer as vectors; false when it failed or was stopped.
+bool print(const PeriodPrintInput &input, const VatFigures &figures, QPagedPaintDevice &printer);
 
 } // namespace StatementDocument

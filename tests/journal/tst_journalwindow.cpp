@@ -10,9 +10,11 @@
 #include "journal/reportpreviewwindow.h"
 #include "journal/searchdialog.h"
 #include "journaltesthelpers.h"
+#include "print/printtestsupport.h"
 #include "model/client.h"
 #include "platform/paths.h"
 #include "platform/scriptedalerts.h"
+#include "platform/scriptedlongwork.h"
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
 #include "platform/workspace.h"
@@ -25,6 +27,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPdfDocument>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QPdfSelection>
@@ -83,6 +86,10 @@ struct Fixture
     RecordList<Client> clients;
     YearPtr y2015;
     YearPtr y2014;
+    // Waits until the report's job has ended.
+    void settle() { QTRY_VERIFY(!longWork.busy()); }
+
+    ScriptedLongWork longWork;
     ScriptedAlerts alerts;
     ScriptedPanels panels;
     QWidget mainWindow;
@@ -122,6 +129,9 @@ private Q_SLOTS:
     void exportArchiveReadsBack();
     void exportTitle();
     void previewWritesTheReport();
+    void stoppedReportLeavesNoFile_data();
+    void stoppedReportLeavesNoFile();
+    void printDrawsTheReportOntoThePrinter();
     void searchListsEveryEntryOnce();
     void searchFilter();
     void journalPdfPath();
@@ -391,6 +401,7 @@ void TestJournalWindow::previewWritesTheReport()
     JournalWindow *window = f.openWindow();
     QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
     QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+    f.settle();
     // The first report of the run removes the turnover file, then writes its own.
     QVERIFY(!QFile::exists(f.reportFile(1)));
     QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
@@ -420,11 +431,98 @@ void TestJournalWindow::previewWritesTheReport()
     const QString target = m_dir.filePath(QStringLiteral("overview.pdf"));
     f.panels.answer(target);
     QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    f.settle();
     QCOMPARE(f.settings.stringForKey(JournalSettings::exportTitle),
              QStringLiteral("2015 | Übersicht Abrechnungen"));
     QCOMPARE(readAll(target), readAll(f.reportFile(2)));
     QVERIFY(!QFile::exists(f.reportFile(3)));
     QCOMPARE(f.alerts.count(), 0);
+}
+
+void TestJournalWindow::stoppedReportLeavesNoFile_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Abbrechen") << false;
+    QTest::newRow("window closed") << true;
+}
+
+void TestJournalWindow::stoppedReportLeavesNoFile()
+{
+    QFETCH(bool, closeWindow);
+    Fixture f(settingsFile(m_dir));
+    QFile::remove(f.reportFile(2));
+    JournalWindow *window = f.openWindow();
+    QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
+    f.longWork.hold();
+    QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+    QTRY_VERIFY(f.longWork.holding());
+    QCOMPARE(f.longWork.labels(),
+             QStringList{QStringLiteral("Übersicht Abrechnungen 2015 wird erstellt …")});
+    // One report at a time.
+    QVERIFY(!window->previewButton()->isEnabled());
+    QVERIFY(!window->printButton()->isEnabled());
+    QVERIFY(!window->exportButton()->isEnabled());
+    if (closeWindow)
+        QVERIFY(window->close());
+    else
+        f.longWork.pressCancel();
+    f.settle();
+    QVERIFY(!QFile::exists(f.reportFile(2)));
+    QVERIFY(f.controller.currentPDFDocument(2).isEmpty());
+    QVERIFY(!f.controller.previewWindow()->isVisible());
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(window->previewButton()->isEnabled());
+    QVERIFY(window->printButton()->isEnabled());
+    QVERIFY(window->exportButton()->isEnabled());
+    QVERIFY(!window->indicatorJournal()->isVisibleTo(window));
+
+    // Nothing is left busy: the next preview makes the report.
+    f.longWork.release();
+    if (closeWindow) {
+        window = f.openWindow();
+        QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
+    }
+    QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+    f.settle();
+    QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
+    QVERIFY(f.controller.previewWindow()->isVisible());
+}
+
+void TestJournalWindow::printDrawsTheReportOntoThePrinter()
+{
+    Fixture f(settingsFile(m_dir));
+    JournalWindow *window = f.openWindow();
+    QTest::mouseClick(window->kindButton(3), Qt::LeftButton);
+    // Cancelled in the print dialog: the report is made, nothing printed.
+    QTest::mouseClick(window->printButton(), Qt::LeftButton);
+    f.settle();
+    QCOMPARE(f.panels.printTitles(), QStringList{QStringLiteral("Drucken")});
+    QVERIFY(readAll(f.reportFile(3)).startsWith("%PDF"));
+
+    const QString printed = m_dir.filePath(QStringLiteral("gedruckt.pdf"));
+    f.panels.answerPrint([&printed](QPagedPaintDevice &device) {
+        auto &printer = dynamic_cast<QPrinter &>(device);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    QTest::mouseClick(window->printButton(), Qt::LeftButton);
+    f.settle();
+    QCOMPARE(f.longWork.labels().mid(1),
+             (QStringList{QStringLiteral("Übersicht Steuern 2015 wird erstellt …"),
+                          QStringLiteral("Übersicht Steuern 2015 wird gedruckt …")}));
+    QCOMPARE(f.alerts.count(), 0);
+    // The printer got the report's pages as text and lines, not pictures of them.
+    const QByteArray file = readAll(f.reportFile(3));
+    const QByteArray paper = readAll(printed);
+    PrintTest::Pdf report(file);
+    PrintTest::Pdf printout(paper);
+    QVERIFY(report.pageCount() >= 1);
+    QCOMPARE(printout.pageCount(), report.pageCount());
+    QVERIFY(printout.allText().contains(QStringLiteral("Übersicht Steuern")));
+    QCOMPARE(printout.allText(), report.allText());
+    QVERIFY2(paper.size() <= 2 * file.size(),
+             qPrintable(QStringLiteral("%1 against %2").arg(paper.size()).arg(file.size())));
 }
 
 void TestJournalWindow::searchListsEveryEntryOnce()

@@ -1,6 +1,8 @@
 // The ledger windows offscreen: the user's paths through the cash book, the depreciation and
 // inventory sheets and the overview.
 #include "ledgertesthelpers.h"
+#include "platform/scriptedlongwork.h"
+#include "print/printtestsupport.h"
 
 #include "entries/addcontroller.h"
 #include "ledgers/allowancecontroller.h"
@@ -35,6 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 class TestLedgerWidgets : public QObject
 {
@@ -194,6 +197,7 @@ void TestLedgerWidgets::unwritablePdfShowsNothing()
 void TestLedgerWidgets::printerGetsThePagesOfThePrint()
 {
     LedgerFixture f;
+    ScriptedLongWork longWork;
     Cashbook book;
     QList<RecordPtr> entries;
     for (int i = 0; i < 60; ++i) {
@@ -203,22 +207,54 @@ void TestLedgerWidgets::printerGetsThePagesOfThePrint()
     }
     const LedgerPrint::Report report =
         CashBookLedger::report(book, entries, f.settings, QDate(2024, 1, 2), QString());
-    QPdfDocument built;
-    QByteArray bytes = LedgerPrint::pdf(report);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    built.load(&buffer);
+    QWidget main;
+    LedgerPdfWindow window(QStringLiteral("Kassenbuch 2024"), &main);
+    QVERIFY(window.showReport(report, QStringLiteral("Kassenbuch.pdf")));
+    auto *print = window.findChild<QPushButton *>(QStringLiteral("printButton"));
+    QVERIFY(print);
+    QCOMPARE(print->text(), QStringLiteral("Drucken …"));
+    const QString printed = f.dir.filePath(QStringLiteral("printed.pdf"));
+    auto toFile = [&printed](QPagedPaintDevice &device) {
+        auto &printer = dynamic_cast<QPrinter &>(device);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(f.dir.filePath(QStringLiteral("printed.pdf")));
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setFullPage(true);
-    LedgerPdfWindow::printReport(report, printer);
-    QPdfDocument printed;
-    printed.load(printer.outputFileName());
-    QCOMPARE(printed.pageCount(), built.pageCount());
-    QVERIFY(printed.getAllText(0).text().contains(QStringLiteral("Kassenbuch")));
+    // Cancelled in the print dialog: no job at all.
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(f.panels.printTitles(), QStringList{QStringLiteral("Drucken")});
+    QVERIFY(!longWork.busy());
+    QVERIFY(longWork.labels().isEmpty());
+
+    // "Abbrechen" while it prints: no file of the printer is left.
+    f.panels.answerPrint(toFile);
+    longWork.hold();
+    QTest::mouseClick(print, Qt::LeftButton);
+    QTRY_VERIFY(longWork.holding());
+    QCOMPARE(longWork.labels(), QStringList{QStringLiteral("Kassenbuch 2024 wird gedruckt …")});
+    longWork.pressCancel();
+    longWork.release();
+    QTRY_VERIFY(!longWork.busy());
+    QVERIFY(!QFile::exists(printed));
+    QCOMPARE(f.alerts.count(), 0);
+
+    // Printed: the pages of the PDF shown, as text.
+    f.panels.answerPrint(toFile);
+    QTest::mouseClick(print, Qt::LeftButton);
+    QTRY_VERIFY(!longWork.busy());
+    QCOMPARE(f.alerts.count(), 0);
+    const QByteArray built = LedgerPrint::pdf(report);
+    QFile file(printed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray paper = file.readAll();
+    PrintTest::Pdf shown(built);
+    PrintTest::Pdf printout(paper);
+    QVERIFY(shown.pageCount() > 1);
+    QCOMPARE(printout.pageCount(), shown.pageCount());
+    QVERIFY(printout.text(0).contains(QStringLiteral("Kassenbuch")));
+    QCOMPARE(printout.allText(), shown.allText());
+    QVERIFY(paper.size() <= 2 * built.size());
 }
 
 void TestLedgerWidgets::assetBooksItsCompensationEntry()

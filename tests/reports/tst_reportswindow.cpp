@@ -2,6 +2,7 @@
 #include "model/recordkeys.h"
 #include "platform/paths.h"
 #include "platform/scriptedalerts.h"
+#include "platform/scriptedlongwork.h"
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
 #include "reports/reportswindowcontroller.h"
@@ -92,6 +93,7 @@ void TestReportsWindow::filterThenChart()
 
 void TestReportsWindow::previewWritesReport()
 {
+    ScriptedLongWork longWork;
     ScriptedAlerts alerts;
     ReportsWindowController window(*m_settings, {});
     window.setBeginDate(QDate(2015, 1, 1), QDate(2016, 12, 31));
@@ -99,6 +101,8 @@ void TestReportsWindow::previewWritesReport()
     window.titleEdit()->setText(QStringLiteral("<Q1>"));
     applyFilter(window);
     window.preview(1);
+    QTRY_VERIFY(!longWork.busy());
+    QCOMPARE(longWork.labels(), QStringList{QStringLiteral("<Q1> wird erstellt …")});
     QVERIFY(window.previewPanel() && window.previewPanel()->isVisible());
     QFile file(window.pdfPath());
     QVERIFY(file.open(QIODevice::ReadOnly));

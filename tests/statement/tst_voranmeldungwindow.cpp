@@ -15,6 +15,9 @@
 #include "model/year.h"
 #include "platform/paths.h"
 #include "platform/scriptedalerts.h"
+#include "platform/scriptedlongwork.h"
+#include "platform/scriptedpanels.h"
+#include "print/printtestsupport.h"
 #include "platform/settings.h"
 
 #include <QAction>
@@ -60,14 +63,19 @@ struct Fixture
     VoranmeldungWindow *open()
     {
         controller.action(QStringLiteral("voranmeldungButton"))->trigger();
+        settle();
         return controller.voranmeldungWindow();
     }
+    // Waits until the statement's job has ended.
+    void settle() { QTRY_VERIFY(!longWork.busy()); }
 
     Settings settings;
     ControllerTree tree;
     RecordList<Client> clients;
     ThelistPtr period;
+    ScriptedLongWork longWork;
     ScriptedAlerts alerts;
+    ScriptedPanels panels;
     QWidget mainWindow;
     StatementController controller{tree, settings, &mainWindow};
 };
@@ -182,6 +190,7 @@ private Q_SLOTS:
         f.alerts.answer(answer);
         f.alerts.answer(QStringLiteral("OK"));
         window->bookButton->click();
+        f.settle();
         QCOMPARE(f.alerts.shown().at(0).title,
                  QStringLiteral("Voranmeldung als erstellt markieren"));
         QCOMPARE(f.alerts.shown().at(1).title, QStringLiteral("Eine nette kleine Erinnerung"));
@@ -206,6 +215,7 @@ private Q_SLOTS:
         f.alerts.answer(QStringLiteral("Eigene"));
         f.alerts.answer(QStringLiteral("OK"));
         window->bookButton->click();
+        f.settle();
         QCOMPARE(f.alerts.count(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(f.alerts.count(), 3, 2000);
         QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
@@ -219,13 +229,17 @@ private Q_SLOTS:
         VoranmeldungWindow *window = f.open();
         f.settings.setInteger(QStringLiteral("prefsSelectedExportTab"), 2);
         window->calculateButton->click();
+        f.settle();
         QCOMPARE(f.alerts.count(), 0);
         f.settings.setInteger(QStringLiteral("prefsSelectedExportTab"), 99);
         f.alerts.answer(QStringLiteral("OK, Ich habe verstanden"));
         window->calculateButton->click();
+        f.settle();
         f.alerts.answer(QStringLiteral("OK, bitte nicht erneut anzeigen"));
         window->calculateButton->click();
+        f.settle();
         window->calculateButton->click();
+        f.settle();
         QCOMPARE(f.alerts.count(), 2);
         QCOMPARE(f.alerts.last().title, QStringLiteral("ACHTUNG! ACHTUNG! ACHTUNG!"));
         QVERIFY(f.settings.boolForKey(QStringLiteral("prefsDontShowDATEVTaxesHINT")));
@@ -288,6 +302,7 @@ private Q_SLOTS:
     {
         Fixture f(conf(), QStringLiteral("März"), journal());
         f.controller.action(QStringLiteral("printButton"))->trigger();
+        f.settle();
         PeriodPrintSheet *sheet = f.controller.printSheet();
         QVERIFY(sheet && sheet->isVisible());
         QVERIFY(!sheet->isBusy());
@@ -308,8 +323,65 @@ private Q_SLOTS:
         f.tree.lists()->selectedObject();
         Fixture empty(conf() + QStringLiteral("-leer"), QStringLiteral("April"), {});
         empty.controller.action(QStringLiteral("printButton"))->trigger();
+        empty.settle();
         QCOMPARE(empty.alerts.last().text, kNoPeriod);
         QVERIFY(!empty.controller.printSheet());
+    }
+
+    void closingStopsTheStatement()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        QFile::remove(StatementFiles::statementPath());
+        f.longWork.hold();
+        f.controller.action(QStringLiteral("voranmeldungButton"))->trigger();
+        VoranmeldungWindow *window = f.controller.voranmeldungWindow();
+        QTRY_VERIFY(f.longWork.holding());
+        QCOMPARE(f.longWork.labels(),
+                 QStringList{QStringLiteral("Abrechnung März 2015 wird erstellt …")});
+        // The figures are there at once; the statement is not.
+        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("50,00"));
+        QVERIFY(window->isBusy());
+        QVERIFY(window->close());
+        f.longWork.release();
+        f.settle();
+        QVERIFY(!QFile::exists(StatementFiles::statementPath()));
+        QVERIFY(f.controller.currentPDF().isEmpty());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(f.alerts.count(), 0);
+
+        // Reopened, the statement is made and written whole.
+        window = f.open();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isBusy());
+        QVERIFY(!f.controller.currentPDF().isEmpty());
+        QCOMPARE(readAll(StatementFiles::statementPath()), f.controller.currentPDF());
+    }
+
+    void printDrawsTheStatementOntoThePrinter()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        VoranmeldungWindow *window = f.open();
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(QStringLiteral("gedruckt.pdf"));
+        f.panels.answerPrint([&printed](QPagedPaintDevice &device) {
+            auto &printer = dynamic_cast<QPrinter &>(device);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        window->printAbrechnungButton->click();
+        f.settle();
+        QCOMPARE(f.longWork.labels().last(),
+                 QStringLiteral("Abrechnung März 2015 wird gedruckt …"));
+        QCOMPARE(f.alerts.count(), 0);
+        const QByteArray file = readAll(StatementFiles::statementPath());
+        const QByteArray paper = readAll(printed);
+        PrintTest::Pdf statement(file);
+        PrintTest::Pdf printout(paper);
+        QCOMPARE(printout.pageCount(), statement.pageCount());
+        QVERIFY(printout.allText().contains(QStringLiteral("Muster GmbH")));
+        QCOMPARE(printout.allText(), statement.allText());
+        QVERIFY(paper.size() <= 2 * file.size());
     }
 
 private:
