@@ -627,6 +627,13 @@ void AddController::cancelItemSheet()
 void AddController::duplicateItem()
 {
     const ItemPtr item = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
+    // The entry open in the window is copied with what was typed into it.
+    if (item && m_session.isOpen() && m_session.entry() == item && m_entryWindow &&
+        m_entryWindow->isVisible()) {
+        m_entryWindow->takeTypedDate();
+        m_session.leave(sumText(), rates());
+        m_controllers.items()->refresh(item);
+    }
     const ItemPtr copy = EntryRules::duplicateEntry(item);
     if (!copy) {
         Alerts::current().run(EntryMessages::errorTitle, EntryMessages::noEntrySelected,

@@ -496,6 +496,8 @@ void TestEntryWindow::selectionLeavesTheOpenEntry_data()
     QTest::newRow("delete A") << "delete A";
     QTest::newRow("another period") << "another period";
     QTest::newRow("date of A edited") << "date of A";
+    QTest::newRow("re-sorted") << "re-sorted";
+    QTest::newRow("duplicate") << "duplicate";
 }
 
 // A is open with a sum typed; whatever changes the selection, A keeps its sum and amounts, B
@@ -530,6 +532,17 @@ void TestEntryWindow::selectionLeavesTheOpenEntry()
     } else if (road == "delete A") {
         f.alerts.answer(QStringLiteral("Löschen"));
         f.controller.action(QStringLiteral("deleteItem"))->trigger();
+    } else if (road == "duplicate") {
+        f.controller.action(QStringLiteral("duplicateItem"))->trigger();
+        shown = f.entry(2);
+        QCOMPARE(bits(shown->floatValue(ItemKey::finalAmount)), bits(-250.0));
+    } else if (road == "re-sorted") {
+        // Another order puts A last; the window stays on it.
+        f.tree.items()->setSortDescriptors({{ItemKey::title, false}});
+        QCOMPARE(f.tree.items()->indexOfArrangedObject(a), 1);
+        QCOMPARE(f.controller.session().entry(), a);
+        QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(a));
+        QTest::mouseClick(window->storeButton(), Qt::LeftButton);
     } else if (road == "another period") {
         f.tree.lists()->setSelectedObjects({f.february});
         shown = f.february->items()->first();
@@ -562,7 +575,7 @@ void TestEntryWindow::selectionLeavesTheOpenEntry()
     QCOMPARE(f.controller.session().entry(), shown);
     QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(shown));
     QCOMPARE(window->titleField()->text(), shown->text(ItemKey::title));
-    QCOMPARE(window->sumField()->text(), QString());
+    QCOMPARE(window->sumField()->text(), VatCalculation::sumText(shown->value(ItemKey::amount)));
 }
 
 void TestEntryWindow::newEntryLeftBySelection_data()

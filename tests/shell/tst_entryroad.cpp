@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -140,6 +141,8 @@ void TestEntryRoad::twoIncomesListed()
     for (int n = 0; n < 2; ++n) {
         EntryWindow *w = window();
         QVERIFY(w->isVisible());
+        // Wholly on the main window's screen, whatever its size.
+        QVERIFY(m_window->screen()->availableGeometry().contains(w->frameGeometry()));
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
         typeText(w->titleField(), QStringLiteral("Büromaterial"));

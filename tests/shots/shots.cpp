@@ -89,7 +89,8 @@ int main(int argc, char *argv[])
     alerts.answer(0); // the disclaimer of the first start
     if (!delegate.awakeFromNib(&window))
         return 1;
-    QTest::qWaitFor([&] { return settings.boolForKey(Migration::doneKey); }, 10000);
+    if (!QTest::qWaitFor([&] { return settings.boolForKey(Migration::doneKey); }, 10000))
+        return 1;
     settings.setFloat(QStringLiteral("prefs1Rate"), 19.0f);
     settings.setFloat(QStringLiteral("prefs2Rate"), 7.0f);
     settings.setBool(QStringLiteral("firstStepsDone"), true);
