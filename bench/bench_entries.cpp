@@ -1,12 +1,18 @@
 // The entries of one client's period under the entries controller with a table view attached
 // offscreen, 10,000 and 100,000 entries: the VAT calculation of every entry against writing the
 // same thirteen values without arithmetic, a search filter against a plain loop over the titles,
-// sorting by title and by gross amount against std::stable_sort of the extracted keys (titles
-// with the same collator), and storing one entry against one rearrangement of its period.
+// sorting by title, by gross amount and by date against std::stable_sort of the extracted keys
+// (titles with the same collator), storing one entry against one rearrangement of its period,
+// and the title field's suggestions for a two-letter prefix among 100,000 distinct titles
+// against a startsWith loop over them.
 // Prints "name: value" lines; times are the thread's processor time, best of several runs.
+#include "app/titlesuggestions.h"
 #include "entries/entrysession.h"
+#include "entries/entrywindow.h"
 #include "entries/vatcalculation.h"
 #include "model/item.h"
+#include "model/thelist.h"
+#include "model/year.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
@@ -14,6 +20,8 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QCompleter>
+#include <QEventLoop>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -77,7 +85,8 @@ RecordList<Item> makeEntries(int count)
 struct Figures
 {
     double recalc = 0, plainWrites = 0, filter = 0, plainFilter = 0, sort = 0, stdSort = 0;
-    double sortAmount = 0, stdSortAmount = 0, store = 0, rearrange = 0;
+    double sortAmount = 0, stdSortAmount = 0, sortDate = 0, stdSortDate = 0, store = 0;
+    double rearrange = 0;
 };
 
 Figures measure(int count)
@@ -159,6 +168,16 @@ Figures measure(int count)
         std::stable_sort(sorted.begin(), sorted.end(), std::greater<float>());
     });
 
+    f.sortDate = best([&] { controller.setSortDescriptors({{ItemKey::date}}); },
+                      [&] { controller.setSortDescriptors({}); });
+    QList<double> dates;
+    for (const ItemPtr &item : *entries)
+        dates.append(item->value(ItemKey::date).floatValue());
+    f.stdSortDate = best([&] {
+        QList<double> sorted = dates;
+        std::stable_sort(sorted.begin(), sorted.end());
+    });
+
     // Storing an entry as the entry window does, in the period sorted by date: the stored entry
     // is calculated and the period rearranged.
     QTemporaryDir home;
@@ -177,6 +196,57 @@ Figures measure(int count)
         [&] { stored->setValue(ItemKey::amount, Value::fromFloat(1.0f)); });
     f.rearrange = best([&] { controller.rearrangeObjects(); });
     return f;
+}
+
+// The suggestions of the title field for "bü" among `count` distinct titles, as the entry window
+// offers them, against a plain startsWith loop; {completer, loop} in milliseconds.
+std::pair<double, double> measureSuggestions(int count)
+{
+    static const char *words[] = {"Büromaterial", "Bürostuhl",   "Miete",     "Honorar",
+                                  "Telefon",      "Porto",       "Fahrtkosten", "Bewirtung",
+                                  "Software",     "Abonnement", "Zeitschrift", "Reise"};
+    RecordList<Item> items = makeList<Item>();
+    QStringList titles;
+    titles.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        titles.append(QString::fromUtf8(words[n % 12]) + QLatin1Char(' ') + QString::number(n));
+        auto item = std::make_shared<Item>();
+        item->setValue(ItemKey::title, Value::text(titles.last()));
+        items->append(item);
+    }
+    auto period = std::make_shared<Thelist>();
+    period->setItems(items);
+    auto year = std::make_shared<Year>();
+    year->setThelists(makeList<Thelist>({period}));
+    TitleSuggestions suggestions;
+    QEventLoop gathering;
+    QObject::connect(&suggestions, &TitleSuggestions::gathered, &gathering, &QEventLoop::quit);
+    suggestions.getTitles({year});
+    gathering.exec();
+
+    ListController entries;
+    EntryWindow window(&entries);
+    window.setTitleSuggestions(&suggestions);
+    const QString prefix = QStringLiteral("bü");
+    const double completer = best(
+        [&] {
+            QCompleter *titles = window.titleCompleter();
+            titles->setCompletionPrefix(prefix);
+            volatile int found = titles->completionCount();
+            (void)found;
+        },
+        // A fresh completer each round: it keeps what it found for a prefix.
+        [&] { window.setTitleSuggestions(&suggestions); }, 9);
+    const double loop = best(
+        [&] {
+            int found = 0;
+            for (const QString &title : titles)
+                found += title.startsWith(prefix, Qt::CaseInsensitive);
+            volatile int sink = found;
+            (void)sink;
+        },
+        {}, 9);
+    return {completer, loop};
 }
 
 // Machine-readable whatever the user's locale: a point as decimal mark.
@@ -214,5 +284,12 @@ int main(int argc, char **argv)
     print("store_100k_ms", large.store);
     print("rearrange_100k_ms", large.rearrange);
     print("store_vs_rearrange", large.store / large.rearrange);
+    print("sort_date_100k_ms", large.sortDate);
+    print("std_sort_date_100k_ms", large.stdSortDate);
+    print("sort_date_vs_std_sort", large.sortDate / large.stdSortDate);
+    const auto [suggest, plainLoop] = measureSuggestions(100000);
+    print("suggest_100k_ms", suggest);
+    print("plain_prefix_loop_100k_ms", plainLoop);
+    print("suggest_vs_plain_loop", suggest / plainLoop);
     return 0;
 }

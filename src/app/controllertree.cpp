@@ -16,10 +16,12 @@
 
 namespace {
 
+// Dates with the whole year: "15.01.2026".
 QString formatDate(const Value &value)
 {
     const QDateTime date = value.toDateTime();
-    return date.isValid() ? QLocale().toString(date.date(), QLocale::ShortFormat) : QString();
+    return date.isValid() ? date.toLocalTime().date().toString(QStringLiteral("dd.MM.yyyy"))
+                          : QString();
 }
 
 QString formatAmount(const Value &value)
@@ -69,13 +71,18 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
 
     m_items->setObjectClass<Item>();
     m_items->setContentFromParent(m_lists, &Thelist::items);
+    // Entries are listed by date from the start; the sort menu chooses another order.
+    m_items->setSortDescriptors({{ItemKey::date}});
+    ListController::Column gross(ItemKey::finalAmountWith, tr("Brutto"), Value::Kind::Float,
+                                 formatAmount);
+    gross.alignment = Qt::AlignRight | Qt::AlignVCenter;
     m_items->setColumns({
         {ItemKey::date, tr("Datum"), Value::Kind::Date, formatDate},
         {ItemKey::misc1, tr("Beleg")},
         {ItemKey::title, tr("Bezeichnung")},
         {ItemKey::group, tr("Kategorie")},
         {ItemKey::account, tr("Konto")},
-        {ItemKey::finalAmountWith, tr("Brutto"), Value::Kind::Float, formatAmount},
+        gross,
     });
 
     m_accounts->setObjectClass<Account>();

@@ -219,6 +219,8 @@ bool KolvarAppDelegate::showDisclaimer()
 
 Database::SaveResult KolvarAppDelegate::saveForQuit()
 {
+    for (const std::function<void()> &step : m_quitSteps)
+        step();
     m_settings.setBool(kAllowWindow, false);
     m_controllers.storeSelection(false);
     return m_database.saveDataToDisk();

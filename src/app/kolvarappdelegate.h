@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 class MainWindow;
 class Settings;
@@ -49,6 +50,10 @@ public:
     // The same save when the desktop session ends without a chance to ask: a failure is only
     // logged.
     void saveAtSessionEnd();
+
+    // Run first by every quit and session end, before the save: a window ends what it has open,
+    // so no half-made record is saved.
+    void addQuitStep(std::function<void()> step) { m_quitSteps.push_back(std::move(step)); }
 
     // The shell's offer to subscribe to the newsletter, shown at a later start while the user
     // has not turned it off.
@@ -132,6 +137,7 @@ private:
     bool m_sessionEnding = false;
     BackupScheduler m_backups;
     std::function<void()> m_showNewsletterPanel;
+    std::vector<std::function<void()>> m_quitSteps;
     bool m_migrated = false; // this start ran the migration instead of a load
     QDateTime m_runStart;    // temporaries older than this are leftovers of earlier runs
 };

@@ -2,6 +2,7 @@
 
 #include "controls/controlgeometry.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -34,7 +35,7 @@ QColor mix(const QColor &from, const QColor &to, double progress)
 ITSwitch::ITSwitch(QWidget *parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::ClickFocus);
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_animation.setDuration(350);
     m_animation.setStartValue(0.0);
@@ -147,6 +148,37 @@ void ITSwitch::paintEvent(QPaintEvent *)
     painter.drawRoundedRect(knob.adjusted(-0.5, -0.5, 0.5, 0.5), radius + 0.5, radius + 0.5);
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(knob, radius, radius);
+
+    if (hasFocus()) {
+        // The focus ring of the desktop's highlight colour around the track.
+        painter.setOpacity(1.0);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+    }
+}
+
+void ITSwitch::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setOn(!m_on);
+    Q_EMIT triggered();
+}
+
+void ITSwitch::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void ITSwitch::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void ITSwitch::mousePressEvent(QMouseEvent *event)

@@ -6,6 +6,7 @@
 
 // A two-state switch: a rounded track, red when off and green when on, with a white knob at its
 // left or right end. A click toggles it; a drag puts it in the half where the mouse is let go.
+// It takes the focus by Tab as well; Space then toggles it.
 // The knob widens while pressed. Changes of look animate over 0.35 s, overshooting a little
 // unless dragged.
 class ITSwitch : public QWidget
@@ -39,6 +40,9 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 

@@ -9,6 +9,7 @@
 #include "entries/amountsplit.h"
 #include "entries/arraycontrollertab.h"
 #include "entries/calculatorpopup.h"
+#include "entries/entrydate.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "entries/listcommands.h"
@@ -33,6 +34,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLayout>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -77,11 +80,23 @@ private:
 
 namespace {
 
-void present(QWidget *window)
+// Shows the window centred on the screen of `over` (the main window), wholly on it: its size is
+// the one its layout asks for, at most the screen's free area less room for the title bar.
+void present(QWidget *window, const QWidget *over)
 {
-    if (const QScreen *screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
+    const QScreen *screen = over && over->screen() ? over->screen() : window->screen();
+    if (!window->isVisible() && screen) {
+        window->ensurePolished();
+        if (QLayout *layout = window->layout())
+            layout->activate();
+        const QRect available = screen->availableGeometry();
+        constexpr int frameRoom = 40;
+        const QSize size = window->size()
+                               .expandedTo(window->minimumSizeHint())
+                               .boundedTo(available.size() - QSize(frameRoom, frameRoom));
+        window->resize(size);
+        QRect frame(QPoint(), size + QSize(0, frameRoom / 2));
+        frame.moveCenter(available.center());
         window->move(frame.topLeft());
     }
     window->show();
@@ -106,6 +121,8 @@ AddController::AddController(ControllerTree &controllers, Settings &settings, QW
     , m_groupDrag(ListDrags::groups(*controllers.groups(), this))
     , m_templateDrag(ListDrags::templates(*controllers.templates(), this))
 {
+    connect(controllers.items(), &ListController::selectionChanged, this,
+            &AddController::followSelection);
     makeAction(QStringLiteral("addYear"), tr("Neues Jahr"), &AddController::addYear);
     makeAction(QStringLiteral("editYear"), tr("Jahr bearbeiten …"), &AddController::editYear);
     makeAction(QStringLiteral("deleteYear"), tr("Jahr löschen …"), &AddController::deleteYear);
@@ -213,7 +230,7 @@ void AddController::addYear()
 {
     action(QStringLiteral("changeYearFilesButton"))->trigger();
     if (m_yearsAndPeriods.addYear() == YearsAndPeriods::Outcome::Done)
-        present(yearWindow());
+        present(yearWindow(), m_window);
     else
         QApplication::beep();
 }
@@ -222,7 +239,7 @@ void AddController::editYear()
 {
     action(QStringLiteral("changeYearFilesButton"))->trigger();
     if (m_yearsAndPeriods.editYear() == YearsAndPeriods::Outcome::Done)
-        present(yearWindow());
+        present(yearWindow(), m_window);
     else
         QApplication::beep();
 }
@@ -238,14 +255,14 @@ void AddController::addList()
     if (m_yearsAndPeriods.addList() != YearsAndPeriods::Outcome::Done)
         return;
     action(QStringLiteral("changeFilesButton"))->trigger();
-    present(listWindow());
+    present(listWindow(), m_window);
 }
 
 void AddController::editList()
 {
     action(QStringLiteral("changeFilesButton"))->trigger();
     if (m_yearsAndPeriods.editList() == YearsAndPeriods::Outcome::Done)
-        present(listWindow());
+        present(listWindow(), m_window);
     else
         QApplication::beep();
 }
@@ -271,7 +288,7 @@ QWidget *AddController::ratesWindow()
 
 void AddController::editRates()
 {
-    present(ratesWindow());
+    present(ratesWindow(), m_window);
 }
 
 // --- Entries --------------------------------------------------------------------------------
@@ -280,8 +297,17 @@ EntryWindow *AddController::entryWindow()
 {
     if (!m_entryWindow) {
         m_entryWindow = new EntryWindow(m_controllers.items(), m_window);
+        m_entryWindow->setTitleSuggestions(m_titleSuggestions);
         connect(m_entryWindow->storeButton(), &QPushButton::clicked, this,
                 &AddController::closeItemSheet);
+        connect(m_entryWindow, &EntryWindow::storeRequested, this, &AddController::closeItemSheet);
+        connect(m_entryWindow, &EntryWindow::newRequested, this, &AddController::addItem);
+        connect(m_entryWindow->expenseButton(), &QPushButton::clicked, this,
+                &AddController::selectExpense);
+        connect(m_entryWindow->incomeButton(), &QPushButton::clicked, this,
+                &AddController::selectIncome);
+        connect(m_entryWindow->taxCheck(), &QCheckBox::clicked, this,
+                &AddController::setTaxAutomatically);
         connect(m_entryWindow->cancelButton(), &QPushButton::clicked, this,
                 &AddController::cancelItemSheet);
         connect(m_entryWindow->newButton(), &QPushButton::clicked, this, &AddController::addItem);
@@ -304,7 +330,7 @@ EntryWindow *AddController::entryWindow()
             if (m_session.isOpen())
                 m_entryWindow->showTaxTag(m_session.entry()->integerValue(ItemKey::taxTag));
         });
-        connect(m_entryWindow, &EntryWindow::closed, this, [this] { m_session.close(); });
+        connect(m_entryWindow, &EntryWindow::closed, this, &AddController::endOpenEntry);
         m_entryWindow->installEventFilter(this);
         showRateLabels();
     }
@@ -352,15 +378,8 @@ void AddController::showEntry(const ItemPtr &item)
     window->accountPopUp()->clear();
     window->accountPopUp()->addItems(titles);
     window->accountPopUp()->setCurrentIndex(int(titles.indexOf(item->text(ItemKey::account))));
-    const qint64 kind = item->integerValue(ItemKey::kind);
-    window->algebraicField()->setText(kind == 1   ? QStringLiteral("-")
-                                      : kind == 2 ? QStringLiteral("+")
-                                                  : QString());
-    window->sumField()->setEnabled(kind != 0 && !VatCalculation::isCompensation(*item));
+    showKind();
     const bool isNew = m_session.isNew();
-    // An existing entry shows its kind; a new one leaves the switch as the last entry left it.
-    if (!isNew && (kind == 1 || kind == 2))
-        window->kindSwitch()->setOn(kind == 2);
     const bool offerNew = isNew && m_settings.boolForKey(EntrySettings::firstStepsDone);
     window->cancelButton()->setVisible(offerNew);
     window->newButton()->setVisible(offerNew);
@@ -370,12 +389,47 @@ void AddController::showEntry(const ItemPtr &item)
     window->templateButton()->setEnabled(isNew && m_controllers.templates()->count() > 0);
 }
 
+void AddController::showKind()
+{
+    if (!m_session.isOpen() || !m_entryWindow)
+        return;
+    const ItemPtr item = m_session.entry();
+    const qint64 kind = item->integerValue(ItemKey::kind);
+    const bool chosen = m_session.isKindChosen();
+    EntryWindow *window = m_entryWindow;
+    window->algebraicField()->setText(!chosen     ? QString()
+                                      : kind == 1 ? QStringLiteral("-")
+                                      : kind == 2 ? QStringLiteral("+")
+                                                  : QString());
+    window->sumField()->setEnabled(chosen && kind != 0 && !VatCalculation::isCompensation(*item));
+    // The switch shows the entry's own kind, never the one of the entry shown before.
+    if (kind == 1 || kind == 2)
+        window->kindSwitch()->setOn(kind == 2);
+}
+
+void AddController::clearEntriesFilter()
+{
+    if (m_controllers.items()->filterPredicate())
+        m_controllers.items()->setFilterPredicate({});
+}
+
+void AddController::setTitleSuggestions(QAbstractItemModel *titles)
+{
+    m_titleSuggestions = titles;
+    if (m_entryWindow)
+        m_entryWindow->setTitleSuggestions(titles);
+}
+
 void AddController::addItem()
 {
+    const QScopedValueRollback guard(m_following, true);
+    clearEntriesFilter();
     m_settings.setInteger(EntrySettings::firstStepImage, 5);
     m_settings.setBool(EntrySettings::allowCashBook, false);
     m_settings.setString(EntrySettings::sign, QString());
     const bool saveAndNew = m_entryWindow && m_entryWindow->isVisible() && m_session.isOpen();
+    if (saveAndNew && !m_entryWindow->takeTypedDate())
+        return;
     Result<ItemPtr> added;
     if (saveAndNew) {
         postTitle();
@@ -387,12 +441,14 @@ void AddController::addItem()
         refuse(added.error);
         return;
     }
+    m_openPeriod = selectedPeriod();
+    m_openYear = selectedYear();
     m_settings.setInteger(EntrySettings::selectedItemTabTag, 0);
     m_controllers.items()->rearrangeObjects();
     showEntry(added.value);
     m_entryWindow->accountField()->clear();
     if (!saveAndNew)
-        present(m_entryWindow);
+        present(m_entryWindow, m_window);
     m_entryWindow->accountField()->setFocus();
 }
 
@@ -403,11 +459,25 @@ void AddController::editItem()
         QApplication::beep();
         return;
     }
+    if (m_session.isOpen() && m_entryWindow && m_entryWindow->isVisible()) {
+        // The window already shows it (a double-click: its first click opened it), or leaves
+        // the entry it shows for it.
+        if (m_session.entry() == item)
+            present(m_entryWindow, m_window);
+        else
+            followSelection();
+        return;
+    }
+    openSelected(item);
+}
+
+bool AddController::openSelected(const ItemPtr &item)
+{
     if (!EntryRules::isEditable(*item)) {
         QApplication::beep();
         Alerts::current().run(EntryMessages::compensationTitle,
                               EntryMessages::compensationNotEditable, {UiText("OK")});
-        return;
+        return false;
     }
     const ThelistPtr period = selectedPeriod();
     if (period && period->boolValue(ThelistKey::taxBool) &&
@@ -416,12 +486,105 @@ void AddController::editItem()
                               "genutzt markiert. Bist du sicher, dass du dennoch diesen "
                               "Posten bearbeiten möchtest?",
                               {"Abbrechen", "Bearbeiten"}) != Alerts::SecondButton)
-        return;
+        return false;
     m_settings.setInteger(EntrySettings::selectedItemTabTag, 0);
     m_session.open(item);
-    showEntry(item);
+    m_openPeriod = period;
+    m_openYear = selectedYear();
+    {
+        const QScopedValueRollback guard(m_following, true);
+        showEntry(item);
+    }
     m_settings.setBool(EntrySettings::allowCashBook, !sumText().isEmpty());
-    present(m_entryWindow);
+    present(m_entryWindow, m_window);
+    return true;
+}
+
+void AddController::followSelection()
+{
+    if (m_following || !m_session.isOpen() || !m_entryWindow || !m_entryWindow->isVisible())
+        return;
+    ListController *items = m_controllers.items();
+    const ItemPtr left = m_session.entry();
+    const auto selected = std::dynamic_pointer_cast<Item>(items->selectedObject());
+    if (selected == left)
+        return;
+    {
+        const QScopedValueRollback guard(m_following, true);
+        if (!leaveFor(left))
+            return;
+    }
+    if (!selected) {
+        m_session.close();
+        m_entryWindow->hide();
+        return;
+    }
+    if (!openSelected(selected)) {
+        m_session.close();
+        m_entryWindow->hide();
+    }
+}
+
+bool AddController::leaveFor(const ItemPtr &left)
+{
+    ListController *items = m_controllers.items();
+    // A date typed but not yet taken belongs to the entry left (the field shows it still).
+    if (m_entryWindow->dateField()->isModified()) {
+        const std::optional<QDate> typed = EntryDate::parse(m_entryWindow->dateField()->text());
+        if (typed) {
+            QDateTime date = left->value(ItemKey::date).toDateTime().toLocalTime();
+            if (!date.isValid())
+                date = QDateTime::currentDateTime();
+            date.setDate(*typed);
+            left->setValue(ItemKey::date, Value::date(date));
+        }
+        m_entryWindow->dateField()->setModified(false);
+    }
+    const bool stillThere =
+        m_openPeriod && m_openPeriod->items() && m_openPeriod->items()->contains(left);
+    if (!stillThere) {
+        // The open entry was deleted: nothing is left to show.
+        m_session.close();
+        m_entryWindow->hide();
+        return false;
+    }
+    if (m_session.isNew()) {
+        if (m_session.isUntouched(sumText())) {
+            m_session.cancel();
+        } else {
+            postTitle();
+            const Result<void> stored = m_session.store(sumText(), rates());
+            if (!stored.ok()) {
+                // The new entry stays open and selected, in its year and period.
+                if (m_openYear)
+                    m_controllers.years()->setSelectedObjects({m_openYear});
+                m_controllers.lists()->setSelectedObjects({m_openPeriod});
+                items->setSelectedObjects({left});
+                refuse(stored.error);
+                return false;
+            }
+        }
+    } else {
+        m_session.leave(sumText(), rates());
+    }
+    items->refresh(left);
+    items->rearrangeObjects();
+    return true;
+}
+
+void AddController::endOpenEntry()
+{
+    if (!m_session.isOpen())
+        return;
+    const QScopedValueRollback guard(m_following, true);
+    const ItemPtr item = m_session.entry();
+    m_session.discard();
+    m_controllers.items()->refresh(item);
+    m_controllers.items()->rearrangeObjects();
+    if (m_calculator)
+        m_calculator->hide();
+    if (m_entryWindow && m_entryWindow->isVisible())
+        m_entryWindow->hide();
 }
 
 void AddController::postTitle()
@@ -439,6 +602,8 @@ void AddController::closeItemSheet()
     if (!m_session.isOpen())
         return;
     const ItemPtr item = m_session.entry();
+    if (!m_entryWindow->takeTypedDate())
+        return;
     if (!VatCalculation::isCompensation(*item))
         postTitle();
     const Result<void> stored = m_session.store(sumText(), rates());
@@ -453,6 +618,7 @@ void AddController::closeItemSheet()
 
 void AddController::cancelItemSheet()
 {
+    const QScopedValueRollback guard(m_following, true);
     m_session.cancel();
     if (m_entryWindow)
         m_entryWindow->hide();
@@ -461,12 +627,20 @@ void AddController::cancelItemSheet()
 void AddController::duplicateItem()
 {
     const ItemPtr item = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
+    // The entry open in the window is copied with what was typed into it.
+    if (item && m_session.isOpen() && m_session.entry() == item && m_entryWindow &&
+        m_entryWindow->isVisible()) {
+        m_entryWindow->takeTypedDate();
+        m_session.leave(sumText(), rates());
+        m_controllers.items()->refresh(item);
+    }
     const ItemPtr copy = EntryRules::duplicateEntry(item);
     if (!copy) {
         Alerts::current().run(EntryMessages::errorTitle, EntryMessages::noEntrySelected,
                               {UiText("OK")});
         return;
     }
+    clearEntriesFilter();
     m_controllers.items()->addObject(copy);
 }
 
@@ -480,6 +654,7 @@ void AddController::step(bool forward)
 {
     if (!m_session.isOpen())
         return;
+    const QScopedValueRollback guard(m_following, true);
     const ItemPtr left = m_session.entry();
     m_session.leave(sumText(), rates());
     m_controllers.items()->refresh(left);
@@ -502,14 +677,38 @@ void AddController::selectPrevious()
     step(false);
 }
 
+void AddController::selectExpense()
+{
+    if (!m_session.isOpen())
+        return;
+    m_session.chooseKind(1);
+    calculateItem();
+}
+
+void AddController::selectIncome()
+{
+    if (!m_session.isOpen())
+        return;
+    m_session.chooseKind(2);
+    calculateItem();
+}
+
 void AddController::switchChanged()
 {
     if (!m_session.isOpen())
         return;
-    const bool income = m_entryWindow->kindSwitch()->isOn();
-    m_controllers.items()->setValue(m_session.entry(), ItemKey::kind,
-                                    Value::fromInt(income ? 2 : 1));
+    m_session.chooseKind(m_entryWindow->kindSwitch()->isOn() ? 2 : 1);
     calculateItem();
+}
+
+void AddController::setTaxAutomatically()
+{
+    if (!m_session.isOpen())
+        return;
+    if (m_settings.boolForKey(EntrySettings::setTaxAutomatically))
+        m_session.entry()->setValue(ItemKey::taxTag, Value::fromInt(1));
+    calculateItem();
+    m_entryWindow->showTaxTag(m_session.entry()->integerValue(ItemKey::taxTag));
 }
 
 void AddController::changeTaxTag(int tag)
@@ -602,6 +801,8 @@ void AddController::applyAccount(const RecordPtr &account)
     const std::optional<bool> switchOn = AccountPresets::apply(*account, *m_session.entry());
     if (switchOn)
         m_entryWindow->kindSwitch()->setOn(*switchOn);
+    m_session.kindTaken();
+    showKind();
     m_entryWindow->showTaxTag(m_session.entry()->integerValue(ItemKey::taxTag));
     m_controllers.items()->refresh(m_session.entry());
 }
@@ -636,8 +837,9 @@ void AddController::validateAccountNumber()
     applyAccount(account);
     const QSignalBlocker blocker(m_entryWindow->accountPopUp());
     m_entryWindow->accountPopUp()->setCurrentText(account->text(AccountKey::title));
-    m_entryWindow->numberField()->setFocus();
-    m_entryWindow->numberField()->selectAll();
+    // Typing goes on with the receipt number.
+    m_entryWindow->receiptField()->setFocus();
+    m_entryWindow->receiptField()->selectAll();
 }
 
 void AddController::calculateItem()
@@ -654,6 +856,8 @@ void AddController::applyState(const VatCalculation::WindowState &state)
     window->sumField()->setEnabled(state.sumEnabled);
     if (state.switchOn)
         window->kindSwitch()->setOn(*state.switchOn);
+    else
+        showKind();
 }
 
 // --- Accounts, categories and templates -----------------------------------------------------
@@ -745,6 +949,7 @@ void AddController::selectTemplateSearchSheet()
     const YearPtr year = selectedYear();
     ListCommands::applyTemplate(*entry, *templateItem, period.get(), year.get(),
                                 QDateTime::currentSecsSinceEpoch());
+    m_session.kindTaken();
     m_controllers.items()->refresh(entry);
     m_entryWindow->accountField()->setText(templateItem->text(ItemKey::accountNumber));
     m_entryWindow->sumField()->setText(VatCalculation::sumText(entry->value(ItemKey::amount)));

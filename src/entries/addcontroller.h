@@ -12,6 +12,7 @@ class ControllerTree;
 class EntryWindow;
 class ExportController;
 class LabelWindow;
+class QAbstractItemModel;
 class QAction;
 class QWidget;
 class RMBlurredView;
@@ -47,6 +48,8 @@ public:
     const EntrySession &session() const { return m_session; }
     // The period export, whose sheet actions this controller forwards.
     void setExportController(ExportController *controller);
+    // The titles the title field suggests (the delegate's title suggestions).
+    void setTitleSuggestions(QAbstractItemModel *titles);
 
     // The row drags of the lists; the periods' takes entries dropped on a period.
     RowDrag *clientDrag() const { return m_clientDrag; }
@@ -92,7 +95,14 @@ public Q_SLOTS:
     void deleteItem();
     void selectNext();
     void selectPrevious();
+    // Ends the open entry as the window's close button, Esc and quitting do: a new entry that
+    // was never stored is removed, an edited one gets back what it held when it was opened.
+    void endOpenEntry();
+    void selectExpense();
+    void selectIncome();
     void switchChanged();
+    // Ticking VAT: the first rate while "Steuersatz automatisch setzen" is on; then calculates.
+    void setTaxAutomatically();
     void changeTaxTag(int tag);
     void openSplitWindow();
     void splitAction();
@@ -133,7 +143,19 @@ private:
     void calculateItem();
     void applyState(const VatCalculation::WindowState &state);
     void showEntry(const ItemPtr &item);
+    // Sign, sum field and switch as the open entry's kind (chosen or not) says.
+    void showKind();
     void step(bool forward);
+    // Opens the selected entry as editItem does; false (window closed) when it is refused.
+    bool openSelected(const ItemPtr &item);
+    // Any change of the entries' selection while the window is open leaves the open entry as
+    // stepping does and shows the entry selected.
+    void followSelection();
+    // Leaves the open entry for another selection: false when the entry was deleted (the window
+    // closed) or a new one refused (the message shown, the selection back on it).
+    bool leaveFor(const ItemPtr &left);
+    // A new entry has to be seen: the entries' filter goes.
+    void clearEntriesFilter();
     // Writes the account's presets into the open entry and shows them.
     void applyAccount(const RecordPtr &account);
     void refuse(const QString &message);
@@ -163,4 +185,9 @@ private:
     void showRateLabels();
     void addTo(List list);
     QPointer<ExportController> m_export;
+    QPointer<QAbstractItemModel> m_titleSuggestions;
+    // Where the open entry lives, to tell a deleted entry from one left for another period.
+    ThelistPtr m_openPeriod;
+    YearPtr m_openYear;
+    bool m_following = false; // the controller itself changes the selection
 };

@@ -67,6 +67,8 @@ bool ArrayControllerTab::addDroppedItem(const ItemPtr &entry, qsizetype row)
             return false;
         }
     }
+    // The entry added has to be seen: the entries' filter goes.
+    m_items.setFilterPredicate({});
     if (!m_items.addObject(entry))
         return false;
     m_items.rearrangeObjects();

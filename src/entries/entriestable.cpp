@@ -5,6 +5,7 @@
 #include "controls/notificationtablecellview.h"
 #include "entries/arraycontrolleritem.h"
 #include "entries/rowdragview.h"
+#include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/settings.h"
 
@@ -41,7 +42,6 @@ EntriesTable::EntriesTable(ControllerTree &controllers, Settings &settings, QWid
     Binder::attachView(this, items);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
     // Rows are tinted by their kind instead of alternating.
     m_rowView->setButtons({QXTableViewActionButton(1, &EntryRowColumns::infoImage),
@@ -50,6 +50,20 @@ EntriesTable::EntriesTable(ControllerTree &controllers, Settings &settings, QWid
     setShowGrid(false);
     setWordWrap(false);
     horizontalHeader()->resizeSection(0, 52);
+    // Date and amount are never cut; the title takes the width to spare.
+    const QFontMetrics metrics(font());
+    for (int column = 0; column < columns.size(); ++column) {
+        const QString &key = columns.at(column).key;
+        if (key == ItemKey::title) {
+            horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
+        } else if (key == ItemKey::date) {
+            horizontalHeader()->resizeSection(
+                column, metrics.horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
+        } else if (key == ItemKey::finalAmountWith) {
+            horizontalHeader()->resizeSection(
+                column, metrics.horizontalAdvance(QStringLiteral("-0.000.000,000")) + 16);
+        }
+    }
     RowDragView::install(this);
 
     QAction *heading = m_sortMenu->addAction(tr("Posten sortieren nach"));
@@ -68,6 +82,8 @@ EntriesTable::EntriesTable(ControllerTree &controllers, Settings &settings, QWid
         order->setObjectName(QStringLiteral("sortBy%1").arg(tag));
         order->setData(tag);
         order->setCheckable(true);
+        // The entries are listed by date from the start.
+        order->setChecked(tag == 3);
         group->addAction(order);
     }
     connect(m_sortMenu, &QMenu::triggered, this, &EntriesTable::chooseSort);

@@ -123,6 +123,14 @@ void EntrySession::begin(const ItemPtr &item, bool isNew, const ThelistPtr &peri
     m_isNew = isNew;
     m_period = isNew ? period : nullptr;
     m_calculatedFrom = item ? inputsOf(*item) : Inputs();
+    m_opened = item ? item->properties() : Properties();
+    m_kindChosen = !isNew;
+}
+
+bool EntrySession::isUntouched(const QString &sumText) const
+{
+    return m_entry && m_isNew && sumText.trimmed().isEmpty() &&
+           m_entry->properties() == m_opened;
 }
 
 Result<ItemPtr> EntrySession::add(const ThelistPtr &period, const YearPtr &year)
@@ -140,6 +148,8 @@ Result<ItemPtr> EntrySession::add(const ThelistPtr &period, const YearPtr &year)
     items->append(item);
     RecordEvents::listChanged(items);
     begin(item, true, period);
+    m_kindChosen = m_settings.boolForKey(EntrySettings::alwaysRememberLastSettings) &&
+                   m_settings.integerForKey(EntrySettings::rememberKind) != 0;
     return Result<ItemPtr>::success(item);
 }
 
@@ -166,7 +176,8 @@ Result<void> EntrySession::store(const QString &sumText, const VatRates &rates)
     if (!m_entry)
         return Result<void>::success();
     if (!VatCalculation::isCompensation(*m_entry)) {
-        const QString broken = EntryRules::validate(*m_entry, sumText, rates);
+        const QString broken = m_kindChosen ? EntryRules::validate(*m_entry, sumText, rates)
+                                            : EntryMessages::missingSum;
         if (!broken.isEmpty())
             return Result<void>::failure(broken);
         commit(sumText, rates);
@@ -181,7 +192,8 @@ Result<ItemPtr> EntrySession::storeAndAdd(const QString &sumText, const VatRates
                                           const ThelistPtr &period, const YearPtr &year)
 {
     if (m_entry) {
-        const QString broken = EntryRules::validate(*m_entry, sumText, rates);
+        const QString broken = m_kindChosen ? EntryRules::validate(*m_entry, sumText, rates)
+                                            : EntryMessages::missingSum;
         if (!broken.isEmpty())
             return Result<ItemPtr>::failure(broken);
         commit(sumText, rates);
@@ -205,6 +217,33 @@ void EntrySession::cancel()
     close();
 }
 
+void EntrySession::discard()
+{
+    if (m_entry && m_isNew) {
+        cancel();
+        return;
+    }
+    if (m_entry && !(m_entry->properties() == m_opened))
+        m_entry->setProperties(m_opened);
+    close();
+}
+
+void EntrySession::chooseKind(int kind)
+{
+    if (!m_entry)
+        return;
+    m_entry->setValue(ItemKey::kind, Value::fromInt(kind));
+    m_kindChosen = true;
+}
+
+void EntrySession::kindTaken()
+{
+    if (m_entry) {
+        const qint64 kind = m_entry->integerValue(ItemKey::kind);
+        m_kindChosen = m_kindChosen || kind == 1 || kind == 2;
+    }
+}
+
 void EntrySession::close()
 {
     begin(nullptr, false, nullptr);
@@ -214,6 +253,9 @@ VatCalculation::WindowState EntrySession::calculate(const QString &sumText, cons
 {
     if (!m_entry)
         return {};
+    // A new entry without a chosen kind is not calculated: the kind it holds was never shown.
+    if (!m_kindChosen)
+        return {QString(), false, std::nullopt};
     const VatCalculation::WindowState state =
         VatCalculation::calculateEntry(*m_entry, sumText, rates, m_settings);
     m_calculatedFrom = inputsOf(*m_entry);

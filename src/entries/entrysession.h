@@ -70,6 +70,14 @@ public:
     ItemPtr entry() const { return m_entry; }
     bool isOpen() const { return bool(m_entry); }
     bool isNew() const { return m_isNew; }
+    // The period a new entry was made in (whatever is selected by now); null for an edited one.
+    ThelistPtr period() const { return m_period; }
+    // Whether the entry's kind was chosen: always for an entry opened, for a new one once a kind
+    // action, a remembered kind, an account or a template with a kind gave it one. Until then
+    // the sum cannot be typed and nothing is calculated.
+    bool isKindChosen() const { return m_kindChosen; }
+    // Whether nothing was typed into a new entry since it was made (and its sum field is empty).
+    bool isUntouched(const QString &sumText) const;
 
     // Creates a new entry at the end of the period's entries and opens it. Fails without a period.
     Result<ItemPtr> add(const ThelistPtr &period, const YearPtr &year);
@@ -88,6 +96,13 @@ public:
     void leave(const QString &sumText, const VatRates &rates);
     // Removes the entry add() created from its period (whatever is selected by now) and closes.
     void cancel();
+    // Ends the session as the window's close button does: a new entry is removed as cancel()
+    // does, an edited one gets back every value it had when it was opened.
+    void discard();
+    // Sets the open entry's kind (1 expense, 2 income) as the kind buttons and the switch do.
+    void chooseKind(int kind);
+    // The kind now in the entry counts as chosen (an account or a template gave it one).
+    void kindTaken();
     // Ends the session without changes (window closed otherwise).
     void close();
 
@@ -116,4 +131,6 @@ private:
     ThelistPtr m_period; // the period of a new entry
     bool m_isNew = false;
     Inputs m_calculatedFrom;
+    Properties m_opened; // every value the entry had when it was opened or made
+    bool m_kindChosen = false;
 };

@@ -1,29 +1,39 @@
 #include "entries/entrywindow.h"
 
 #include "controls/itswitch.h"
+#include "entries/entrydate.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
+#include "platform/listcontroller.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSortFilterProxyModel>
 
 EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     : QWidget(parent, Qt::Window)
+    , m_items(items)
     , m_title(new QLineEdit)
+    , m_receipt(new QLineEdit)
     , m_number(new QLineEdit)
-    , m_date(new QDateEdit)
+    , m_date(new QLineEdit)
     , m_account(new QLineEdit)
     , m_accountPopUp(new QComboBox)
     , m_sum(new QLineEdit)
     , m_sign(new QLabel)
     , m_kindSwitch(new ITSwitch)
+    , m_expense(new QPushButton(tr("Ausgabe")))
+    , m_income(new QPushButton(tr("Einnahme")))
     , m_tax(new QCheckBox(tr("mit Umsatzsteuer")))
     , m_tag(new QComboBox)
     , m_unpaid(new QCheckBox(tr("offen (nicht bezahlt)")))
@@ -44,7 +54,17 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     m_title->setObjectName(QStringLiteral("titleField"));
     m_kindSwitch->setObjectName(QStringLiteral("kindSwitch"));
     m_kindSwitch->setFixedSize(52, 26);
-    m_date->setCalendarPopup(true);
+    m_kindSwitch->setToolTip(tr("Ausgabe oder Einnahme (Leertaste wechselt)"));
+    m_receipt->setObjectName(QStringLiteral("receiptField"));
+    m_number->setObjectName(QStringLiteral("numberField"));
+    m_date->setObjectName(QStringLiteral("dateField"));
+    m_date->setPlaceholderText(tr("TT.MM.JJJJ"));
+    m_date->setMaximumWidth(m_date->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) +
+                            24);
+    for (QPushButton *kind : {m_expense, m_income})
+        kind->setFlat(true);
+    m_expense->setObjectName(QStringLiteral("expenseButton"));
+    m_income->setObjectName(QStringLiteral("incomeButton"));
     m_previous->setToolTip(tr("Vorheriger Posten"));
     m_next->setToolTip(tr("Nächster Posten"));
     m_store->setDefault(true);
@@ -65,8 +85,19 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     setRateLabels({});
 
     Binder::bind(m_title, items, ItemKey::title, Value::Kind::Text);
+    Binder::bind(m_receipt, items, ItemKey::misc1, Value::Kind::Text);
     Binder::bind(m_number, items, ItemKey::number, Value::Kind::Text);
-    Binder::bind(m_date, items, ItemKey::date, Value::Kind::Date);
+    // The date is taken when the field is left, so a date half typed is never stored.
+    connect(items, &ListController::selectionChanged, this, &EntryWindow::showDate);
+    connect(items, &ListController::contentChanged, this, &EntryWindow::showDate);
+    connect(items, &ListController::objectChanged, this,
+            [this](const RecordPtr &record, const QString &key) {
+                if ((!record || record == m_items->selectedObject()) &&
+                    (key.isEmpty() || key == ItemKey::date))
+                    showDate();
+            });
+    connect(m_date, &QLineEdit::editingFinished, this, &EntryWindow::takeDate);
+    showDate();
     Binder::bind(m_group, items, ItemKey::group, Value::Kind::Text);
     // The sum is taken over by the controller when the entry is stored or left: what the field
     // shows must stay as typed while the entry's kind and VAT change and the entry is redrawn.
@@ -74,9 +105,9 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     Binder::bind(m_unpaid, items, ItemKey::unpaidBool, Value::Kind::Bool);
 
     auto *kindRow = new QHBoxLayout;
-    kindRow->addWidget(new QLabel(tr("Ausgabe")));
+    kindRow->addWidget(m_expense);
     kindRow->addWidget(m_kindSwitch);
-    kindRow->addWidget(new QLabel(tr("Einnahme")));
+    kindRow->addWidget(m_income);
     kindRow->addStretch();
     auto *sumRow = new QHBoxLayout;
     m_sign->setFixedWidth(12);
@@ -89,7 +120,8 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
 
     auto *form = new QFormLayout;
     form->addRow(tr("Bezeichnung"), m_title);
-    form->addRow(tr("Belegnummer"), m_number);
+    form->addRow(tr("Belegnummer"), m_receipt);
+    form->addRow(tr("Rechnungsnummer"), m_number);
     form->addRow(tr("Datum"), m_date);
     auto *accountRow = new QHBoxLayout;
     m_account->setMaximumWidth(90);
@@ -121,6 +153,120 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
 
     connect(m_tag, &QComboBox::activated, this,
             [this](int index) { Q_EMIT taxTagChosen(m_tag->itemData(index).toInt()); });
+    // Enter in the account field is its lookup, not "Sichern".
+    m_account->installEventFilter(this);
+    m_date->installEventFilter(this);
+}
+
+bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_account || watched == m_date) && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            (watched == m_account ? m_returnInAccount : m_returnInDate) = true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EntryWindow::showDate()
+{
+    const RecordPtr record = m_items->selectedObject();
+    // A date being typed stays until it is taken, whatever else of the entry changes.
+    if (record.get() == m_dateShownFor && m_date->hasFocus() && m_date->isModified())
+        return;
+    m_dateShownFor = record.get();
+    const QDateTime date = record ? record->value(ItemKey::date).toDateTime() : QDateTime();
+    m_date->setText(date.isValid() ? EntryDate::text(date.toLocalTime().date()) : QString());
+    m_date->setEnabled(bool(record));
+}
+
+bool EntryWindow::takeTypedDate()
+{
+    if (!m_date->isModified())
+        return true;
+    takeDate();
+    return !m_dateRefused;
+}
+
+void EntryWindow::takeDate()
+{
+    const RecordPtr record = m_items->selectedObject();
+    if (!record)
+        return;
+    const QDateTime stored = record->value(ItemKey::date).toDateTime();
+    const std::optional<QDate> typed = EntryDate::parse(m_date->text());
+    if (!typed) {
+        m_dateRefused = true;
+        QApplication::beep();
+        m_date->setModified(false);
+        showDate();
+        return;
+    }
+    m_dateRefused = false;
+    m_date->setModified(false);
+    // The day changes; the time of day the entry was made at stays.
+    QDateTime date = stored.isValid() ? stored.toLocalTime() : QDateTime::currentDateTime();
+    if (date.date() == *typed) {
+        showDate();
+        return;
+    }
+    date.setDate(*typed);
+    m_items->setValue(record, ItemKey::date, Value::date(date));
+}
+
+void EntryWindow::setTitleSuggestions(QAbstractItemModel *titles)
+{
+    if (m_completer) {
+        m_title->setCompleter(nullptr);
+        delete m_completer;
+        m_completer = nullptr;
+    }
+    if (!titles)
+        return;
+    // The completer finds a prefix by halving when its list is sorted the way it compares.
+    auto *sorted = new QSortFilterProxyModel(this);
+    sorted->setSourceModel(titles);
+    sorted->setSortCaseSensitivity(Qt::CaseInsensitive);
+    sorted->setDynamicSortFilter(true);
+    sorted->sort(0);
+    m_completer = new QCompleter(sorted, this);
+    m_completer->setObjectName(QStringLiteral("titleCompleter"));
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setModelSorting(QCompleter::CaseInsensitivelySortedModel);
+    m_completer->setCompletionMode(QCompleter::PopupCompletion);
+    m_title->setCompleter(m_completer);
+    // A title taken from the list is the entry's title.
+    connect(m_completer, qOverload<const QString &>(&QCompleter::activated), this,
+            [this](const QString &title) {
+                if (const RecordPtr record = m_items->selectedObject())
+                    m_items->setValue(record, ItemKey::title, Value::text(title));
+            });
+}
+
+void EntryWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // In the account field Enter looks the number up; a date refused just now is retyped.
+        {
+            const bool inAccount = std::exchange(m_returnInAccount, false);
+            const bool dateRefused = std::exchange(m_returnInDate, false) && m_dateRefused;
+            if (inAccount || dateRefused)
+                return;
+        }
+        Q_EMIT storeRequested();
+        return;
+    case Qt::Key_Escape:
+        close();
+        return;
+    default:
+        if (event->matches(QKeySequence::New)) {
+            Q_EMIT newRequested();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void EntryWindow::showTaxTag(qint64 tag)

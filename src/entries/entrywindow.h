@@ -4,9 +4,10 @@
 
 class ITSwitch;
 class ListController;
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class QCompleter;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,12 +22,20 @@ public:
     explicit EntryWindow(ListController *items, QWidget *parent = nullptr);
 
     QLineEdit *titleField() const { return m_title; }
+    // The receipt number ("Belegnummer", `misc1`) and the invoice number ("Rechnungsnummer",
+    // `number`).
+    QLineEdit *receiptField() const { return m_receipt; }
     QLineEdit *numberField() const { return m_number; }
+    // The date, written "TT.MM.JJJJ"; taken when the field is left or Enter is pressed.
+    QLineEdit *dateField() const { return m_date; }
     QLineEdit *accountField() const { return m_account; }
     QComboBox *accountPopUp() const { return m_accountPopUp; }
     QLineEdit *sumField() const { return m_sum; }
     QLabel *algebraicField() const { return m_sign; }
     ITSwitch *kindSwitch() const { return m_kindSwitch; }
+    // "Ausgabe" and "Einnahme" beside the switch.
+    QPushButton *expenseButton() const { return m_expense; }
+    QPushButton *incomeButton() const { return m_income; }
     QCheckBox *taxCheck() const { return m_tax; }
     QComboBox *taxTagChooser() const { return m_tag; }
     QCheckBox *unpaidCheck() const { return m_unpaid; }
@@ -50,25 +59,53 @@ public:
     void showTaxTag(qint64 tag);
     // The rate labels of the chooser ("19 %", "7 %", third rate or nothing).
     void setRateLabels(const QStringList &labels);
+    // The titles offered while the title is typed: those starting with the text, whatever the
+    // case.
+    void setTitleSuggestions(QAbstractItemModel *titles);
+    QCompleter *titleCompleter() const { return m_completer; }
+    // Shows the date of the selected entry again (after a value was put back).
+    void showDate();
+    // Takes a date still being typed into the entry (before it is stored or left); false when
+    // the text is no date (the date stays as it was).
+    bool takeTypedDate();
 
 Q_SIGNALS:
     void taxTagChosen(int tag);
     // A search button asks for its page of the multi popover, shown beside `anchor`.
     void multiPopoverRequested(int tag, QWidget *anchor);
+    // Enter outside the account field and the open lists: "Sichern".
+    void storeRequested();
+    // Ctrl+N: "Neu".
+    void newRequested();
+    // The close button or Esc.
     void closed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Takes the typed date into the entry; a text that is no date beeps and the date stays.
+    void takeDate();
+
+    ListController *m_items;
     QLineEdit *m_title;
+    QLineEdit *m_receipt;
     QLineEdit *m_number;
-    QDateEdit *m_date;
+    QLineEdit *m_date;
+    bool m_dateRefused = false;
+    bool m_returnInAccount = false;
+    bool m_returnInDate = false;
+    const void *m_dateShownFor = nullptr; // the record whose date the field shows
+    QCompleter *m_completer = nullptr;
     QLineEdit *m_account;
     QComboBox *m_accountPopUp;
     QLineEdit *m_sum;
     QLabel *m_sign;
     ITSwitch *m_kindSwitch;
+    QPushButton *m_expense;
+    QPushButton *m_income;
     QCheckBox *m_tax;
     QComboBox *m_tag;
     QCheckBox *m_unpaid;

@@ -1124,6 +1124,10 @@ QVariant ListController::data(const QModelIndex &index, int role) const
                 return image;
         }
         return QVariant();
+    case Qt::TextAlignmentRole:
+        if (column.alignment != Qt::Alignment())
+            return int(column.alignment.toInt());
+        return QVariant();
     case ValueRole:
         return QVariant::fromValue(record->value(column.key));
     default:

@@ -142,6 +142,7 @@ public:
         RecordText text;   // display text from the whole record; takes precedence over formatter
         RecordColor color; // text colour (Qt::ForegroundRole); an invalid colour gives none
         RecordImage image; // Qt::DecorationRole; a null image gives none
+        Qt::Alignment alignment; // Qt::TextAlignmentRole; none leaves it to the view
     };
 
     explicit ListController(QObject *parent = nullptr);

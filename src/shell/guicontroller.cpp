@@ -34,6 +34,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QMenu>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
@@ -119,6 +120,15 @@ GUIController::GUIController(MainWindow *window)
     m_searchField->setPlaceholderText(tr("Titel enthält …"));
     m_searchField->setClearButtonEnabled(true);
     connect(m_searchField, &QLineEdit::textChanged, this, &GUIController::searchTextChanged);
+    // An entry added takes the filter away (it has to be seen); the field follows.
+    connect(window->delegate()->itemsController(), &ListController::contentChanged, this, [this] {
+        if (!m_searchField->text().isEmpty() &&
+            !m_window->delegate()->itemsController()->filterPredicate()) {
+            const QSignalBlocker blocker(m_searchField);
+            m_searchField->clear();
+            m_searchButton->setText(tr("Filtern"));
+        }
+    });
 
     auto &center = NotificationCenter::defaultCenter();
     center.addObserver(this, SHOWTABLEINFONF, nullptr,

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QListView>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
@@ -34,6 +35,12 @@ void installShell(MainWindow &window, KolvarAppDelegate &delegate, AddController
 
     QObject::connect(window.entriesView(), &QAbstractItemView::doubleClicked, &entries,
                      &AddController::editItem);
+    entries.setTitleSuggestions(&delegate.titleSuggestions());
+    // Quitting ends the open entry first, as its close button does.
+    delegate.addQuitStep([open = QPointer<AddController>(&entries)] {
+        if (open)
+            open->endOpenEntry();
+    });
     QObject::connect(window.yearsView(), &QAbstractItemView::doubleClicked, &entries,
                      &AddController::editYear);
     QObject::connect(window.periodsView(), &QAbstractItemView::doubleClicked, &entries,

@@ -18,3 +18,16 @@ inline QString settingsPath(const QTemporaryDir &dir)
                             .arg(QString::fromUtf8(QTest::currentTestFunction()),
                                  QString::fromUtf8(QTest::currentDataTag())));
 }
+
+#ifdef QT_WIDGETS_LIB
+// Types `text` into the widget key by key, umlauts included (QTest::keyClicks knows ASCII only).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(widget, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+#endif

@@ -1,9 +1,13 @@
 #include "app/controllertree.h"
+#include "app/titlesuggestions.h"
+#include "attachments/attachmentname.h"
 #include "controls/itswitch.h"
 #include "entries/addcontroller.h"
 #include "entries/calculatorpopup.h"
+#include "entries/entriestable.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
+#include "export/datevbatch.h"
 #include "entrytesthelpers.h"
 #include "model/account.h"
 #include "model/recordkeys.h"
@@ -11,8 +15,11 @@
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,8 +28,9 @@
 
 namespace {
 
-// The real controller and window over one client with a year and an empty period; rates 19 and
-// 7, new entries with VAT at the first rate.
+// The real controller and window over one client with a year and an empty period "Januar" (and
+// a second period "Februar" with one entry); rates 19 and 7, new entries with VAT at the first
+// rate; the entries table as the main window has it, and the title suggestions of this run.
 struct Fixture
 {
     explicit Fixture(const QString &path)
@@ -36,8 +44,14 @@ struct Fixture
         auto client = std::make_shared<Client>();
         auto year = std::make_shared<Year>();
         period = std::make_shared<Thelist>();
+        period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
         period->setItems(makeList<Item>());
-        year->setThelists(makeList<Thelist>({period}));
+        february = std::make_shared<Thelist>();
+        february->setValue(ThelistKey::title, Value::text(QStringLiteral("Februar")));
+        auto rent = std::make_shared<Item>();
+        rent->setValue(ItemKey::title, Value::text(QStringLiteral("Miete Februar")));
+        february->setItems(makeList<Item>({rent}));
+        year->setThelists(makeList<Thelist>({period, february}));
         client->setTheYears(makeList<Year>({year}));
         auto revenue = std::make_shared<Account>();
         revenue->setValue(AccountKey::number, Value::text(QStringLiteral("8400")));
@@ -46,23 +60,59 @@ struct Fixture
         revenue->setValue(AccountKey::taxTag, Value::fromInt(1));
         revenue->setValue(AccountKey::itemKind, Value::fromInt(2));
         client->setAccounts(makeList<Account>({revenue}));
+        auto office = std::make_shared<Item>();
+        office->setValue(ItemKey::title, Value::text(QStringLiteral("Büro")));
+        office->setValue(ItemKey::kind, Value::fromInt(1));
+        office->setValue(ItemKey::amount, Value::fromFloat(10.0f));
+        client->setItems(makeList<Item>({office}));
         clients = makeList<Client>({client});
         tree.clients()->setContent(clients);
         period = std::static_pointer_cast<Thelist>(tree.lists()->selectedObject());
+        table.resize(900, 400);
+        QObject::connect(&table, &QAbstractItemView::doubleClicked, &controller,
+                         &AddController::editItem);
+        NotificationCenter::defaultCenter().addObserver(
+            &suggestions, ADDNEWTITLENF, nullptr,
+            [this](const Notification &n) { suggestions.addNewTitle(n.userInfo); });
+        controller.setTitleSuggestions(&suggestions);
     }
+    ~Fixture() { NotificationCenter::defaultCenter().removeObserver(&suggestions); }
 
-    // "Neuer Posten" with a title and a sum; the switch is clicked before or after typing.
-    EntryWindow *enter(const QString &title, const QString &sum, bool switchFirst)
+    // "Neuer Posten" with a title, "Einnahme" or "Ausgabe", and a sum.
+    EntryWindow *enter(const QString &title, const QString &sum, bool income)
     {
         controller.action(QStringLiteral("addItem"))->trigger();
         EntryWindow *window = controller.entryWindow();
         QTest::keyClicks(window->titleField(), title);
-        if (switchFirst)
-            clickSwitch(window);
+        QTest::mouseClick(income ? window->incomeButton() : window->expenseButton(),
+                          Qt::LeftButton);
         QTest::keyClicks(window->sumField(), sum);
-        if (!switchFirst)
-            clickSwitch(window);
         return window;
+    }
+    // An entry of the period as it stands in the table; the title column is clicked.
+    QPoint rowPoint(int row) const
+    {
+        int title = 0;
+        while (tree.items()->columns().at(title).key != ItemKey::title)
+            ++title;
+        return table.visualRect(tree.items()->index(row, title)).center();
+    }
+    void clickRow(int row) { QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rowPoint(row)); }
+    void doubleClickRow(int row)
+    {
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, rowPoint(row));
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, rowPoint(row));
+    }
+    ItemPtr addEntry(const QString &title, qint32 kind, double day = 0)
+    {
+        auto item = std::make_shared<Item>();
+        item->setValue(ItemKey::title, Value::text(title));
+        item->setValue(ItemKey::kind, Value::fromInt(kind));
+        item->setValue(ItemKey::date,
+                       Value::date(QDateTime(QDate(2026, 1, 1).addDays(qint64(day)), QTime(12, 0))));
+        period->items()->append(item);
+        RecordEvents::listChanged(period->items());
+        return item;
     }
     static void clickSwitch(EntryWindow *window)
     {
@@ -75,9 +125,12 @@ struct Fixture
     ControllerTree tree;
     RecordList<Client> clients;
     ThelistPtr period;
+    ThelistPtr february;
     ScriptedAlerts alerts;
     QWidget mainWindow;
     AddController controller{tree, settings, &mainWindow};
+    EntriesTable table{tree, settings};
+    TitleSuggestions suggestions;
 };
 
 } // namespace
@@ -96,6 +149,22 @@ private Q_SLOTS:
     void editAndStep();
     void editRefused_data();
     void editRefused();
+    void kindShownIsStored_data();
+    void kindShownIsStored();
+    void selectionLeavesTheOpenEntry_data();
+    void selectionLeavesTheOpenEntry();
+    void newEntryLeftBySelection_data();
+    void newEntryLeftBySelection();
+    void closingPutsTheEntryBack_data();
+    void closingPutsTheEntryBack();
+    void keys();
+    void tabVisitsEveryControl();
+    void receiptAndInvoiceNumbers();
+    void dates_data();
+    void dates();
+    void listedByDate();
+    void vatTickedSetsTheFirstRate_data();
+    void vatTickedSetsTheFirstRate();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -124,7 +193,7 @@ void TestEntryWindow::incomeThenExpense()
     QCOMPARE(bits(income->floatValue(ItemKey::taxFeeGet)), bits(0.0));
     QCOMPARE(income->value(ItemKey::image), Value::image(QStringLiteral("miniItemGreenTax")));
 
-    // The second entry: typed first, then turned into an expense.
+    // The second entry is made an expense by "Ausgabe".
     f.enter(QStringLiteral("Material"), QStringLiteral("1.234,56"), false);
     QVERIFY(!window->kindSwitch()->isOn());
     QCOMPARE(window->algebraicField()->text(), QStringLiteral("-"));
@@ -167,7 +236,6 @@ void TestEntryWindow::cancelAndDuplicate()
     // Once the first entry is stored, a new one offers "Abbrechen", which removes just it.
     f.enter(QStringLiteral("Versehen"), QStringLiteral("1"), true);
     QVERIFY(window->cancelButton()->isVisibleTo(window));
-    f.tree.items()->setSelectedObjects({stored});
     QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
     QCOMPARE(*f.period->items(), QList<ItemPtr>{stored});
 
@@ -333,6 +401,501 @@ void TestEntryWindow::editRefused()
     QCOMPARE(f.alerts.last().title, alertTitle);
     QVERIFY(!f.controller.entryWindow()->isVisible());
     QVERIFY(!f.controller.session().isOpen());
+}
+
+void TestEntryWindow::kindShownIsStored_data()
+{
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("kind");
+
+    const std::pair<const char *, int> choices[] = {
+        {"Einnahme", 2}, {"Ausgabe", 1},     {"switch", 2},          {"Space", 2},
+        {"8400", 2},     {"template", 1}, {"remembered", 2}};
+    for (const char *opening : {"Neuer Posten", "Neu", "Ctrl+N"}) {
+        for (const auto &[choice, kind] : choices) {
+            QTest::addRow("%s, %s", opening, choice)
+                << QString::fromUtf8(opening) << QString::fromUtf8(choice) << kind;
+        }
+    }
+}
+
+// After an income the next entry shows its own kind; the sum can be typed once a kind is
+// chosen, and the kind the window shows at "Sichern" is the kind stored.
+void TestEntryWindow::kindShownIsStored()
+{
+    QFETCH(QString, opening);
+    QFETCH(QString, choice);
+    QFETCH(int, kind);
+
+    Fixture f(conf());
+    f.settings.setBool(EntrySettings::firstStepsDone, true);
+    f.settings.setBool(EntrySettings::alwaysRememberLastSettings, choice == "remembered");
+    EntryWindow *window = f.enter(QStringLiteral("Beratung"), QStringLiteral("1.190"), true);
+    if (opening == "Neuer Posten") {
+        QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+        f.controller.action(QStringLiteral("addItem"))->trigger();
+    } else if (opening == "Neu") {
+        QTest::mouseClick(window->newButton(), Qt::LeftButton);
+    } else {
+        QTest::keyClick(window->titleField(), Qt::Key_N, Qt::ControlModifier);
+    }
+    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(f.period->items()->size(), 2);
+    QVERIFY(window->isVisible());
+    const ItemPtr item = f.entry(1);
+    QCOMPARE(f.controller.session().entry(), item);
+    QCOMPARE(bits(f.entry(0)->floatValue(ItemKey::finalAmount)), bits(1190.0));
+
+    if (choice != "remembered") {
+        // Nothing chosen yet: no sign, and the sum takes no typing.
+        QCOMPARE(window->kindSwitch()->isOn(), false);
+        QCOMPARE(window->algebraicField()->text(), QString());
+        QVERIFY(!window->sumField()->isEnabled());
+        QTest::keyClicks(window->sumField(), QStringLiteral("5"));
+        QCOMPARE(window->sumField()->text(), QString());
+    }
+    QTest::keyClicks(window->titleField(), QStringLiteral("Posten"));
+    if (choice == "Einnahme") {
+        QTest::mouseClick(window->incomeButton(), Qt::LeftButton);
+    } else if (choice == "Ausgabe") {
+        QTest::mouseClick(window->expenseButton(), Qt::LeftButton);
+    } else if (choice == "switch") {
+        Fixture::clickSwitch(window);
+    } else if (choice == "Space") {
+        window->kindSwitch()->setFocus();
+        QTest::keyClick(window->kindSwitch(), Qt::Key_Space);
+    } else if (choice == "8400") {
+        window->accountField()->setFocus();
+        QTest::keyClicks(window->accountField(), QStringLiteral("8400"));
+        QTest::keyClick(window->accountField(), Qt::Key_Return);
+    } else if (choice == "template") {
+        f.tree.templates()->setSelectionIndex(0);
+        f.controller.selectTemplateSearchSheet();
+        window->sumField()->clear();
+    }
+    QVERIFY(window->sumField()->isEnabled());
+    QCOMPARE(window->algebraicField()->text(), kind == 2 ? QStringLiteral("+") : QStringLiteral("-"));
+    QCOMPARE(window->kindSwitch()->isOn(), kind == 2);
+    QTest::keyClicks(window->sumField(), QStringLiteral("290"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(item->integerValue(ItemKey::kind), kind);
+    QCOMPARE(bits(item->floatValue(ItemKey::finalAmount)), bits(kind == 2 ? 290.0 : -290.0));
+    QCOMPARE(bits(f.entry(0)->floatValue(ItemKey::finalAmount)), bits(1190.0));
+}
+
+void TestEntryWindow::selectionLeavesTheOpenEntry_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("click B") << "click B";
+    QTest::newRow("double-click B") << "double-click B";
+    QTest::newRow("Ctrl+N") << "Ctrl+N";
+    QTest::newRow("delete A") << "delete A";
+    QTest::newRow("another period") << "another period";
+    QTest::newRow("date of A edited") << "date of A";
+    QTest::newRow("re-sorted") << "re-sorted";
+    QTest::newRow("duplicate") << "duplicate";
+}
+
+// A is open with a sum typed; whatever changes the selection, A keeps its sum and amounts, B
+// gets nothing of A's, and the window shows what is selected.
+void TestEntryWindow::selectionLeavesTheOpenEntry()
+{
+    QFETCH(QString, road);
+
+    Fixture f(conf());
+    const ItemPtr a = f.addEntry(QStringLiteral("Alpha"), 1, 0);
+    const ItemPtr b = f.addEntry(QStringLiteral("Beta"), 2, 1);
+    f.table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    const Properties bBefore = b->properties();
+    f.doubleClickRow(0);
+    EntryWindow *window = f.controller.entryWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(f.controller.session().entry(), a);
+    QTest::keyClicks(window->sumField(), QStringLiteral("250"));
+    QTest::keyClicks(window->titleField(), QStringLiteral(" neu"));
+
+    ItemPtr shown;
+    if (road == "click B") {
+        f.clickRow(1);
+        shown = b;
+    } else if (road == "double-click B") {
+        f.doubleClickRow(1);
+        shown = b;
+    } else if (road == "Ctrl+N") {
+        QTest::keyClick(window->titleField(), Qt::Key_N, Qt::ControlModifier);
+        shown = f.entry(2);
+    } else if (road == "delete A") {
+        f.alerts.answer(QStringLiteral("Löschen"));
+        f.controller.action(QStringLiteral("deleteItem"))->trigger();
+    } else if (road == "duplicate") {
+        f.controller.action(QStringLiteral("duplicateItem"))->trigger();
+        shown = f.entry(2);
+        QCOMPARE(bits(shown->floatValue(ItemKey::finalAmount)), bits(-250.0));
+    } else if (road == "re-sorted") {
+        // Another order puts A last; the window stays on it.
+        f.tree.items()->setSortDescriptors({{ItemKey::title, false}});
+        QCOMPARE(f.tree.items()->indexOfArrangedObject(a), 1);
+        QCOMPARE(f.controller.session().entry(), a);
+        QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(a));
+        QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    } else if (road == "another period") {
+        f.tree.lists()->setSelectedObjects({f.february});
+        shown = f.february->items()->first();
+    } else {
+        QLineEdit *date = window->dateField();
+        date->setFocus();
+        date->selectAll();
+        QTest::keyClicks(date, QStringLiteral("15.01.2026"));
+        // Enter takes the date and stores the entry.
+        QTest::keyClick(date, Qt::Key_Return);
+        QCOMPARE(a->value(ItemKey::date).toDateTime().toLocalTime().date(), QDate(2026, 1, 15));
+        QVERIFY(!window->isVisible());
+    }
+
+    QCOMPARE(f.alerts.count(), road == "delete A" ? 1 : 0);
+    QCOMPARE(b->properties(), bBefore);
+    if (road == "delete A") {
+        QVERIFY(!f.period->items()->contains(a));
+        QVERIFY(!window->isVisible());
+        QVERIFY(!f.controller.session().isOpen());
+        return;
+    }
+    QCOMPARE(a->text(ItemKey::title), QStringLiteral("Alpha neu"));
+    QCOMPARE(bits(a->floatValue(ItemKey::amount)), bits(250.0));
+    QCOMPARE(bits(a->floatValue(ItemKey::finalAmount)), bits(-250.0));
+    QCOMPARE(bits(a->floatValue(ItemKey::expenseWith)), bits(-250.0));
+    if (!shown)
+        return;
+    QVERIFY(window->isVisible());
+    QCOMPARE(f.controller.session().entry(), shown);
+    QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(shown));
+    QCOMPARE(window->titleField()->text(), shown->text(ItemKey::title));
+    QCOMPARE(window->sumField()->text(), VatCalculation::sumText(shown->value(ItemKey::amount)));
+}
+
+void TestEntryWindow::newEntryLeftBySelection_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sum");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("valid: stored") << "Porto"
+                                   << "4,5" << 2 << false;
+    QTest::newRow("title only: refused") << "Porto"
+                                         << "" << 2 << true;
+    QTest::newRow("untouched: removed") << ""
+                                        << "" << 1 << false;
+}
+
+void TestEntryWindow::newEntryLeftBySelection()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, sum);
+    QFETCH(int, entries);
+    QFETCH(bool, refused);
+
+    Fixture f(conf());
+    f.settings.setBool(EntrySettings::setVatAutomatically, false);
+    const ItemPtr b = f.addEntry(QStringLiteral("Beta"), 2, 1);
+    f.table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.table));
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    const ItemPtr made = f.controller.session().entry();
+    QTest::keyClicks(window->titleField(), title);
+    if (!sum.isEmpty()) {
+        QTest::mouseClick(window->expenseButton(), Qt::LeftButton);
+        QTest::keyClicks(window->sumField(), sum);
+    }
+    f.clickRow(int(f.tree.items()->indexOfArrangedObject(b)));
+
+    QCOMPARE(f.period->items()->size(), entries);
+    QCOMPARE(f.alerts.count(), refused ? 1 : 0);
+    if (refused) {
+        QVERIFY(f.alerts.last().text.contains(QStringLiteral("Bitte Summe angeben")));
+        QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(made));
+        QCOMPARE(f.controller.session().entry(), made);
+        QCOMPARE(window->titleField()->text(), title);
+        return;
+    }
+    QCOMPARE(f.controller.session().entry(), b);
+    QCOMPARE(window->titleField()->text(), QStringLiteral("Beta"));
+    if (entries == 2)
+        QCOMPARE(bits(made->floatValue(ItemKey::finalAmount)), bits(-4.5));
+}
+
+void TestEntryWindow::closingPutsTheEntryBack_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("road");
+    for (bool isNew : {true, false}) {
+        for (const char *road : {"close button", "Esc", "switch, then close button"})
+            QTest::addRow("%s, %s", isNew ? "new" : "edited", road) << isNew << QString::fromUtf8(road);
+    }
+}
+
+// The close button and Esc end the entry as "Abbrechen" does: a new one is gone, an edited one
+// holds every value it had when the window opened on it.
+void TestEntryWindow::closingPutsTheEntryBack()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, road);
+
+    Fixture f(conf());
+    const ItemPtr old = f.addEntry(QStringLiteral("Alt"), 1, 0);
+    f.tree.items()->setSelectedObjects({old});
+    EntryWindow *window = f.controller.entryWindow();
+    QTest::keyClicks(window->sumField(), QStringLiteral("100"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton); // nothing open: nothing happens
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    QTest::keyClicks(window->sumField(), QStringLiteral("100"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(bits(old->floatValue(ItemKey::finalAmount)), bits(-100.0));
+    const Properties stored = old->properties();
+
+    if (isNew) {
+        f.controller.action(QStringLiteral("addItem"))->trigger();
+        QTest::keyClicks(window->titleField(), QStringLiteral("Halb"));
+        QTest::mouseClick(window->incomeButton(), Qt::LeftButton);
+        QTest::keyClicks(window->sumField(), QStringLiteral("250"));
+    } else {
+        f.controller.action(QStringLiteral("editItem"))->trigger();
+        QTest::keyClicks(window->titleField(), QStringLiteral(" neu"));
+        window->sumField()->selectAll();
+        QTest::keyClicks(window->sumField(), QStringLiteral("250"));
+    }
+    if (road.startsWith(QStringLiteral("switch")))
+        Fixture::clickSwitch(window);
+    if (road == "Esc")
+        QTest::keyClick(window->titleField(), Qt::Key_Escape);
+    else
+        QVERIFY(window->close());
+
+    QVERIFY(!window->isVisible());
+    QVERIFY(!f.controller.session().isOpen());
+    QCOMPARE(*f.period->items(), QList<ItemPtr>{old});
+    QCOMPARE(old->properties(), stored);
+    QCOMPARE(f.alerts.count(), 0);
+}
+
+void TestEntryWindow::keys()
+{
+    Fixture f(conf());
+    f.suggestions.addNewTitle({{QStringLiteral("title"), QStringLiteral("Büromaterial")}});
+    f.settings.setBool(EntrySettings::setVatAutomatically, false);
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const ItemPtr item = f.controller.session().entry();
+
+    // "8400" and Enter look the account up and go on with the receipt number.
+    window->accountField()->setFocus();
+    QTest::keyClicks(window->accountField(), QStringLiteral("8400"));
+    QTest::keyClick(window->accountField(), Qt::Key_Return);
+    QCOMPARE(item->text(ItemKey::account), QStringLiteral("Erlöse 19 %"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(QApplication::focusWidget(), window->receiptField());
+
+    // Enter in the open suggestions takes the title and stores nothing.
+    window->titleField()->setFocus();
+    typeText(window->titleField(), QStringLiteral("bü"));
+    QCompleter *completer = window->titleCompleter();
+    QVERIFY(completer->popup()->isVisible());
+    QCOMPARE(completer->completionCount(), 1);
+    completer->popup()->setCurrentIndex(completer->completionModel()->index(0, 0));
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QCOMPARE(window->titleField()->text(), QStringLiteral("Büromaterial"));
+    QCOMPARE(item->text(ItemKey::title), QStringLiteral("Büromaterial"));
+    QVERIFY(window->isVisible());
+    QCOMPARE(f.alerts.count(), 0);
+
+    // Enter stores.
+    QTest::keyClicks(window->sumField(), QStringLiteral("119"));
+    QTest::keyClick(window->sumField(), Qt::Key_Return);
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(bits(item->floatValue(ItemKey::finalAmount)), bits(119.0));
+    QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(19.0));
+}
+
+// Tab from the title reaches every control, the kind buttons and the switch among them, in the
+// order they stand in the window.
+void TestEntryWindow::tabVisitsEveryControl()
+{
+    Fixture f(conf());
+    f.settings.setBool(EntrySettings::firstStepsDone, true);
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    QTest::mouseClick(window->expenseButton(), Qt::LeftButton);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const QList<QWidget *> expected = {
+        window->titleField(),         window->receiptField(),   window->numberField(),
+        window->dateField(),          window->accountField(),   window->accountPopUp(),
+        window->accountSearchButton(), window->groupSearchButton(), window->expenseButton(),
+        window->kindSwitch(),         window->incomeButton(),   window->sumField(),
+        window->calculatorButton(),   window->taxCheck(),       window->taxTagChooser(),
+        window->unpaidCheck(),        window->templateButton(), window->cancelButton(),
+        window->newButton(),          window->storeButton()};
+    window->titleField()->setFocus();
+    QList<QWidget *> visited{window->titleField()};
+    for (int step = 0; step < 60 && visited.size() < expected.size(); ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == window->titleField())
+            break;
+        if (expected.contains(focus) && !visited.contains(focus))
+            visited.append(focus);
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestEntryWindow::receiptAndInvoiceNumbers()
+{
+    Fixture f(conf());
+    EntryWindow *window = f.enter(QStringLiteral("Hosting"), QStringLiteral("59,50"), false);
+    QTest::keyClicks(window->receiptField(), QStringLiteral("RE/2015/07"));
+    QTest::keyClicks(window->numberField(), QStringLiteral("R-17"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    const ItemPtr item = f.entry(0);
+    QCOMPARE(item->text(ItemKey::misc1), QStringLiteral("RE/2015/07"));
+    QCOMPARE(item->text(ItemKey::number), QStringLiteral("R-17"));
+
+    // The list's "Beleg", the name of a file dropped on the entry, DATEV's Belegfeld 1 and 2.
+    int receiptColumn = 0;
+    while (f.tree.items()->columns().at(receiptColumn).key != ItemKey::misc1)
+        ++receiptColumn;
+    QCOMPARE(f.tree.items()->headerData(receiptColumn, Qt::Horizontal).toString(),
+             QStringLiteral("Beleg"));
+    QCOMPARE(f.tree.items()->index(0, receiptColumn).data().toString(),
+             QStringLiteral("RE/2015/07"));
+    const AttachmentName name = AttachmentName::forEntry(
+        item->text(ItemKey::misc1), QStringLiteral("/tmp/Rechnung Mai.pdf"), 1700000000);
+    QVERIFY2(name.fileName().startsWith(QStringLiteral("RE201507_Rechnung Mai_")),
+             qPrintable(name.fileName()));
+    const QStringList fields = DatevBatch::row(*item, DatevSettings()).split(QLatin1Char(';'));
+    QCOMPARE(fields.value(10), QStringLiteral("\"RE/2015/07\""));
+    QCOMPARE(fields.value(11), QStringLiteral("\"R-17\""));
+}
+
+void TestEntryWindow::dates_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("overSelection");
+    QTest::addColumn<QDate>("date");
+    const QDate stays(2026, 1, 3);
+    for (bool over : {true, false}) {
+        const char *how = over ? "over the selection" : "into the day";
+        QTest::addRow("15.01.2026 %s", how) << "15.01.2026" << over << QDate(2026, 1, 15);
+        QTest::addRow("15.1.2026 %s", how) << "15.1.2026" << over << QDate(2026, 1, 15);
+        QTest::addRow("15.01.26 %s", how) << "15.01.26" << over << QDate(2026, 1, 15);
+        QTest::addRow("31.02.2026 %s", how) << "31.02.2026" << over << stays;
+        QTest::addRow("15.13.26 %s", how) << "15.13.26" << over << stays;
+        QTest::addRow("1501 %s", how) << "1501" << over << stays;
+    }
+}
+
+// Typed over the whole date, or over the day only (the rest of the date stays as shown).
+void TestEntryWindow::dates()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, overSelection);
+    QFETCH(QDate, date);
+
+    Fixture f(conf());
+    const ItemPtr item = f.addEntry(QStringLiteral("Porto"), 1, 2);
+    f.tree.items()->setSelectedObjects({item});
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QLineEdit *field = window->dateField();
+    QCOMPARE(field->text(), QStringLiteral("03.01.2026"));
+    field->setFocus();
+    if (overSelection) {
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+    } else {
+        // The day selected, the rest of the field kept: only the leading day-part is retyped.
+        const QString rest = typed.section(QLatin1Char('.'), 1);
+        field->setText(QStringLiteral("03.") + rest);
+        field->setSelection(0, 2);
+        QTest::keyClicks(field, typed.section(QLatin1Char('.'), 0, 0));
+    }
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(item->value(ItemKey::date).toDateTime().toLocalTime().date(), date);
+    QCOMPARE(field->text(), date.toString(QStringLiteral("dd.MM.yyyy")));
+    QCOMPARE(item->value(ItemKey::date).toDateTime().toLocalTime().time(), QTime(12, 0));
+}
+
+// The entries are listed and stepped by date; a new entry is listed even while a filter is on.
+void TestEntryWindow::listedByDate()
+{
+    Fixture f(conf());
+    for (int day : {15, 3, 9})
+        f.addEntry(QStringLiteral("Tag %1").arg(day), 1, day - 1);
+    QStringList listed;
+    int dateColumn = 0;
+    while (f.tree.items()->columns().at(dateColumn).key != ItemKey::date)
+        ++dateColumn;
+    for (int row = 0; row < 3; ++row)
+        listed.append(f.tree.items()->index(row, dateColumn).data().toString());
+    QCOMPARE(listed, (QStringList{"03.01.2026", "09.01.2026", "15.01.2026"}));
+
+    f.tree.items()->setSelectionIndex(0);
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    QStringList stepped{window->dateField()->text()};
+    for (int n = 0; n < 2; ++n) {
+        QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+        stepped.append(window->dateField()->text());
+    }
+    QCOMPARE(stepped, listed);
+    QVERIFY(window->close());
+
+    // Filtered, then "Neuer Posten": the filter goes, the new entry is selected and stored.
+    f.tree.items()->setFilterPredicate(
+        ListController::searchPredicate({ItemKey::title}, QStringLiteral("Tag 9")));
+    QCOMPARE(f.tree.items()->count(), 1);
+    f.enter(QStringLiteral("Neu gefiltert"), QStringLiteral("12"), false);
+    QVERIFY(!f.tree.items()->filterPredicate());
+    QCOMPARE(f.tree.items()->count(), 4);
+    QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(f.controller.session().entry()));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(f.period->items()->last()->text(ItemKey::title), QStringLiteral("Neu gefiltert"));
+}
+
+void TestEntryWindow::vatTickedSetsTheFirstRate_data()
+{
+    QTest::addColumn<bool>("automatic");
+    QTest::addColumn<int>("tag");
+    QTest::newRow("automatically") << true << 1;
+    QTest::newRow("by hand") << false << 0;
+}
+
+void TestEntryWindow::vatTickedSetsTheFirstRate()
+{
+    QFETCH(bool, automatic);
+    QFETCH(int, tag);
+
+    Fixture f(conf());
+    f.settings.setBool(EntrySettings::setVatAutomatically, false);
+    f.settings.setBool(EntrySettings::setTaxAutomatically, automatic);
+    EntryWindow *window = f.enter(QStringLiteral("Honorar"), QStringLiteral("119"), true);
+    const ItemPtr item = f.controller.session().entry();
+    QCOMPARE(item->integerValue(ItemKey::taxTag), 0);
+    QTest::mouseClick(window->taxCheck(), Qt::LeftButton);
+    QVERIFY(item->boolValue(ItemKey::taxBool));
+    QCOMPARE(item->integerValue(ItemKey::taxTag), tag);
+    // Calculated at once: with the first rate 19 of 119, without a rate nothing.
+    QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(tag == 1 ? 19.0 : 0.0));
 }
 
 QTEST_MAIN(TestEntryWindow)

@@ -1,0 +1,278 @@
+#include "app/kolvarappdelegate.h"
+#include "app/migration.h"
+#include "app/storagepaths.h"
+#include "entries/addcontroller.h"
+#include "entries/entrysettings.h"
+#include "entries/entrytesthelpers.h"
+#include "entries/entrywindow.h"
+#include "model/recordkeys.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+#include "shell/guicontroller.h"
+#include "shell/mainwindow.h"
+#include "shell/shellinstall.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <bit>
+#include <csignal>
+#include <unistd.h>
+
+// The entry road through the whole program: the main window with its entries table, the entry
+// window, quitting, stop signals and the next start reading what was saved.
+class TestEntryRoad : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void twoIncomesListed();
+    void leavingAtTheEnd_data();
+    void leavingAtTheEnd();
+
+private:
+    void start();
+    // Year 2026 with the period "Januar", selected.
+    void makeJanuary();
+    ThelistPtr january() const;
+    EntryWindow *window() const { return m_entries->entryWindow(); }
+    int column(const QString &key) const;
+    QString archivePath() const
+    {
+        return QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::databaseFileName);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScriptedAlerts> m_alerts;
+    std::unique_ptr<KolvarAppDelegate> m_delegate;
+    std::unique_ptr<MainWindow> m_window;
+    AddController *m_entries = nullptr;
+};
+
+void TestEntryRoad::init()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
+    const QString file = m_dir.filePath(QStringLiteral("road.conf"));
+    QFile::remove(file);
+    Settings::resetShared(file);
+    m_alerts = std::make_unique<ScriptedAlerts>();
+}
+
+void TestEntryRoad::cleanup()
+{
+    m_window.reset();
+    m_delegate.reset();
+    m_alerts.reset();
+}
+
+void TestEntryRoad::start()
+{
+    m_window.reset();
+    m_delegate.reset();
+    m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
+    m_window = std::make_unique<MainWindow>(m_delegate.get());
+    m_entries = new AddController(m_delegate->controllers(), Settings::shared(), m_window.get());
+    installShell(*m_window, *m_delegate, *m_entries);
+    if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
+        m_alerts->answer(0);
+    QVERIFY(m_delegate->awakeFromNib(m_window.get()));
+    QVERIFY(
+        QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); }, 10000));
+    QTest::qWait(200);
+    m_window->show();
+    m_alerts->clear();
+}
+
+void TestEntryRoad::makeJanuary()
+{
+    if (!m_delegate->currentClient())
+        m_delegate->createClient();
+    auto period = std::make_shared<Thelist>();
+    period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
+    period->setItems(makeList<Item>());
+    auto year = std::make_shared<Year>();
+    year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
+    year->setThelists(makeList<Thelist>({period}));
+    m_delegate->currentClient()->setTheYears(makeList<Year>({year}));
+    QCOMPARE(m_delegate->listController()->selectedObject(), RecordPtr(period));
+}
+
+ThelistPtr TestEntryRoad::january() const
+{
+    const ClientPtr client = m_delegate->currentClient();
+    if (!client || !client->theYears() || client->theYears()->isEmpty())
+        return nullptr;
+    return client->theYears()->first()->thelists()->first();
+}
+
+int TestEntryRoad::column(const QString &key) const
+{
+    const QList<ListController::Column> columns = m_delegate->itemsController()->columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns.at(c).key == key)
+            return c;
+    return -1;
+}
+
+// Two incomes in a row by "Einnahme", with receipt and date: the list shows them as typed, the
+// amount right-aligned; the title stored is suggested for the next entry; a filter set before
+// "Neuer Posten" goes.
+void TestEntryRoad::twoIncomesListed()
+{
+    start();
+    makeJanuary();
+    Settings::shared().setBool(EntrySettings::setVatAutomatically, true);
+    Settings::shared().setBool(EntrySettings::setTaxAutomatically, true);
+    QAction *add = m_entries->action(QStringLiteral("addItem"));
+    add->trigger();
+    for (int n = 0; n < 2; ++n) {
+        EntryWindow *w = window();
+        QVERIFY(w->isVisible());
+        // Wholly on the main window's screen, whatever its size.
+        QVERIFY(m_window->screen()->availableGeometry().contains(w->frameGeometry()));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        typeText(w->titleField(), QStringLiteral("Büromaterial"));
+        // The second time the first title is offered; Esc closes the list, the title stays.
+        if (QWidget *offered = w->titleCompleter()->popup(); offered->isVisible())
+            QTest::keyClick(offered, Qt::Key_Escape);
+        QVERIFY(w->isVisible());
+        QTest::keyClicks(w->receiptField(), QStringLiteral("RE-2026-00%1").arg(n + 1));
+        QTest::mouseClick(w->incomeButton(), Qt::LeftButton);
+        QTest::keyClicks(w->sumField(), QStringLiteral("1.190,00"));
+        // The date last: Enter takes it and stores the entry.
+        w->dateField()->selectAll();
+        QTest::keyClicks(w->dateField(), QStringLiteral("15.01.2026"));
+        QTest::keyClick(w->dateField(), Qt::Key_Return);
+        QVERIFY(!w->isVisible());
+        if (n == 0)
+            add->trigger();
+    }
+    QCOMPARE(m_alerts->count(), 0);
+    QVERIFY(!window()->isVisible());
+
+    ListController *items = m_delegate->itemsController();
+    QCOMPARE(items->count(), 2);
+    for (int row = 0; row < 2; ++row) {
+        QCOMPARE(items->index(row, column(ItemKey::date)).data().toString(),
+                 QStringLiteral("15.01.2026"));
+        QCOMPARE(items->index(row, column(ItemKey::misc1)).data().toString(),
+                 QStringLiteral("RE-2026-00%1").arg(row + 1));
+        const QModelIndex gross = items->index(row, column(ItemKey::finalAmountWith));
+        QCOMPARE(gross.data().toString(), QStringLiteral("1.190,00"));
+        QCOMPARE(Qt::Alignment(gross.data(Qt::TextAlignmentRole).toInt()) &
+                     Qt::AlignHorizontal_Mask,
+                 Qt::AlignRight);
+        QCOMPARE(january()->items()->at(row)->integerValue(ItemKey::kind), 2);
+    }
+    // Nothing of the date or the amount is cut.
+    QTableView *table = m_window->entriesView();
+    const QFontMetrics metrics(table->font());
+    for (const QString &key : {ItemKey::date, ItemKey::finalAmountWith}) {
+        const int c = column(key);
+        QVERIFY(table->columnWidth(c) >=
+                metrics.horizontalAdvance(items->index(0, c).data().toString()) + 8);
+    }
+
+    // "Bü" offers the title stored in this run.
+    add->trigger();
+    typeText(window()->titleField(), QStringLiteral("Bü"));
+    QCompleter *completer = window()->titleCompleter();
+    QVERIFY(completer);
+    QCOMPARE(completer->currentCompletion(), QStringLiteral("Büromaterial"));
+    QVERIFY(window()->close());
+    QCOMPARE(january()->items()->size(), 2);
+
+    // Filtered, then "Neuer Posten": the filter goes and the new entry is listed and selected.
+    GUIController *gui = m_window->guiController();
+    gui->searchField()->setText(QStringLiteral("gibt es nicht"));
+    QCOMPARE(items->count(), 0);
+    QCOMPARE(gui->searchButton()->text(), QStringLiteral("Gefiltert"));
+    add->trigger();
+    QCOMPARE(gui->searchField()->text(), QString());
+    QCOMPARE(gui->searchButton()->text(), QStringLiteral("Filtern"));
+    QCOMPARE(items->count(), 3);
+    QCOMPARE(items->selectedObject(), RecordPtr(m_entries->session().entry()));
+    QVERIFY(window()->close());
+}
+
+void TestEntryRoad::leavingAtTheEnd_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("road");
+    for (bool isNew : {true, false}) {
+        for (const char *road : {"main window closed", "SIGTERM"})
+            QTest::addRow("%s, %s", isNew ? "new" : "edited", road) << isNew << QString::fromUtf8(road);
+    }
+}
+
+// Quitting and a stop signal end the open entry before the save: after the next start no new
+// entry is there and the edited one holds what it held.
+void TestEntryRoad::leavingAtTheEnd()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, road);
+
+    start();
+    makeJanuary();
+    m_entries->action(QStringLiteral("addItem"))->trigger();
+    QTest::keyClicks(window()->titleField(), QStringLiteral("Miete"));
+    QTest::mouseClick(window()->expenseButton(), Qt::LeftButton);
+    QTest::keyClicks(window()->sumField(), QStringLiteral("100"));
+    QTest::mouseClick(window()->storeButton(), Qt::LeftButton);
+    QCOMPARE(m_alerts->count(), 0);
+    const ItemPtr rent = january()->items()->first();
+    const Properties stored = rent->properties();
+
+    if (isNew) {
+        m_entries->action(QStringLiteral("addItem"))->trigger();
+        QTest::keyClicks(window()->titleField(), QStringLiteral("Halb"));
+        QTest::mouseClick(window()->incomeButton(), Qt::LeftButton);
+        QTest::keyClicks(window()->sumField(), QStringLiteral("250"));
+    } else {
+        m_delegate->itemsController()->setSelectedObjects({rent});
+        m_entries->action(QStringLiteral("editItem"))->trigger();
+        QTest::keyClicks(window()->titleField(), QStringLiteral(" neu"));
+        window()->sumField()->selectAll();
+        QTest::keyClicks(window()->sumField(), QStringLiteral("250"));
+        QTest::mouseClick(window()->incomeButton(), Qt::LeftButton);
+        QCOMPARE(rent->integerValue(ItemKey::kind), 2);
+    }
+    QVERIFY(window()->isVisible());
+
+    if (road == "SIGTERM") {
+        QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        QTRY_VERIFY(m_delegate->sessionEnding());
+    } else {
+        QVERIFY(m_window->close());
+    }
+    QVERIFY(!m_entries->session().isOpen());
+
+    start();
+    QVERIFY(january());
+    QCOMPARE(january()->items()->size(), 1);
+    const ItemPtr loaded = january()->items()->first();
+    QCOMPARE(loaded->text(ItemKey::title), QStringLiteral("Miete"));
+    QCOMPARE(loaded->integerValue(ItemKey::kind), 1);
+    for (const QString &key : {ItemKey::amount, ItemKey::finalAmount, ItemKey::expenseWith,
+                               ItemKey::incomeWith}) {
+        QCOMPARE(std::bit_cast<quint32>(float(loaded->floatValue(key))),
+                 std::bit_cast<quint32>(float(stored.floatValue(key))));
+    }
+}
+
+QTEST_MAIN(TestEntryRoad)
+#include "tst_entryroad.moc"
