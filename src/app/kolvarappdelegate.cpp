@@ -206,6 +206,7 @@ bool KolvarAppDelegate::showDisclaimer()
 
 Database::SaveResult KolvarAppDelegate::saveForQuit()
 {
+    Q_EMIT willTerminate();
     m_settings.setBool(kAllowWindow, false);
     m_controllers.storeSelection(false);
     return m_database.saveDataToDisk();

@@ -1,0 +1,9 @@
+#include <QTest>
+
+class TestEntrypanes : public QObject
+{
+    Q_OBJECT
+};
+
+QTEST_MAIN(TestEntrypanes)
+#include "tst_entrypanes.moc"
