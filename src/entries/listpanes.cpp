@@ -209,7 +209,10 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        if (keyOf(index) != ItemKey::taxTag)
+        const QString key = keyOf(index);
+        if (key == ItemKey::amount)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (key != ItemKey::taxTag)
             return;
         const RecordPtr record = recordOf(index);
         const qint64 tag = record ? record->integerValue(ItemKey::taxTag) : 0;
@@ -281,6 +284,7 @@ TemplatesPane::TemplatesPane(ListController *templates, ListController *accounts
     table()->setItemDelegate(new TemplateDelegate(accounts, groups, settings, table()));
     table()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
+    table()->setWordWrap(false);
     table()->horizontalHeader()->setStretchLastSection(false);
     table()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
