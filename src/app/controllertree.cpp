@@ -29,6 +29,14 @@ QString formatAmount(const Value &value)
     return value.isNull() ? QString() : QLocale().toString(value.floatValue(), 'f', 2);
 }
 
+// A template's sum as typed: it may be empty, a number or a numeric text.
+QString formatTemplateAmount(const Value &value)
+{
+    if (value.isNull() || (value.kind() == Value::Kind::Text && value.toString().isEmpty()))
+        return QString();
+    return QLocale().toString(value.floatValue(), 'f', 2);
+}
+
 } // namespace
 
 const QString &ControllerTree::selectionKey(Selection selection)
@@ -98,11 +106,22 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
 
     m_templates->setObjectClass<Item>();
     m_templates->setContentFromParent(m_clients, &Client::items, &Client::setItems);
+    // The eight keys a template gives an entry, each edited in place; kind, account, category
+    // and tag are chosen from their lists by the pane's editors.
+    ListController::Column kind(ItemKey::kind, tr("Art"), Value::Kind::Int, {}, true);
+    kind.text = [](const Record &record) {
+        const qint64 value = record.integerValue(ItemKey::kind);
+        return value == 1 ? tr("Ausgabe") : value == 2 ? tr("Einnahme") : QString();
+    };
     m_templates->setColumns({
         {ItemKey::title, tr("Vorlage"), Value::Kind::Text, {}, true},
-        {ItemKey::account, tr("Konto")},
-        {ItemKey::group, tr("Kategorie")},
-        {ItemKey::amount, tr("Summe"), Value::Kind::Float, formatAmount},
+        kind,
+        {ItemKey::account, tr("Konto"), Value::Kind::Text, {}, true},
+        {ItemKey::accountNumber, tr("Nummer")},
+        {ItemKey::group, tr("Kategorie"), Value::Kind::Text, {}, true},
+        {ItemKey::amount, tr("Summe"), Value::Kind::Float, formatTemplateAmount, true},
+        {ItemKey::taxBool, tr("USt."), Value::Kind::Bool, {}, true},
+        {ItemKey::taxTag, tr("Steuersatz"), Value::Kind::Int, {}, true},
     });
 
     m_cashBooks->setObjectClass<Cashbook>();

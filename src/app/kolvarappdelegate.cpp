@@ -221,6 +221,7 @@ Database::SaveResult KolvarAppDelegate::saveForQuit()
 {
     for (const std::function<void()> &step : m_quitSteps)
         step();
+    Q_EMIT willTerminate();
     m_settings.setBool(kAllowWindow, false);
     m_controllers.storeSelection(false);
     return m_database.saveDataToDisk();

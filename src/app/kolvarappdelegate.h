@@ -101,6 +101,8 @@ Q_SIGNALS:
     void editClientRequested();
     // A backup run ended (for tests and the status bar).
     void backupFinished(bool succeeded);
+    // A quit or the end of the session is about to save: windows still open end their edits.
+    void willTerminate();
 
 private:
     bool showDisclaimer();

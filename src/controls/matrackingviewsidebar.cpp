@@ -46,7 +46,8 @@ void MATrackingViewSidebar::setNeedsDisplay()
 
 void MATrackingViewSidebar::applyOpacityRule()
 {
-    if (Settings::shared().boolForKey(alwaysShowProViewKey)) {
+    const Settings &settings = m_settings ? *m_settings : Settings::shared();
+    if (settings.boolForKey(alwaysShowProViewKey)) {
         setAlphaValue(1.0);
         return;
     }

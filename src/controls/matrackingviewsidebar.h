@@ -5,6 +5,7 @@
 class MATrackingArea;
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
+class Settings;
 
 // A side view that is dim while the pointer is elsewhere and brightens while the pointer is
 // over it, fading in 0.175 s either way; always fully opaque while `alwaysShowProView` is set.
@@ -19,6 +20,9 @@ public:
 
     explicit MATrackingViewSidebar(QWidget *parent = nullptr);
     ~MATrackingViewSidebar() override;
+
+    // The store `alwaysShowProView` is read from; the program's own by default.
+    void setSettings(Settings *settings) { m_settings = settings; }
 
     bool isInside() const { return m_inside; }
     MATrackingArea *trackingArea() const { return m_trackingArea; }
@@ -43,4 +47,5 @@ private:
     bool m_inside = false;
     QGraphicsOpacityEffect *m_effect;
     QPropertyAnimation *m_fade;
+    Settings *m_settings = nullptr;
 };

@@ -11,7 +11,10 @@
 #include "entries/calculatorpopup.h"
 #include "entries/entrydate.h"
 #include "entries/entrysettings.h"
+#include "entries/entrydrawers.h"
+#include "entries/entrypanes.h"
 #include "entries/entrywindow.h"
+#include "entries/labelwindow.h"
 #include "entries/listcommands.h"
 #include "entries/listpanes.h"
 #include "entries/rowdrag.h"
@@ -41,42 +44,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
-
-// The year and period windows: a label chosen from a pop-up, bound to the selected record.
-class LabelWindow : public QWidget
-{
-public:
-    LabelWindow(const QString &title, const QString &prompt, const QStringList &labels,
-                ListController *controller, const QString &key, QWidget *parent)
-        : QWidget(parent, Qt::Window)
-        , m_popUp(new QComboBox)
-    {
-        setWindowTitle(title);
-        m_popUp->addItem(QString());
-        m_popUp->addItems(labels);
-        Binder::bind(m_popUp, controller, key, Value::Kind::Text);
-        auto *ok = new QPushButton(tr("OK"));
-        ok->setDefault(true);
-        auto *row = new QHBoxLayout;
-        row->addWidget(new QLabel(prompt));
-        row->addWidget(m_popUp, 1);
-        auto *buttons = new QHBoxLayout;
-        buttons->addStretch();
-        buttons->addWidget(ok);
-        auto *layout = new QVBoxLayout(this);
-        layout->addLayout(row);
-        layout->addLayout(buttons);
-        connect(ok, &QPushButton::clicked, this, [this] {
-            if (onClose)
-                onClose(m_popUp->currentText());
-        });
-    }
-    QComboBox *popUp() const { return m_popUp; }
-    std::function<void(const QString &)> onClose;
-
-private:
-    QComboBox *m_popUp;
-};
 
 namespace {
 
@@ -198,39 +165,117 @@ void AddController::refuse(const QString &message)
 
 // --- Years and periods ----------------------------------------------------------------------
 
+namespace {
+
+const char *const yearHelp = QT_TRANSLATE_NOOP(
+    "AddController",
+    "<p>Wähle das Jahr aus der Liste und bestätige es mit „OK“ oder der Eingabetaste.</p>"
+    "<p>Esc oder das Schließen des Fensters verwirft ein gerade angelegtes Jahr; ein "
+    "bearbeitetes behält seine bisherige Bezeichnung.</p>"
+    "<p>In einem Jahr legst du danach die Abrechnungen an („Neue Abrechnung“). Unter "
+    "„Notiz …“ hältst du eine Notiz zum Jahr fest.</p>");
+const char *const listHelp = QT_TRANSLATE_NOOP(
+    "AddController",
+    "<p>Wähle den Zeitraum der Abrechnung aus der Liste und bestätige ihn mit „OK“ oder der "
+    "Eingabetaste. Die Monate, die Kalendervierteljahre und „Jahr“ erkennt die "
+    "Voranmeldung.</p>"
+    "<p>Esc oder das Schließen des Fensters verwirft eine gerade angelegte Abrechnung; eine "
+    "bearbeitete behält ihren bisherigen Zeitraum.</p>"
+    "<p>Unter „Notiz …“ hältst du eine Notiz zur Abrechnung fest.</p>");
+
+// An edit still open when its window opens again: kept when it has a label, undone otherwise.
+void settle(YearsAndPeriods::LabelEdit &edit, ListController &controller, const QString &key)
+{
+    if (!edit.isOpen())
+        return;
+    if (edit.record()->text(key).size() >= 2)
+        edit.finish();
+    else
+        edit.leave(controller);
+}
+
+} // namespace
+
+LabelWindow *AddController::labelWindow(bool year)
+{
+    QPointer<LabelWindow> &window = year ? m_yearWindow : m_listWindow;
+    if (window)
+        return window;
+    ListController *controller = year ? m_controllers.years() : m_controllers.lists();
+    YearsAndPeriods::LabelEdit &edit = year ? m_yearEdit : m_listEdit;
+    window = year ? new LabelWindow(QStringLiteral("yearWindow"), tr("Jahr"), tr("Jahr:"),
+                                    tr(yearHelp), m_window)
+                  : new LabelWindow(QStringLiteral("listWindow"), tr("Abrechnung"),
+                                    tr("Zeitraum:"), tr(listHelp), m_window);
+    LabelWindow *created = window;
+    connect(created, &LabelWindow::okRequested, this,
+            [created, controller, year, &edit](const QString &label) {
+                const YearsAndPeriods::Outcome outcome = year
+                                                             ? YearsAndPeriods::closeYear(label)
+                                                             : YearsAndPeriods::closeList(label);
+                if (outcome != YearsAndPeriods::Outcome::Done)
+                    return;
+                edit.choose(*controller, label);
+                edit.finish();
+                created->accept();
+            });
+    connect(created, &LabelWindow::labelChosen, this,
+            [controller, &edit](const QString &label) { edit.choose(*controller, label); });
+    connect(created, &LabelWindow::left, this, [controller, &edit] { edit.leave(*controller); });
+    connect(created, &LabelWindow::noteRequested, this, [this, year](QWidget *anchor) {
+        Q_EMIT multiPopoverRequested(year ? 12 : 14, anchor);
+    });
+    return window;
+}
+
 QWidget *AddController::yearWindow()
 {
-    if (!m_yearWindow) {
-        m_yearWindow = new LabelWindow(tr("Jahr"), tr("Jahr:"),
-                                       YearsAndPeriods::yearLabels(QDate::currentDate().year()),
-                                       m_controllers.years(), YearKey::dateValue, m_window);
-        m_yearWindow->onClose = [this](const QString &label) {
-            if (YearsAndPeriods::closeYear(label) == YearsAndPeriods::Outcome::Done)
-                m_yearWindow->hide();
-        };
-    }
-    return m_yearWindow;
+    return labelWindow(true);
 }
 
 QWidget *AddController::listWindow()
 {
-    if (!m_listWindow) {
-        m_listWindow =
-            new LabelWindow(tr("Abrechnung"), tr("Zeitraum:"), YearsAndPeriods::periodTitles(),
-                            m_controllers.lists(), ThelistKey::title, m_window);
-        m_listWindow->onClose = [this](const QString &title) {
-            if (YearsAndPeriods::closeList(title) == YearsAndPeriods::Outcome::Done)
-                m_listWindow->hide();
-        };
+    return labelWindow(false);
+}
+
+void AddController::openLabelWindow(bool year, bool isNew)
+{
+    LabelWindow *window = labelWindow(year);
+    ListController &controller = year ? *m_controllers.years() : *m_controllers.lists();
+    YearsAndPeriods::LabelEdit &edit = year ? m_yearEdit : m_listEdit;
+    const QString &key = year ? YearKey::dateValue : ThelistKey::title;
+    settle(edit, controller, key);
+    edit = YearsAndPeriods::LabelEdit(controller, key, isNew);
+    const QString current = edit.record() ? edit.record()->text(key) : QString();
+    if (year) {
+        QStringList existing;
+        for (const RecordPtr &other : controller.arrangedObjects())
+            existing.append(other->text(key));
+        window->setLabels(YearsAndPeriods::yearLabels(QDate::currentDate().year(), existing),
+                          current);
+    } else {
+        window->setLabels(YearsAndPeriods::periodTitles(current), current);
     }
-    return m_listWindow;
+    present(window, m_window);
+    window->popUp()->setFocus();
+    if (m_settings.boolForKey(year ? YearsAndPeriods::yearHelpDrawerKey
+                                   : YearsAndPeriods::tabHelpDrawerKey))
+        window->helpDrawer()->open();
+}
+
+void AddController::leaveLabelWindows()
+{
+    for (LabelWindow *window : {m_yearWindow.data(), m_listWindow.data()})
+        if (window && window->isVisible())
+            window->reject();
 }
 
 void AddController::addYear()
 {
     action(QStringLiteral("changeYearFilesButton"))->trigger();
+    settle(m_yearEdit, *m_controllers.years(), YearKey::dateValue);
     if (m_yearsAndPeriods.addYear() == YearsAndPeriods::Outcome::Done)
-        present(yearWindow(), m_window);
+        openLabelWindow(true, true);
     else
         QApplication::beep();
 }
@@ -239,7 +284,7 @@ void AddController::editYear()
 {
     action(QStringLiteral("changeYearFilesButton"))->trigger();
     if (m_yearsAndPeriods.editYear() == YearsAndPeriods::Outcome::Done)
-        present(yearWindow(), m_window);
+        openLabelWindow(true, false);
     else
         QApplication::beep();
 }
@@ -252,17 +297,18 @@ void AddController::deleteYear()
 
 void AddController::addList()
 {
+    settle(m_listEdit, *m_controllers.lists(), ThelistKey::title);
     if (m_yearsAndPeriods.addList() != YearsAndPeriods::Outcome::Done)
         return;
     action(QStringLiteral("changeFilesButton"))->trigger();
-    present(listWindow(), m_window);
+    openLabelWindow(false, true);
 }
 
 void AddController::editList()
 {
     action(QStringLiteral("changeFilesButton"))->trigger();
     if (m_yearsAndPeriods.editList() == YearsAndPeriods::Outcome::Done)
-        present(listWindow(), m_window);
+        openLabelWindow(false, false);
     else
         QApplication::beep();
 }
@@ -333,8 +379,18 @@ EntryWindow *AddController::entryWindow()
         connect(m_entryWindow, &EntryWindow::closed, this, &AddController::endOpenEntry);
         m_entryWindow->installEventFilter(this);
         showRateLabels();
+        m_panes = new EntryPanes(m_entryWindow, m_controllers.items(), m_settings,
+                                 makeSearchList(List::Templates));
+        connect(m_panes, &EntryPanes::multiPopoverRequested, this,
+                &AddController::multiPopoverRequested);
     }
     return m_entryWindow;
+}
+
+EntryPanes *AddController::entryPanes()
+{
+    entryWindow();
+    return m_panes;
 }
 
 QString AddController::percentStringFromNumber(const Value &number)
@@ -447,8 +503,10 @@ void AddController::addItem()
     m_controllers.items()->rearrangeObjects();
     showEntry(added.value);
     m_entryWindow->accountField()->clear();
-    if (!saveAndNew)
+    if (!saveAndNew) {
         present(m_entryWindow, m_window);
+        m_panes->entryOpened(true);
+    }
     m_entryWindow->accountField()->setFocus();
 }
 
@@ -480,7 +538,8 @@ bool AddController::openSelected(const ItemPtr &item)
         return false;
     }
     const ThelistPtr period = selectedPeriod();
-    if (period && period->boolValue(ThelistKey::taxBool) &&
+    const bool warned = period && period->boolValue(ThelistKey::taxBool);
+    if (warned &&
         Alerts::current().run("Achtung!",
                               "Die übergeordnete Abrechnung wurde als zur Voranmeldung "
                               "genutzt markiert. Bist du sicher, dass du dennoch diesen "
@@ -497,6 +556,8 @@ bool AddController::openSelected(const ItemPtr &item)
     }
     m_settings.setBool(EntrySettings::allowCashBook, !sumText().isEmpty());
     present(m_entryWindow, m_window);
+    // After the VAT-return warning the help is not offered again.
+    m_panes->entryOpened(false, !warned);
     return true;
 }
 

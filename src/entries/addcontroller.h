@@ -9,6 +9,7 @@
 class ArrayControllerTab;
 class CalculatorPopup;
 class ControllerTree;
+class EntryPanes;
 class EntryWindow;
 class ExportController;
 class LabelWindow;
@@ -38,6 +39,8 @@ public:
     QAction *action(const QString &name) const;
 
     EntryWindow *entryWindow();
+    // The entry window's left pane, inspector and drawers.
+    EntryPanes *entryPanes();
     CalculatorPopup *calculator() const;
     QWidget *yearWindow();
     QWidget *listWindow();
@@ -86,6 +89,8 @@ public Q_SLOTS:
     void editList();
     void editRates();
     void deleteList();
+    // A quit leaves the year and period windows as Esc does.
+    void leaveLabelWindows();
 
     void addItem();
     void editItem();
@@ -184,6 +189,12 @@ private:
     QPointer<QWidget> m_itemsTable;
     void showRateLabels();
     void addTo(List list);
+    LabelWindow *labelWindow(bool year);
+    // Shows the year (period) window on the selected record, which the opening made or not.
+    void openLabelWindow(bool year, bool isNew);
+    YearsAndPeriods::LabelEdit m_yearEdit;
+    YearsAndPeriods::LabelEdit m_listEdit;
+    QPointer<EntryPanes> m_panes;
     QPointer<ExportController> m_export;
     QPointer<QAbstractItemModel> m_titleSuggestions;
     // Where the open entry lives, to tell a deleted entry from one left for another period.

@@ -4,6 +4,8 @@
 #include "entries/entriestable.h"
 #include "entries/listpanes.h"
 #include "entries/rowdragview.h"
+#include "app/kolvarappdelegate.h"
+#include "shell/clientpane.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencepanel.h"
 
@@ -26,6 +28,11 @@ void installEntriesFeature(MainWindow &window, AddController &entries)
     }
     RowDragView::install(window.yearsView());
     RowDragView::install(window.periodsView());
+    if (ClientPane *clients = window.clientPane())
+        RowDragView::install(clients->clientsView());
+    // A year or period window left open at a quit leaves no nameless record behind.
+    QObject::connect(window.delegate(), &KolvarAppDelegate::willTerminate, &entries,
+                     &AddController::leaveLabelWindows);
 
     // A record just added is named at once in its pane of the preferences.
     QObject::connect(&entries, &AddController::listRecordAdded, &window,

@@ -1,5 +1,6 @@
 #include "entries/listpanes.h"
 
+#include "controls/floattoperecentstringtransformer.h"
 #include "entries/listcommands.h"
 #include "entries/rowdrag.h"
 #include "entries/rowdragview.h"
@@ -7,8 +8,12 @@
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
+#include "model/recordkeys.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -59,15 +64,22 @@ RecordPtr ListPane::add()
 
 void ListPane::startEditing(const RecordPtr &record)
 {
-    const qsizetype row = m_controller->indexOfArrangedObject(record);
+    startEditing(m_table, m_controller, record);
+}
+
+void ListPane::startEditing(QTableView *table, ListController *controller,
+                            const RecordPtr &record)
+{
+    const qsizetype row = controller->indexOfArrangedObject(record);
     if (row == ListController::NotFound)
         return;
-    m_controller->setSelectionIndex(row);
-    const QModelIndex cell = m_controller->index(int(row), 0);
-    m_table->scrollTo(cell);
-    m_table->setCurrentIndex(cell);
+    controller->setSelectionIndex(row);
+    const QModelIndex cell = controller->index(int(row), 0);
+    table->scrollTo(cell);
+    table->setCurrentIndex(cell);
+    table->setFocus();
     // The editor opens with its whole text selected.
-    m_table->edit(cell);
+    table->edit(cell);
 }
 
 void ListPane::remove()
@@ -94,11 +106,188 @@ GroupsPane::GroupsPane(ListController *groups, QWidget *parent)
     table()->setObjectName(QStringLiteral("groupsTable"));
 }
 
-TemplatesPane::TemplatesPane(ListController *templates, QWidget *parent)
+namespace {
+
+class TemplateDelegate : public QStyledItemDelegate
+{
+public:
+    TemplateDelegate(ListController *accounts, ListController *groups, Settings &settings,
+                     QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_accounts(accounts)
+        , m_groups(groups)
+        , m_settings(settings)
+    {}
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        const QString key = keyOf(index);
+        if (key == ItemKey::kind || key == ItemKey::account || key == ItemKey::group ||
+            key == ItemKey::taxTag) {
+            auto *box = new QComboBox(parent);
+            box->setObjectName(key + QStringLiteral("Chooser"));
+            for (const auto &[text, data] : choices(key))
+                box->addItem(text, data);
+            return box;
+        }
+        if (key == ItemKey::amount) {
+            auto *edit = new QLineEdit(parent);
+            edit->setObjectName(QStringLiteral("amountEditor"));
+            return edit;
+        }
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        const RecordPtr record = recordOf(index);
+        const QString key = keyOf(index);
+        if (auto *box = qobject_cast<QComboBox *>(editor); box && record) {
+            const Value value = record->value(key);
+            const int found = key == ItemKey::kind || key == ItemKey::taxTag
+                                  ? box->findData(int(value.integerValue()))
+                                  : box->findData(value.toString());
+            box->setCurrentIndex(std::max(0, found));
+            return;
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && key == ItemKey::amount) {
+            edit->setText(record ? VatCalculation::sumText(record->value(key)) : QString());
+            edit->selectAll();
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        auto *controller = qobject_cast<ListController *>(model);
+        const RecordPtr record = recordOf(index);
+        const QString key = keyOf(index);
+        if (!controller || !record) {
+            QStyledItemDelegate::setModelData(editor, model, index);
+            return;
+        }
+        if (auto *box = qobject_cast<QComboBox *>(editor)) {
+            const QVariant data = box->currentData();
+            if (key == ItemKey::kind || key == ItemKey::taxTag) {
+                controller->setValue(record, key, Value::fromInt(data.toInt()));
+            } else if (key == ItemKey::account) {
+                // An account brings its number along, as in the entry window.
+                const QString title = data.toString();
+                QString number;
+                for (const RecordPtr &account : m_accounts->content().toList())
+                    if (account->text(AccountKey::title) == title)
+                        number = account->text(AccountKey::number);
+                controller->setValue(record, ItemKey::account, Value::text(title));
+                controller->setValue(record, ItemKey::accountNumber, Value::text(number));
+            } else {
+                controller->setValue(record, key, Value::text(data.toString()));
+            }
+            return;
+        }
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && key == ItemKey::amount) {
+            const QString text = edit->text().trimmed();
+            if (text.isEmpty()) {
+                controller->setValue(record, key, Value::text(QString()));
+                return;
+            }
+            const std::optional<float> sum = VatCalculation::parseSum(text);
+            if (!sum) {
+                // Not a number: the template keeps its sum.
+                QApplication::beep();
+                return;
+            }
+            controller->setValue(record, key, Value::fromFloat(*sum));
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString key = keyOf(index);
+        if (key == ItemKey::amount)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (key != ItemKey::taxTag)
+            return;
+        const RecordPtr record = recordOf(index);
+        const qint64 tag = record ? record->integerValue(ItemKey::taxTag) : 0;
+        option->text.clear();
+        for (const auto &[text, data] : choices(ItemKey::taxTag))
+            if (data.toInt() == tag && tag != 0)
+                option->text = text;
+    }
+
+private:
+    static QString keyOf(const QModelIndex &index)
+    {
+        const auto *controller = qobject_cast<const ListController *>(index.model());
+        if (!controller || index.column() >= controller->columns().size())
+            return QString();
+        return controller->columns().at(index.column()).key;
+    }
+    static RecordPtr recordOf(const QModelIndex &index)
+    {
+        return index.data(ListController::RecordRole).value<RecordPtr>();
+    }
+
+    QList<std::pair<QString, QVariant>> choices(const QString &key) const
+    {
+        QList<std::pair<QString, QVariant>> result;
+        if (key == ItemKey::kind) {
+            result = {{tr("Ausgabe"), 1}, {tr("Einnahme"), 2}};
+        } else if (key == ItemKey::taxTag) {
+            const VatRates rates = VatRates::fromSettings(m_settings);
+            for (int tag = 1; tag <= 3; ++tag) {
+                if (!rates.lacksRate(tag))
+                    result.append({FloatToPerecentStringTransformer::percentStringFromNumber(
+                                       Value::fromFloat(rates.forTag(tag))),
+                                   tag});
+            }
+            result.append({tr("steuerfrei"), 4});
+            result.append({tr("nicht steuerbar"), 5});
+        } else {
+            // No account or category is a choice too.
+            result.append({QString(), QString()});
+            const bool accounts = key == ItemKey::account;
+            ListController *list = accounts ? m_accounts : m_groups;
+            if (list) {
+                for (const RecordPtr &record : list->content().toList()) {
+                    const QString title =
+                        record->text(accounts ? AccountKey::title : GroupKey::title);
+                    const QString number = accounts ? record->text(AccountKey::number) : QString();
+                    result.append({number.isEmpty() ? title : number + QStringLiteral(" – ") + title,
+                                   title});
+                }
+            }
+        }
+        return result;
+    }
+
+    QPointer<ListController> m_accounts;
+    QPointer<ListController> m_groups;
+    Settings &m_settings;
+};
+
+} // namespace
+
+TemplatesPane::TemplatesPane(ListController *templates, ListController *accounts,
+                             ListController *groups, Settings &settings, QWidget *parent)
     : ListPane(templates, true, parent)
 {
     setObjectName(QStringLiteral("templatesPane"));
     table()->setObjectName(QStringLiteral("templateTable"));
+    table()->setItemDelegate(new TemplateDelegate(accounts, groups, settings, table()));
+    table()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::SelectedClicked);
+    table()->setWordWrap(false);
+    table()->horizontalHeader()->setStretchLastSection(false);
+    table()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 RatesPane::RatesPane(Settings &settings, QWidget *parent)

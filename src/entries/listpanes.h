@@ -31,6 +31,10 @@ public:
     RecordPtr add();
     // Selects the record and starts editing its first column.
     void startEditing(const RecordPtr &record);
+    // The same in any table of the controller: the row found by identity, its first column's
+    // editor open with the whole text selected.
+    static void startEditing(QTableView *table, ListController *controller,
+                             const RecordPtr &record);
     void remove();
 
 private:
@@ -55,11 +59,15 @@ public:
     explicit GroupsPane(ListController *groups, QWidget *parent = nullptr);
 };
 
+// The templates with the eight keys they give an entry, each edited in its cell: the kind, the
+// account (its number with it), the category and the tag chosen from their lists, the sum
+// typed as a German number (anything else beeps and keeps the sum), VAT ticked.
 class TemplatesPane : public ListPane
 {
     Q_OBJECT
 public:
-    explicit TemplatesPane(ListController *templates, QWidget *parent = nullptr);
+    TemplatesPane(ListController *templates, ListController *accounts, ListController *groups,
+                  Settings &settings, QWidget *parent = nullptr);
 };
 
 // The three VAT rates. An emptied field removes its rate; a text that is no rate is taken back.

@@ -5,6 +5,9 @@
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
 
+#include <algorithm>
+#include <utility>
+
 YearsAndPeriods::YearsAndPeriods(ListController &years, ListController &lists, Settings &settings)
     : m_years(years)
     , m_lists(lists)
@@ -94,12 +97,72 @@ YearsAndPeriods::Outcome YearsAndPeriods::deleteSelected(ListController &control
     return Outcome::Done;
 }
 
-QStringList YearsAndPeriods::yearLabels(int currentYear)
+QStringList YearsAndPeriods::yearLabels(int currentYear, const QStringList &existing)
 {
     QStringList labels;
     for (int year = currentYear - 10; year <= currentYear + 2; ++year)
         labels.append(QString::number(year));
+    for (const QString &label : existing) {
+        if (label.size() >= 2 && !labels.contains(label))
+            labels.append(label);
+    }
+    // Numbers by their value, anything else after them as text.
+    std::sort(labels.begin(), labels.end(), [](const QString &a, const QString &b) {
+        bool aNumber = false;
+        bool bNumber = false;
+        const qlonglong x = a.toLongLong(&aNumber);
+        const qlonglong y = b.toLongLong(&bNumber);
+        if (aNumber != bNumber)
+            return aNumber;
+        return aNumber ? x < y : a < b;
+    });
     return labels;
+}
+
+QStringList YearsAndPeriods::periodTitles(const QString &own)
+{
+    QStringList titles = periodTitles();
+    if (!own.isEmpty() && !titles.contains(own))
+        titles.append(own);
+    return titles;
+}
+
+YearsAndPeriods::LabelEdit::LabelEdit(const ListController &controller, const QString &key,
+                                      bool isNew)
+    : m_record(controller.selectedObject())
+    , m_list(controller.content())
+    , m_key(key)
+    , m_isNew(isNew)
+{
+    if (m_record)
+        m_original = m_record->value(key);
+}
+
+void YearsAndPeriods::LabelEdit::choose(ListController &controller, const QString &label) const
+{
+    if (m_record)
+        controller.setValue(m_record, m_key, Value::text(label));
+}
+
+void YearsAndPeriods::LabelEdit::leave(ListController &controller)
+{
+    LabelEdit edit = std::exchange(*this, LabelEdit());
+    if (!edit.m_record)
+        return;
+    if (!edit.m_isNew) {
+        controller.setValue(edit.m_record, edit.m_key, edit.m_original);
+        return;
+    }
+    // Shown or not, the record goes from the list it was added to.
+    if (controller.indexOfArrangedObject(edit.m_record) != ListController::NotFound) {
+        controller.removeObject(edit.m_record);
+        return;
+    }
+    const qsizetype index = edit.m_list.indexOf(edit.m_record);
+    if (index < 0)
+        return;
+    edit.m_list.removeAt(index);
+    Q_EMIT RecordEvents::instance().contentsChanged(edit.m_list.identity());
 }
 
 QStringList YearsAndPeriods::periodTitles()

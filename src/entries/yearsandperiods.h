@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/recordlistref.h"
+#include "platform/value.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +22,9 @@ public:
     static inline const QString firstListSetKey = QStringLiteral("firstListSet");
     static inline const QString yearTabKey = QStringLiteral("prefsSelectedYearTabTag");
     static inline const QString listTabKey = QStringLiteral("prefsSelectedTabTabTag");
+    // Open the help drawer with the year (period) window.
+    static inline const QString yearHelpDrawerKey = QStringLiteral("prefsAlwaysShowYearHelpDawer");
+    static inline const QString tabHelpDrawerKey = QStringLiteral("prefsAlwaysShowTabHelpDawer");
 
     YearsAndPeriods(ListController &years, ListController &lists, Settings &settings);
 
@@ -36,10 +42,44 @@ public:
     Outcome deleteYear();
     Outcome deleteList();
 
-    // The labels the year window offers: from ten years back to two ahead of `currentYear`.
-    static QStringList yearLabels(int currentYear);
+    // The labels the year window offers: from ten years back to two ahead of `currentYear`, and
+    // every label the client's years already carry (`existing`), so that an older year shows its
+    // own; in ascending order, each once.
+    static QStringList yearLabels(int currentYear, const QStringList &existing = {});
     // The period titles the VAT return recognises: the months, the quarters and the whole year.
     static QStringList periodTitles();
+    // The same and, at the end, a title of the period's own that is none of them.
+    static QStringList periodTitles(const QString &own);
+
+    // A year or period open in its window, from opening to "OK" or leaving: the record itself
+    // (not whatever is selected later), the list it lives in, whether the opening made it and
+    // the label it had.
+    class LabelEdit
+    {
+    public:
+        LabelEdit() = default;
+        // The selected record of `controller`; `isNew` when addYear or addList just made it.
+        LabelEdit(const ListController &controller, const QString &key, bool isNew);
+
+        RecordPtr record() const { return m_record; }
+        bool isOpen() const { return bool(m_record); }
+        bool isNew() const { return m_isNew; }
+        // Writes the label chosen in the window into the record (through `controller`, so that
+        // its views follow).
+        void choose(ListController &controller, const QString &label) const;
+        // The window is left without "OK": a record the opening made is removed from its list,
+        // one that existed gets back the label it had. Ends the edit.
+        void leave(ListController &controller);
+        // "OK" took the label: the edit ends and the record stays as it is.
+        void finish() { *this = LabelEdit(); }
+
+    private:
+        RecordPtr m_record;
+        RecordListRef m_list;
+        QString m_key;
+        Value m_original;
+        bool m_isNew = false;
+    };
 
 private:
     Outcome deleteSelected(ListController &controller, const QString &title, const QString &text);

@@ -347,7 +347,8 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
          {},
          "Ein Jahr fasst die Abrechnungen eines "
          "Geschäftsjahres zusammen."},
-        {12, "multiPopoverCommentViewYear", {}, "Die Notiz zum Jahr steht im Jahresfenster."},
+        {12, "multiPopoverCommentViewYear", {{"Notiz:", &YearKey::comment, Value::Kind::Text}},
+         nullptr},
         {13,
          "multiPopoverHelpViewTab",
          {},
@@ -355,20 +356,26 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
          "oder ein Quartal."},
         {14,
          "multiPopoverCommentViewTab",
-         {},
-         "Die Notiz zur Abrechnung steht im "
-         "Abrechnungsfenster."},
+         {{"Notiz:", &ThelistKey::comment, Value::Kind::Text}},
+         nullptr},
         {47,
          "multiPopoverViewDatev",
-         {{"DATEV-Daten:", &ItemKey::customDatevData, Value::Kind::Text}},
+         {{"Eigene DATEV-Daten", &ItemKey::customDatevData, Value::Kind::Bool},
+          {"Gegenkonto:", &ItemKey::customDatevAccount, Value::Kind::Text},
+          {"BU-Schlüssel:", &ItemKey::customDatevKey, Value::Kind::Text}},
          nullptr},
     };
     const View *chosen = nullptr;
     for (const View &view : views)
         if (view.tag == tag)
             chosen = &view;
+    // The notes of the year and the period are theirs, the rest the entry's.
+    KolvarAppDelegate *delegate = m_window->delegate();
+    ListController *source = tag == 12   ? delegate->yearController()
+                             : tag == 14 ? delegate->listController()
+                                         : items;
     // Tags without a view (also 99, whose open taxes come with the statements) show nothing.
-    if (!chosen || !items->selectedObject()) {
+    if (!chosen || !source->selectedObject()) {
         QApplication::beep();
         return;
     }
@@ -379,26 +386,37 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
     content->setObjectName(QString::fromLatin1(chosen->name));
     auto *form = new QFormLayout(content);
     for (const PopoverField &field : chosen->fields) {
+        // Only notes and the DATEV data are written here; what the entry's amounts follow from
+        // changes in the entry window, which recalculates the entry.
+        const bool note = *field.key == ItemKey::comment || tag == 12 || tag == 14 || tag == 47 ||
+                          field.kind == Value::Kind::Date;
         QWidget *editor = nullptr;
         if (field.kind == Value::Kind::Date)
             editor = new QDateEdit;
         else if (field.kind == Value::Kind::Bool)
-            editor = new QCheckBox;
+            editor = new QCheckBox(note ? tr(field.label) : QString());
+        else if (*field.key == ItemKey::comment)
+            editor = new QPlainTextEdit;
         else
             editor = new QLineEdit;
         editor->setObjectName(*field.key);
-        Binder::bind(editor, items, *field.key, field.kind);
-        // Only notes are written here; what the entry's amounts follow from changes in the
-        // entry window, which recalculates the entry.
-        const bool note = *field.key == ItemKey::comment ||
-                          *field.key == ItemKey::customDatevData || field.kind == Value::Kind::Date;
+        Binder::bind(editor, source, *field.key, field.kind);
         if (auto *line = qobject_cast<QLineEdit *>(editor))
             line->setReadOnly(!note);
-        if (auto *box = qobject_cast<QCheckBox *>(editor)) {
+        if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
+            text->setTabChangesFocus(true);
+            text->setFixedHeight(90);
+            text->setMinimumWidth(260);
+        }
+        auto *box = qobject_cast<QCheckBox *>(editor);
+        if (box && !note) {
             box->setAttribute(Qt::WA_TransparentForMouseEvents);
             box->setFocusPolicy(Qt::NoFocus);
         }
-        form->addRow(tr(field.label), editor);
+        if (box && note)
+            form->addRow(editor);
+        else
+            form->addRow(tr(field.label), editor);
     }
     if (chosen->help) {
         auto *help = new QLabel(tr(chosen->help));

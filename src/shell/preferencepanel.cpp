@@ -430,7 +430,7 @@ QWidget *QXPreferencePanel::makeTaxesPane()
     layout->addLayout(form);
     layout->addWidget(
         checkBox(tr("Steuersatz automatisch setzen"), QStringLiteral("setTaxAutomatically")));
-    layout->addWidget(checkBox(tr("Kolvarsteuer automatisch setzen"),
+    layout->addWidget(checkBox(tr("Umsatzsteuer automatisch setzen"),
                                QStringLiteral("setKolvarsteuerAutomatically")));
     layout->addStretch();
     pane->resize(520, 260);

@@ -71,7 +71,9 @@ QWidget *createAccountsPane(KolvarAppDelegate &delegate)
 QWidget *createTemplatesPane(KolvarAppDelegate &delegate)
 {
     return listPane(QObject::tr("Vorlagen machen wiederkehrende Posten schnell."),
-                    new TemplatesPane(delegate.controllers().templates()));
+                    new TemplatesPane(delegate.controllers().templates(),
+                                      delegate.controllers().accounts(),
+                                      delegate.controllers().groups(), delegate.settings()));
 }
 
 } // namespace ShellViews

@@ -1,6 +1,8 @@
 #include "shell/welcomesheet.h"
 
 #include "app/kolvarappdelegate.h"
+#include "entries/listcommands.h"
+#include "entries/listpanes.h"
 #include "model/client.h"
 #include "model/group.h"
 #include "model/recordkeys.h"
@@ -12,6 +14,7 @@
 #include "shell/weblinks.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -63,7 +66,9 @@ WelcomeSheet::WelcomeSheet(KolvarAppDelegate *delegate, QWidget *mainWindow)
     setWindowModality(Qt::WindowModal);
     m_groups->setObjectClass<Group>();
     m_groups->setContentFromParent(delegate->clientController(), &Client::groups);
-    m_groups->setColumns({ListController::Column(GroupKey::title, tr("Kategorie"))});
+    // Named in place, as in the preferences.
+    m_groups->setColumns(
+        {ListController::Column(GroupKey::title, tr("Kategorie"), Value::Kind::Text, {}, true)});
     m_groups->setSelectsInsertedObjects(true);
 
     m_pages->addWidget(makeWelcomePage());
@@ -134,6 +139,8 @@ QWidget *WelcomeSheet::makeAssistantPage()
     m_accounts->setEditTriggers(QAbstractItemView::DoubleClicked |
                                 QAbstractItemView::EditKeyPressed);
     m_categories = listTable(m_groups, QStringLiteral("assiCategoriesView"));
+    m_categories->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                  QAbstractItemView::EditKeyPressed);
     auto *addAccount = new QPushButton(tr("Konto hinzufügen"));
     addAccount->setObjectName(QStringLiteral("addAccountSetup"));
     connect(addAccount, &QPushButton::clicked, this, &WelcomeSheet::addAccountSetup);
@@ -222,16 +229,20 @@ void WelcomeSheet::loadAccountsSetup(int tag)
 
 void WelcomeSheet::addAccountSetup()
 {
-    if (!m_delegate->accountController()->canAdd())
+    ListController *accounts = m_delegate->accountController();
+    const RecordPtr account =
+        ListCommands::addRecord(*accounts, false, QDateTime::currentSecsSinceEpoch());
+    if (!account)
         return;
-    m_delegate->accountController()->add();
-    m_accounts->setFocus();
+    // Named at once: the number is selected for typing over.
+    ListPane::startEditing(m_accounts, accounts, account);
 }
 
 void WelcomeSheet::addGroupSetup()
 {
-    if (!m_groups->canAdd())
+    const RecordPtr group =
+        ListCommands::addRecord(*m_groups, false, QDateTime::currentSecsSinceEpoch());
+    if (!group)
         return;
-    m_groups->add();
-    m_categories->setFocus();
+    ListPane::startEditing(m_categories, m_groups, group);
 }

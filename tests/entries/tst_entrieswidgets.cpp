@@ -224,7 +224,7 @@ void TestEntriesWidgets::templateFromEntry()
 {
     Fixture f(conf());
     f.tree.items()->setSelectionIndex(1);
-    TemplatesPane pane(f.tree.templates());
+    TemplatesPane pane(f.tree.templates(), f.tree.accounts(), f.tree.groups(), f.settings);
     pane.show();
     QObject::connect(
         &f.controller, &AddController::listRecordAdded, &pane,

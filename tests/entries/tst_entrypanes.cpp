@@ -1,0 +1,278 @@
+#include "app/controllertree.h"
+#include "controls/matrackingviewsidebar.h"
+#include "entries/addcontroller.h"
+#include "entries/entrydrawers.h"
+#include "entries/entrypanes.h"
+#include "entries/entrysettings.h"
+#include "entries/entrywindow.h"
+#include "entries/searchlist.h"
+#include "entrytesthelpers.h"
+#include "model/recordkeys.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The real controller and entry window over one client with a period holding one stored
+// expense and a template "Bahnfahrt"; the first entry already stored.
+struct Fixture
+{
+    explicit Fixture(const QString &path)
+        : settings(path)
+        , tree(settings)
+    {
+        settings.setFloat(EntrySettings::rate1, 19.0f);
+        settings.setFloat(EntrySettings::rate2, 7.0f);
+        settings.setBool(EntrySettings::firstStepsDone, true);
+        auto client = std::make_shared<Client>();
+        auto year = std::make_shared<Year>();
+        period = std::make_shared<Thelist>();
+        auto stored = std::make_shared<Item>();
+        stored->setValue(ItemKey::title, Value::text(QStringLiteral("Miete")));
+        stored->setValue(ItemKey::amount, Value::fromFloat(500));
+        stored->setValue(ItemKey::kind, Value::fromInt(1));
+        period->setItems(makeList<Item>({stored}));
+        year->setThelists(makeList<Thelist>({period}));
+        client->setTheYears(makeList<Year>({year}));
+        auto train = std::make_shared<Item>();
+        train->setValue(ItemKey::title, Value::text(QStringLiteral("Bahnfahrt")));
+        train->setValue(ItemKey::amount, Value::fromFloat(42.5f));
+        train->setValue(ItemKey::kind, Value::fromInt(1));
+        client->setItems(makeList<Item>({train}));
+        clients = makeList<Client>({client});
+        tree.clients()->setContent(clients);
+        mainWindow.show();
+    }
+
+    EntryPanes *panes() { return controller.entryPanes(); }
+    EntryWindow *window() { return controller.entryWindow(); }
+
+    Settings settings;
+    ControllerTree tree;
+    RecordList<Client> clients;
+    ThelistPtr period;
+    ScriptedAlerts alerts;
+    QWidget mainWindow;
+    AddController controller{tree, settings, &mainWindow};
+};
+
+enum class Road { New, Edit, WarnedEdit };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class TestEntryPanes : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void settingsOpenDrawers_data();
+    void settingsOpenDrawers();
+    void inspectorAcrossARestart();
+    void inspectorWritesItsKeys();
+    void leftPaneWithTheTemplates();
+    void dateDrawer();
+
+private:
+    QString conf() const { return settingsPath(m_dir); }
+    QTemporaryDir m_dir;
+};
+
+void TestEntryPanes::settingsOpenDrawers_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<bool>("dateSetting");
+    QTest::addColumn<bool>("helpSetting");
+    QTest::addColumn<bool>("proView");
+    QTest::addColumn<bool>("dateOpen");
+    QTest::addColumn<bool>("helpOpen");
+
+    QTest::newRow("new, nothing set") << Road::New << false << false << false << false << false;
+    QTest::newRow("new, date drawer") << Road::New << true << false << false << true << false;
+    QTest::newRow("new, help drawer") << Road::New << false << true << true << false << true;
+    QTest::newRow("new, both") << Road::New << true << true << false << true << true;
+    // The date drawer comes with new entries only; the help not after the VAT-return warning.
+    QTest::newRow("edit, both") << Road::Edit << true << true << true << false << true;
+    QTest::newRow("edit, nothing set") << Road::Edit << false << false << false << false << false;
+    QTest::newRow("warned edit, both") << Road::WarnedEdit << true << true << false << false << false;
+}
+
+void TestEntryPanes::settingsOpenDrawers()
+{
+    QFETCH(Road, road);
+    QFETCH(bool, dateSetting);
+    QFETCH(bool, helpSetting);
+    QFETCH(bool, proView);
+    QFETCH(bool, dateOpen);
+    QFETCH(bool, helpOpen);
+
+    Fixture f(conf());
+    f.settings.setBool(EntryPanes::alwaysShowDateDrawerKey, dateSetting);
+    f.settings.setBool(EntryPanes::alwaysShowHelpDrawerKey, helpSetting);
+    f.settings.setBool(EntryPanes::alwaysShowProViewKey, proView);
+    if (road == Road::New) {
+        f.controller.action(QStringLiteral("addItem"))->trigger();
+    } else {
+        if (road == Road::WarnedEdit) {
+            f.period->setValue(ThelistKey::taxBool, Value::fromBool(true));
+            f.alerts.answer(QStringLiteral("Bearbeiten"));
+        }
+        f.tree.items()->setSelectionIndex(0);
+        f.controller.action(QStringLiteral("editItem"))->trigger();
+    }
+    EntryWindow *window = f.window();
+    EntryPanes *panes = f.panes();
+    QVERIFY(window->isVisible());
+    QCOMPARE(panes->dateDrawer()->isOpen(), dateOpen);
+    QCOMPARE(panes->itemHelpDrawer()->isOpen(), helpOpen);
+    QCOMPARE(panes->dateDrawerButton()->isChecked(), dateOpen);
+    QCOMPARE(panes->itemHelpButton()->isChecked(), helpOpen);
+    // The side view is shown at full strength only with the setting; otherwise dim.
+    if (proView)
+        QCOMPARE(panes->trackingView()->alphaValue(), 1.0);
+    else
+        QVERIFY(panes->trackingView()->alphaValue() <= 0.35 + 1e-6);
+    // Both drawers go with the window, stored or cancelled.
+    QTest::mouseClick(panes->itemHelpButton(), Qt::LeftButton);
+    QVERIFY(panes->itemHelpDrawer()->isOpen() != helpOpen);
+    if (road == Road::New) {
+        QTest::mouseClick(window->cancelButton(), Qt::LeftButton);
+    } else {
+        QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    }
+    QVERIFY(!window->isVisible());
+    QVERIFY(!panes->dateDrawer()->isOpen());
+    QVERIFY(!panes->itemHelpDrawer()->isOpen());
+}
+
+void TestEntryPanes::inspectorAcrossARestart()
+{
+    const QString path = conf();
+    {
+        Fixture f(path);
+        EntryPanes *panes = f.panes();
+        QCOMPARE(f.window()->width(), 684);
+        QVERIFY(panes->inspector()->isHidden());
+        QTest::mouseClick(panes->inspectorButton(), Qt::LeftButton);
+        QCOMPARE(f.window()->width(), 900);
+        QVERIFY(!panes->inspector()->isHidden());
+        QVERIFY(panes->inspectorButton()->isChecked());
+        QVERIFY(f.settings.boolForKey(EntryPanes::itemInspectorVisibleKey));
+    }
+    {
+        // The next run opens with it, and hides it again on the next toggle.
+        Fixture f(path);
+        EntryPanes *panes = f.panes();
+        QCOMPARE(f.window()->width(), 900);
+        QVERIFY(panes->inspectorButton()->isChecked());
+        panes->toggleInspector();
+        QCOMPARE(f.window()->width(), 684);
+        QVERIFY(!f.settings.boolForKey(EntryPanes::itemInspectorVisibleKey));
+    }
+    Fixture f(path);
+    QCOMPARE(f.window()->width(), 684);
+    QVERIFY(!f.panes()->inspectorButton()->isChecked());
+}
+
+void TestEntryPanes::inspectorWritesItsKeys()
+{
+    Fixture f(conf());
+    f.settings.setBool(EntryPanes::itemInspectorVisibleKey, true);
+    f.tree.items()->setSelectionIndex(0);
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    QWidget *inspector = f.panes()->inspector();
+    QVERIFY(inspector->isVisible());
+    auto *comment = inspector->findChild<QPlainTextEdit *>(QStringLiteral("inspectorComment"));
+    auto *own = inspector->findChild<QCheckBox *>(QStringLiteral("inspectorCustomDatevData"));
+    auto *contra = inspector->findChild<QLineEdit *>(QStringLiteral("inspectorCustomDatevAccount"));
+    auto *key = inspector->findChild<QLineEdit *>(QStringLiteral("inspectorCustomDatevKey"));
+    QVERIFY(comment && own && contra && key);
+    QTest::keyClicks(comment, QStringLiteral("Vertrag liegt bei"));
+    QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(6, own->height() / 2));
+    QTest::keyClicks(contra, QStringLiteral("1200"));
+    QTest::keyClicks(key, QStringLiteral("9"));
+    QTest::mouseClick(f.window()->storeButton(), Qt::LeftButton);
+    const ItemPtr entry = f.period->items()->first();
+    QCOMPARE(entry->text(ItemKey::comment), QStringLiteral("Vertrag liegt bei"));
+    // A truth value, as the DATEV export reads it, not a text.
+    QCOMPARE(entry->value(ItemKey::customDatevData).kind(), Value::Kind::Bool);
+    QVERIFY(entry->boolValue(ItemKey::customDatevData));
+    QCOMPARE(entry->text(ItemKey::customDatevAccount), QStringLiteral("1200"));
+    QCOMPARE(entry->text(ItemKey::customDatevKey), QStringLiteral("9"));
+    // "DATEV …" asks for the DATEV page of the multi popover.
+    QSignalSpy pages(&f.controller, &AddController::multiPopoverRequested);
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    QTest::mouseClick(f.panes()->datevButton(), Qt::LeftButton);
+    QCOMPARE(pages.size(), 1);
+    QCOMPARE(pages.first().first().toInt(), EntryPanes::datevPage);
+}
+
+void TestEntryPanes::leftPaneWithTheTemplates()
+{
+    Fixture f(conf());
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    EntryWindow *window = f.window();
+    EntryPanes *panes = f.panes();
+    QVERIFY(!panes->trackingView()->isVisible());
+    QVERIFY(!panes->itemSplitViewAnimationButton()->isChecked());
+    QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
+    QCOMPARE(panes->paneWidth(), 215);
+    QVERIFY(panes->trackingView()->isVisible());
+    QVERIFY(panes->itemSplitViewAnimationButton()->isChecked());
+    // The window keeps its width; the search of the templates has the focus.
+    QCOMPARE(window->width(), 684);
+    auto *search = panes->trackingView()->findChild<SearchList *>();
+    QVERIFY(search);
+    QCOMPARE(window->focusWidget(), search->searchField());
+    // A double click fills the new entry from the template.
+    QTableView *table = search->table();
+    const QPoint row = table->visualRect(table->model()->index(0, 0)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, row);
+    QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row);
+    const ItemPtr entry = f.period->items()->last();
+    QCOMPARE(entry->text(ItemKey::title), QStringLiteral("Bahnfahrt"));
+    QCOMPARE(window->sumField()->text(), QStringLiteral("42,5"));
+    QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
+    QCOMPARE(panes->paneWidth(), 1);
+    QVERIFY(!panes->trackingView()->isVisible());
+    QCOMPARE(window->focusWidget(), window->accountField());
+}
+
+void TestEntryPanes::dateDrawer()
+{
+    Fixture f(conf());
+    f.tree.items()->setSelectionIndex(0);
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    EntryPanes *panes = f.panes();
+    // The button sits beside the date.
+    QVERIFY(panes->dateDrawerButton()->isVisible());
+    QTest::mouseClick(panes->dateDrawerButton(), Qt::LeftButton);
+    QVERIFY(panes->dateDrawer()->isOpen());
+    auto *calendar = panes->dateDrawer()->findChild<QCalendarWidget *>();
+    QVERIFY(calendar);
+    const ItemPtr entry = f.period->items()->first();
+    QCOMPARE(calendar->selectedDate(), entry->value(ItemKey::date).toDateTime().date());
+    const QDate day(2026, 1, 15);
+    calendar->setCurrentPage(2026, 1);
+    QSignalSpy clicked(calendar, &QCalendarWidget::clicked);
+    Q_EMIT calendar->clicked(day);
+    QCOMPARE(entry->value(ItemKey::date).toDateTime().toLocalTime().date(), day);
+    QTest::mouseClick(panes->dateDrawerButton(), Qt::LeftButton);
+    QVERIFY(!panes->dateDrawer()->isOpen());
+}
+
+QTEST_MAIN(TestEntryPanes)
+#include "tst_entrypanes.moc"
