@@ -106,6 +106,11 @@ EntryPanes::EntryPanes(EntryWindow *window, ListController *items, Settings &set
     sideLayout->setContentsMargins(8, 8, 0, 8);
     sideLayout->addWidget(new QLabel(tr("Vorlagen")));
     sideLayout->addWidget(templateList, 1);
+    // Drawn through the fading effect: every part paints its whole background, or the effect
+    // shows what was left in its buffer.
+    m_trackingView->setAutoFillBackground(true);
+    for (QWidget *part : templateList->findChildren<QWidget *>())
+        part->setAutoFillBackground(true);
     m_trackingView->setFixedWidth(ShellGeometry::paneExpanded);
     m_trackingView->hide();
 
@@ -157,6 +162,8 @@ EntryPanes::EntryPanes(EntryWindow *window, ListController *items, Settings &set
         delete old;
     }
     m_splitView->setObjectName(QStringLiteral("itemSplitView"));
+    // The ground the dimmed side view is seen against.
+    m_splitView->setAutoFillBackground(true);
     m_splitView->addWidget(m_trackingView);
     m_splitView->addWidget(form);
     // Only the pane button moves the divider.
