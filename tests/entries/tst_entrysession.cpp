@@ -51,6 +51,7 @@ private Q_SLOTS:
     void unchangedEntryKeepsItsAmounts_data();
     void unchangedEntryKeepsItsAmounts();
     void storeAndAddAfterTagChange();
+    void discardPutsTheEntryBack();
     void cancelRemovesTheCreatedEntry();
     void leavingCalculatesTheEntryLeft();
     void duplicate();
@@ -174,9 +175,11 @@ void TestEntrySession::storeNewEntry()
     EntrySession session(f.settings);
     const ItemPtr item = session.add(f.period, f.year).value;
     item->setValue(ItemKey::title, Value::text(QStringLiteral("Beratung")));
-    item->setValue(ItemKey::kind, Value::fromInt(2));
     item->setValue(ItemKey::taxBool, Value::fromBool(true));
     item->setValue(ItemKey::taxTag, Value::fromInt(1));
+    // Until a kind is chosen the kind the new entry holds is not taken for one.
+    QCOMPARE(session.store(QStringLiteral("10"), f.rates()).error, EntryMessages::missingSum);
+    session.chooseKind(2);
 
     // A refused store changes nothing and keeps the entry open.
     QCOMPARE(session.store(QStringLiteral("abc"), f.rates()).error, EntryMessages::missingSum);
@@ -233,6 +236,8 @@ void TestEntrySession::storeAndAddAfterTagChange()
     first->setValue(ItemKey::title, Value::text(QStringLiteral("Papier")));
     first->setValue(ItemKey::taxBool, Value::fromBool(true));
     QVERIFY(session.changeTaxTag(1));
+    QCOMPARE(session.calculate(QStringLiteral("107"), f.rates()).sign, QString());
+    session.chooseKind(1);
     QCOMPARE(session.calculate(QStringLiteral("107"), f.rates()).sign, QStringLiteral("-"));
     QVERIFY(session.changeTaxTag(2));
 
@@ -249,6 +254,29 @@ void TestEntrySession::storeAndAddAfterTagChange()
     // Without VAT a tag cannot be chosen.
     QVERIFY(!session.changeTaxTag(2));
     QCOMPARE(next.value->integerValue(ItemKey::taxTag), 0);
+}
+
+// Closing without storing: an entry opened gets back every value it had, calculated amounts
+// included; a new one is removed.
+void TestEntrySession::discardPutsTheEntryBack()
+{
+    Fixture f(conf());
+    EntrySession session(f.settings);
+    const ItemPtr old = f.at(0);
+    const Properties before = old->properties();
+    session.open(old);
+    old->setValue(ItemKey::title, Value::text(QStringLiteral("anders")));
+    session.chooseKind(2);
+    (void)session.calculate(QStringLiteral("250"), f.rates());
+    QCOMPARE(bits(old->floatValue(ItemKey::finalAmount)), bits(250.0));
+    session.discard();
+    QVERIFY(!session.isOpen());
+    QCOMPARE(old->properties(), before);
+
+    const ItemPtr created = session.add(f.period, f.year).value;
+    session.discard();
+    QVERIFY(!f.period->items()->contains(created));
+    QVERIFY(!session.isOpen());
 }
 
 void TestEntrySession::cancelRemovesTheCreatedEntry()

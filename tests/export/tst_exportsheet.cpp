@@ -144,8 +144,9 @@ void TestExportSheet::kinds_data()
                            << QByteArray("%PDF-1.4 the statement");
     QTest::newRow("1 RTF") << 1 << "Text Datei Exportieren" << "rtf" << "Abrechnung.rtf"
                            << QByteArray("{\\rtf1\\ansi\\ansicpg1252");
+    // The rows as the list shows them: by date.
     QTest::newRow("2 CSV") << 2 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
-                           << QByteArray("05.03.15;RE 2015 0001;");
+                           << QByteArray("01.03.15;RE-2015-00012;");
     QTest::newRow("3 XML") << 3 << "XML Datei Exportieren" << "xml" << "Abrechnung.xml"
                            << QByteArray("<?xml version=\"1.0\"");
     QTest::newRow("4 Kolvar") << 4 << "Kolvar Datei Exportieren" << "kvdbt" << "Abrechnung.kvdbt"
@@ -153,13 +154,15 @@ void TestExportSheet::kinds_data()
     QTest::newRow("5 Excel") << 5 << "Excel Datei Exportieren" << "xlsx" << "Abrechnung.xlsx"
                              << QByteArray("PK");
     QTest::newRow("9 CSV Mac") << 9 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
-                               << QByteArray("05.03.15;RE 2015 0001;Beratung M\xfcller |  \x84Sonder\x93 5 \x80  Q ;N-1;Honorare;8400;Erl\xf6se 19 %;19,00 %");
+                               << QByteArray("01.03.15;RE-2015-00012;Miete |  Lager Halle 2;N | 2;Raum | kosten;"
+                                              "SKR 4210 a;Miete ? Lager;7,00 %;-1.000,00");
     QTest::newRow("99 DATEV") << 99 << "DATEV Datei Exportieren" << "csv" << "EXTF_Abrechnung.csv"
                               << QByteArray("\"EXTF\";300;21;\"Buchungsstapel\";2;20150401120000000;");
     QTest::newRow("7 unlisted") << 7 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
-                                << QByteArray("05.03.15;RE 2015 0001;Beratung M\xfcller |  \x84Sonder\x93 5 \x80  Q ;N-1;Honorare;8400;Erl\xf6se 19 %;19 %");
+                                << QByteArray("01.03.15;RE-2015-00012;Miete |  Lager Halle 2;N | 2;Raum | kosten;"
+                                               "SKR 4210 a;Miete ? Lager;7 %;-1.000,00");
     QTest::newRow("-1 unlisted") << -1 << "CSV Datei Exportieren" << "csv" << "Abrechnung.csv"
-                                 << QByteArray("05.03.15;");
+                                 << QByteArray("01.03.15;");
 }
 
 void TestExportSheet::kinds()
