@@ -83,6 +83,7 @@ PrinterItems printerItems(const YearReports::Report &report)
         item->setTopMargin(block.topMargin);
         item->setBottomMargin(block.bottomMargin);
         item->setVerticalInset(block.verticalInset);
+        item->setKeepWithNext(block.keepWithNext);
         if (block.shaded)
             item->setBackgroundColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f, 1.0f));
         items.append(item);

@@ -2,6 +2,7 @@
 
 #include "journal/yearentries.h"
 #include "model/recordkeys.h"
+#include "statement/reportitems.h"
 
 namespace YearReports {
 
@@ -12,7 +13,13 @@ const QString rightCell102 = QStringLiteral("<td style=\"width: 102px; text-alig
 const QString rightCell = QStringLiteral("<td style=\"text-align: right;\">");
 const QString cell112 = QStringLiteral("<td style=\"width: 112px; text-align: right;\">");
 
-QString ruleLine(int underscores = 84)
+QString ruleLine()
+{
+    return ReportItems::ruleHtml();
+}
+
+// A short rule under a column of sums.
+QString ruleLine(int underscores)
 {
     return QStringLiteral("<span style=\"font-family: 'HelveticaNeue-UltraLight';\">")
            + QString(underscores, QLatin1Char('_')) + QStringLiteral("</span>");
@@ -52,7 +59,7 @@ Report frame(int kind, const Input &input)
 Block block(const QString &html, double top, double bottom)
 {
     Block b;
-    b.html = html;
+    b.html = ReportItems::withWidthAttributes(html);
     b.topMargin = top;
     b.bottomMargin = bottom;
     return b;
@@ -394,11 +401,13 @@ Report taxes(const Input &input, const Texts &texts)
             state = QStringLiteral("<small>") + lightSpan
                     + QStringLiteral("Voranmeldung noch nicht erstellt</span></small><br><br>");
         }
+        const QList<ItemPtr> entries = YearEntries::byDate(*period);
         report.blocks.append(block(QStringLiteral("<div style=\"text-align: left;\"><h4>")
                                        + userText(period->text(ThelistKey::title))
                                        + QStringLiteral("</h4></div>") + state + QStringLiteral("<br>"),
                                    40, 0));
-        const QList<ItemPtr> entries = YearEntries::byDate(*period);
+        // The period's heading and state stay on the page of its rate tables.
+        report.blocks.last().keepWithNext = !entries.isEmpty();
         if (entries.isEmpty())
             continue;
         std::array<double, 3> output{0, 0, 0};
@@ -444,6 +453,7 @@ Report profitDetermination(const Input &input, const Texts &texts)
                       + userText(section.number) + QStringLiteral("</span><br><small>") + lightSpan
                       + title + QStringLiteral("</span></small></div>"),
                   40, 0));
+        report.blocks.last().keepWithNext = true; // the account's heading with its first entry
         double a1 = 0, a2 = 0;
         qint64 number = 0;
         for (const ItemPtr &item : section.entries) {

@@ -39,9 +39,7 @@ PrinterItemPtr makeItem(const QString &html, const Margins &margins)
 
 QString separatorHtml()
 {
-    return QStringLiteral(
-               "<span style=\"font-family: 'HelveticaNeue-UltraLight'; font-size: 10pt;\">") +
-           QString(84, QLatin1Char('_')) + QStringLiteral("</span>");
+    return ReportItems::ruleHtml();
 }
 
 QString cell(int width, const char *align, const char *font, const QString &content)

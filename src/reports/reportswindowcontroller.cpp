@@ -4,6 +4,8 @@
 #include "platform/panels.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "reports/customreport.h"
+#include "shell/windowplacement.h"
 #include "statement/amounttext.h"
 #include "statement/pdfprinting.h"
 #include "statement/reportsettings.h"
@@ -169,6 +171,10 @@ QWidget *ReportsWindowController::buildChart()
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     auto *values = new QValueAxis;
+    // Axis labels as every amount of the window reads: "2.225,30".
+    values->setLabelFormat(QStringLiteral("%.2f"));
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -393,9 +399,7 @@ void ReportsWindowController::preview(int tag)
             new QListWidgetItem(QIcon(QPixmap::fromImage(image)), QString::number(page + 1)));
     }
     setBusy(false);
-    m_previewPanel->show();
-    m_previewPanel->raise();
-    m_previewPanel->activateWindow();
+    WindowPlacement::centreAndShow(m_previewPanel);
     doTheFilter();
 
     if (!written) {
@@ -442,7 +446,8 @@ void ReportsWindowController::exportWorkbook()
     setBusy(true);
     SavePanel panel;
     panel.title = UiText::verbatim(QStringLiteral("Excel Datei Exportieren"));
-    panel.proposedName = reportTitle();
+    // A "/" would name a folder ("Q1/2024"); the title cell and the sheet keep it.
+    panel.proposedName = CustomReport::proposedFileName(reportTitle());
     panel.allowedExtension = QStringLiteral("xlsx");
     panel.canCreateDirectories = true;
     const QString path = Panels::current().save(panel);

@@ -237,10 +237,7 @@ PrinterItems items(const PeriodPrintInput &input, const VatFigures &figures)
     header->setVerticalInset(3);
     items << header;
 
-    PrinterItemPtr rule = ReportItems::htmlItem(
-        QStringLiteral("<span style=\"font-family: 'HelveticaNeue-UltraLight'; font-size: 11px; "
-                       "white-space: nowrap;\">") +
-        QString(84, QLatin1Char('_')) + QStringLiteral("</span>"));
+    PrinterItemPtr rule = ReportItems::htmlItem(ReportItems::ruleHtml());
     rule->setLeftMargin(40);
     rule->setRightMargin(40);
     rule->setTopMargin(-20);
