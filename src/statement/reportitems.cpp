@@ -90,7 +90,9 @@ QString withWidthAttributes(const QString &html)
         if (width >= 0 && !hasWidthAttribute(tag)) {
             const qsizetype insert = at + 1 + nameLength;
             result += text.mid(copied, insert - copied);
-            result += QStringLiteral(" width=\"%1\"").arg(width);
+            // The reports' pixels are points, as on the sheet; the reader takes an attribute
+            // at 96 to the inch.
+            result += QStringLiteral(" width=\"%1\"").arg(qRound(width * 4.0 / 3.0));
             copied = insert;
         }
         at = close;
@@ -103,7 +105,8 @@ QString withWidthAttributes(const QString &html)
 
 QString ruleHtml()
 {
-    return QStringLiteral("<hr>");
+    // The empty line first sets the rule where a line of underscores had its baseline.
+    return QStringLiteral("<span style=\"font-size: 11px;\">&nbsp;</span><hr>");
 }
 
 PrinterItemPtr htmlItem(const QString &html)

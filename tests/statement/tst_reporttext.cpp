@@ -140,11 +140,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("expected");
         QTest::newRow("cell") << R"(<td style="width: 102px; text-align: right;">1</td>)"
-                              << R"(<td width="102" style="width: 102px; text-align: right;">1</td>)";
+                              << R"(<td width="136" style="width: 102px; text-align: right;">1</td>)";
         QTest::newRow("empty cell") << R"(<tr><td style="height: 46px; width: 136px;"></td></tr>)"
-                                    << R"(<tr><td width="136" style="height: 46px; width: 136px;"></td></tr>)";
+                                    << R"(<tr><td width="181" style="height: 46px; width: 136px;"></td></tr>)";
         QTest::newRow("table") << R"(<table style="text-align: left; width: 475px;font-size: 9px;">)"
-                               << R"(<table width="475" style="text-align: left; width: 475px;font-size: 9px;">)";
+                               << R"(<table width="633" style="text-align: left; width: 475px;font-size: 9px;">)";
         QTest::newRow("attribute kept") << R"(<td width="20" style="width: 30px;">)"
                                         << R"(<td width="20" style="width: 30px;">)";
         QTest::newRow("no width") << R"(<td style="text-align: right;">x</td><tbody>)"
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QTest::newRow("other width") << R"(<td style="border-width: 3px;">)"
                                      << R"(<td style="border-width: 3px;">)";
         QTest::newRow("last of two") << R"(<td style="width: 156px; width: 52px;">)"
-                                     << R"(<td width="52" style="width: 156px; width: 52px;">)";
+                                     << R"(<td width="69" style="width: 156px; width: 52px;">)";
         QTest::newRow("text") << "Breite width: 5px <b>td</b>"
                               << "Breite width: 5px <b>td</b>";
     }

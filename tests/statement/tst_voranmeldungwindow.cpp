@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QApplication>
 #include <QClipboard>
@@ -277,6 +278,22 @@ private Q_SLOTS:
         QCOMPARE(f.period->floatValue(ThelistKey::payment), double(float(stored)));
         QCOMPARE(window->tabPaymentField->text(), shown);
         QCOMPARE(window->tabBalanceField->text(), shown);
+    }
+
+    // The currency chosen in the preferences is where the window's pop-up starts, and what the
+    // statement prints behind its amounts, with the open items when they are to be shown.
+    void chosenCurrencyInTheStatement()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        f.settings.setBool(QStringLiteral("prefsPrintCurrency"), true);
+        f.settings.setBool(QStringLiteral("showUnpaidOption"), true);
+        f.settings.setInteger(QStringLiteral("prefsCurrency"), 5);
+        VoranmeldungWindow *window = f.open();
+        QCOMPARE(window->currencyPopUp->currentText(), QStringLiteral("Fr."));
+        const QString text = statementText(f);
+        QVERIFY2(text.contains(QStringLiteral("Offene Posten")), qPrintable(text.left(600)));
+        QVERIFY(text.contains(QStringLiteral(",00 Fr.")));
+        QVERIFY(!text.contains(QStringLiteral("€")));
     }
 
     // The window shows the period selected now, and hands off the figures of that period.
