@@ -1,4 +1,5 @@
 #include "journal/journalcontroller.h"
+#include "shell/windowplacement.h"
 
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
@@ -65,7 +66,7 @@ const QString datevHint = QStringLiteral(
 
 const QString patienceText = QStringLiteral(
     "Bitte beachte, dass das Erstellen von Berichten etwas Zeit in Anspruch nehmen kann. Je nach "
-    "Alter deines Macs und Umfang deiner Abrechnungen hat dein Rechenknecht jetzt eine Menge zu "
+    "Alter deines Rechners und Umfang deiner Abrechnungen hat dein Rechenknecht jetzt eine Menge zu "
     "tun. Kolvar rödelt jetzt gewaltig im Hintergrund und auch wenn es für dich vielleicht so "
     "aussieht als würde nichts passieren oder gar, als ob das Programm sich aufgehängt hätte - es "
     "ist alles in Ordnung.\n\nDu kannst diesen nervigen Hinweis übrigens auch in den "
@@ -73,14 +74,7 @@ const QString patienceText = QStringLiteral(
 
 void centreAndRaise(QWidget *window)
 {
-    if (QScreen *screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
-    window->show();
-    window->raise();
-    window->activateWindow();
+    WindowPlacement::centreAndShow(window);
 }
 
 void showError(const QString &text)

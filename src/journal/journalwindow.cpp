@@ -31,7 +31,7 @@ JournalWindow::JournalWindow(QWidget *parent)
     layout->addWidget(new QLabel(tr("Bericht"), m_content));
     auto *kinds = new QGridLayout;
     const char *names[4] = {"kolvarButton", "monatsButton", "steuerButton", "gewinnButton"};
-    const QString titles[4] = {tr("Kolvar"), tr("Übersicht Abrechnungen"), tr("Übersicht Steuern"),
+    const QString titles[4] = {tr("Kolvar – Umsätze"), tr("Übersicht Abrechnungen"), tr("Übersicht Steuern"),
                                tr("Grundlage Gewinnermittlung")};
     for (int i = 0; i < 4; ++i) {
         auto *button = new QPushButton(titles[i], m_content);

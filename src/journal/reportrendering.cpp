@@ -83,6 +83,7 @@ PrinterItems printerItems(const YearReports::Report &report)
         item->setTopMargin(block.topMargin);
         item->setBottomMargin(block.bottomMargin);
         item->setVerticalInset(block.verticalInset);
+        item->setKeepWithNext(block.keepWithNext);
         if (block.shaded)
             item->setBackgroundColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f, 1.0f));
         items.append(item);
@@ -99,7 +100,10 @@ QByteArray render(const PrinterItems &items, const QString &footerText,
     PrinterDocument document(items);
     document.setTopMargin(40);
     document.setBottomMargin(60);
-    auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
+    // The text starts at 40 as before; the frame starts 2 points earlier so the first glyph's
+    // overhang ("S") is not cut off.
+    auto footer = std::make_shared<PrinterTextView>(QRectF(38, 0, 586, 40));
+    footer->setTextContainerInset(QSizeF(2, 0));
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("HelveticaNeue-UltraLight")});
     format.setFontPointSize(6);

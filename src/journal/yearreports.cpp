@@ -2,6 +2,7 @@
 
 #include "journal/yearentries.h"
 #include "model/recordkeys.h"
+#include "statement/reportitems.h"
 
 namespace YearReports {
 
@@ -9,10 +10,21 @@ namespace {
 
 const QString lightSpan = QStringLiteral("<span style=\"font-family: 'HelveticaNeue-Light';\">");
 const QString rightCell102 = QStringLiteral("<td style=\"width: 102px; text-align: right;\">");
+// The columns of the turnover's tables: a label column and four amount columns, the same in the
+// sums, the balance and the open items, so each amount stands under the column it belongs to and
+// the five fill the 475 px of the table with its padding.
+const QString labelCell111 = QStringLiteral("<td style=\"height: 46px; width: 111px; text-align: right;\">");
+const QString rightCell83 = QStringLiteral("<td style=\"width: 83px; text-align: right;\">");
 const QString rightCell = QStringLiteral("<td style=\"text-align: right;\">");
 const QString cell112 = QStringLiteral("<td style=\"width: 112px; text-align: right;\">");
 
-QString ruleLine(int underscores = 84)
+QString ruleLine()
+{
+    return ReportItems::ruleHtml();
+}
+
+// A short rule under a column of sums.
+QString ruleLine(int underscores)
 {
     return QStringLiteral("<span style=\"font-family: 'HelveticaNeue-UltraLight';\">")
            + QString(underscores, QLatin1Char('_')) + QStringLiteral("</span>");
@@ -52,7 +64,7 @@ Report frame(int kind, const Input &input)
 Block block(const QString &html, double top, double bottom)
 {
     Block b;
-    b.html = html;
+    b.html = ReportItems::withWidthAttributes(html);
     b.topMargin = top;
     b.bottomMargin = bottom;
     return b;
@@ -116,11 +128,11 @@ QString balanceTableRows(const YearEntries::PeriodSums &year, const Input &input
     const QString smallLight = QStringLiteral("<small><small>") + lightSpan;
     const QString endSmall = QStringLiteral("</span></small></small>");
     return tableStart(QStringLiteral("text-align: left; width: 475px;font-size: %1px;").arg(fontSize))
-           + QStringLiteral("<tr><td style=\"height: 46px; width: 136px; text-align: right;\"></td>")
-           + rightCell102 + QStringLiteral("</td>") + rightCell102 + QStringLiteral("</td>")
-           + QStringLiteral("<td style=\"width: 122px; text-align: right;\">Saldo<br>") + smallLight
+           + QStringLiteral("<tr>") + labelCell111 + QStringLiteral("</td>")
+           + rightCell83 + QStringLiteral("</td>") + rightCell83 + QStringLiteral("</td>")
+           + rightCell83 + QStringLiteral("Saldo<br>") + smallLight
            + QStringLiteral("mit Steuern") + endSmall + QStringLiteral("</td>")
-           + QStringLiteral("<td style=\"width: 122px; text-align: right;\"><b>Saldo<br>")
+           + rightCell83 + QStringLiteral("<b>Saldo<br>")
            + smallLight + QStringLiteral("ohne Steuern") + endSmall + QStringLiteral("</b></td></tr>")
            + QStringLiteral("<tr><td style=\"text-align: right;\"></td>")
            + QStringLiteral("<td style=\"height: 46px; text-align: right;\"></td>") + rightCell
@@ -138,15 +150,17 @@ QString openItemTable(const YearEntries::PeriodSums &year, const Input &input, c
     QString nbsp9;
     for (int i = 0; i < 9; ++i)
         nbsp9 += QStringLiteral("&nbsp;");
-    const QString first = QStringLiteral("<td style=\"height: 32px; width: 324px; text-align: right;\"></td>");
+    // Label and amount under the two income columns of the sums above.
+    const QString first = QStringLiteral("<td style=\"height: 32px; width: 111px; text-align: right;\"></td>")
+                          + rightCell83 + QStringLiteral("</td>");
     return tableStart(QStringLiteral("text-align: left; width: 475px; font-size:9px; "))
-           + QStringLiteral("<tr><td style=\"text-align: right; height: 32px; width: 324px;\"><br></td>")
-           + cell112 + nbsp9 + QStringLiteral("</td>") + cell112 + QStringLiteral("&nbsp;</td>")
-           + cell112 + QStringLiteral("<b>Offene Posten</b></td></tr>") + QStringLiteral("<tr>")
-           + first + cell112 + nbsp9 + QStringLiteral("</td>") + cell112
-           + QStringLiteral("mit Steuern:</td>") + cell112 + texts.commaString(year.openWith) + sign
-           + QStringLiteral("</td></tr><tr>") + first + cell112 + nbsp9 + QStringLiteral("</td>")
-           + cell112 + QStringLiteral("<b>ohne Steuern:</b></td>") + cell112 + QStringLiteral("<b>")
+           + QStringLiteral("<tr>") + first
+           + rightCell83 + nbsp9 + QStringLiteral("</td>") + rightCell83 + QStringLiteral("&nbsp;</td>")
+           + rightCell83 + QStringLiteral("<b>Offene Posten</b></td></tr>") + QStringLiteral("<tr>")
+           + first + rightCell83 + nbsp9 + QStringLiteral("</td>") + rightCell83
+           + QStringLiteral("mit Steuern:</td>") + rightCell83 + texts.commaString(year.openWith) + sign
+           + QStringLiteral("</td></tr><tr>") + first + rightCell83 + nbsp9 + QStringLiteral("</td>")
+           + rightCell83 + QStringLiteral("<b>ohne Steuern:</b></td>") + rightCell83 + QStringLiteral("<b>")
            + texts.commaString(year.openWithout) + sign
            + QStringLiteral("</b></td></tr></tbody></table>");
 }
@@ -303,8 +317,8 @@ Report turnover(const Input &input, const Texts &texts)
                    + QStringLiteral("<br><br><br></font><font face=\"Lucida Grande\" size=\"4\" "
                                     "class=\"f2\"><br><br>")
                    + tableStart(QStringLiteral("text-align: left; width: 475px;font-size: 10px;"))
-                   + QStringLiteral("<tr><td style=\"height: 46px; width: 136px; text-align: right;\"></td>")
-                   + sumHeaderCells(rightCell102) + QStringLiteral("</tr>");
+                   + QStringLiteral("<tr>") + labelCell111 + QStringLiteral("</td>")
+                   + sumHeaderCells(rightCell83) + QStringLiteral("</tr>");
     YearEntries::PeriodSums year;
     for (const ThelistPtr &period : input.periods) {
         if (!period)
@@ -394,11 +408,13 @@ Report taxes(const Input &input, const Texts &texts)
             state = QStringLiteral("<small>") + lightSpan
                     + QStringLiteral("Voranmeldung noch nicht erstellt</span></small><br><br>");
         }
+        const QList<ItemPtr> entries = YearEntries::byDate(*period);
         report.blocks.append(block(QStringLiteral("<div style=\"text-align: left;\"><h4>")
                                        + userText(period->text(ThelistKey::title))
                                        + QStringLiteral("</h4></div>") + state + QStringLiteral("<br>"),
                                    40, 0));
-        const QList<ItemPtr> entries = YearEntries::byDate(*period);
+        // The period's heading and state stay on the page of its rate tables.
+        report.blocks.last().keepWithNext = !entries.isEmpty();
         if (entries.isEmpty())
             continue;
         std::array<double, 3> output{0, 0, 0};
@@ -444,6 +460,7 @@ Report profitDetermination(const Input &input, const Texts &texts)
                       + userText(section.number) + QStringLiteral("</span><br><small>") + lightSpan
                       + title + QStringLiteral("</span></small></div>"),
                   40, 0));
+        report.blocks.last().keepWithNext = true; // the account's heading with its first entry
         double a1 = 0, a2 = 0;
         qint64 number = 0;
         for (const ItemPtr &item : section.entries) {

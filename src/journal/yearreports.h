@@ -71,6 +71,7 @@ struct Block
     double bottomMargin = 0;
     double verticalInset = 0;
     bool shaded = false; // the light grey of every second entry
+    bool keepWithNext = false; // a heading, kept on the page of the block after it
 };
 
 struct Report

@@ -11,6 +11,8 @@
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
+#include "statement/amounttext.h"
+#include "statement/reportsettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -394,7 +396,8 @@ void KassenbuchController::printKassenbuch()
     m_settings.setString(L::Keys::printFooter,
                          L::printFooter(company, book->text(CashbookKey::title)));
     const QString currency = m_settings.boolForKey(L::Keys::printCurrency)
-                                 ? L::currencyText(QStringLiteral("€"))
+                                 ? L::currencyText(AmountText::currencySign(
+                                       m_settings.integerForKey(ReportSettings::currency)))
                                  : QString();
     const LedgerPrint::Report report =
         L::report(*book, m_controllers.cashBookItems()->arrangedObjects(), m_settings,

@@ -39,9 +39,7 @@ PrinterItemPtr makeItem(const QString &html, const Margins &margins)
 
 QString separatorHtml()
 {
-    return QStringLiteral(
-               "<span style=\"font-family: 'HelveticaNeue-UltraLight'; font-size: 10pt;\">") +
-           QString(84, QLatin1Char('_')) + QStringLiteral("</span>");
+    return ReportItems::ruleHtml();
 }
 
 QString cell(int width, const char *align, const char *font, const QString &content)
@@ -136,7 +134,10 @@ std::unique_ptr<PrinterDocument> document(const Report &report)
     auto document = std::make_unique<PrinterDocument>(report.items);
     document->setTopMargin(40);
     document->setBottomMargin(60);
-    auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
+    // The text starts at 40 as before; the frame starts 2 points earlier so the first glyph's
+    // overhang ("S") is not cut off.
+    auto footer = std::make_shared<PrinterTextView>(QRectF(38, 0, 586, 40));
+    footer->setTextContainerInset(QSizeF(2, 0));
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("HelveticaNeue-UltraLight")});
     format.setFontPointSize(6);

@@ -69,6 +69,11 @@ public:
     bool pageBreakBefore() const { return m_pageBreakBefore; }
     void setPageBreakBefore(bool breakBefore) { m_pageBreakBefore = breakBefore; }
 
+    // A heading: the block goes to the next page with the block after it when that one would
+    // not fit below it (unless it could not fit on any page).
+    bool keepWithNext() const { return m_keepWithNext; }
+    void setKeepWithNext(bool keep) { m_keepWithNext = keep; }
+
     // An invalid colour means no background.
     QColor backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(const QColor &color) { m_backgroundColor = color; }
@@ -92,6 +97,7 @@ private:
     double m_horizontalInset = 0;
     double m_verticalInset = 0;
     bool m_pageBreakBefore = false;
+    bool m_keepWithNext = false;
     QColor m_backgroundColor;
     double m_splitOffset = 0;
 };

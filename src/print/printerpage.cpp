@@ -62,6 +62,8 @@ PrinterPage::Cursor PrinterPage::fill(const PrinterItems &items, Cursor from,
     const qreal limit = m_view->frame().height() - m_bottomMargin;
     qreal y = m_topMargin;
     bool placedAny = false;
+    // The next block, laid out already to see whether it fits below a heading.
+    std::shared_ptr<const PrinterTextView> laidOutNext;
     for (qsizetype i = from.item; i < items.size(); ++i) {
         PrinterItem &item = *items.at(i);
         const bool first = i == from.item;
@@ -73,7 +75,8 @@ PrinterPage::Cursor PrinterPage::fill(const PrinterItems &items, Cursor from,
         }
 
         const std::shared_ptr<const PrinterTextView> view =
-            first && from.view ? from.view : blockView(item, width);
+            first && from.view ? from.view : laidOutNext ? laidOutNext : blockView(item, width);
+        laidOutNext.reset();
         const qreal topMargin = offset > 0 ? 0 : item.topMargin();
         const qreal blockHeight =
             view->usedHeight() + item.bottomMargin() + 2 * item.verticalInset() - offset;
@@ -100,6 +103,16 @@ PrinterPage::Cursor PrinterPage::fill(const PrinterItems &items, Cursor from,
             frame.setHeight(cut - offset);
             place(i, *view, frame, offset);
             return {i, cut, view};
+        }
+
+        if (item.keepWithNext() && placedAny && offset == 0 && i + 1 < items.size()) {
+            const PrinterItem &next = *items.at(i + 1);
+            laidOutNext = blockView(next, width);
+            const qreal nextHeight = next.topMargin() + laidOutNext->usedHeight() +
+                                     next.bottomMargin() + 2 * next.verticalInset();
+            const bool fitsAnyPage = nextHeight + blockHeight + topMargin <= limit - m_topMargin;
+            if (fitsAnyPage && frame.bottom() + nextHeight > limit)
+                return {i, offset, view};
         }
 
         place(i, *view, frame, offset);

@@ -592,9 +592,7 @@ PrinterItems reportItems(const ReportInput &in)
     title->setPageBreakBefore(true);
     items.append(title);
     items.append(block(EntryHtml::headerHtml(), 40, 40, 0, 0, 3, 0));
-    items.append(block(QStringLiteral("<span style=\"font-family: 'HelveticaNeue-UltraLight';\">")
-                           + QString(84, QLatin1Char('_')) + QStringLiteral("</span>"),
-                       40, 40, -20, 20, 3, 0));
+    items.append(block(ReportItems::ruleHtml(), 40, 40, -20, 20, 3, 0));
 
     EntryHtml::Options options;
     options.printUnshortened = in.printUnshortened;
@@ -636,6 +634,12 @@ QByteArray reportPdf(const ReportInput &in)
 bool printReport(const ReportInput &in, QPagedPaintDevice &printer)
 {
     return ReportRendering::print(reportItems(in), pageFooter(in), printer);
+}
+
+QString proposedFileName(const QString &reportTitle)
+{
+    QString name = reportTitle;
+    return name.replace(QLatin1Char('/'), QLatin1Char('-'));
 }
 
 QString writeWorkbook(const QString &path, const QString &reportTitle,

@@ -102,6 +102,10 @@ bool printReport(const ReportInput &input, QPagedPaintDevice &printer);
 // The footer text after the page numbers: company, title and range.
 QString footerText(const ReportInput &input);
 
+// The file name a save panel proposes for a report title: a "/" ("Q1/2024") would name a
+// folder, so it becomes "-".
+QString proposedFileName(const QString &reportTitle);
+
 // The filtered entries by date as a workbook whose sheet and title are the report title.
 // Returns the German error text, or the empty text on success.
 QString writeWorkbook(const QString &path, const QString &reportTitle,

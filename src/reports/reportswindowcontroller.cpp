@@ -7,6 +7,8 @@
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "print/printthread.h"
+#include "reports/customreport.h"
+#include "shell/windowplacement.h"
 #include "statement/amounttext.h"
 #include "statement/pdfprinting.h"
 #include "statement/reportsettings.h"
@@ -172,6 +174,10 @@ QWidget *ReportsWindowController::buildChart()
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     auto *values = new QValueAxis;
+    // Axis labels as every amount of the window reads: "2.225,30".
+    values->setLabelFormat(QStringLiteral("%.2f"));
+    chart->setLocale(QLocale());
+    chart->setLocalizeNumbers(true);
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
     chart->legend()->setAlignment(Qt::AlignBottom);
@@ -456,10 +462,8 @@ void ReportsWindowController::showPreview(const QByteArray &pdf)
     buffer->setData(m_currentPdf);
     buffer->open(QIODevice::ReadOnly);
     m_pdfDocument->load(buffer);
-    m_previewPanel->show();
-    m_previewPanel->raise();
-    m_previewPanel->activateWindow();
     ReportPreviewWindow::showThumbnails(m_thumbnails, m_pdfDocument, 120);
+    WindowPlacement::centreAndShow(m_previewPanel);
     doTheFilter();
 }
 
@@ -495,7 +499,8 @@ void ReportsWindowController::exportWorkbook()
     setBusy(true);
     SavePanel panel;
     panel.title = UiText::verbatim(QStringLiteral("Excel Datei Exportieren"));
-    panel.proposedName = reportTitle();
+    // A "/" would name a folder ("Q1/2024"); the title cell and the sheet keep it.
+    panel.proposedName = CustomReport::proposedFileName(reportTitle());
     panel.allowedExtension = QStringLiteral("xlsx");
     panel.canCreateDirectories = true;
     const QString path = Panels::current().save(panel);

@@ -1,12 +1,17 @@
 #include "shell/preferencepanel.h"
 
 #include "app/kolvarappdelegate.h"
+#include "journal/journalsettings.h"
 #include "platform/binder.h"
 #include "platform/settings.h"
 #include "shell/clientpane.h"
 #include "shell/shellgeometry.h"
 #include "shell/shellsettings.h"
 #include "shell/shellviews.h"
+#include "shell/windowplacement.h"
+#include "statement/amounttext.h"
+#include "statement/overviewdocument.h"
+#include "statement/reportsettings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -224,8 +229,7 @@ void QXPreferencePanel::showPane(int tag, bool selectItem)
 void QXPreferencePanel::selectAndShow(int tag)
 {
     showPane(tag, true);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    WindowPlacement::centre(this);
     show();
     raise();
     activateWindow();
@@ -259,8 +263,7 @@ void QXPreferencePanel::showPrefs()
         m_helpDrawer->show();
         showPane(currentPane(), false);
     }
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    WindowPlacement::centre(this);
     show();
     raise();
     activateWindow();
@@ -285,6 +288,9 @@ QWidget *QXPreferencePanel::makeGeneralPane()
                checkBox(tr("Einstellungen"), ShellSettings::alwaysShowPrefsHelpDrawer),
                checkBox(tr("Journal"), QStringLiteral("prefsAlwaysShowJournalHelpDawer")),
                checkBox(tr("Berichte"), QStringLiteral("prefsAlwaysShowReportsHelp"))});
+    auto *reports = group(tr("Jahresberichte"),
+                          {invertedCheckBox(tr("Hinweis „Geduld!“ vor Jahresberichten zeigen"),
+                                            JournalSettings::patience)});
     auto *entry = group(
         tr("Postenfenster"),
         {checkBox(tr("Immer die letzten Einstellungen übernehmen"),
@@ -325,6 +331,7 @@ QWidget *QXPreferencePanel::makeGeneralPane()
     auto *leftColumn = new QVBoxLayout;
     leftColumn->addWidget(start);
     leftColumn->addWidget(entry);
+    leftColumn->addWidget(reports);
     leftColumn->addStretch();
     columns->addLayout(leftColumn);
     columns->addWidget(drawers, 0, Qt::AlignTop);
@@ -417,23 +424,52 @@ QWidget *QXPreferencePanel::makeTaxesPane()
         row->addWidget(new QLabel(QStringLiteral("%")));
         form->addRow(tr("Steuersatz %1:").arg(i), row);
     }
+    // The items are the signs the reports print, one for one, in the setting's order.
     auto *currency = new QComboBox;
-    currency->setObjectName(QStringLiteral("prefsCurrency"));
-    currency->addItems({tr("Euro (€)"), tr("Schweizer Franken (CHF)"), tr("US-Dollar ($)")});
-    currency->setCurrentIndex(
-        int(Settings::shared().integerForKey(QStringLiteral("prefsCurrency"))));
+    currency->setObjectName(ReportSettings::currency);
+    currency->addItems(AmountText::currencyTitles());
+    const auto showCurrency = [currency] {
+        const qint64 index = Settings::shared().integerForKey(ReportSettings::currency);
+        currency->setCurrentIndex(index >= 0 && index < currency->count() ? int(index) : 0);
+    };
+    showCurrency();
     connect(currency, &QComboBox::activated, currency, [](int index) {
-        Settings::shared().setInteger(QStringLiteral("prefsCurrency"), index);
+        Settings::shared().setInteger(ReportSettings::currency, index);
     });
+    connect(&Settings::shared(), &Settings::changed, currency,
+            [showCurrency](const QString &key) {
+                if (key == ReportSettings::currency)
+                    showCurrency();
+            });
     form->addRow(tr("Währung:"), currency);
+
+    auto *sortOrder = new QComboBox;
+    sortOrder->setObjectName(OverviewDocument::sortOrderKey());
+    sortOrder->addItems({tr("Datum"), tr("Belegnummer")});
+    sortOrder->setCurrentIndex(
+        Settings::shared().integerForKey(OverviewDocument::sortOrderKey()) == 0 ? 0 : 1);
+    connect(sortOrder, &QComboBox::activated, sortOrder, [](int index) {
+        Settings::shared().setInteger(OverviewDocument::sortOrderKey(), index);
+    });
+    auto *sortRow = new QFormLayout;
+    sortRow->addRow(tr("Übersicht sortieren nach:"), sortOrder);
+    auto *print = group(
+        tr("Drucken"),
+        {checkBox(tr("Währungszeichen drucken"), ReportSettings::printCurrency),
+         checkBox(tr("Offene Posten ausweisen"), ReportSettings::showUnpaid),
+         checkBox(tr("Kommentar unter der Bezeichnung drucken"), ReportSettings::printWithComment),
+         checkBox(tr("Texte ungekürzt drucken"), ReportSettings::printUnshortened)});
+    qobject_cast<QVBoxLayout *>(print->layout())->addLayout(sortRow);
+
     auto *layout = new QVBoxLayout(pane);
     layout->addLayout(form);
     layout->addWidget(
         checkBox(tr("Steuersatz automatisch setzen"), QStringLiteral("setTaxAutomatically")));
     layout->addWidget(checkBox(tr("Umsatzsteuer automatisch setzen"),
                                QStringLiteral("setKolvarsteuerAutomatically")));
+    layout->addWidget(print);
     layout->addStretch();
-    pane->resize(520, 260);
+    pane->resize(pane->sizeHint().expandedTo(QSize(520, 0)));
     return pane;
 }
 

@@ -55,10 +55,37 @@ QString percentText(double percent, const QLocale &locale)
     return small(percent, locale) + QStringLiteral(" %");
 }
 
+namespace {
+
+struct Currency
+{
+    const char *sign;
+    const char *title;
+};
+
+// The one table of currencies, in the order of the setting `prefsCurrency`.
+constexpr Currency currencies[] = {
+    {"€", "Euro (€)"},          {"$", "US-Dollar ($)"},
+    {"£", "Pfund (£)"},         {"¥", "Yen (¥)"},
+    {"¤", "Währungszeichen (¤)"}, {"Fr.", "Schweizer Franken (Fr.)"},
+};
+
+} // namespace
+
 QStringList currencySigns()
 {
-    return {QStringLiteral("€"), QStringLiteral("$"), QStringLiteral("£"),
-            QStringLiteral("¥"), QStringLiteral("¤"), QStringLiteral("Fr.")};
+    QStringList signs;
+    for (const Currency &currency : currencies)
+        signs << QString::fromUtf8(currency.sign);
+    return signs;
+}
+
+QStringList currencyTitles()
+{
+    QStringList titles;
+    for (const Currency &currency : currencies)
+        titles << QString::fromUtf8(currency.title);
+    return titles;
 }
 
 QString currencySign(qint64 index)

@@ -29,6 +29,8 @@ QString percentText(double percent, const QLocale &locale = QLocale());
 
 // The signs offered for printed amounts, in the order of the setting `prefsCurrency`.
 QStringList currencySigns();
+// The names the preferences offer for the same signs, in the same order ("Euro (€)").
+QStringList currencyTitles();
 // The sign of a `prefsCurrency` index; any other index gives "€".
 QString currencySign(qint64 index);
 // "€", "£", "¥" and "¤" as their HTML entities; any other sign unchanged.

@@ -35,8 +35,8 @@ QString clipboardText(const QString &company, const QString &taxId, const QStrin
 {
     QString text = QStringLiteral("%1 - 1/%2/%3 / - [Kolvarsteuer-Voranmeldung %4 %5]\n")
                        .arg(company, taxId, yearLabel, periodTitle, yearLabel);
-    const char *const codes[] = {"81", "86", "35", "45", "66", "83"};
-    for (int i = 0; i < 6; ++i) {
+    const char *const codes[] = {"81", "86", "35", "36", "45", "66", "83"};
+    for (int i = 0; i < 7; ++i) {
         text += QStringLiteral("\t\t%1\t%2\n").arg(QLatin1String(codes[i]), fieldTexts.value(i));
     }
     return text;
@@ -81,6 +81,8 @@ Result<QByteArray> outboxXml(const QString &elsterNumber, const QString &yearLab
     xml += kennzahl("81", VatFigures::Tax1Sum);
     xml += kennzahl("86", VatFigures::Tax2Sum);
     xml += kennzahl("35", VatFigures::Tax3Sum);
+    // Turnover at the third rate goes with its tax; without it the balance (83) would not add up.
+    xml += kennzahl("36", VatFigures::Tax3Amount);
     xml += kennzahl("45", VatFigures::NichtSteuerbar);
     xml += kennzahl("66", VatFigures::AbziehbareBetraegeSteuerAmount);
     xml += kennzahl("83", VatFigures::Saldo);

@@ -27,8 +27,8 @@ std::optional<QString> periodCode(const QString &title);
 QString fileName(const QString &code, const QString &yearLabel);
 
 // The clipboard text: a first line naming firm, tax number, period and year, then the codes
-// 81, 86, 35, 45, 66 and 83 with the figures' field texts; every line ends with a line feed.
-// `fieldTexts` holds the texts of the six fields in that order.
+// 81, 86, 35, 36, 45, 66 and 83 with the figures' field texts; every line ends with a line
+// feed. `fieldTexts` holds the texts of the seven fields in that order.
 QString clipboardText(const QString &company, const QString &taxId, const QString &yearLabel,
                       const QString &periodTitle, const QStringList &fieldTexts);
 

@@ -46,12 +46,12 @@ constexpr std::array<std::array<Cell, 8>, 3> kGrid{{
 }};
 
 // Qt's HTML reader ignores a width in a style, so each width is written as an attribute too.
-QString cell(const Cell &cell, const QString &content)
+QString cell(const Cell &cell, const QString &content, bool keepOnOneLine = false)
 {
     // Qt's reader takes the font size of the table for no cell, so each cell names it; a small
     // element would be small against the document's font, so small type is a span of its own.
     QString style = QStringLiteral("width: %1px; font-size: 7px;").arg(cell.width);
-    if (cell.width <= 36)
+    if (cell.width <= 36 || keepOnOneLine)
         style += QStringLiteral(" white-space: nowrap;");
     if (cell.light)
         style += QStringLiteral(" font-family: 'HelveticaNeue-Light';");
@@ -67,8 +67,9 @@ QString table(const std::array<std::array<QString, 8>, 3> &contents)
                                   "width=\"500\" style=\"width: 500px; font-size: 7px;\">");
     for (size_t row = 0; row < kGrid.size(); ++row) {
         html += QStringLiteral("<tr>");
+        // The entry number (up to 15 characters) never breaks: its column grows instead.
         for (size_t column = 0; column < 8; ++column)
-            html += cell(kGrid[row][column], contents[row][column]);
+            html += cell(kGrid[row][column], contents[row][column], row == 1 && column == 4);
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

@@ -43,26 +43,38 @@ QString rateTable(const PeriodPrintInput &input, const QString &label,
     return html + QStringLiteral("</tr></table>");
 }
 
-QString listRow(const Item &item, qint64 number, const QLocale &locale)
+// The entry list's cell: its own font size, since a table's font size does not reach its cells.
+// Numbers, dates and the arrow never break; only the three text columns wrap.
+QString listCell(size_t column, int width, const QString &content, bool right = false)
+{
+    const bool text = column == 2 || column == 4 || column == 5;
+    return QStringLiteral("<td valign=\"top\"%1 width=\"%2\" style=\"width: %2px; font-size: "
+                          "7px;%3\">%4</td>")
+        .arg(right ? QStringLiteral(" align=\"right\"") : QString(), QString::number(width),
+             text ? QString() : QStringLiteral(" white-space: nowrap;"), content);
+}
+
+QString listRow(const Item &item, qint64 number, const QLocale &locale,
+                const std::array<int, 10> &widths)
 {
     const Properties &p = item.properties();
     const bool taxed = p.boolValue(ItemKey::taxBool);
     QString title = esc(p.text(ItemKey::title));
     if (p.boolValue(ItemKey::unpaidBool))
         title = QStringLiteral("(Offener Posten)<br>") + title;
-    auto cell = [](int width, const QString &content, bool right = false) -> QString {
-        return QStringLiteral("<td valign=\"top\"%1 width=\"%2\" style=\"width: %2px;\">%3</td>")
-            .arg(right ? QStringLiteral(" align=\"right\"") : QString(), QString::number(width),
-                 content);
+    auto cell = [&widths, column = size_t(0)](int, const QString &content,
+                                               bool right = false) mutable -> QString {
+        const size_t at = column++;
+        return listCell(at, widths[at], content, right);
     };
     const QString arrow =
         p.integerValue(ItemKey::kind) == 1 ? QStringLiteral("\u21E5") : QStringLiteral("\u21E4");
     return QStringLiteral("<tr>") +
-           cell(32, QStringLiteral("<small><b>%1</b></small>").arg(number)) +
-           cell(56, QStringLiteral("<small>%1</small>")
+           cell(32, QStringLiteral("<b>%1</b>").arg(number)) +
+           cell(56, QStringLiteral("<span style=\"font-size: 6px;\">%1</span>")
                         .arg(locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat))) +
            cell(244, title) +
-           cell(62, QStringLiteral("%1<br><small>%2</small>")
+           cell(62, QStringLiteral("%1<br><span style=\"font-size: 6px;\">%2</span>")
                         .arg(esc(p.text(ItemKey::number)), esc(p.text(ItemKey::misc1)))) +
            cell(104, esc(p.text(ItemKey::group))) + cell(244, esc(p.text(ItemKey::account))) +
            cell(66,
@@ -72,17 +84,33 @@ QString listRow(const Item &item, qint64 number, const QLocale &locale)
                 true) +
            cell(32,
                 taxed
-                    ? QStringLiteral("<small>%1</small>")
+                    ? QStringLiteral("<span style=\"font-size: 6px;\">%1</span>")
                           .arg(AmountText::percentText(p.floatValue(ItemKey::taxPerecent), locale))
                     : QString(),
                 true) +
            cell(62, AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), locale),
                 true) +
-           cell(8, QStringLiteral("<small><small>%1</small></small>").arg(arrow), true) +
+           cell(8, QStringLiteral("<span style=\"font-size: 6px;\">%1</span>").arg(arrow), true) +
            QStringLiteral("</tr>");
 }
 
 } // namespace
+
+std::array<int, 10> listColumnWidths(int textWidth)
+{
+    // The columns holding numbers and dates keep what their widest text needs ("-12.345,67",
+    // "RE-2026-000099"); the three text columns share the rest in the proportions 244 : 104 : 244.
+    constexpr int padding = 2 * 2 + 1; // cell padding on both sides and the spacing
+    std::array<int, 10> widths{20, 44, 0, 80, 0, 0, 60, 40, 60, 12};
+    int fixed = 0;
+    for (int width : widths)
+        fixed += width;
+    const int rest = std::max(60, textWidth - 1 - int(widths.size()) * padding - fixed);
+    widths[2] = rest * 244 / 592;
+    widths[4] = rest * 104 / 592;
+    widths[5] = rest - widths[2] - widths[4];
+    return widths;
+}
 
 QString withListKey()
 {
@@ -96,7 +124,10 @@ QString sortOrderKey()
 
 Options optionsFromSettings(const Settings &settings)
 {
-    return {settings.boolForKey(withListKey()), settings.integerForKey(sortOrderKey())};
+    Options options;
+    options.withList = settings.boolForKey(withListKey());
+    options.sortOrder = settings.integerForKey(sortOrderKey());
+    return options;
 }
 
 QString printFooter(const PeriodPrintInput &input)
@@ -217,22 +248,22 @@ QString html(const PeriodPrintInput &input, const Options &options)
         list = QStringLiteral("<br>").repeated(booked ? 9 : 15) +
                QStringLiteral("<br><br><br><br><h4>%1 &middot; &Uuml;bersicht %2 %3</h4><br><br>")
                    .arg(esc(input.company), title, year);
-        list += QStringLiteral("<table border=\"0\" cellpadding=\"2\" cellspacing=\"1\" "
-                               "width=\"575\" style=\"text-align: left; width: 575px; height: "
-                               "65px; font-size: 7px;\"><tr>");
-        const std::array<std::pair<const char *, int>, 10> header{{{"Nr.", 32},
-                                                                   {"Datum", 56},
-                                                                   {"Bezeichnung", 244},
-                                                                   {"Nummer", 62},
-                                                                   {"Kategorie", 104},
-                                                                   {"Kostenstelle", 244},
-                                                                   {"exkl.", 66},
-                                                                   {"Satz", 32},
-                                                                   {"Summe", 62},
-                                                                   {"", 8}}};
+        // The columns are scaled to the text's width, so that every one of them prints.
+        const std::array<int, 10> widths = listColumnWidths(options.textWidth);
+        int tableWidth = 1;
+        for (int width : widths)
+            tableWidth += width + 5;
+        // The head's large font ends here: its size would win over each cell's own.
+        list += QStringLiteral("</font><table border=\"0\" cellpadding=\"2\" cellspacing=\"1\" "
+                               "width=\"%1\" style=\"text-align: left; width: %1px; height: "
+                               "65px; font-size: 7px;\"><tr>")
+                    .arg(tableWidth);
+        const std::array<const char *, 10> header{"Nr.",          "Datum", "Bezeichnung", "Nummer",
+                                                  "Kategorie",    "Kostenstelle", "exkl.",
+                                                  "Satz",         "Summe", ""};
         for (size_t i = 0; i < header.size(); ++i) {
-            list += td(header[i].second,
-                       QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(header[i].first)), i >= 6);
+            list += listCell(i, widths[i],
+                             QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(header[i])), i >= 6);
         }
         list += QStringLiteral("</tr>");
 
@@ -251,7 +282,7 @@ QString html(const PeriodPrintInput &input, const Options &options)
         }
         qint64 number = 0;
         for (const ItemPtr &item : ordered)
-            list += listRow(*item, ++number, locale);
+            list += listRow(*item, ++number, locale, widths);
     }
     return head + list;
 }

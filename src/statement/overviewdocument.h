@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <array>
+
 // The period overview: firm, date, the state of the VAT advance return with its payments, the
 // VAT per configured rate (incomes, expenses, their difference), a summary of net, gross and
 // VAT amounts and, when wanted, every entry of the period. It is HTML; the print sheet prints
@@ -16,7 +18,13 @@ struct Options
     bool withList = false;
     // 0: newest entry first; otherwise by receipt number, compared as text.
     qint64 sortOrder = 0;
+    // The width the print job lays the text out in, in the document's pixels: A4 less its
+    // margins is 495 pt, and the job reads 96 pixels to the inch.
+    int textWidth = 660;
 };
+
+// The ten widths of the entry list's columns, so that the list fits `textWidth` pixels.
+std::array<int, 10> listColumnWidths(int textWidth);
 
 // The setting keys of the two options.
 QString withListKey();

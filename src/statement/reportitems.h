@@ -17,6 +17,16 @@ QString houseFontFamily();
 // Gives every run of a document the house font family (the finishing step of every block).
 void applyHouseFont(QTextDocument *document);
 
+// Qt's HTML reader ignores a width given in a style: every <td> and <table> whose style names
+// "width: <n>px" and that has no width attribute gets one, empty cells included, so columns line
+// up as the report's author wrote them. The report's pixels are points on the sheet, and the
+// reader takes an attribute at 96 to the inch: the attribute is n × 4/3 (102px → width="136").
+QString withWidthAttributes(const QString &html);
+
+// The rule under a column header or above a sum: one thin line as wide as its block, whatever
+// the font (a row of underscores wrapped into a second line in a wider one).
+QString ruleHtml();
+
 // One block of HTML in the house font, with no margins yet.
 PrinterItemPtr htmlItem(const QString &html);
 

@@ -25,6 +25,7 @@
 #include "shell/featureactions.h"
 #include "shell/mainwindow.h"
 #include "shell/weblinks.h"
+#include "shell/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPdfDocument>
@@ -186,6 +189,25 @@ VoranmeldungWindow *StatementController::voranmeldungWindow()
         connect(w->tabs, &QTabWidget::currentChanged, this, [this](int index) {
             m_settings.setInteger(StatementSettings::selectedTabIndex, index);
         });
+        // The open window shows the selected period as it is now: another period, an entry
+        // changed, the filed flag ticked or a payment typed all renew figures and statement.
+        m_refreshTimer.setSingleShot(true);
+        m_refreshTimer.setInterval(0);
+        connect(&m_refreshTimer, &QTimer::timeout, this, &StatementController::refreshWindow);
+        auto schedule = [this] {
+            if (m_voranmeldung && m_voranmeldung->isVisible())
+                m_refreshTimer.start();
+        };
+        ListController *periods = m_controllers.lists();
+        connect(periods, &ListController::selectionChanged, this, schedule);
+        connect(periods, &ListController::objectChanged, this,
+                [this, schedule](const RecordPtr &record) {
+                    if (!record || record == selectedPeriod())
+                        schedule();
+                });
+        ListController *entries = m_controllers.items();
+        connect(entries, &ListController::contentChanged, this, schedule);
+        connect(entries, &ListController::objectChanged, this, schedule);
     }
     return m_voranmeldung;
 }
@@ -215,21 +237,34 @@ void StatementController::openVoranmeldungsWindow()
     }
     VoranmeldungWindow *w = voranmeldungWindow();
     w->setOpenItems(VatFigures::compute(*period->items()).openWithout() != 0.0);
+    w->setPeriodTitle(period->text(ThelistKey::title), yearLabel());
     m_settings.setInteger(StatementSettings::selectedTabIndex, 0);
     w->tabs->setCurrentIndex(0);
 
     w->setBusy(true);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    WindowPlacement::centreAndShow(w);
     calculateTabVoid();
     QPointer<VoranmeldungWindow> shown(w);
     makeDocuments(false, [shown](bool) {
         if (shown)
             shown->setBusy(false);
     });
+    m_refreshTimer.stop(); // what the open starts needs no second run
     if (m_settings.boolForKey(StatementSettings::alwaysShowHelp))
         w->taxHelpButton->setChecked(true);
+}
+
+void StatementController::refreshWindow()
+{
+    VoranmeldungWindow *w = m_voranmeldung;
+    if (!w || !w->isVisible() || w->isBusy())
+        return;
+    const ThelistPtr period = selectedPeriod();
+    w->setPeriodTitle(period ? period->text(ThelistKey::title) : QString(), yearLabel());
+    if (!period)
+        return;
+    w->setOpenItems(VatFigures::compute(*period->items()).openWithout() != 0.0);
+    infoWindowVoid();
 }
 
 void StatementController::calculateTab()
@@ -440,6 +475,8 @@ void StatementController::meldungBuchen()
         {"Übernehmen", "Eigene"});
     ListController *periods = m_controllers.lists();
     periods->setValue(period, ThelistKey::date, Value::now());
+    // Booked means filed, whichever figures were taken; only the user clears the flag.
+    periods->setValue(period, ThelistKey::taxBool, Value::fromBool(true));
     if (answer == Alerts::FirstButton) {
         const float repayment = float(m_figures.figure(VatFigures::AbziehbareBetraegeSteuerAmount));
         const float payment = float(m_figures.figure(VatFigures::Tax1Amount)) +
@@ -485,10 +522,16 @@ void StatementController::doTheWinston()
                  .arg(title));
         return;
     }
+    // The figures of the period named now, not of whichever period was computed last: the
+    // selection may have moved since.
+    m_figures = VatFigures::compute(*period->items());
+    m_figures.publish(m_settings);
+    if (m_voranmeldung)
+        m_voranmeldung->showFigures(m_figures);
     const QString year = yearLabel();
     const Result<QByteArray> xml =
         ElsterHandoff::outboxXml(m_settings.stringForKey(StartupDefaults::elsterIdKey), year, *code,
-                                 VatFigures::fromSettings(m_settings));
+                                 m_figures);
     if (!xml.ok()) {
         fail(xml.error);
         return;
@@ -496,8 +539,9 @@ void StatementController::doTheWinston()
 
     QStringList fieldTexts;
     for (VatFigures::Figure figure :
-         {VatFigures::Tax1Sum, VatFigures::Tax2Sum, VatFigures::Tax3Sum, VatFigures::NichtSteuerbar,
-          VatFigures::AbziehbareBetraegeSteuerAmount, VatFigures::Saldo}) {
+         {VatFigures::Tax1Sum, VatFigures::Tax2Sum, VatFigures::Tax3Sum, VatFigures::Tax3Amount,
+          VatFigures::NichtSteuerbar, VatFigures::AbziehbareBetraegeSteuerAmount,
+          VatFigures::Saldo}) {
         fieldTexts << (m_voranmeldung
                            ? m_voranmeldung->figureField(figure)->text()
                            : AmountText::commaStringFromNumber(m_figures.figure(figure)));
@@ -506,8 +550,18 @@ void StatementController::doTheWinston()
         m_settings.stringForKey(StartupDefaults::companyKey),
         m_settings.stringForKey(StartupDefaults::taxIdKey), year, title, fieldTexts));
 
-    // The client makes its outbox; a missing one means it is not set up, so nothing is written.
-    const QString path = Paths::elsterOutboxFolder() + ElsterHandoff::fileName(*code, year);
+    // The client makes its outbox; a missing one means it is not set up, so nothing is written
+    // and the figures can only be pasted.
+    const QString outbox = Paths::elsterOutboxFolder();
+    if (!QFileInfo(outbox).isDir()) {
+        Alerts::current().run(
+            "Hinweis!",
+            UiText("Der Ausgangskorb „%1“ fehlt; die Kennzahlen sind nur in der Zwischenablage.")
+                .shown()
+                .arg(QDir::toNativeSeparators(outbox)));
+        return;
+    }
+    const QString path = outbox + ElsterHandoff::fileName(*code, year);
     const Result<void> written = PrintJob::writeFile(path, xml.value);
     if (!written.ok()) {
         fail(written.error);
@@ -565,7 +619,7 @@ void StatementController::openTabJournalPrint()
         connect(m_printSheet->closeButton, &QPushButton::clicked, this,
                 &StatementController::closeTabJournalPrint);
     }
-    m_printSheet->show();
+    WindowPlacement::centreAndShow(m_printSheet);
     generateTabJournal();
 }
 
@@ -653,11 +707,7 @@ void StatementController::previewJournal()
         if (!m_currentPdf.isEmpty())
             document->load(buffer);
         m_preview->findChild<QPdfView *>()->setDocument(document);
-        if (const QScreen *screen = m_preview->screen())
-            m_preview->move(screen->availableGeometry().center() - m_preview->rect().center());
-        m_preview->show();
-        m_preview->raise();
-        m_preview->activateWindow();
+        WindowPlacement::centreAndShow(m_preview);
     });
 }
 

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -81,6 +82,8 @@ private:
     QString currencySign() const;
     bool guardFirstSteps(const char *text);
     void showStatement();
+    // Figures, statement, title and open items of the period selected now.
+    void refreshWindow();
 
     ControllerTree &m_controllers;
     Settings &m_settings;
@@ -89,6 +92,7 @@ private:
     QPointer<VoranmeldungWindow> m_voranmeldung;
     QPointer<PeriodPrintSheet> m_printSheet;
     QPointer<QWidget> m_preview;
+    QTimer m_refreshTimer;
     VatFigures m_figures;
     QByteArray m_currentPdf;
     // The PDF view reads the document from this buffer; both live as long as it is shown.

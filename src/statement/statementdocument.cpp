@@ -237,10 +237,7 @@ PrinterItems items(const PeriodPrintInput &input, const VatFigures &figures)
     header->setVerticalInset(3);
     items << header;
 
-    PrinterItemPtr rule = ReportItems::htmlItem(
-        QStringLiteral("<span style=\"font-family: 'HelveticaNeue-UltraLight'; font-size: 11px; "
-                       "white-space: nowrap;\">") +
-        QString(84, QLatin1Char('_')) + QStringLiteral("</span>"));
+    PrinterItemPtr rule = ReportItems::htmlItem(ReportItems::ruleHtml());
     rule->setLeftMargin(40);
     rule->setRightMargin(40);
     rule->setTopMargin(-20);
@@ -273,7 +270,10 @@ std::unique_ptr<PrinterDocument> document(const PeriodPrintInput &input, const V
     auto document = std::make_unique<PrinterDocument>(items(input, figures));
     document->setTopMargin(40);
     document->setBottomMargin(60);
-    auto footer = std::make_shared<PrinterTextView>(QRectF(40, 0, 584, 40));
+    // The text starts at 40 as before; the frame starts 2 points earlier so the first glyph's
+    // overhang ("S") is not cut off.
+    auto footer = std::make_shared<PrinterTextView>(QRectF(38, 0, 586, 40));
+    footer->setTextContainerInset(QSizeF(2, 0));
     QTextCharFormat format;
     format.setFontFamilies({QStringLiteral("HelveticaNeue-UltraLight")});
     format.setFontPointSize(6);

@@ -2,9 +2,12 @@
 
 #include "model/recordkeys.h"
 #include "platform/binder.h"
+#include "platform/boundvalue.h"
+#include "platform/listcontroller.h"
 #include "statement/amounttext.h"
 #include "statement/elsterhandoff.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfView>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -48,6 +52,45 @@ QPushButton *button(const QString &name, const QString &text)
     return result;
 }
 
+// Ties an amount field to a key of the selected period: it shows the stored amount with two
+// decimals ("1.234,56") and stores what was typed when the field is left. A text that is no
+// number is not stored; the field then shows the stored amount again.
+void bindAmount(QLineEdit *field, ListController *periods, const QString &key)
+{
+    const QPointer<ListController> controller(periods);
+    auto show = [field, controller, key] {
+        const RecordPtr period = controller ? controller->selectedObject() : RecordPtr();
+        field->setEnabled(bool(period));
+        const QString text =
+            period ? AmountText::commaStringFromNumber(float(period->floatValue(key))) : QString();
+        if (field->text() != text)
+            field->setText(text);
+    };
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, controller, key, show] {
+        const RecordPtr period = controller ? controller->selectedObject() : RecordPtr();
+        if (!period)
+            return;
+        // An emptied field means no amount.
+        const QString text = field->text().trimmed();
+        const std::optional<double> amount =
+            text.isEmpty() ? std::optional<double>(0.0) : BoundValue::parseNumber(text);
+        if (amount && field->isModified()) {
+            controller->setValue(period, key, Value::fromFloat(float(*amount)));
+        }
+        field->setModified(false);
+        show();
+    });
+    QObject::connect(periods, &ListController::selectionChanged, field, show);
+    QObject::connect(periods, &ListController::contentChanged, field, show);
+    QObject::connect(periods, &ListController::objectChanged, field,
+                     [field, controller, key, show](const RecordPtr &record, const QString &changed) {
+                         if ((changed.isEmpty() || changed == key) &&
+                             (!record || !controller || record == controller->selectedObject()))
+                             show();
+                     });
+    show();
+}
+
 } // namespace
 
 VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settings, QWidget *parent)
@@ -65,7 +108,7 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
          {VatFigures::Tax3Sum, "Umsätze Steuersatz 3 (35)"},
          {VatFigures::Tax1Amount, "Steuer Steuersatz 1"},
          {VatFigures::Tax2Amount, "Steuer Steuersatz 2"},
-         {VatFigures::Tax3Amount, "Steuer Steuersatz 3"},
+         {VatFigures::Tax3Amount, "Steuer Steuersatz 3 (36)"},
          {VatFigures::NichtSteuerbar, "Nicht steuerbare Umsätze (45)"},
          {VatFigures::AbziehbareBetraege, "Abziehbare Beträge"},
          {VatFigures::AbziehbareBetraegeSteuerAmount, "Abziehbare Vorsteuer (66)"},
@@ -87,10 +130,10 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     paymentForm->addRow(tr("Nachzahlung:"), tabAdditionalPayField);
     paymentForm->addRow(tr("Erstattung:"), tabRepaymentField);
     paymentForm->addRow(tr("Saldo:"), tabBalanceField);
-    Binder::bind(tabPaymentField, periods, ThelistKey::payment, Value::Kind::Float);
-    Binder::bind(tabAdditionalPayField, periods, ThelistKey::additionalPayment, Value::Kind::Float);
-    Binder::bind(tabRepaymentField, periods, ThelistKey::rePayment, Value::Kind::Float);
-    Binder::bind(tabBalanceField, periods, ThelistKey::balance, Value::Kind::Float);
+    bindAmount(tabPaymentField, periods, ThelistKey::payment);
+    bindAmount(tabAdditionalPayField, periods, ThelistKey::additionalPayment);
+    bindAmount(tabRepaymentField, periods, ThelistKey::rePayment);
+    bindAmount(tabBalanceField, periods, ThelistKey::balance);
 
     auto *bookingBox = new QGroupBox(tr("Gebucht"));
     auto *bookingForm = new QFormLayout(bookingBox);
@@ -100,6 +143,11 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     bookingForm->addRow(tr("Zahlung:"), zahlungFieldBuchung);
     bookingForm->addRow(tr("Erstattung:"), erstattungFieldBuchung);
     bookingForm->addRow(tr("Saldo:"), saldoFieldBuchung);
+    // The filed flag of the period: booking sets it, only the user clears it.
+    filedBox = new QCheckBox(tr("Voranmeldung erstellt"));
+    filedBox->setObjectName(QStringLiteral("taxBoolCheckBox"));
+    Binder::bind(filedBox, periods, ThelistKey::taxBool, Value::Kind::Bool);
+    bookingForm->addRow(filedBox);
     bookButton = button(QStringLiteral("meldungBuchenButton"), tr("Voranmeldung buchen …"));
     bookingForm->addRow(bookButton);
 
@@ -215,6 +263,11 @@ void VoranmeldungWindow::showFigures(const VatFigures &figures)
         m_figures[figure]->setText(
             AmountText::commaStringFromNumber(figures.figure(VatFigures::Figure(figure))));
     }
+}
+
+void VoranmeldungWindow::setPeriodTitle(const QString &period, const QString &year)
+{
+    setWindowTitle(tr("Voranmeldung %1 %2").arg(period, year).trimmed());
 }
 
 void VoranmeldungWindow::setBusy(bool busy)

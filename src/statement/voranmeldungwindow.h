@@ -7,6 +7,7 @@
 #include <array>
 
 class ListController;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,7 @@ public:
     QLineEdit *zahlungFieldBuchung = nullptr;
     QLineEdit *erstattungFieldBuchung = nullptr;
     QLineEdit *saldoFieldBuchung = nullptr;
+    QCheckBox *filedBox = nullptr;
     QLineEdit *elsterCommandField = nullptr;
     QComboBox *currencyPopUp = nullptr;
     QPushButton *tabOpenButton = nullptr;
@@ -56,6 +58,8 @@ public:
 
     // Shows the figures as the fields display them.
     void showFigures(const VatFigures &figures);
+    // "Voranmeldung <period> <year>".
+    void setPeriodTitle(const QString &period, const QString &year);
     // The content hidden behind a busy bar while the figures are computed.
     void setBusy(bool busy);
     bool isBusy() const;

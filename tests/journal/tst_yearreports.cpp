@@ -77,7 +77,7 @@ void TestYearReports::turnoverColumnsTakeTheirRules()
     withOpen.currency = QStringLiteral("&euro;");
     const QString open = YearReports::turnover(withOpen, namingTexts()).blocks.first().html;
     QVERIFY(open.contains(QStringLiteral("<b>Offene Posten</b>")));
-    QVERIFY(open.contains(QStringLiteral("mit Steuern:</td><td style=\"width: 112px; text-align: right;\">c[0.00] &euro;</td>")));
+    QVERIFY(open.contains(QStringLiteral("mit Steuern:</td><td width=\"111\" style=\"width: 83px; text-align: right;\">c[0.00] &euro;</td>")));
 }
 
 void TestYearReports::turnoverSumsInDouble()
@@ -149,7 +149,7 @@ void TestYearReports::taxReportFigures()
     QVERIFY(!last.html.contains(QStringLiteral("777")));
     // Rate titles with their rates; the third rate has neither.
     QVERIFY(html.contains(QStringLiteral("Regelsteuersatz<br><small><span style=\"font-family: 'HelveticaNeue-Light';\">(p[19])")));
-    QVERIFY(html.contains(QStringLiteral("<td style=\"width: 112px; text-align: right;\"><br><small><span style=\"font-family: 'HelveticaNeue-Light';\">()</span>")));
+    QVERIFY(html.contains(QStringLiteral("<td width=\"149\" style=\"width: 112px; text-align: right;\"><br><small><span style=\"font-family: 'HelveticaNeue-Light';\">()</span>")));
     QVERIFY(html.contains(QStringLiteral("<br><small><span style=\"font-family: 'HelveticaNeue-Light';\"> ()</span>")));
     // The period without entries has its heading and no rate tables.
     qsizetype q2 = -1;
@@ -198,7 +198,7 @@ void TestYearReports::profitSections()
     const QString html = allHtml(report);
     QVERIFY(html.contains(QStringLiteral("<small>a[1200.00] </small>")));
     QVERIFY(html.contains(QStringLiteral("<small>a[-1000.00] </small>")));
-    QVERIFY(html.contains(QStringLiteral("Saldo mit Steuern:</small></td><td style=\"width: 156px; width: 52px; text-align: left;\"><small>a[190.00] ")));
+    QVERIFY(html.contains(QStringLiteral("Saldo mit Steuern:</small></td><td width=\"69\" style=\"width: 156px; width: 52px; text-align: left;\"><small>a[190.00] ")));
     QVERIFY(html.contains(QStringLiteral("c[200.00] ")));
     QCOMPARE(report.printFooter, QStringLiteral("Firma · Grundlage Gewinnermittlung 2015 · Seite "));
 }

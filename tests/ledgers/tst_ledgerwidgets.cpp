@@ -57,6 +57,7 @@ private Q_SLOTS:
     void takeOverConfirmChecksTheBalanceAgain();
     void depositSheetRefusesNoNumber();
     void printShowsTheBookAndKeepsThePdf();
+    void printTakesTheChosenCurrency();
     void unwritablePdfShowsNothing();
     void printerGetsThePagesOfThePrint();
     void assetBooksItsCompensationEntry();
@@ -599,6 +600,23 @@ void TestLedgerWidgets::assetSheetBeforeAndAfterALife()
     QCOMPARE(f.client->allowances()->first()->text(AllowanceKey::titel), QStringLiteral("Laptop"));
     QCOMPARE(f.client->allowances()->first()->text(AllowanceKey::duePeriod),
              QStringLiteral("5 Jahre"));
+}
+
+// The cash book prints the sign chosen in the preferences, not a fixed euro.
+void TestLedgerWidgets::printTakesTheChosenCurrency()
+{
+    LedgerFixture f;
+    f.settings.setBool(QStringLiteral("prefsPrintCurrency"), true);
+    f.settings.setInteger(QStringLiteral("prefsCurrency"), 5); // "Schweizer Franken (Fr.)"
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    CashBookLedger::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(), "2024", 250.0f,
+                                "Übertrag");
+    cash.printKassenbuch();
+    QTRY_COMPARE(cash.printWindow()->document()->status(), QPdfDocument::Status::Ready);
+    const QString text = cash.printWindow()->document()->getAllText(0).text();
+    QVERIFY2(text.contains(QStringLiteral("250,00 Fr.")), qPrintable(text.left(400)));
+    QVERIFY(!text.contains(QStringLiteral("€")));
 }
 
 QTEST_MAIN(TestLedgerWidgets)

@@ -4,6 +4,12 @@
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedlongwork.h"
 #include "platform/scriptedpanels.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QDateEdit>
+#include <QProcess>
+#include <QValueAxis>
 #include "platform/settings.h"
 #include "reports/reportswindowcontroller.h"
 #include "statement/reportsettings.h"
@@ -82,6 +88,13 @@ void TestReportsWindow::filterThenChart()
     // Expense bars stand upright; the labels keep the sign.
     QCOMPARE(window.chartBars().at(0), QStringLiteral("250.500000"));
     QVERIFY2(window.chartText().contains(QStringLiteral("-250,50 Fr.")), qPrintable(window.chartText()));
+    // The value axis reads amounts as the window does: "2.225,30", not "2225.3".
+    QChart *chart = window.findChild<QChartView *>()->chart();
+    auto *axis = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).value(0));
+    QVERIFY(axis);
+    QCOMPARE(axis->labelFormat(), QStringLiteral("%.2f"));
+    QVERIFY(chart->localizeNumbers());
+    QCOMPARE(chart->locale().toString(2225.3, 'f', 2), QStringLiteral("2.225,30"));
 
     // Begin after end: nothing, and every figure zero.
     window.beginEdit()->setDate(QDate(2017, 1, 1));
@@ -120,21 +133,44 @@ void TestReportsWindow::exportWorkbook()
     window.setArray(m_entries, {}, {});
     window.show();
     applyFilter(window);
-    window.titleEdit()->setText(QStringLiteral("a/b"));
+    // A quarter typed as the user does, its title holding a "/".
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    for (const auto &[edit, text] : {std::pair{window.beginEdit(), "01.01.2016"},
+                                     std::pair{window.endEdit(), "31.03.2016"}}) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(text));
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    QCOMPARE(window.beginEdit()->date(), QDate(2016, 1, 1));
+    QCOMPARE(window.endEdit()->date(), QDate(2016, 3, 31));
+    window.titleEdit()->setText(QStringLiteral("Q1/2016"));
+    applyFilter(window);
+    QCOMPARE(window.filteredEntries().size(), 2);
 
     panels.answerCancel();
     QTest::mouseClick(window.exportButton(), Qt::LeftButton);
     QCOMPARE(panels.last().title, QStringLiteral("Excel Datei Exportieren"));
-    QCOMPARE(panels.last().proposedName, QStringLiteral("a/b"));
+    QCOMPARE(panels.last().proposedName, QStringLiteral("Q1-2016"));
     QCOMPARE(panels.last().allowedExtensions, QStringList{"xlsx"});
     QVERIFY(!window.isBusy()); // cancel restores the result area
 
-    const QString path = m_dir.filePath(QStringLiteral("Bericht.xlsx"));
+    const QString path = m_dir.filePath(panels.last().proposedName + QStringLiteral(".xlsx"));
     panels.answer(path);
     QTest::mouseClick(window.exportButton(), Qt::LeftButton);
     QVERIFY(QFile::exists(path));
     QCOMPARE(alerts.count(), 0);
     QVERIFY(!window.isBusy());
+    // The title cell keeps the "/"; the quarter's entries and no other.
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path,
+                                          QStringLiteral("xl/worksheets/sheet1.xml")});
+    QVERIFY(unzip.waitForFinished());
+    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY2(strings.contains(QStringLiteral("Q1/2016")), qPrintable(strings.left(300)));
+    QVERIFY(strings.contains(QStringLiteral("Miete")));
+    QVERIFY(!strings.contains(QStringLiteral("Honorar")));
 }
 
 QTEST_MAIN(TestReportsWindow)

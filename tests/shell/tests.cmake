@@ -8,3 +8,4 @@ kolvar_add_ui_test(shell entrypages)
 # The screenshot driver of scripts/shots; not a test.
 add_executable(kolvar_shots shots/shots.cpp)
 target_link_libraries(kolvar_shots PRIVATE kolvar_ui Qt6::Test)
+kolvar_add_ui_test(shell printpreferences)

@@ -61,6 +61,7 @@ private Q_SLOTS:
                                     "\t<Kennzahl nr=\"Kz81\">300,00</Kennzahl>\n"
                                     "\t<Kennzahl nr=\"Kz86\">100,00</Kennzahl>\n"
                                     "\t<Kennzahl nr=\"Kz35\">200,00</Kennzahl>\n"
+                                    "\t<Kennzahl nr=\"Kz36\">10,00</Kennzahl>\n"
                                     "\t<Kennzahl nr=\"Kz45\">400,00</Kennzahl>\n"
                                     "\t<Kennzahl nr=\"Kz66\">24,00</Kennzahl>\n"
                                     "\t<Kennzahl nr=\"Kz83\">50,00</Kennzahl>\n"
@@ -99,11 +100,14 @@ private Q_SLOTS:
     {
         const QString text = ElsterHandoff::clipboardText(
             QStringLiteral("Muster GmbH"), QStringLiteral("12/345/67890"), QStringLiteral("2015"),
-            QStringLiteral("März"), {"300,00", "100,00", "200,00", "400,00", "24,00", "50,00"});
+            QStringLiteral("März"),
+            {"300,00", "100,00", "200,00", "30,00", "400,00", "24,00", "50,00"});
+        // The third rate's tax (36) right after its turnover (35).
         QCOMPARE(text, QStringLiteral("Muster GmbH - 1/12/345/67890/2015 / - "
                                       "[Kolvarsteuer-Voranmeldung März 2015]\n"
                                       "\t\t81\t300,00\n\t\t86\t100,00\n\t\t35\t200,00\n"
-                                      "\t\t45\t400,00\n\t\t66\t24,00\n\t\t83\t50,00\n"));
+                                      "\t\t36\t30,00\n\t\t45\t400,00\n\t\t66\t24,00\n"
+                                      "\t\t83\t50,00\n"));
     }
 };
 

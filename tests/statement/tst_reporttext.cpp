@@ -118,6 +118,50 @@ private Q_SLOTS:
         QCOMPARE(AmountText::currencySign(17), QStringLiteral("€"));
     }
 
+    // The preferences' names and the printed signs come from one table: item i of the pop-up
+    // prints sign i.
+    void currencyTableIsOneForOne()
+    {
+        const QStringList signs = AmountText::currencySigns();
+        const QStringList titles = AmountText::currencyTitles();
+        QCOMPARE(titles,
+                 (QStringList{"Euro (€)", "US-Dollar ($)", "Pfund (£)", "Yen (¥)",
+                              "Währungszeichen (¤)", "Schweizer Franken (Fr.)"}));
+        QCOMPARE(signs.size(), titles.size());
+        for (qsizetype i = 0; i < signs.size(); ++i) {
+            QVERIFY2(titles.at(i).endsWith(QStringLiteral("(%1)").arg(signs.at(i))),
+                     qPrintable(titles.at(i)));
+            QCOMPARE(AmountText::currencySign(i), signs.at(i));
+        }
+    }
+
+    void widthAttributes_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("cell") << R"(<td style="width: 102px; text-align: right;">1</td>)"
+                              << R"(<td width="136" style="width: 102px; text-align: right;">1</td>)";
+        QTest::newRow("empty cell") << R"(<tr><td style="height: 46px; width: 136px;"></td></tr>)"
+                                    << R"(<tr><td width="181" style="height: 46px; width: 136px;"></td></tr>)";
+        QTest::newRow("table") << R"(<table style="text-align: left; width: 475px;font-size: 9px;">)"
+                               << R"(<table width="633" style="text-align: left; width: 475px;font-size: 9px;">)";
+        QTest::newRow("attribute kept") << R"(<td width="20" style="width: 30px;">)"
+                                        << R"(<td width="20" style="width: 30px;">)";
+        QTest::newRow("no width") << R"(<td style="text-align: right;">x</td><tbody>)"
+                                  << R"(<td style="text-align: right;">x</td><tbody>)";
+        QTest::newRow("other width") << R"(<td style="border-width: 3px;">)"
+                                     << R"(<td style="border-width: 3px;">)";
+        QTest::newRow("last of two") << R"(<td style="width: 156px; width: 52px;">)"
+                                     << R"(<td width="69" style="width: 156px; width: 52px;">)";
+        QTest::newRow("text") << "Breite width: 5px <b>td</b>"
+                              << "Breite width: 5px <b>td</b>";
+    }
+    void widthAttributes()
+    {
+        QFETCH(QString, html);
+        QTEST(ReportItems::withWidthAttributes(html), "expected");
+    }
+
     void shortening_data()
     {
         QTest::addColumn<QString>("text");

@@ -236,12 +236,12 @@ private Q_SLOTS:
         const QString html = OverviewDocument::html(input(period), {true, order});
         qsizetype at = html.indexOf(QStringLiteral("Summe"));
         for (int i = 0; i < firstTitles.size(); ++i) {
-            const QString row = QStringLiteral("<b>%1</b></small>").arg(i + 1);
+            const QString row = QStringLiteral("<b>%1</b></td>").arg(i + 1);
             const qsizetype rowAt = html.indexOf(row, at);
             QVERIFY(rowAt > at);
             const qsizetype title = html.indexOf(firstTitles.at(i), rowAt);
             QVERIFY(title > rowAt);
-            QVERIFY2(title < html.indexOf(QStringLiteral("<b>%1</b></small>").arg(i + 2), rowAt),
+            QVERIFY2(title < html.indexOf(QStringLiteral("<b>%1</b></td>").arg(i + 2), rowAt),
                      qPrintable(firstTitles.at(i)));
             at = rowAt;
         }

@@ -19,8 +19,12 @@
 #include "platform/scriptedpanels.h"
 #include "print/printtestsupport.h"
 #include "platform/settings.h"
+#include "print/printtestsupport.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -43,7 +47,7 @@ const QString kNoPeriod =
 struct Fixture
 {
     Fixture(const QString &path, const QString &title, const QList<ItemPtr> &items,
-            bool withPeriod = true)
+            bool withPeriod = true, const QList<ThelistPtr> &more = {})
         : settings(path)
         , tree(settings)
     {
@@ -54,7 +58,8 @@ struct Fixture
         auto year = std::make_shared<Year>();
         year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
         period = StatementFixture::period(title, items);
-        year->setThelists(withPeriod ? makeList<Thelist>({period}) : makeList<Thelist>());
+        year->setThelists(withPeriod ? makeList<Thelist>(QList<ThelistPtr>{period} + more)
+                                     : makeList<Thelist>());
         client->setTheYears(makeList<Year>({year}));
         clients = makeList<Client>({client});
         tree.clients()->setContent(clients);
@@ -95,6 +100,33 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString statementText(const Fixture &f)
+{
+    return PrintTest::Pdf(f.controller.currentPDF()).allText();
+}
+
+// Selects a row of the period table as a click in it does.
+void selectPeriod(Fixture &f, int row)
+{
+    ListController *periods = f.tree.lists();
+    periods->selectionModel()->setCurrentIndex(
+        periods->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+// Types into a field and leaves it with Tab.
+void typeAndTab(QLineEdit *field, const QString &text)
+{
+    QApplication::setActiveWindow(field->window());
+    QVERIFY(QTest::qWaitForWindowActive(field->window()));
+    field->setFocus();
+    QVERIFY(field->hasFocus());
+    field->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Tab);
 }
 
 } // namespace
@@ -162,7 +194,7 @@ private Q_SLOTS:
             QTest::keyClick(field, Qt::Key_Return);
         }
         QCOMPARE(f.period->floatValue(ThelistKey::balance), 90.0);
-        QCOMPARE(window->tabBalanceField->text(), QStringLiteral("90"));
+        QCOMPARE(window->tabBalanceField->text(), QStringLiteral("90,00"));
         // Not a number: nothing is stored.
         window->tabPaymentField->selectAll();
         QTest::keyClicks(window->tabPaymentField, QStringLiteral("viel"));
@@ -206,6 +238,121 @@ private Q_SLOTS:
                  taken ? QStringLiteral("210,00") : QStringLiteral("0,00"));
         QTest::qWait(700);
         QCOMPARE(f.alerts.count(), 2); // no non-taxable turnover, no hint
+        // Booked is filed, whichever figures were taken; the statement says so at once.
+        QVERIFY(f.period->boolValue(ThelistKey::taxBool));
+        QVERIFY(window->filedBox->isChecked());
+        QTRY_VERIFY(statementText(f).contains(QStringLiteral("Voranmeldung erstellt am:")));
+    }
+
+    // The filed flag is the user's to set and clear; each change renews the statement.
+    void filedFlagByHand()
+    {
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal());
+        VoranmeldungWindow *window = f.open();
+        QVERIFY(window->filedBox->isEnabled());
+        QVERIFY(!window->filedBox->isChecked());
+        QVERIFY(statementText(f).contains(QStringLiteral("Voranmeldung noch nicht erstellt")));
+        QTest::mouseClick(window->filedBox, Qt::LeftButton, {},
+                          QPoint(8, window->filedBox->height() / 2));
+        QVERIFY(f.period->boolValue(ThelistKey::taxBool));
+        QTRY_VERIFY(statementText(f).contains(QStringLiteral("Voranmeldung erstellt am:")));
+        QTest::mouseClick(window->filedBox, Qt::LeftButton, {},
+                          QPoint(8, window->filedBox->height() / 2));
+        QVERIFY(!f.period->boolValue(ThelistKey::taxBool));
+        QTRY_VERIFY(statementText(f).contains(QStringLiteral("Voranmeldung noch nicht erstellt")));
+        QVERIFY(f.alerts.shown().isEmpty());
+    }
+
+    void paymentsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("grouped") << "1.234,56" << 1234.56 << "1.234,56";
+        QTest::newRow("plain") << "99,5" << 99.5 << "99,50";
+        QTest::newRow("not a number") << "abc" << 7.25 << "7,25";
+        QTest::newRow("emptied") << "" << 0.0 << "0,00";
+    }
+    void paymentsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        f.period->setValue(ThelistKey::payment, Value::fromFloat(7.25f));
+        VoranmeldungWindow *window = f.open();
+        QCOMPARE(window->tabPaymentField->text(), QStringLiteral("7,25"));
+        typeAndTab(window->tabPaymentField, typed);
+        QVERIFY(!window->tabPaymentField->hasFocus());
+        QCOMPARE(f.period->floatValue(ThelistKey::payment), double(float(stored)));
+        QCOMPARE(window->tabPaymentField->text(), shown);
+        QCOMPARE(window->tabBalanceField->text(), shown);
+    }
+
+    // The currency chosen in the preferences is where the window's pop-up starts, and what the
+    // statement prints behind its amounts, with the open items when they are to be shown.
+    void chosenCurrencyInTheStatement()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        f.settings.setBool(QStringLiteral("prefsPrintCurrency"), true);
+        f.settings.setBool(QStringLiteral("showUnpaidOption"), true);
+        f.settings.setInteger(QStringLiteral("prefsCurrency"), 5);
+        VoranmeldungWindow *window = f.open();
+        QCOMPARE(window->currencyPopUp->currentText(), QStringLiteral("Fr."));
+        const QString text = statementText(f);
+        QVERIFY2(text.contains(QStringLiteral("Offene Posten")), qPrintable(text.left(600)));
+        QVERIFY(text.contains(QStringLiteral(",00 Fr.")));
+        QVERIFY(!text.contains(QStringLiteral("€")));
+    }
+
+    // The window shows the period selected now, and hands off the figures of that period.
+    void followsTheSelectedPeriod()
+    {
+        ThelistPtr april = StatementFixture::period(QStringLiteral("April"), bookingJournal());
+        april->setValue(ThelistKey::payment, Value::fromFloat(1234.5f));
+        Fixture f(conf(), QStringLiteral("März"), journal(), true, {april});
+        QVERIFY(QDir().mkpath(Paths::elsterOutboxFolder()));
+        f.alerts.answer(QStringLiteral("OK"));
+        VoranmeldungWindow *window = f.open();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung März 2015"));
+        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("50,00"));
+
+        selectPeriod(f, 1);
+        QCOMPARE(window->tabPaymentField->text(), QStringLiteral("1.234,50"));
+        QTRY_COMPARE(window->windowTitle(), QStringLiteral("Voranmeldung April 2015"));
+        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("210,00"));
+        QVERIFY(statementText(f).contains(QStringLiteral("Abrechnung April 2015")));
+
+        window->winstonButton->click();
+        const QByteArray xml =
+            readAll(Paths::elsterOutboxFolder() + QStringLiteral("Kolvar_04_2015.xml"));
+        QVERIFY(xml.contains("<Kennzahl nr=\"Kz81\">1000,00</Kennzahl>"));
+        QVERIFY(xml.contains("<Kennzahl nr=\"Kz83\">210,00</Kennzahl>"));
+        const QString clipboard = QGuiApplication::clipboard()->text();
+        QVERIFY(clipboard.contains(QStringLiteral("Voranmeldung April 2015]")));
+        QVERIFY(clipboard.contains(QStringLiteral("\t\t81\t1.000,00\n")));
+        QVERIFY(clipboard.endsWith(QStringLiteral("\t\t83\t210,00\n")));
+    }
+
+    // An entry changed while the window is open: new figures at once and in the hand-off.
+    void entryChangeRenewsTheFigures()
+    {
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal());
+        QVERIFY(QDir().mkpath(Paths::elsterOutboxFolder()));
+        f.alerts.answer(QStringLiteral("OK"));
+        VoranmeldungWindow *window = f.open();
+        QCOMPARE(window->figureField(VatFigures::Tax1Amount)->text(), QStringLiteral("190,00"));
+        const ItemPtr fee = f.period->items()->first();
+        f.tree.items()->setValue(fee, ItemKey::taxFeePay, Value::fromFloat(380));
+        f.tree.items()->setValue(fee, ItemKey::incomeWithout, Value::fromFloat(2000));
+        QTRY_COMPARE(window->figureField(VatFigures::Tax1Amount)->text(),
+                     QStringLiteral("380,00"));
+        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("400,00"));
+        window->winstonButton->click();
+        const QByteArray xml =
+            readAll(Paths::elsterOutboxFolder() + QStringLiteral("Kolvar_03_2015.xml"));
+        QVERIFY(xml.contains("<Kennzahl nr=\"Kz81\">2000,00</Kennzahl>"));
+        QVERIFY(xml.contains("<Kennzahl nr=\"Kz83\">400,00</Kennzahl>"));
     }
 
     void nonTaxableHintAfterTheReminder()
@@ -265,14 +412,20 @@ private Q_SLOTS:
         QCOMPARE(f.settings.stringForKey(QStringLiteral("elsterClientCommand")),
                  QStringLiteral("\"%1\" Winston \"%2\"").arg(script, marker));
 
-        // Without the client's outbox: told, nothing launched.
+        // Without the client's outbox: told in German, nothing launched.
         QDir(Paths::elsterOutboxFolder()).removeRecursively();
         window->winstonButton->click();
         QCOMPARE(f.alerts.count(), 1);
-        QVERIFY(f.alerts.last().text.startsWith(QStringLiteral("Die Datei „")));
+        QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
+        QCOMPARE(f.alerts.last().text,
+                 QStringLiteral("Der Ausgangskorb „%1“ fehlt; die Kennzahlen sind nur in der "
+                                "Zwischenablage.")
+                     .arg(Paths::elsterOutboxFolder()));
         QTest::qWait(300);
         QVERIFY(!QFile::exists(marker));
-        QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("\t\t83\t50,00\n")));
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith(
+            QStringLiteral("\t\t35\t200,00\n\t\t36\t10,00\n\t\t45\t400,00\n\t\t66\t24,00\n"
+                           "\t\t83\t50,00\n")));
 
         QVERIFY(QDir().mkpath(Paths::elsterOutboxFolder()));
         window->winstonButton->click();
@@ -282,6 +435,8 @@ private Q_SLOTS:
         const QByteArray xml =
             readAll(Paths::elsterOutboxFolder() + QStringLiteral("Kolvar_03_2015.xml"));
         QVERIFY(xml.contains("<AnmeldeZeitraum>03</AnmeldeZeitraum>"));
+        QVERIFY(xml.contains("<Kennzahl nr=\"Kz35\">200,00</Kennzahl>\n"
+                             "\t<Kennzahl nr=\"Kz36\">10,00</Kennzahl>"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
         QCOMPARE(readAll(marker), QByteArray("Winston\n"));
 

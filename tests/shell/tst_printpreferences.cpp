@@ -1,0 +1,128 @@
+// The print settings of the preferences ("Steuern", group "Drucken"), the currency pop-up and the
+// "Geduld!" hint ("Allgemein"), clicked as the user does; the stored setting is checked after
+// each click.
+
+#include "app/kolvarappdelegate.h"
+#include "journal/journalsettings.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+#include "shell/preferencepanel.h"
+#include "statement/amounttext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestPrintPreferences : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString file = m_dir.filePath(QString::fromUtf8(QTest::currentTestFunction()) +
+                                            QString::fromUtf8(QTest::currentDataTag()) + ".conf");
+        QFile::remove(file);
+        Settings::resetShared(file);
+        m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
+        m_prefs = std::make_unique<QXPreferencePanel>(m_delegate.get());
+        m_prefs->show();
+    }
+    void cleanup()
+    {
+        m_prefs.reset();
+        m_delegate.reset();
+    }
+
+    void printBoxes_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("sign") << "prefsPrintCurrency" << "Währungszeichen drucken";
+        QTest::newRow("open items") << "showUnpaidOption" << "Offene Posten ausweisen";
+        QTest::newRow("comment") << "prefsPrintWithComment"
+                                 << "Kommentar unter der Bezeichnung drucken";
+        QTest::newRow("unshortened") << "prefsPrintUnshortened" << "Texte ungekürzt drucken";
+    }
+    void printBoxes()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, label);
+        m_prefs->changePanes(QXPreferencePanel::Taxes);
+        QCOMPARE(m_prefs->currentPaneTitle(), QStringLiteral("Steuern"));
+        auto *box = m_prefs->pane(QXPreferencePanel::Taxes)->findChild<QCheckBox *>(key);
+        QVERIFY(box);
+        QCOMPARE(box->text(), label);
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY(Settings::shared().boolForKey(key));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY(!Settings::shared().boolForKey(key));
+        QVERIFY(Settings::shared().contains(key));
+    }
+
+    void sortOrder()
+    {
+        auto *sort = m_prefs->pane(QXPreferencePanel::Taxes)
+                         ->findChild<QComboBox *>(QStringLiteral("prefsTabSortOrder"));
+        QVERIFY(sort);
+        QCOMPARE(sort->count(), 2);
+        QCOMPARE(sort->itemText(0), QStringLiteral("Datum"));
+        QCOMPARE(sort->itemText(1), QStringLiteral("Belegnummer"));
+        sort->setFocus();
+        QTest::keyClick(sort, Qt::Key_Down);
+        QCOMPARE(Settings::shared().integerForKey(QStringLiteral("prefsTabSortOrder")), 1);
+        QTest::keyClick(sort, Qt::Key_Up);
+        QCOMPARE(Settings::shared().integerForKey(QStringLiteral("prefsTabSortOrder")), 0);
+    }
+
+    // Item i of the pop-up stores index i, which prints sign i.
+    void currencyItems()
+    {
+        auto *currency = m_prefs->pane(QXPreferencePanel::Taxes)
+                             ->findChild<QComboBox *>(QStringLiteral("prefsCurrency"));
+        QVERIFY(currency);
+        const QStringList signs = AmountText::currencySigns();
+        QCOMPARE(currency->count(), signs.size());
+        QCOMPARE(currency->currentIndex(), 0);
+        currency->setFocus();
+        for (int i = 1; i < currency->count(); ++i) {
+            QTest::keyClick(currency, Qt::Key_Down);
+            const qint64 stored = Settings::shared().integerForKey(QStringLiteral("prefsCurrency"));
+            QCOMPARE(stored, qint64(i));
+            QVERIFY(currency->currentText().endsWith(
+                QStringLiteral("(%1)").arg(AmountText::currencySign(stored))));
+        }
+        QCOMPARE(currency->currentText(), QStringLiteral("Schweizer Franken (Fr.)"));
+        // A setting made elsewhere is shown.
+        Settings::shared().setInteger(QStringLiteral("prefsCurrency"), 2);
+        QCOMPARE(currency->currentText(), QStringLiteral("Pfund (£)"));
+    }
+
+    // The box shows the hint's state; the stored key means "no hint".
+    void patienceHint()
+    {
+        auto *box = m_prefs->pane(QXPreferencePanel::General)
+                        ->findChild<QCheckBox *>(JournalSettings::patience);
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Hinweis „Geduld!“ vor Jahresberichten zeigen"));
+        QVERIFY(box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY(Settings::shared().boolForKey(JournalSettings::patience));
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QVERIFY(!Settings::shared().boolForKey(JournalSettings::patience));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    ScriptedAlerts m_alerts;
+    std::unique_ptr<KolvarAppDelegate> m_delegate;
+    std::unique_ptr<QXPreferencePanel> m_prefs;
+};
+
+QTEST_MAIN(TestPrintPreferences)
+#include "tst_printpreferences.moc"
