@@ -63,7 +63,8 @@ double packageFilesOnce(const Year &year)
     timer.start();
     PackageFiles::writeYearCsv(dir.path(), year);
     PackageFiles::writeMacRoman(dir.filePath(QStringLiteral("Belege.csv")),
-                                PackageFiles::indexLines(PackageFiles::planAttachments(year)));
+                                PackageFiles::indexLines(PackageFiles::planAttachments(
+                                    year, QStringLiteral("/nicht/da"))));
     PackageFiles::writeYearXmlAndWorkbook(dir.path(), year, true);
     return double(timer.nsecsElapsed()) / 1e9;
 }

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void rotation_data();
     void rotation();
     void firstRunWritesBothArchives();
+    void linksAreStoredNotFollowed();
     void oldArchiveIsReplacedNotAddedTo();
     void folderLayouts_data();
     void folderLayouts();
@@ -179,6 +180,30 @@ void TestBackup::firstRunWritesBothArchives()
 
     QCOMPARE(leftovers(), QStringList());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("Backup/Kolvar_Backup_2.zip"))));
+}
+
+// A link in the documents folder (left by an older copy, or made by hand) goes into the archive
+// as a link: the content of the file it names, outside the folder, never does.
+void TestBackup::linksAreStoredNotFollowed()
+{
+    const BackupRequest request = defaultRequest(0);
+    QVERIFY(QFile::link(QStringLiteral("/etc/passwd"),
+                        path(QStringLiteral("data/Kolvar/Documents/passwd.pdf"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("data/Kolvar/Documents/Belege_1"))));
+    QVERIFY(QFile::link(QStringLiteral("/etc"), path(QStringLiteral("data/Kolvar/Documents/Belege_1/etc"))));
+    const BackupResult result = Backup::run(request);
+    QVERIFY2(result.succeeded(), qPrintable(result.errorText()));
+
+    for (const QString &archive : {result.documentsArchivePath, result.databaseArchivePath}) {
+        const QStringList names = entries(archive);
+        const QString prefix = archive == result.documentsArchivePath ? QStringLiteral("Documents/")
+                                                                     : QStringLiteral("Kolvar/Documents/");
+        QVERIFY2(names.contains(prefix + QStringLiteral("passwd.pdf")), qPrintable(names.join(u' ')));
+        QVERIFY(names.contains(prefix + QStringLiteral("Belege_1/etc")));
+        for (const QString &name : names)
+            QVERIFY2(!name.startsWith(prefix + QStringLiteral("Belege_1/etc/")), qPrintable(name));
+        QCOMPARE(extract(archive, prefix + QStringLiteral("passwd.pdf")), QByteArray("/etc/passwd"));
+    }
 }
 
 void TestBackup::oldArchiveIsReplacedNotAddedTo()

@@ -1,6 +1,8 @@
+#include "app/storagepaths.h"
 #include "attachments/attachmentcontrollers.h"
 #include "attachments/attachmentinfo.h"
 #include "attachments/attachmentpreview.h"
+#include "platform/settings.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -218,6 +220,8 @@ void TestAttachmentInfo::latePreviewOfAFormerFileIsDropped()
     QVERIFY(big.save(large));
     const QString small = makePdf(m_dir.filePath(QStringLiteral("klein.pdf")));
 
+    Settings::resetShared(m_dir.filePath(QStringLiteral("Kolvar.conf")));
+    Settings::shared().setString(StoragePaths::docPathKey, m_dir.path());
     AttachmentPanelState panel(256);
     QSignalSpy previews(&panel, &AttachmentPanelState::previewChanged);
     panel.show(large);
@@ -238,6 +242,14 @@ void TestAttachmentInfo::latePreviewOfAFormerFileIsDropped()
     QCOMPARE(previews.count(), 3);
     QTest::qWait(300);
     QCOMPARE(previews.count(), 3);
+    // A file outside the documents folder is never read for a preview: its state image at once.
+    Settings::shared().setString(StoragePaths::docPathKey, m_dir.filePath(QStringLiteral("Dok")));
+    panel.show(large);
+    QCOMPARE(previews.count(), 4);
+    QTest::qWait(300);
+    QCOMPARE(previews.count(), 4);
+    QVERIFY(previews.last().at(1).value<QImage>().size() != QSize(256, 183));
+    Settings::resetShared();
 }
 
 QTEST_MAIN(TestAttachmentInfo)

@@ -11,6 +11,7 @@ private Q_SLOTS:
     void numericViews();
     void datesKeepTheirSeconds();
     void copiesShareOneText();
+    void copiedDictionariesKeepTheirOwnKeys_data();
     void copiedDictionariesKeepTheirOwnKeys();
 };
 
@@ -82,22 +83,32 @@ void TestValue::copiesShareOneText()
 
 // Copies of a large dictionary share its key index until one of them adds or removes a key;
 // each must then still find exactly its own keys.
+void TestValue::copiedDictionariesKeepTheirOwnKeys_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("byte index") << 100;
+    // Past 254 keys the index takes wider slots; a crafted file may hold any number.
+    QTest::newRow("across the byte limit") << 300;
+    QTest::newRow("very large") << 5000;
+}
+
 void TestValue::copiedDictionariesKeepTheirOwnKeys()
 {
+    QFETCH(int, size);
     const auto key = [](int i) { return QStringLiteral("k%1").arg(i); };
     Properties original;
     for (int i = 0; i < 40; ++i)
         original.set(key(i), Value::fromInt(i));
     Properties copy = original;
     copy.set(key(3), Value::fromInt(-3)); // an existing key: the index stays shared
-    for (int i = 40; i < 100; ++i)
+    for (int i = 40; i < size; ++i)
         copy.set(key(i), Value::fromInt(i));
     QVERIFY(copy.remove(key(0)));
     QVERIFY(original.remove(key(39)));
     const Properties third = original;
     original.set(key(5), Value::fromInt(-5));
 
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < size; ++i) {
         QCOMPARE(original.contains(key(i)), i < 39);
         QCOMPARE(third.contains(key(i)), i < 39);
         QCOMPARE(copy.contains(key(i)), i > 0);
@@ -106,7 +117,8 @@ void TestValue::copiedDictionariesKeepTheirOwnKeys()
     QCOMPARE(third.value(key(5)).intValue(), 5);
     QCOMPARE(original.value(key(3)).intValue(), 3);
     QCOMPARE(copy.value(key(3)).intValue(), -3);
-    QCOMPARE(copy.value(key(99)).intValue(), 99);
+    QCOMPARE(copy.value(key(size - 1)).intValue(), size - 1);
+    QCOMPARE(copy.size(), size - 1);
     QCOMPARE(copy.keys().first(), key(1));
 }
 
