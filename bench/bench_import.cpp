@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/resource.h>
 
 namespace {
@@ -64,6 +65,13 @@ void writeCsv(const QString &path, int rows)
     if (!file.open(QIODevice::WriteOnly))
         std::exit(1);
     file.write(Encodings::encodeLossy(text, Encodings::Encoding::Windows1252));
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 struct CsvTimes
@@ -185,6 +193,27 @@ int main(int argc, char *argv[])
     print("python_csv_ms", pythonCsv);
     print("csv_vs_python_csv", large.total() / pythonCsv);
     print("csv_growth_10k_100k", large.total() / small);
+
+    // The same with memory the process already holds: freed memory is kept instead of going
+    // back to the system, so the second import of 100,000 rows finds its pages mapped. What
+    // separates the two growths is the cost of fresh pages, counted here as minor page faults.
+    long faults = minorFaults();
+    importCsv(csvSmall, settings);
+    const long smallFaults = minorFaults() - faults;
+    faults = minorFaults();
+    importCsv(csvLarge, settings);
+    const long largeFaults = minorFaults() - faults;
+    print("csv_minor_faults_10k", double(smallFaults));
+    print("csv_minor_faults_100k", double(largeFaults));
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    importCsv(csvLarge, settings); // maps the pages once
+    faults = minorFaults();
+    const double largeWarm = best(3, [&] { return importCsv(csvLarge, settings).total(); });
+    print("csv_minor_faults_100k_warm", double(minorFaults() - faults) / 3.0);
+    const double smallWarm = best(3, [&] { return importCsv(csvSmall, settings).total(); });
+    print("csv_import_ms_warm", largeWarm);
+    print("csv_growth_10k_100k_warm", largeWarm / smallWarm);
 
     for (const char *form : {"binary", "xml"}) {
         const QString suffix = QString::fromLatin1(form);

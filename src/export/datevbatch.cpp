@@ -292,8 +292,9 @@ QString rowStart(const EntryValues &e, const DatevSettings &settings, LocalDayTe
     line += QLatin1Char(';');
     line += days.text(e.value(EntryValues::Date));
     line += QLatin1StringView(";\"");
-    // The receipt number of an unpaid entry as well: it is what the adviser matches later.
-    QString receipt;
+    // The receipt number of an unpaid entry as well: it is what the adviser matches later. The
+    // buffer lives on: a fresh one per row, freed between the rows kept, scatters a large batch.
+    thread_local QString receipt;
     appendQuotedReceipt(line, e.text(EntryValues::Misc1), receipt);
     line += QLatin1StringView("\";\"");
     appendQuotedReceipt(line, e.text(EntryValues::Number), receipt);

@@ -840,8 +840,15 @@ void TestStorage::defaultGroups()
     QFETCH(QStringList, untouched);
     for (const QString &flag : flagsSet)
         m_settings->setBool(flag, true);
+    // An account length the user stored stays, whatever it is.
+    const bool lengthStored = flagsSet.contains(QStringLiteral("updateTo4.2.1"));
+    if (lengthStored)
+        m_settings->setString(QStringLiteral("prefsDefaultDATEVLenght"), QStringLiteral("8"));
     m_settings->setBool(QStringLiteral("isSaveAllowed"), true);
     StartupDefaults::applyInitDefaults(*m_settings);
+    // Every chart the program brings has accounts of four digits: a fresh start says so.
+    QCOMPARE(m_settings->stringForKey(QStringLiteral("prefsDefaultDATEVLenght")),
+             lengthStored ? QStringLiteral("8") : QStringLiteral("4"));
     for (const QString &key : written)
         QVERIFY2(m_settings->contains(key), qPrintable(key));
     for (const QString &key : untouched)
