@@ -217,8 +217,11 @@ double previewStallMs(const Books &b, Settings &settings, int kind)
     tick.start();
     QTimer::singleShot(0, controller.journalWindow()->previewButton(), &QPushButton::click);
     QCoreApplication::processEvents();
-    while (LongWork::current().busy() || !controller.previewWindow()->isVisible())
+    QCoreApplication::processEvents();
+    while (LongWork::current().busy())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!controller.previewWindow()->isVisible())
+        std::fprintf(stderr, "the preview of report %d was not shown\n", kind);
     // The pictures in view are rendered once the strip is shown.
     const qint64 shown = clock.elapsed();
     while (clock.elapsed() < shown + 300)

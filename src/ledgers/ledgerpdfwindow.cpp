@@ -1,12 +1,15 @@
 #include "ledgers/ledgerpdfwindow.h"
 
 #include "ledgers/ledgertext.h"
+#include "platform/longwork.h"
+#include "print/printthread.h"
 #include "statement/pdfprinting.h"
 
 #include <QBuffer>
 #include <QDialogButtonBox>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,19 +36,34 @@ LedgerPdfWindow::LedgerPdfWindow(const QString &title, QWidget *parent)
 
 bool LedgerPdfWindow::showReport(const LedgerPrint::Report &report, const QString &fileName)
 {
-    const QByteArray bytes = LedgerPrint::pdf(report);
-    if (!LedgerText::writeFile(LedgerText::pdfPath(fileName), bytes))
-        return false;
-    m_report = report;
-    m_bytes = bytes;
-    m_document->close();
-    auto *buffer = new QBuffer(m_document);
-    buffer->setData(m_bytes);
-    buffer->open(QIODevice::ReadOnly);
-    m_document->load(buffer);
-    show();
-    raise();
-    activateWindow();
+    // Laid out and drawn as a long job; the file is written and the window shown at its end.
+    auto bytes = std::make_shared<QByteArray>();
+    LongJob job;
+    job.name = UiText::verbatim(windowTitle());
+    job.window = parentWidget() ? parentWidget()->window() : static_cast<QWidget *>(this);
+    job.work = [report, bytes](JobControl &control) {
+        PrintThread::ProgressScope scope(
+            [&control](double share) { return control.progress(share); });
+        *bytes = LedgerPrint::pdf(report);
+    };
+    QPointer<LedgerPdfWindow> self(this);
+    job.done = [self, report, bytes, fileName](bool finished) {
+        if (!self || !finished)
+            return;
+        if (!LedgerText::writeFile(LedgerText::pdfPath(fileName), *bytes))
+            return;
+        self->m_report = report;
+        self->m_bytes = *bytes;
+        self->m_document->close();
+        auto *buffer = new QBuffer(self->m_document);
+        buffer->setData(self->m_bytes);
+        buffer->open(QIODevice::ReadOnly);
+        self->m_document->load(buffer);
+        self->show();
+        self->raise();
+        self->activateWindow();
+    };
+    LongWork::current().start(std::move(job));
     return true;
 }
 

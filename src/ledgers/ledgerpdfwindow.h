@@ -16,8 +16,9 @@ class LedgerPdfWindow : public QDialog
 public:
     LedgerPdfWindow(const QString &title, QWidget *parent);
 
-    // Builds the PDF of the report, keeps it in `fileName` of the application-support folder
-    // and shows it. False (after the alert, nothing shown) when the file cannot be written.
+    // Builds the PDF of the report as a long job, then keeps it in `fileName` of the
+    // application-support folder and shows it; a file that cannot be written gets an alert
+    // and nothing is shown; a cancelled job writes and shows nothing. True once started.
     bool showReport(const LedgerPrint::Report &report, const QString &fileName);
 
     QPdfDocument *document() const { return m_document; }

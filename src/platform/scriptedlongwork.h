@@ -25,6 +25,7 @@ public:
     void pressCancel();
 
     const QStringList &labels() const { return m_labels; }
+    void clearLabels() { m_labels.clear(); }
     const QList<ShownJob> &shown() const { return m_shown; }
 
 protected:

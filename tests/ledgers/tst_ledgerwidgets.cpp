@@ -171,6 +171,7 @@ void TestLedgerWidgets::printShowsTheBookAndKeepsThePdf()
     CashBookLedger::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(), "2024", 250.0f,
                                 "Übertrag");
     cash.printKassenbuch();
+    QTRY_VERIFY(!LongWork::current().busy());
     QVERIFY(cash.printWindow() && cash.printWindow()->isVisible());
     QTRY_COMPARE(cash.printWindow()->document()->status(), QPdfDocument::Status::Ready);
     QCOMPARE(cash.printWindow()->document()->pageCount(), 1);
@@ -187,6 +188,7 @@ void TestLedgerWidgets::unwritablePdfShowsNothing()
     const QString path = LedgerText::pdfPath(QStringLiteral("Inventar.pdf"));
     QVERIFY(QDir().mkpath(path));
     inventory.printInventory();
+    QTRY_VERIFY(!LongWork::current().busy());
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
     QCOMPARE(f.alerts.last().text,
              QStringLiteral("Die Datei „Inventar.pdf“ konnte nicht gesichert werden."));
@@ -211,6 +213,10 @@ void TestLedgerWidgets::printerGetsThePagesOfThePrint()
     QWidget main;
     LedgerPdfWindow window(QStringLiteral("Kassenbuch 2024"), &main);
     QVERIFY(window.showReport(report, QStringLiteral("Kassenbuch.pdf")));
+    QTRY_VERIFY(!longWork.busy());
+    QCOMPARE(longWork.labels(), QStringList{QStringLiteral("Kassenbuch 2024 wird erstellt …")});
+    QVERIFY(window.isVisible());
+    longWork.clearLabels();
     auto *print = window.findChild<QPushButton *>(QStringLiteral("printButton"));
     QVERIFY(print);
     QCOMPARE(print->text(), QStringLiteral("Drucken …"));
