@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 #include <QSessionManager>
 
 Q_LOGGING_CATEGORY(lcDelegate, "kolvar.app")
@@ -257,9 +258,14 @@ bool KolvarAppDelegate::mayEndAfter(const Database::SaveResult &result)
 {
     if (!m_database.hasUnsavedChanges())
         return true;
+    // A second stop signal while the question is open waits for the answer.
+    static bool asking = false;
+    if (asking)
+        return false;
+    const QScopedValueRollback<bool> askingNow(asking, true);
     // Ending now would lose everything since the last good save: ask first.
     const int answer = Alerts::current().run(
-        "Achtung!",
+        "Fehler!",
         UiText(tr("Deine Änderungen seit dem letzten Sichern sind nicht gespeichert.\n\n%1\n\n"
                   "Wenn du Kolvar jetzt beendest, gehen sie verloren.")
                    .arg(unsavedReason(result))),
@@ -295,8 +301,11 @@ void KolvarAppDelegate::saveDataToDisk()
                           .arg(unsavedReason(result))),
                AlertStyle::Critical);
         break;
-    case Database::SaveStatus::ReadOnly:
     case Database::SaveStatus::NotAllowed:
+        if (!m_database.isLoadBlocked())
+            break; // before the load: nothing to save yet
+        [[fallthrough]];
+    case Database::SaveStatus::ReadOnly:
         showOk("Hinweis!",
                UiText(tr("Es wurde nichts gesichert.\n\n%1").arg(unsavedReason(result))));
         break;
