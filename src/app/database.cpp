@@ -4,6 +4,7 @@
 #include "app/storagepaths.h"
 #include "model/model.h"
 #include "platform/settings.h"
+#include "platform/fileerrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +24,7 @@ Database::SaveResult writeArchive(const QList<ClientPtr> &clients, const QString
     if (!file.open(QIODevice::WriteOnly) || !DatabaseArchive::write(clients, &file) ||
         !file.commit()) {
         result.status = Database::SaveStatus::Failed;
-        result.error = file.errorString();
+        result.error = FileErrors::reason(file);
         return result;
     }
     result.status = Database::SaveStatus::Saved;
@@ -91,7 +92,7 @@ Database::LoadResult Database::loadDataFromDisk()
         m_loadBlocked = true;
         setSaveAllowed(false);
         result.status = LoadStatus::Unreadable;
-        result.error = file.errorString();
+        result.error = FileErrors::reason(file);
         return result;
     }
     // The archive is decoded straight from the mapped file; decoded values own their data.

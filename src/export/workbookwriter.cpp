@@ -2,12 +2,14 @@
 
 #include "export/localetexts.h"
 #include "export/entryvalues.h"
+#include "platform/fileerrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QTemporaryFile>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <locale.h>
@@ -196,7 +198,7 @@ QString WorkbookWriter::write(const QString &path) const
                                                          + QStringLiteral(".XXXXXX")));
         temp.setAutoRemove(false);
         if (!temp.open())
-            return failure(path, temp.errorString());
+            return failure(path, FileErrors::reason(temp));
         tempPath = temp.fileName();
     }
     const auto removeTemp = [&tempPath] { QFile::remove(tempPath); };
@@ -208,7 +210,7 @@ QString WorkbookWriter::write(const QString &path) const
     lxw_workbook *book = workbook_new_opt(encodedTemp.constData(), &options);
     if (!book) {
         removeTemp();
-        return failure(path, QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+        return failure(path, FileErrors::reason(ENOMEM, path));
     }
 
     lxw_error error = LXW_NO_ERROR;
@@ -282,13 +284,15 @@ QString WorkbookWriter::write(const QString &path) const
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR) {
+        // The library's own words are English; what it met is the file system's errno or nothing.
+        const int met = errno != 0 ? errno : EIO;
         removeTemp();
-        return failure(path, QString::fromUtf8(lxw_strerror(error)));
+        return failure(path, FileErrors::reason(met, path));
     }
     QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                         | QFile::ReadOther);
     if (std::rename(encodedTemp.constData(), QFile::encodeName(path).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        const QString reason = FileErrors::reason(errno, path);
         removeTemp();
         return failure(path, reason);
     }

@@ -61,7 +61,7 @@ const QString datevHint = QStringLiteral(
 
 const QString patienceText = QStringLiteral(
     "Bitte beachte, dass das Erstellen von Berichten etwas Zeit in Anspruch nehmen kann. Je nach "
-    "Alter deines Macs und Umfang deiner Abrechnungen hat dein Rechenknecht jetzt eine Menge zu "
+    "Alter deines Rechners und Umfang deiner Abrechnungen hat dein Rechenknecht jetzt eine Menge zu "
     "tun. Kolvar rödelt jetzt gewaltig im Hintergrund und auch wenn es für dich vielleicht so "
     "aussieht als würde nichts passieren oder gar, als ob das Programm sich aufgehängt hätte - es "
     "ist alles in Ordnung.\n\nDu kannst diesen nervigen Hinweis übrigens auch in den "
@@ -551,8 +551,8 @@ void JournalController::generateRTFDelayAction()
             UiText(QStringLiteral("Mist!")),
             UiText(QStringLiteral(
                 "Fehler beim Erstellen des Berichtes. Sollte dies wiederholt vorkommen bitte den "
-                "Nivra Support kontaktieren. Eventuell ist dein Mac einfach zu schwach auf der "
-                "Brust. Wenn möglich bitte auf einem etwas schnelleren Mac probieren.")),
+                "Nivra Support kontaktieren. Eventuell ist dein Rechner einfach zu schwach auf der "
+                "Brust. Wenn möglich bitte auf einem etwas schnelleren Rechner probieren.")),
             {UiText(QStringLiteral("OK"))});
         return;
     }

@@ -1,5 +1,7 @@
 #include "shell/preferencepanel.h"
 
+#include "controls/windowgeometry.h"
+
 #include "app/kolvarappdelegate.h"
 #include "platform/binder.h"
 #include "platform/settings.h"
@@ -108,6 +110,7 @@ QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *paren
 {
     setObjectName(QStringLiteral("prefs"));
     setWindowTitle(tr("Einstellungen"));
+    WindowGeometry::closeOnEscape(this);
     m_panes = {makeGeneralPane(),
                makeDataPane(delegate),
                ShellViews::createCategoriesPane(*delegate),
@@ -224,8 +227,9 @@ void QXPreferencePanel::showPane(int tag, bool selectItem)
 void QXPreferencePanel::selectAndShow(int tag)
 {
     showPane(tag, true);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Back where it was left, on a screen there is now.
+    if (!isVisible())
+        WindowGeometry::restorePlace(this, QStringLiteral("preferences"));
     show();
     raise();
     activateWindow();
@@ -259,8 +263,9 @@ void QXPreferencePanel::showPrefs()
         m_helpDrawer->show();
         showPane(currentPane(), false);
     }
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    // Back where it was left, on a screen there is now.
+    if (!isVisible())
+        WindowGeometry::restorePlace(this, QStringLiteral("preferences"));
     show();
     raise();
     activateWindow();
@@ -283,7 +288,6 @@ QWidget *QXPreferencePanel::makeGeneralPane()
                checkBox(tr("Abrechnungen"), QStringLiteral("prefsAlwaysShowTabHelpDawer")),
                checkBox(tr("Voranmeldung"), QStringLiteral("prefsAlwaysShowVoranmeldungHelpDawer")),
                checkBox(tr("Einstellungen"), ShellSettings::alwaysShowPrefsHelpDrawer),
-               checkBox(tr("Journal"), QStringLiteral("prefsAlwaysShowJournalHelpDawer")),
                checkBox(tr("Berichte"), QStringLiteral("prefsAlwaysShowReportsHelp"))});
     auto *entry = group(
         tr("Postenfenster"),

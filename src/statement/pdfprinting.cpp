@@ -2,6 +2,7 @@
 
 #include "platform/alerts.h"
 #include "statement/printjob.h"
+#include "platform/fileerrors.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -19,7 +20,7 @@ void printPdfFile(const QString &path, QWidget *parent)
     if (!file.open(QIODevice::ReadOnly)) {
         Alerts::current().run("Fehler!", UiText("Die Datei „%1“ konnte nicht gelesen werden: %2")
                                              .shown()
-                                             .arg(path, file.errorString()));
+                                             .arg(path, FileErrors::reason(file)));
         return;
     }
     const QByteArray pdf = file.readAll();
