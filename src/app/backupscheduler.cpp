@@ -65,7 +65,7 @@ void BackupScheduler::backupAlert()
         "automatisierte Backups deiner Kolvar Datenbank anlegen, so dass du in dem hoffentlich "
         "nie eintretenden schlimmsten Fall - einfach eine Sicherung wieder einspielen kannst.\n\n"
         "Ich kann dir nur anraten, dies auch zu nutzen!\n\n"
-        "Außerdem solltest du - sofern nicht schon längst geschehen - auch Time Machine "
-        "aktivieren.",
+        "Außerdem solltest du - sofern nicht schon längst geschehen - auch die "
+        "Datensicherung deines Systems aktivieren.",
         {"OK"}, AlertStyle::Critical);
 }

@@ -3,6 +3,7 @@
 #include "app/exchangearchives.h"
 #include "app/textcleaning.h"
 #include "model/client.h"
+#include "platform/fileerrors.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,10 +86,10 @@ Loaded loadChartFile(const QString &path, const QString &chart)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(chart, path + QStringLiteral(": ") + file.errorString());
+        return failure(chart, path + QStringLiteral(": ") + FileErrors::reason(file));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return failure(chart, path + QStringLiteral(": ") + file.errorString());
+        return failure(chart, path + QStringLiteral(": ") + FileErrors::reason(file));
     return decodeAccounts(data, chart);
 }
 
@@ -130,7 +131,7 @@ WriteResult writeAccountsCSV(const QList<AccountPtr> &arranged, const QString &p
     WriteResult result;
     result.error = QStringLiteral("Die Datei „%1“ konnte nicht gesichert werden.")
                        .arg(QFileInfo(path).fileName());
-    result.detail = file.errorString();
+    result.detail = FileErrors::reason(file);
     qCWarning(lcChartsOfAccounts) << "accounts CSV not written to" << path << ":" << result.detail;
     return result;
 }

@@ -270,7 +270,7 @@ Database::LoadResult Database::loadDataFromDisk()
         m_loadBlocked = true;
         setSaveAllowed(false);
         result.status = LoadStatus::Unreadable;
-        result.error = file.errorString();
+        result.error = FileErrors::reason(file);
         return result;
     }
     // The archive is decoded straight from the mapped file; decoded values own their data.

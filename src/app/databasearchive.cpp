@@ -25,17 +25,17 @@ Decoded decode(const QByteArray &data)
         return result;
     }
     if (archive.value.type() != ArchiveNode::Type::Dictionary) {
-        result.error = QStringLiteral("the root is not a dictionary");
+        result.error = QStringLiteral("die Wurzel der Datei ist kein Wörterbuch");
         return result;
     }
     const QString key = archive.value.hasMember(rootKey) ? rootKey : olderRootKey;
     if (!archive.value.hasMember(key)) {
-        result.error = QStringLiteral("the root holds no clients");
+        result.error = QStringLiteral("die Datei enthält keine Mandanten");
         return result;
     }
     const auto clients = archive.value.member(key).listOf<Client>();
     if (!clients) {
-        result.error = QStringLiteral("the clients are not a list of clients");
+        result.error = QStringLiteral("die Mandanten der Datei sind keine Mandantenliste");
         return result;
     }
     result.value = *clients;

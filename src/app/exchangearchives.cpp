@@ -2,6 +2,7 @@
 
 #include "app/databasearchive.h"
 #include "model/model.h"
+#include "platform/fileerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ ArchiveNode yearRoot(const YearPtr &year)
 QString writeError(const QString &path, const QSaveFile &file)
 {
     return QObject::tr("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
-        .arg(QDir::toNativeSeparators(path), file.errorString());
+        .arg(QDir::toNativeSeparators(path), FileErrors::reason(file));
 }
 
 // A file left unfinished by a failed write is discarded; an older file of the name stays.
@@ -53,7 +54,7 @@ KeyedArchive::Result decodeFile(const QString &path, QString &error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QObject::tr("Die Datei „%1“ konnte nicht geöffnet werden (%2).")
-                    .arg(fileName(path), file.errorString());
+                    .arg(fileName(path), FileErrors::reason(file));
         return {};
     }
     KeyedArchive::Result result = Model::unarchive(file.readAll());

@@ -433,13 +433,13 @@ void KolvarAppDelegate::setLibraryPath()
 {
     Alerts::current().run(
         "Warnung!",
-        "Die Benutzung eines eigenen Speicherortes (zum Beispiel die Dropbox, das iCloud Drive "
-        "oder ein NAS, wie die Time Capsule) geschieht auf eigene Gefahr. Du bist für deine Daten "
+        "Die Benutzung eines eigenen Speicherortes (zum Beispiel ein Cloud-Ordner oder ein NAS) "
+        "geschieht auf eigene Gefahr. Du bist für deine Daten "
         "verantwortlich. Sorge bitte dafür, dass dieser Speicherort immer erreichbar (gemounted) "
         "ist und du die nötigen Zugriffsrechte besitzt.\n\nAußerdem ist es keine gute Idee, mit "
         "mehreren Benutzern gleichzeitig auf ein und die selbe Datenbank zuzugreifen. Das kann auf "
         "Dauer nur schief gehen. Bitte aktiviere zu deiner eigenen Sicherheit auch die "
-        "automatisierten Backups und verwende die Time Machine.\n\nErwarte kein Mitleid von mir, "
+        "automatisierten Backups und verwende die Datensicherung deines Systems.\n\nErwarte kein Mitleid von mir, "
         "wenn du dir deine Daten zerschießt und nicht einmal Sicherungen angelegt hast. Sorry - "
         "aber ich muss das so formulieren. Es gibt leider genügend Unverbesserliche …",
         {"OK"}, AlertStyle::Critical);

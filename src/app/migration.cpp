@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "platform/xmlplistreader.h"
 #include "model/recordkeys.h"
+#include "platform/fileerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,12 +124,12 @@ FileResult migrateWithPath(const QString &path, const MasterData &masterData)
     if (!file.exists())
         return result;
     if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+        result.error = FileErrors::reason(file);
         return result;
     }
     const KeyedArchive::Result archive = Model::unarchive(file.readAll());
     if (!archive.ok() || archive.value.type() != ArchiveNode::Type::Dictionary) {
-        result.error = archive.ok() ? QStringLiteral("the root is not a dictionary") : archive.error;
+        result.error = archive.ok() ? QStringLiteral("die Wurzel der Datei ist kein Wörterbuch") : archive.error;
         qCWarning(lcMigration) << "not migrated:" << path << result.error;
         return result;
     }

@@ -41,7 +41,7 @@ void MigrationCommands::migrateWithTag(int tag)
             UiText(QStringLiteral("Es wurde eine alte Datenbank gefunden. Kolvar kann jetzt "
                                   "versuchen, diese automatisch zu migrieren. Du kannst "
                                   "natürlich auch von Hand eine Datenbank (zum Beispiel aus "
-                                  "einem Time Machine Backup) auswählen. ") +
+                                  "einer Datensicherung) auswählen. ") +
                    QString::fromUtf8(afterwards)),
             {"Automatisch migrieren", "Von Hand auswählen …"});
         if (answer == Alerts::FirstButton) {
@@ -60,8 +60,8 @@ void MigrationCommands::migrateWithTag(int tag)
     const int answer = Alerts::current().run(
         "Fehler!",
         UiText(QStringLiteral("Es wurde keine alte Datenbank gefunden. Du kannst natürlich auch "
-                              "von Hand eine Datenbank (zum Beispiel aus einem Time Machine "
-                              "Backup) auswählen. ") +
+                              "von Hand eine Datenbank (zum Beispiel aus einer "
+                              "Datensicherung) auswählen. ") +
                QString::fromUtf8(afterwards)),
         {"Alte Datenbank auswählen …", "Abbrechen"});
     if (answer == Alerts::FirstButton)

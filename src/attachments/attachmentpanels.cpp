@@ -2,6 +2,7 @@
 
 #include "attachments/attachmentcontrollers.h"
 #include "attachments/myviewdatei.h"
+#include "controls/windowgeometry.h"
 #include "platform/binder.h"
 
 #include <QAction>
@@ -193,9 +194,7 @@ EntryAttachmentPanel::EntryAttachmentPanel(MyObjectDatei *controller,
 void EntryAttachmentPanel::showPopover()
 {
     QWidget *anchor = m_infoButton ? static_cast<QWidget *>(m_infoButton) : this;
-    const QPoint below = anchor->mapToGlobal(QPoint(0, anchor->height()));
-    m_popover->move(below);
-    m_popover->show();
+    WindowGeometry::showPopup(m_popover, QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
 }
 
 // --- ListAttachmentPanel -----------------------------------------------------------------------

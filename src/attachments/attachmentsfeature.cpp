@@ -4,6 +4,8 @@
 #include "attachments/attachmentcontrollers.h"
 #include "attachments/attachmentpanels.h"
 #include "attachments/scanpanel.h"
+#include "controls/qxgraybox.h"
+#include "controls/windowgeometry.h"
 #include "entries/addcontroller.h"
 #include "shell/mainwindow.h"
 
@@ -21,17 +23,31 @@ QAction *namedAction(QObject *parent, const char *name, const QString &text)
     return action;
 }
 
-// A window of its own for the attachments of the selected period or year.
-QWidget *listWindow(MyObjectFile *controller, const QString &title, const char *name,
-                    QWidget *parent)
+// A window of its own for the attachments of the selected period or year; its title names the
+// period or year the list belongs to and follows the selection.
+QWidget *listWindow(MyObjectFile *controller, ListController *owners, const QString &title,
+                    const char *name, QWidget *parent)
 {
     auto *window = new QWidget(parent, Qt::Window);
     window->setObjectName(QString::fromLatin1(name));
-    window->setWindowTitle(title);
     auto *panel = new ListAttachmentPanel(controller, window);
     auto *layout = new QVBoxLayout(window);
     layout->addWidget(panel);
-    window->resize(760, 440);
+    auto retitle = [window, owners, title] {
+        const qsizetype row = owners->selectionIndex();
+        const QString owner =
+            row >= 0 && row < owners->rowCount()
+                ? owners->data(owners->index(int(row), 0), Qt::DisplayRole).toString().trimmed()
+                : QString();
+        window->setWindowTitle(owner.isEmpty() ? title
+                                               : QStringLiteral("%1 „%2“").arg(title, owner));
+    };
+    retitle();
+    QObject::connect(owners, &ListController::selectionChanged, window, retitle);
+    QObject::connect(owners, &ListController::contentChanged, window, retitle);
+    QObject::connect(owners, &ListController::objectChanged, window, retitle);
+    WindowGeometry::remember(window, QString::fromLatin1(name), QSize(760, 440));
+    WindowGeometry::closeOnEscape(window);
     return window;
 }
 
@@ -67,7 +83,12 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     auto *panel = new EntryAttachmentPanel(entry, {select, reveal, open, info, scan});
     auto *dock = new QDockWidget(QObject::tr("Anhang"), &window);
     dock->setObjectName(QStringLiteral("attachmentDock"));
-    dock->setWidget(panel);
+    auto *box = new QXGrayBox;
+    box->setObjectName(QStringLiteral("grayBox"));
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(panel);
+    dock->setWidget(box);
     window.addDockWidget(Qt::RightDockWidgetArea, dock);
     QAction *showDock = dock->toggleViewAction();
     showDock->setObjectName(QStringLiteral("attachmentPanel"));
@@ -92,9 +113,11 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     });
 
     QWidget *periodFilesWindow =
-        listWindow(periodFiles, QObject::tr("Anhänge des Zeitraums"), "periodFilesWindow", &window);
+        listWindow(periodFiles, delegate.listController(), QObject::tr("Anhänge des Zeitraums"),
+                   "periodFilesWindow", &window);
     QWidget *yearFilesWindow =
-        listWindow(yearFiles, QObject::tr("Anhänge des Jahres"), "yearFilesWindow", &window);
+        listWindow(yearFiles, delegate.yearController(), QObject::tr("Anhänge des Jahres"),
+                   "yearFilesWindow", &window);
     QObject::connect(periodWindow, &QAction::triggered, periodFilesWindow, [periodFilesWindow] {
         periodFilesWindow->show();
         periodFilesWindow->raise();

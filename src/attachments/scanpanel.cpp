@@ -1,11 +1,14 @@
 #include "attachments/scanpanel.h"
 
 #include "attachments/scansession.h"
+#include "controls/windowgeometry.h"
 #include "platform/alerts.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -94,10 +97,12 @@ void ScanPanel::showAt(QWidget *anchor)
     m_progress->setValue(0);
     setBusy(false);
     m_scan->setEnabled(false);
-    adjustSize();
-    if (anchor)
-        move(anchor->mapToGlobal(QPoint(0, anchor->height())));
-    show();
+    if (anchor) {
+        WindowGeometry::showPopup(this, QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size()));
+    } else {
+        adjustSize();
+        show();
+    }
     m_sane->open();
 }
 
@@ -166,6 +171,26 @@ void ScanPanel::setBusy(bool busy)
                             static_cast<QWidget *>(m_scan)})
         widget->setEnabled(!busy);
     m_cancel->setEnabled(busy);
+}
+
+void ScanPanel::mousePressEvent(QMouseEvent *event)
+{
+    // A click beside the panel would close it and with it a scan under way: only "Abbrechen"
+    // ends a scan.
+    if (m_session->isRunning() && !rect().contains(event->position().toPoint())) {
+        event->accept();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+void ScanPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (m_session->isRunning() && event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void ScanPanel::hideEvent(QHideEvent *event)

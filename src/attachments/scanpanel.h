@@ -13,7 +13,7 @@ class ScanSession;
 
 // The scan popover: scanner (the last one listed is chosen), mode, resolution, source, "Scannen",
 // the progress and "Abbrechen". SANE is initialised when it opens and ended when it closes;
-// closing it cancels a running scan.
+// closing it cancels a running scan, but a scan under way keeps it open until "Abbrechen".
 class ScanPanel : public QFrame
 {
     Q_OBJECT
@@ -34,6 +34,8 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:

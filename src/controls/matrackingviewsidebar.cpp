@@ -20,6 +20,11 @@ MATrackingViewSidebar::MATrackingViewSidebar(QWidget *parent)
     setGraphicsEffect(m_effect);
     m_fade->setDuration(175);
     MATrackingArea::addTrackingArea(m_trackingArea, this);
+    // The preferences' switch acts at once on a sidebar that is open.
+    connect(&Settings::shared(), &Settings::changed, this, [this](const QString &key) {
+        if (key == alwaysShowProViewKey)
+            setNeedsDisplay();
+    });
 }
 
 MATrackingViewSidebar::~MATrackingViewSidebar()

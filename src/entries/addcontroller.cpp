@@ -414,6 +414,11 @@ bool AddController::eventFilter(QObject *watched, QEvent *event)
     // The labels follow the rates every time the entry window comes to the front.
     if (watched == m_entryWindow && event->type() == QEvent::WindowActivate)
         showRateLabels();
+    // The main window lies under the overlay while the entry window is open, however it closes.
+    if (watched == m_entryWindow && m_overlay && event->type() == QEvent::Show)
+        fadeNewViewIn();
+    else if (watched == m_entryWindow && m_overlay && event->type() == QEvent::Hide)
+        fadeNewViewOut();
     return QObject::eventFilter(watched, event);
 }
 

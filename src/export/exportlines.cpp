@@ -2,6 +2,7 @@
 
 #include "app/textcleaning.h"
 #include "model/recordkeys.h"
+#include "platform/fileerrors.h"
 
 #include <QDir>
 #include <QObject>
@@ -52,7 +53,7 @@ EncodedExport writeLines(const QString &path, const ExportLines &lines,
         return result;
     }
     error = QObject::tr("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
-                .arg(QDir::toNativeSeparators(path), file.errorString());
+                .arg(QDir::toNativeSeparators(path), FileErrors::reason(file));
     return EncodedExport();
 }
 

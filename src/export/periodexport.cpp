@@ -7,6 +7,7 @@
 #include "export/xmlexport.h"
 #include "model/recordkeys.h"
 #include "print/jcprintabletextview.h"
+#include "platform/fileerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,12 +32,12 @@ std::optional<QByteArray> readSource(const QString &path, Outcome &outcome)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        outcome.error = openError(path, file.errorString());
+        outcome.error = openError(path, FileErrors::reason(file));
         return std::nullopt;
     }
     QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        outcome.error = openError(path, file.errorString());
+        outcome.error = openError(path, FileErrors::reason(file));
         return std::nullopt;
     }
     return data;

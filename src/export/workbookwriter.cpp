@@ -229,7 +229,7 @@ QString WorkbookWriter::write(const QString &path) const
         QTemporaryFile temp(QDir(own).filePath(QStringLiteral(".kolvar-export-XXXXXX")));
         temp.setAutoRemove(false);
         if (!temp.open())
-            return failure(path, temp.errorString());
+            return failure(path, FileErrors::reason(temp));
         tempPath = temp.fileName();
     }
     const auto removeTemp = [&tempPath] { QFile::remove(tempPath); };
@@ -241,7 +241,7 @@ QString WorkbookWriter::write(const QString &path) const
     lxw_workbook *book = workbook_new_opt(encodedTemp.constData(), &options);
     if (!book) {
         removeTemp();
-        return failure(path, QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+        return failure(path, FileErrors::reason(ENOMEM, path));
     }
 
     lxw_error error = LXW_NO_ERROR;
@@ -315,8 +315,10 @@ QString WorkbookWriter::write(const QString &path) const
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR) {
+        // The library's own words are English; what it met is the file system's errno or nothing.
+        const int met = errno != 0 ? errno : EIO;
         removeTemp();
-        return failure(path, QString::fromUtf8(lxw_strerror(error)));
+        return failure(path, FileErrors::reason(met, path));
     }
     const QString reason = copyIntoPlace(tempPath, path);
     removeTemp();

@@ -171,8 +171,8 @@ Result<QVariant> loadData(const QByteArray &data)
         // Read straight into the values: no binary form in between.
         Result<QVariant> converted = XmlPlistReader::toVariant(data, maxDepth);
         if (!converted.ok()) {
-            // The reader's own words are English and technical; the user learns the kind.
-            return Result<QVariant>::failure(converted.error.contains(QLatin1String("deeply"))
+            // The reader's words are technical; the user learns the kind.
+            return Result<QVariant>::failure(converted.error.contains(QLatin1String("zu tief"))
                                                  ? QObject::tr("zu tief verschachtelt")
                                                  : QObject::tr("nicht lesbar"));
         }

@@ -705,8 +705,8 @@ void JournalController::generateRTFDelayAction()
             UiText(QStringLiteral("Mist!")),
             UiText(QStringLiteral(
                 "Fehler beim Erstellen des Berichtes. Sollte dies wiederholt vorkommen bitte den "
-                "Nivra Support kontaktieren. Eventuell ist dein Mac einfach zu schwach auf der "
-                "Brust. Wenn möglich bitte auf einem etwas schnelleren Mac probieren.")),
+                "Nivra Support kontaktieren. Eventuell ist dein Rechner einfach zu schwach auf der "
+                "Brust. Wenn möglich bitte auf einem etwas schnelleren Rechner probieren.")),
             {UiText(QStringLiteral("OK"))});
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/paths.h"
 #include "statement/printjob.h"
+#include "platform/fileerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ QString print(const QString &htmlPath, const QString &pdfPath, const QString &fo
     QFile file(htmlPath);
     if (!file.open(QIODevice::ReadOnly)) {
         return QObject::tr("Die Datei „%1“ konnte nicht gelesen werden (%2).")
-            .arg(QDir::toNativeSeparators(htmlPath), file.errorString());
+            .arg(QDir::toNativeSeparators(htmlPath), FileErrors::reason(file));
     }
     return PrintJob::saveToFile(QString::fromUtf8(file.readAll()), footer, pdfPath).error;
 }

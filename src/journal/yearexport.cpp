@@ -1,6 +1,7 @@
 #include "journal/yearexport.h"
 
 #include "app/exchangearchives.h"
+#include "platform/fileerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ QString copyReport(const QString &reportPath, const QString &target)
     }
     if (!report.open(QIODevice::ReadOnly)) {
         return QObject::tr("Der Bericht „%1“ konnte nicht gelesen werden (%2).")
-            .arg(QDir::toNativeSeparators(reportPath), report.errorString());
+            .arg(QDir::toNativeSeparators(reportPath), FileErrors::reason(report));
     }
     return ExchangeArchives::writeFile(target, report.readAll());
 }

@@ -29,7 +29,7 @@ namespace {
 
 const QString patienceText = QStringLiteral(
     "Bitte beachte, dass diese Aktion etwas Zeit in Anspruch nehmen kann. Je nach Alter deines "
-    "Macs und Umfang deiner Abrechnungen hat dein Rechenknecht jetzt eine Menge zu tun. Am besten "
+    "Rechners und Umfang deiner Abrechnungen hat dein Rechenknecht jetzt eine Menge zu tun. Am besten "
     "du gehst dir erst einmal einen Kaffee holen. Kolvar rödelt jetzt gewaltig im Hintergrund und "
     "auch wenn es für dich vielleicht so aussieht als würde nichts passieren oder gar, als ob das "
     "Programm sich aufgehängt hätte - es ist alles in Ordnung.");

@@ -11,6 +11,7 @@
 #include "model/file.h"
 #include "model/recordkeys.h"
 #include "platform/paths.h"
+#include "platform/fileerrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace PackageFiles {
@@ -161,7 +163,8 @@ bool copyFile(const QString &source, const QString &target, QString *error)
     if (error) {
         *error = QObject::tr("„%1“ konnte nicht nach „%2“ kopiert werden (%3).")
                      .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target),
-                          file.errorString());
+                          QFileInfo::exists(source) ? FileErrors::reasonForPath(target)
+                                                    : FileErrors::reason(ENOENT, source));
     }
     return false;
 }
@@ -284,7 +287,7 @@ QString copyReport(const QString &reportPath, const QString &target)
     }
     if (!report.open(QIODevice::ReadOnly)) {
         return QObject::tr("Der Bericht „%1“ konnte nicht gelesen werden (%2).")
-            .arg(QDir::toNativeSeparators(reportPath), report.errorString());
+            .arg(QDir::toNativeSeparators(reportPath), FileErrors::reason(report));
     }
     return ExchangeArchives::writeFile(target, report.readAll());
 }

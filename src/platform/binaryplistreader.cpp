@@ -15,13 +15,13 @@ bool BinaryPlistReader::open(const QByteArray &data, QString *error)
 {
     auto fail = [error](const char *message) {
         if (error)
-            *error = QString::fromLatin1(message);
+            *error = QString::fromUtf8(message);
         return false;
     };
     m_data = reinterpret_cast<const uchar *>(data.constData());
     m_size = quint64(data.size());
     if (m_size < 8 + 32 || std::memcmp(m_data, "bplist0", 7) != 0)
-        return fail("not a binary property list");
+        return fail("keine binäre Eigenschaftsliste");
     const uchar *trailer = m_data + m_size - 32;
     m_offsetWidth = trailer[6];
     m_refWidth = trailer[7];
@@ -30,15 +30,15 @@ bool BinaryPlistReader::open(const QByteArray &data, QString *error)
     m_offsetTable = qFromBigEndian<quint64>(trailer + 24);
     auto validWidth = [](int w) { return w == 1 || w == 2 || w == 4 || w == 8; };
     if (!validWidth(m_offsetWidth) || !validWidth(m_refWidth))
-        return fail("invalid trailer");
+        return fail("ungültiger Dateischluss");
     if (m_objectCount == 0 || m_top >= m_objectCount)
-        return fail("invalid trailer");
+        return fail("ungültiger Dateischluss");
     if (m_offsetTable < 9 || m_offsetTable > m_size - 32)
-        return fail("invalid offset table");
+        return fail("ungültige Versatztabelle");
     if (m_objectCount > (m_size - 32 - m_offsetTable) / quint64(m_offsetWidth))
-        return fail("offset table exceeds the file");
+        return fail("Versatztabelle reicht über das Dateiende");
     if (m_refWidth < 8 && m_objectCount - 1 > (quint64(1) << (8 * m_refWidth)) - 1)
-        return fail("references too narrow for the object count");
+        return fail("Verweise zu schmal für die Zahl der Objekte");
     m_objectsEnd = m_offsetTable;
     return true;
 }

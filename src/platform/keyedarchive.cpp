@@ -707,7 +707,7 @@ public:
         if (readTop() && readNode(m_rootUid, root, 0))
             result.value = root;
         else
-            result.error = m_error.isEmpty() ? QStringLiteral("damaged archive") : m_error;
+            result.error = m_error.isEmpty() ? QStringLiteral("beschädigtes Archiv") : m_error;
         if (!result.ok())
             result.value = ArchiveNode();
         return result;
@@ -755,7 +755,7 @@ public:
             return true;
         Header array;
         if (!containerOf(uid, FoundationClass::Array, array))
-            return fail(QStringLiteral("field \"%1\" is not an array").arg(key));
+            return fail(QStringLiteral("Feld „%1“ ist keine Liste").arg(key));
         // A list named again (by any uid) gives the records it gave the first time.
         const auto cacheKey = std::make_pair(array.start, elementClass);
         if (const auto it = m_lists.constFind(cacheKey); it != m_lists.constEnd()) {
@@ -774,7 +774,7 @@ public:
             if (!readObject(elementUid, object, m_depth + 1))
                 return false;
             if (!object || (!elementClass.isEmpty() && object->className() != elementClass))
-                return fail(QStringLiteral("field \"%1\" holds an object that is not a %2")
+                return fail(QStringLiteral("Feld „%1“ enthält ein Objekt, das kein %2 ist")
                                 .arg(key, elementClass));
             objects.append(std::move(object));
         }
@@ -813,7 +813,7 @@ private:
     bool header(BinaryPlistReader::Ref ref, Header &out)
     {
         if (!m_plist.header(ref, out))
-            return fail(QStringLiteral("damaged object %1").arg(ref));
+            return fail(QStringLiteral("beschädigtes Objekt %1").arg(ref));
         return true;
     }
 
@@ -827,7 +827,7 @@ private:
         }
         Header h;
         if (!header(ref, h) || !m_plist.string(h, out))
-            return fail(QStringLiteral("dictionary key is not a string"));
+            return fail(QStringLiteral("Wörterbuchschlüssel ist kein Text"));
         m_keyTexts.insert(ref, out);
         return true;
     }
@@ -868,13 +868,13 @@ private:
         for (quint64 i = 0; i < dict.count; ++i) {
             BinaryPlistReader::Ref keyRef;
             if (!m_plist.dictionaryKey(dict, i, keyRef))
-                return fail(QStringLiteral("damaged dictionary"));
+                return fail(QStringLiteral("beschädigtes Wörterbuch"));
             QString text;
             if (!plistKey(keyRef, text))
                 return false;
             if (text == key) {
                 if (!m_plist.dictionaryValue(dict, i, out))
-                    return fail(QStringLiteral("damaged dictionary"));
+                    return fail(QStringLiteral("beschädigtes Wörterbuch"));
                 found = true;
                 return true;
             }
@@ -888,9 +888,9 @@ private:
         if (!header(ref, h))
             return false;
         if (!m_plist.uid(h, uid))
-            return fail(QStringLiteral("reference expected"));
+            return fail(QStringLiteral("Verweis erwartet"));
         if (uid >= m_objectsHeader.count)
-            return fail(QStringLiteral("reference %1 out of range").arg(uid));
+            return fail(QStringLiteral("Verweis %1 außerhalb der Datei").arg(uid));
         return true;
     }
 
@@ -898,7 +898,7 @@ private:
     {
         BinaryPlistReader::Ref ref;
         if (!m_plist.element(array, index, ref))
-            return fail(QStringLiteral("damaged array"));
+            return fail(QStringLiteral("beschädigte Liste"));
         return uidOf(ref, uid);
     }
 
@@ -906,7 +906,7 @@ private:
     {
         BinaryPlistReader::Ref ref;
         if (!m_plist.element(m_objectsHeader, uid, ref))
-            return fail(QStringLiteral("reference %1 out of range").arg(uid));
+            return fail(QStringLiteral("Verweis %1 außerhalb der Datei").arg(uid));
         return header(ref, out);
     }
 
@@ -924,7 +924,7 @@ private:
     {
         uid = 0;
         if (m_current.empty())
-            return fail(QStringLiteral("no object"));
+            return fail(QStringLiteral("kein Objekt"));
         BinaryPlistReader::Ref ref;
         bool found;
         if (!lookup(m_current.back(), key, ref, found))
@@ -932,7 +932,7 @@ private:
         if (!found)
             return true;
         if (!uidOf(ref, uid))
-            return fail(QStringLiteral("field \"%1\" is not a reference").arg(key));
+            return fail(QStringLiteral("Feld „%1“ ist kein Verweis").arg(key));
         return true;
     }
 
@@ -940,24 +940,24 @@ private:
     {
         Header top;
         if (!header(m_plist.top(), top) || top.type != PType::Dictionary)
-            return fail(QStringLiteral("not a keyed archive"));
+            return fail(QStringLiteral("kein Kolvar Archiv"));
         BinaryPlistReader::Ref ref;
         bool found;
         Header h;
         if (!lookup(top, QStringLiteral("$archiver"), ref, found) || !found || !header(ref, h)
             || !m_plist.stringEquals(h, QLatin1StringView("NSKeyedArchiver")))
-            return fail(QStringLiteral("not a keyed archive"));
+            return fail(QStringLiteral("kein Kolvar Archiv"));
         if (!lookup(top, QStringLiteral("$objects"), ref, found) || !found
             || !header(ref, m_objectsHeader) || m_objectsHeader.type != PType::Array)
-            return fail(QStringLiteral("archive without objects"));
+            return fail(QStringLiteral("Archiv ohne Objekte"));
         if (m_objectsHeader.count > KeyedArchive::maxObjects)
-            return fail(QStringLiteral("too many objects"));
+            return fail(QStringLiteral("zu viele Objekte"));
         Header topDict;
         if (!lookup(top, QStringLiteral("$top"), ref, found) || !found || !header(ref, topDict)
             || topDict.type != PType::Dictionary)
-            return fail(QStringLiteral("archive without top"));
+            return fail(QStringLiteral("Archiv ohne Anfang"));
         if (!lookup(topDict, QStringLiteral("root"), ref, found) || !found)
-            return fail(QStringLiteral("archive without root"));
+            return fail(QStringLiteral("Archiv ohne Wurzel"));
         if (!uidOf(ref, m_rootUid))
             return false;
         m_state.assign(size_t(m_objectsHeader.count), ReadState::Idle);
@@ -973,7 +973,7 @@ private:
         if (!lookup(dict, kClass, ref, found))
             return false;
         if (!found)
-            return fail(QStringLiteral("object without class"));
+            return fail(QStringLiteral("Objekt ohne Klasse"));
         quint64 classUid;
         if (!uidOf(ref, classUid))
             return false;
@@ -984,11 +984,11 @@ private:
         }
         Header classDict;
         if (!objectHeader(classUid, classDict) || classDict.type != PType::Dictionary)
-            return fail(QStringLiteral("damaged class"));
+            return fail(QStringLiteral("beschädigte Klasse"));
         Header nameHeader;
         if (!lookup(classDict, kClassName, ref, found) || !found || !header(ref, nameHeader)
             || !m_plist.string(nameHeader, name))
-            return fail(QStringLiteral("damaged class name"));
+            return fail(QStringLiteral("beschädigter Klassenname"));
         m_classNames.insert(classUid, name);
         return true;
     }
@@ -1007,13 +1007,13 @@ private:
         bool found;
         if (!lookup(dict, kNsObjects, ref, found) || !found || !header(ref, objects)
             || objects.type != PType::Array)
-            return fail(QStringLiteral("container without objects"));
+            return fail(QStringLiteral("Behälter ohne Objekte"));
         if (keys) {
             if (!lookup(dict, kNsKeys, ref, found) || !found || !header(ref, *keys)
                 || keys->type != PType::Array)
-                return fail(QStringLiteral("dictionary without keys"));
+                return fail(QStringLiteral("Wörterbuch ohne Schlüssel"));
             if (keys->count != objects.count)
-                return fail(QStringLiteral("dictionary keys and objects differ in number"));
+                return fail(QStringLiteral("Wörterbuch mit ungleich vielen Schlüsseln und Werten"));
         }
         return true;
     }
@@ -1021,9 +1021,9 @@ private:
     bool enter(quint64 uid, int depth)
     {
         if (depth > KeyedArchive::maxDepth)
-            return fail(QStringLiteral("archive nested too deeply"));
+            return fail(QStringLiteral("Archiv zu tief verschachtelt"));
         if (m_state[uid] == ReadState::Decoding)
-            return fail(QStringLiteral("archive contains a cycle"));
+            return fail(QStringLiteral("Archiv enthält einen Kreis"));
         return true;
     }
 
@@ -1059,7 +1059,7 @@ private:
     {
         Value value;
         if (!readValue(uid, value, m_depth + 1) || value.kind() != Value::Kind::Text)
-            return fail(QStringLiteral("dictionary key is not a text"));
+            return fail(QStringLiteral("Wörterbuchschlüssel ist kein Text"));
         out = value.toString();
         return true;
     }
@@ -1071,7 +1071,7 @@ private:
         Header objects;
         Header keys;
         if (!containerOf(uid, FoundationClass::Dictionary, objects, &keys))
-            return fail(QStringLiteral("properties are not a dictionary"));
+            return fail(QStringLiteral("Eigenschaften sind kein Wörterbuch"));
         if (!spend(objects.count))
             return false;
         const DecodingScope decoding(m_state[uid]);
@@ -1096,7 +1096,7 @@ private:
             if (!readValue(valueUid, value, m_depth + 2))
                 return false;
             if (value.isNull())
-                return fail(QStringLiteral("properties hold a nil value"));
+                return fail(QStringLiteral("Eigenschaften enthalten einen leeren Wert"));
             out.set(keyId, value);
         }
         return true;
@@ -1125,7 +1125,7 @@ private:
         case PType::Integer: {
             qint64 number;
             if (!m_plist.integer(h, number))
-                return fail(QStringLiteral("integer out of range"));
+                return fail(QStringLiteral("Ganzzahl außerhalb des Bereichs"));
             // Narrow widths are written for 32-bit ints, eight bytes for 64-bit integers.
             if (h.count < 8 && number <= std::numeric_limits<qint32>::max())
                 out = Value::fromInt(qint32(number));
@@ -1167,7 +1167,7 @@ private:
             break;
         }
         default:
-            return fail(QStringLiteral("unexpected value at %1").arg(uid));
+            return fail(QStringLiteral("unerwarteter Wert bei %1").arg(uid));
         }
         // Values that hold a text or bytes are kept, so every use shares one copy; numbers
         // and dates cost nothing to read again and are not kept, which saves memory on large
@@ -1192,13 +1192,13 @@ private:
             double seconds = 0;
             qint64 whole = 0;
             if (!lookup(dict, kNsTime, ref, found) || !found || !header(ref, h))
-                return fail(QStringLiteral("date without time"));
+                return fail(QStringLiteral("Datum ohne Zeit"));
             if (m_plist.real(h, seconds))
                 out = Value::date(seconds);
             else if (m_plist.integer(h, whole))
                 out = Value::date(double(whole));
             else
-                return fail(QStringLiteral("date without time"));
+                return fail(QStringLiteral("Datum ohne Zeit"));
             return true;
         }
         case FoundationClass::String:
@@ -1216,10 +1216,10 @@ private:
                     if (!uidOf(ref, textUid) || !textAt(textUid, text))
                         return false;
                 } else if (!m_plist.string(h, text)) {
-                    return fail(QStringLiteral("text expected"));
+                    return fail(QStringLiteral("Text erwartet"));
                 }
             } else if (foundationClass(name) == FoundationClass::String) {
-                return fail(QStringLiteral("string without text"));
+                return fail(QStringLiteral("Zeichenkette ohne Text"));
             }
             // An image written elsewhere without a name comes back as an unnamed image.
             out = foundationClass(name) == FoundationClass::String ? Value::text(text)
@@ -1230,7 +1230,7 @@ private:
             QByteArray bytes;
             if (!lookup(dict, kNsData, ref, found) || !found || !header(ref, h)
                 || !m_plist.data(h, bytes))
-                return fail(QStringLiteral("data object without bytes"));
+                return fail(QStringLiteral("Datenobjekt ohne Bytes"));
             out = Value::data(bytes);
             return true;
         }
@@ -1246,13 +1246,13 @@ private:
         case FoundationClass::None:
             break;
         }
-        return fail(QStringLiteral("unexpected class %1 in a value").arg(name));
+        return fail(QStringLiteral("unerwartete Klasse %1 in einem Wert").arg(name));
     }
 
     bool readVariant(quint64 uid, QVariant &out, int depth)
     {
         if (depth > KeyedArchive::maxDepth)
-            return fail(QStringLiteral("archive nested too deeply"));
+            return fail(QStringLiteral("Archiv zu tief verschachtelt"));
         Header objects;
         Header keys;
         if (containerOf(uid, FoundationClass::Array, objects)) {
@@ -1289,7 +1289,7 @@ private:
             out = map;
             return true;
         }
-        return fail(QStringLiteral("damaged container"));
+        return fail(QStringLiteral("beschädigter Behälter"));
     }
 
     bool readObject(quint64 uid, CodingPtr &out, int depth)
@@ -1301,10 +1301,10 @@ private:
             return opening == Opening::Done;
         QString name;
         if (dict.type != PType::Dictionary || !classOf(dict, name))
-            return fail(QStringLiteral("object expected at %1").arg(uid));
+            return fail(QStringLiteral("Objekt erwartet bei %1").arg(uid));
         CodingPtr object = m_classes.make(name);
         if (!object)
-            return fail(QStringLiteral("unknown class %1").arg(name));
+            return fail(QStringLiteral("unbekannte Klasse %1").arg(name));
         const DecodingScope decoding(m_state[uid]);
         m_current.push_back(dict);
         const int savedDepth = m_depth;
@@ -1313,7 +1313,7 @@ private:
         m_depth = savedDepth;
         m_current.pop_back();
         if (!ok)
-            return fail(QStringLiteral("damaged %1 object").arg(name));
+            return fail(QStringLiteral("beschädigtes %1 Objekt").arg(name));
         m_objects.insert(uid, object);
         out = std::move(object);
         return true;
@@ -1359,7 +1359,7 @@ private:
         Header keys;
         const bool isDictionary = kind == FoundationClass::Dictionary;
         if (!containerOf(uid, kind, objects, isDictionary ? &keys : nullptr))
-            return fail(QStringLiteral("damaged container"));
+            return fail(QStringLiteral("beschädigter Behälter"));
         if (!spend(objects.count))
             return false;
         const DecodingScope decoding(m_state[uid]);

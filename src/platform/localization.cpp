@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QReadWriteLock>
 #include <QTranslator>
@@ -136,6 +137,17 @@ void Localization::installTranslator()
     static TableTranslator *translator = nullptr;
     if (translator)
         return;
+    // Qt's own texts (button boxes, file and print dialogs) come from its German catalogue; the
+    // table, installed after it, is asked first.
+    auto *qtTexts = new QTranslator(application);
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (qtTexts->load(QStringLiteral("qtbase_de"), folder))
+        QCoreApplication::installTranslator(qtTexts);
+    else {
+        qCWarning(lcLocalization) << "Qt's German texts (qtbase_de) not found in" << folder
+                                  << "; Qt's dialogs stay English";
+        delete qtTexts;
+    }
     translator = new TableTranslator;
     translator->setParent(application);
     QCoreApplication::installTranslator(translator);

@@ -236,21 +236,20 @@ public:
                 break;
             case QXmlStreamReader::Characters:
                 if (!reader.isWhitespace())
-                    fail(QStringLiteral("text outside a value"));
+                    fail(QStringLiteral("Text außerhalb eines Werts"));
                 break;
             default:
                 break;
             }
         }
         if (m_error.isEmpty() && reader.hasError())
-            m_error = QStringLiteral("damaged XML property list (line %1: %2)")
-                          .arg(reader.lineNumber())
-                          .arg(reader.errorString());
+            m_error = QStringLiteral("beschädigte XML Eigenschaftsliste (Zeile %1)")
+                          .arg(reader.lineNumber());
         if (m_error.isEmpty() && !m_top)
-            m_error = QStringLiteral("XML property list without a value");
+            m_error = QStringLiteral("XML Eigenschaftsliste ohne Wert");
         typename Output::Value value;
         if (m_error.isEmpty() && !m_out.finish(std::move(*m_top), value))
-            m_error = QStringLiteral("XML property list could not be converted");
+            m_error = QStringLiteral("XML Eigenschaftsliste nicht umwandelbar");
         if (!m_error.isEmpty())
             return Result::failure(m_error);
         return Result::success(std::move(value));
@@ -268,13 +267,13 @@ private:
         const QStringView name = reader.name();
         if (name == u"plist") {
             if (!m_frames.empty() || m_top || m_inPlist)
-                return fail(QStringLiteral("misplaced <plist>"));
+                return fail(QStringLiteral("<plist> an falscher Stelle"));
             m_inPlist = true;
             return;
         }
         if (name == u"array" || name == u"dict") {
             if (int(m_frames.size()) >= m_maxDepth)
-                return fail(QStringLiteral("XML property list nested too deeply"));
+                return fail(QStringLiteral("XML Eigenschaftsliste zu tief verschachtelt"));
             if (!expectsValue())
                 return;
             Frame<Item, Key> frame;
@@ -285,7 +284,7 @@ private:
         if (name == u"key") {
             if (m_frames.empty() || !m_frames.back().dictionary ||
                 m_frames.back().keys.size() != m_frames.back().values.size())
-                return fail(QStringLiteral("misplaced <key>"));
+                return fail(QStringLiteral("<key> an falscher Stelle"));
             const QString key = reader.readElementText();
             auto &frame = m_frames.back();
             if (frame.keys.empty())
@@ -296,7 +295,7 @@ private:
         if (!expectsValue())
             return;
         if (Output::limitsScalars && int(m_frames.size()) >= m_maxDepth)
-            return fail(QStringLiteral("XML property list nested too deeply"));
+            return fail(QStringLiteral("XML Eigenschaftsliste zu tief verschachtelt"));
         const QString text = reader.readElementText();
         if (reader.hasError())
             return;
@@ -307,16 +306,16 @@ private:
         } else if (name == u"integer") {
             integer = integerFromText(text);
             if (!integer)
-                return fail(QStringLiteral("bad <integer> \"%1\"").arg(text.left(40)));
+                return fail(QStringLiteral("ungültige <integer> „%1“").arg(text.left(40)));
             ref = m_out.integer(*integer);
         } else if (name == u"real") {
             const std::optional<double> real = realFromText(text);
             if (!real)
-                return fail(QStringLiteral("bad <real> \"%1\"").arg(text.left(40)));
+                return fail(QStringLiteral("ungültige <real> „%1“").arg(text.left(40)));
             ref = m_out.real(*real);
         } else if (name == u"true" || name == u"false") {
             if (!text.trimmed().isEmpty())
-                return fail(QStringLiteral("text inside <%1>").arg(name));
+                return fail(QStringLiteral("Text in <%1>").arg(name));
             ref = m_out.boolean(name == u"true");
         } else if (name == u"date") {
             const std::optional<double> seconds = dateFromText(text);
@@ -324,7 +323,7 @@ private:
             if (seconds)
                 date = m_out.date(*seconds);
             if (!date)
-                return fail(QStringLiteral("bad <date> \"%1\"").arg(text.left(40)));
+                return fail(QStringLiteral("ungültiges <date> „%1“").arg(text.left(40)));
             ref = std::move(*date);
         } else if (name == u"data") {
             QByteArray base64 = text.toLatin1();
@@ -332,10 +331,10 @@ private:
             const auto decoded =
                 QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
-                return fail(QStringLiteral("bad <data>"));
+                return fail(QStringLiteral("ungültige <data>"));
             ref = m_out.data(*decoded);
         } else {
-            return fail(QStringLiteral("unknown element <%1>").arg(name));
+            return fail(QStringLiteral("unbekanntes Element <%1>").arg(name));
         }
         addValue(std::move(ref), integer);
     }
@@ -349,13 +348,13 @@ private:
         if (name != u"array" && name != u"dict")
             return; // scalars are read whole at their start
         if (m_frames.empty())
-            return fail(QStringLiteral("unbalanced </%1>").arg(name));
+            return fail(QStringLiteral("unpassendes </%1>").arg(name));
         auto frame = std::move(m_frames.back());
         m_frames.pop_back();
         Item ref{};
         if (frame.dictionary) {
             if (frame.keys.size() != frame.values.size())
-                return fail(QStringLiteral("<key> without a value"));
+                return fail(QStringLiteral("<key> ohne Wert"));
             ref = m_out.dictionary(frame);
         } else {
             ref = m_out.array(frame.values);
@@ -368,12 +367,12 @@ private:
     {
         if (m_frames.empty()) {
             if (m_top)
-                fail(QStringLiteral("more than one value at the top"));
+                fail(QStringLiteral("mehr als ein Wert an oberster Stelle"));
             return !m_top;
         }
         const auto &frame = m_frames.back();
         if (frame.dictionary && frame.keys.size() != frame.values.size() + 1) {
-            fail(QStringLiteral("value without a <key>"));
+            fail(QStringLiteral("Wert ohne <key>"));
             return false;
         }
         return true;

@@ -2,6 +2,8 @@
 
 #include "attachments/attachmentpath.h"
 #include "attachments/attachmentpreview.h"
+#include "controls/qxlinkbutton.h"
+#include "controls/windowgeometry.h"
 
 #include "app/kolvarappdelegate.h"
 #include "entries/addcontroller.h"
@@ -139,6 +141,40 @@ GUIController::GUIController(MainWindow *window)
         if (m_popover && m_popover->objectName() == QLatin1String("itemWindowMultiPopover"))
             m_popover->close();
     });
+    connect(&Settings::shared(), &Settings::changed, this, [this](const QString &key) {
+        if (key == ShellSettings::webBaseURL)
+            updateWebItems();
+    });
+}
+
+void GUIController::addWebItem(QAction *action)
+{
+    m_webItems.append(action);
+    updateWebItems();
+}
+
+void GUIController::addWebItem(QWidget *button)
+{
+    m_webItems.append(button);
+    updateWebItems();
+}
+
+void GUIController::updateWebItems()
+{
+    const bool usable = WebLinks::baseUrl(Settings::shared()).isValid();
+    const QString why =
+        usable ? QString()
+               : tr("Dafür fehlt eine Web-Adresse (http oder https) in den Einstellungen unter "
+                    "„Allgemein“.");
+    for (const QPointer<QObject> &item : std::as_const(m_webItems)) {
+        if (auto *action = qobject_cast<QAction *>(item.data())) {
+            action->setEnabled(usable);
+            action->setToolTip(usable ? action->text().remove(u'&') : why);
+        } else if (auto *widget = qobject_cast<QWidget *>(item.data())) {
+            widget->setEnabled(usable);
+            widget->setToolTip(why);
+        }
+    }
 }
 
 GUIController::~GUIController()
@@ -220,11 +256,9 @@ QFrame *GUIController::newPopover(const QString &name)
     return popover;
 }
 
-void GUIController::showPopoverAt(QFrame *popover, const QPoint &globalPos)
+void GUIController::showPopoverAt(QFrame *popover, const QRect &anchor)
 {
-    popover->adjustSize();
-    popover->move(globalPos);
-    popover->show();
+    WindowGeometry::showPopup(popover, anchor);
 }
 
 void GUIController::showInfoPopover()
@@ -263,7 +297,8 @@ void GUIController::showInfoPopover()
     QTableView *table = m_window->entriesView();
     const int row = int(items->selectionIndex());
     const QRect rowRect = table->visualRect(table->model()->index(std::max(row, 0), 0));
-    showPopoverAt(popover, table->viewport()->mapToGlobal(rowRect.bottomLeft() + QPoint(0, 3)));
+    showPopoverAt(popover, QRect(table->viewport()->mapToGlobal(rowRect.topLeft()),
+                                 rowRect.size() + QSize(0, 3)));
 }
 
 void GUIController::showAttachmentPopover()
@@ -290,7 +325,8 @@ void GUIController::showAttachmentPopover()
     QTableView *table = m_window->entriesView();
     const int row = int(m_window->delegate()->itemsController()->selectionIndex());
     const QRect rowRect = table->visualRect(table->model()->index(std::max(row, 0), 0));
-    showPopoverAt(popover, table->viewport()->mapToGlobal(rowRect.topRight()));
+    showPopoverAt(popover, QRect(table->viewport()->mapToGlobal(rowRect.topLeft()),
+                                 rowRect.size()));
 }
 
 void GUIController::showMultiPopOver(int tag, QWidget *anchor)
@@ -434,9 +470,9 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
     }
     auto *layout = new QVBoxLayout(popover);
     layout->addWidget(content);
-    const QPoint below = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height()))
-                                : m_window->mapToGlobal(QPoint(40, 40));
-    showPopoverAt(popover, below);
+    const QRect place = anchor ? QRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size())
+                               : QRect(m_window->mapToGlobal(QPoint(40, 40)), QSize(1, 1));
+    showPopoverAt(popover, place);
     if (search)
         search->setFocus();
 }
@@ -451,9 +487,8 @@ void GUIController::showSearchPopover()
         m_searchField->setMinimumWidth(240);
         layout->addWidget(m_searchField);
     }
-    m_searchPopover->adjustSize();
-    m_searchPopover->move(m_searchButton->mapToGlobal(QPoint(0, m_searchButton->height())));
-    m_searchPopover->show();
+    WindowGeometry::showPopup(
+        m_searchPopover, QRect(m_searchButton->mapToGlobal(QPoint(0, 0)), m_searchButton->size()));
     m_searchField->setFocus();
 }
 
@@ -488,11 +523,13 @@ void GUIController::showAbout()
         text->setAlignment(Qt::AlignCenter);
         layout->addWidget(text);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-        auto *ack = buttons->addButton(tr("Danksagungen"), QDialogButtonBox::HelpRole);
+        auto *ack = new QXLinkButton(tr("Danksagungen"));
+        buttons->addButton(ack, QDialogButtonBox::HelpRole);
         ack->setObjectName(QStringLiteral("openACK"));
         connect(ack, &QPushButton::clicked, about, [] {
             WebLinks::openPage(Settings::shared(), QStringLiteral("/acknowledgment.html"));
         });
+        addWebItem(ack);
         connect(buttons, &QDialogButtonBox::rejected, about, &QDialog::close);
         layout->addWidget(buttons);
         about->resize(360, 200);
@@ -509,7 +546,8 @@ QWidget *GUIController::helpWindow()
         browser->setParent(m_window, Qt::Window);
         browser->setObjectName(QStringLiteral("helpWindow"));
         browser->setWindowTitle(tr("Kolvar Hilfe"));
-        browser->resize(640, 560);
+        WindowGeometry::remember(browser, QStringLiteral("help"), QSize(640, 560));
+        WindowGeometry::closeOnEscape(browser);
         m_helpWindow = browser;
     }
     return m_helpWindow;
@@ -522,7 +560,8 @@ QWidget *GUIController::docWindow()
         browser->setParent(m_window, Qt::Window);
         browser->setObjectName(QStringLiteral("docWindow"));
         browser->setWindowTitle(tr("Kolvar Dokumente"));
-        browser->resize(640, 560);
+        WindowGeometry::remember(browser, QStringLiteral("documents"), QSize(640, 560));
+        WindowGeometry::closeOnEscape(browser);
         m_docWindow = browser;
     }
     return m_docWindow;
@@ -552,7 +591,8 @@ void GUIController::showFeedback()
         m_feedback = new FeedbackController(m_window);
         connect(m_feedback, &FeedbackController::manualRequested, this,
                 &GUIController::showIBookWindow);
-        centre(m_feedback);
+        WindowGeometry::remember(m_feedback, QStringLiteral("feedback"), m_feedback->size());
+        WindowGeometry::closeOnEscape(m_feedback);
     }
     bringToFront(m_feedback);
 }
@@ -562,19 +602,19 @@ void GUIController::openNewsletter()
     if (!m_newsletter) {
         auto *window = new QWidget(m_window, Qt::Window);
         window->setObjectName(QStringLiteral("NewsletterControllerWindowController"));
-        window->setWindowTitle(tr("Kolvar News"));
+        window->setWindowTitle(tr("Nivra News"));
         window->setStyleSheet(QStringLiteral("QWidget#NewsletterControllerWindowController "
                                              "{ background: rgb(250, 250, 250); }"));
         auto *layout = new QVBoxLayout(window);
-        auto *text = new QLabel(tr("Melde dich für die Kolvar News an: Neuigkeiten, Tipps und "
+        auto *text = new QLabel(tr("Melde dich für die Nivra News an: Neuigkeiten, Tipps und "
                                    "Hinweise zu neuen Versionen, ein paar Mal im Jahr."));
         text->setWordWrap(true);
         layout->addWidget(text);
         auto *form = new SubscribeForm;
         layout->addWidget(form);
-        window->resize(440, 140);
         m_newsletter = window;
-        centre(window);
+        WindowGeometry::remember(window, QStringLiteral("newsletter"), QSize(440, 140));
+        WindowGeometry::closeOnEscape(window);
     }
     bringToFront(m_newsletter);
     if (auto *form = m_newsletter->findChild<SubscribeForm *>())
@@ -588,9 +628,9 @@ void GUIController::showSubscribePanel()
     if (!m_subscribePanel) {
         auto *panel = new QDialog(m_window);
         panel->setObjectName(QStringLiteral("subscribePanel"));
-        panel->setWindowTitle(tr("Kolvar News"));
+        panel->setWindowTitle(tr("Nivra News"));
         auto *layout = new QVBoxLayout(panel);
-        auto *text = new QLabel(tr("Möchtest du die Kolvar News bekommen? Trag deine "
+        auto *text = new QLabel(tr("Möchtest du die Nivra News bekommen? Trag deine "
                                    "E-Mail-Adresse ein."));
         text->setWordWrap(true);
         layout->addWidget(text);
@@ -656,6 +696,16 @@ void GUIController::openSheet(const QString &name)
     sheet->open();
 }
 
+void GUIController::showFirstPanel()
+{
+    openSheet(QStringLiteral("first"));
+    if (m_sheet) {
+        WindowGeometry::placeCentred(m_sheet);
+        m_sheet->raise();
+        m_sheet->activateWindow();
+    }
+}
+
 void GUIController::closeSheet()
 {
     if (m_sheet)
@@ -680,21 +730,22 @@ void GUIController::buildHelpMenu(QMenu *menu)
     add(tr("Handbuch"), "showIBookWindow", &GUIController::showIBookWindow);
     add(tr("Handbuch im Browser"), "openManualSafari", &GUIController::openManualSafari);
     menu->addSeparator();
-    add(tr("Kurzanleitung im Netz"), "openKurzanleitung",
-        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/")); });
-    add(tr("Erklärungsvideos"), "openVideos",
-        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/videos/")); });
-    add(tr("Hilfe im Netz"), "openManual",
-        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/hilfe/")); });
-    add(tr("Kolvar im Netz"), "openKolvar",
-        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/")); });
-    add(tr("Support"), "openSupport",
-        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/support/")); });
-    add(tr("Kontaktformular im Netz"), "openFeedback",
-        [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/kontakt/kontakt.php")); });
+    // The web items wait for an address; their tooltips say why they are off.
+    menu->setToolTipsVisible(true);
+    const std::pair<const char *, const char *> pages[] = {
+        {"openKurzanleitung", "/kurzanleitung/"}, {"openVideos", "/videos/"},
+        {"openManual", "/hilfe/"},                 {"openKolvar", "/"},
+        {"openSupport", "/support/"},              {"openFeedback", "/kontakt/kontakt.php"}};
+    const char *titles[] = {"Kurzanleitung im Netz", "Erklärungsvideos", "Hilfe im Netz",
+                            "Kolvar im Netz",        "Support",          "Kontaktformular im Netz"};
+    for (int i = 0; i < 6; ++i) {
+        const QString path = QString::fromLatin1(pages[i].second);
+        addWebItem(add(tr(titles[i]), pages[i].first,
+                       [path] { WebLinks::openPage(Settings::shared(), path); }));
+    }
     menu->addSeparator();
-    add(tr("Feedback senden …"), "showFeedback", &GUIController::showFeedback);
-    add(tr("Kolvar News abonnieren …"), "openNewsletter", &GUIController::openNewsletter);
+    addWebItem(add(tr("Feedback senden …"), "showFeedback", &GUIController::showFeedback));
+    addWebItem(add(tr("Nivra News abonnieren …"), "openNewsletter", &GUIController::openNewsletter));
     menu->addSeparator();
     QAction *about = add(tr("Über Kolvar"), "showAbout", &GUIController::showAbout);
     about->setMenuRole(QAction::AboutRole);

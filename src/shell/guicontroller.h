@@ -71,12 +71,19 @@ public:
     // One of the four plain sheets: "first", "assi", "account", "entry".
     void openSheet(const QString &name);
     void closeSheet();
+    // The first-steps sheet, centred and in front.
+    void showFirstPanel();
 
     void buildHelpMenu(QMenu *menu);
+    // An item that opens a web page: disabled, with a tooltip saying why, while `webBaseURL`
+    // holds no usable address; follows the setting.
+    void addWebItem(QAction *action);
+    void addWebItem(QWidget *button);
 
 private:
     QFrame *newPopover(const QString &name);
-    void showPopoverAt(QFrame *popover, const QPoint &globalPos);
+    // Shows `popover` by `anchor` (global coordinates): below it, else above, on screen.
+    void showPopoverAt(QFrame *popover, const QRect &anchor);
     void searchTextChanged(const QString &text);
 
     MainWindow *m_window;
@@ -95,4 +102,6 @@ private:
     QPointer<QWidget> m_newsletter;
     QPointer<QWidget> m_subscribePanel;
     QPointer<QDialog> m_sheet;
+    QList<QPointer<QObject>> m_webItems;
+    void updateWebItems();
 };

@@ -1,5 +1,7 @@
 #include "shell/ibookcontroller.h"
 
+#include "controls/qxtexturedslider.h"
+
 #include "platform/settings.h"
 #include "shell/manualbook.h"
 #include "shell/weblinks.h"
@@ -43,7 +45,26 @@ IBookController::IBookController(QWidget *parent)
     auto *print = new QPushButton(tr("Drucken …"));
     print->setObjectName(QStringLiteral("printPDF"));
     connect(print, &QPushButton::clicked, this, &IBookController::printPDF);
+    // Zoom from a quarter to four times the page's width, the buttons at the ends a step.
+    auto *zoom = new QXTexturedSlider(Qt::Horizontal);
+    zoom->setObjectName(QStringLiteral("zoomSlider"));
+    zoom->setIndicatorIndex(2);
+    zoom->setRange(25, 400);
+    zoom->setValue(100);
+    zoom->setFixedWidth(200);
+    zoom->minButton()->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+    zoom->maxButton()->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+    zoom->setToolTip(tr("Vergrößerung"));
+    connect(zoom, &QSlider::valueChanged, this, [this](int percent) {
+        if (percent == 100) {
+            m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+            return;
+        }
+        m_view->setZoomMode(QPdfView::ZoomMode::Custom);
+        m_view->setZoomFactor(percent / 100.0);
+    });
     auto *row = new QHBoxLayout;
+    row->addWidget(zoom);
     row->addStretch();
     row->addWidget(print);
     auto *pages = new QHBoxLayout;

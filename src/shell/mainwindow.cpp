@@ -1,7 +1,13 @@
 #include "shell/mainwindow.h"
 
 #include "app/kolvarappdelegate.h"
+#include "controls/qxkeywindowbutton.h"
+#include "controls/qxshadowtextfield.h"
+#include "controls/qxsidebarbox.h"
+#include "controls/qxsmallline.h"
 #include "controls/qxsplitview.h"
+#include "controls/qxsplitviewcontroller.h"
+#include "controls/windowgeometry.h"
 #include "platform/settings.h"
 #include "shell/calculatorlauncher.h"
 #include "shell/clientpane.h"
@@ -20,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -39,7 +46,7 @@ QWidget *titled(const QString &title, QWidget *content)
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(title);
+    auto *label = new QXShadowTextField(title);
     QFont font = label->font();
     font.setBold(true);
     label->setFont(font);
@@ -75,7 +82,9 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
     // The client chooser follows the client controller and selects through it.
     ListController *clients = delegate->clientController();
     m_clientChooser->setModel(clients);
-    m_clientChooser->setMinimumContentsLength(20);
+    // The chooser gives way on a narrow window before the segments do.
+    m_clientChooser->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_clientChooser->setMinimumContentsLength(12);
     connect(m_clientChooser, &QComboBox::activated, clients,
             [clients](int index) { clients->setSelectionIndex(index); });
     auto syncChooser = [this, clients] {
@@ -96,11 +105,19 @@ MainWindow::MainWindow(KolvarAppDelegate *delegate, QWidget *parent)
                                [] { CalculatorLauncher::launch(Settings::shared()); });
 
     setCentralWidget(buildCentralArea());
+    // The left pane as it was left.
+    if (Settings::shared().contains(ShellSettings::mainPaneWidth) &&
+        !ShellGeometry::isPaneExpanded(
+            double(Settings::shared().integerForKey(ShellSettings::mainPaneWidth))))
+        animateSplitView();
     buildMenus();
-    resize(1100, 700);
+    // Where it was left; the very first time a size that fits the screen, centred.
+    WindowGeometry::remember(this, QStringLiteral("main"), QSize(1100, 700));
     connect(&Settings::shared(), &Settings::changed, this, [this](const QString &key) {
         if (key == ShellSettings::isResizeAllowed)
             applyResizeRule();
+        else if (key == ShellSettings::firstStepImage || key == ShellSettings::firstStepsDone)
+            showFirstStepImage();
         else if (key == ShellSettings::webBaseURL && !isFullScreen())
             m_newsletterView->setVisible(WebLinks::baseUrl(Settings::shared()).isValid());
     });
@@ -124,7 +141,27 @@ QWidget *MainWindow::buildCentralArea()
     auto *side = new QXSplitView(Qt::Vertical);
     side->addWidget(titled(tr("Jahre"), m_years));
     side->addWidget(titled(tr("Abrechnungen"), m_periods));
-    m_leftPane = side;
+    // The next first step, at the foot of the pane; a click explains the first steps.
+    auto *firstStep = new QToolButton;
+    firstStep->setObjectName(QStringLiteral("jaImageView"));
+    firstStep->setAutoRaise(true);
+    firstStep->setIconSize(QSize(190, 96));
+    firstStep->setToolTip(tr("Erste Schritte"));
+    firstStep->setCursor(Qt::PointingHandCursor);
+    connect(firstStep, &QToolButton::clicked, this, [this] { m_gui->showFirstPanel(); });
+    m_jaImageView = firstStep;
+    // Years above periods: the divider within the limits of the split view controller.
+    auto *limits = new QXSplitViewController(this);
+    limits->setSimpleHorizontalSplitView(side);
+    side->setController(limits);
+    auto *leftPane = new QXSidebarBox;
+    leftPane->setObjectName(QStringLiteral("sidebarBox"));
+    auto *leftLayout = new QVBoxLayout(leftPane);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(side, 1);
+    leftLayout->addWidget(firstStep, 0, Qt::AlignHCenter);
+    showFirstStepImage();
+    m_leftPane = leftPane;
     m_leftPane->setFixedWidth(ShellGeometry::paneExpanded);
 
     // The header above the entries: the pane button, the client, the segments.
@@ -149,6 +186,8 @@ QWidget *MainWindow::buildCentralArea()
         button->setText(tr(segmentTitles[segment]));
         button->setCheckable(true);
         button->setAutoRaise(false);
+        // Cut segments read as nonsense ("senb|vent"): they keep their whole width.
+        button->setMinimumWidth(button->sizeHint().width());
         m_segments->addButton(button, segment);
         segmentLayout->addWidget(button);
     }
@@ -168,6 +207,7 @@ QWidget *MainWindow::buildCentralArea()
     auto *entriesLayout = new QVBoxLayout(entriesArea);
     entriesLayout->setContentsMargins(0, 0, 0, 0);
     entriesLayout->addLayout(header);
+    entriesLayout->addWidget(new QXSmallLine);
     entriesLayout->addWidget(titled(tr("Posten"), m_entries), 1);
 
     m_splitView = new QSplitter(Qt::Horizontal);
@@ -183,7 +223,7 @@ QWidget *MainWindow::buildCentralArea()
     setSplitViewButtonState();
 
     // The title-bar view offering the newsletter; hidden while no web address is set up.
-    auto *newsletter = new QPushButton(tr("Kolvar News abonnieren …"));
+    auto *newsletter = new QXKeyWindowButton(tr("Nivra News abonnieren …"));
     newsletter->setObjectName(QStringLiteral("newsletterView"));
     newsletter->setFlat(true);
     connect(newsletter, &QPushButton::clicked, m_gui, &GUIController::openNewsletter);
@@ -193,6 +233,15 @@ QWidget *MainWindow::buildCentralArea()
     return m_splitView;
 }
 
+void MainWindow::showFirstStepImage()
+{
+    const QString image = ShellSettings::firstStepImageName(Settings::shared());
+    m_jaImageView->setIcon(image.isEmpty() ? QIcon()
+                                           : QIcon(QStringLiteral(":/firststeps/%1.svg").arg(image)));
+    m_jaImageView->setProperty("firstStepImage", image);
+    m_jaImageView->setVisible(!image.isEmpty());
+}
+
 void MainWindow::animateSplitView()
 {
     const int width = ShellGeometry::toggledPaneWidth(m_paneWidth);
@@ -200,6 +249,7 @@ void MainWindow::animateSplitView()
     m_leftPane->setFixedWidth(width);
     m_leftPane->setVisible(width > ShellGeometry::paneCollapsed);
     setSplitViewButtonState();
+    Settings::shared().setInteger(ShellSettings::mainPaneWidth, width);
 }
 
 void MainWindow::setSplitViewButtonState()
@@ -317,10 +367,18 @@ void MainWindow::buildMenus()
                          [migrationCommands] { migrationCommands->migrateWithTag(5); });
     migration->addAction(tr("Datenbank auswählen …"), migrationCommands,
                          &MigrationCommands::doTheManualMigration);
+    migration->addSeparator();
+    migration->setToolTipsVisible(true);
+    QAction *migrationHelp = migration->addAction(tr("Hilfe zur Datenbank Migration"), this, [] {
+        WebLinks::openPage(Settings::shared(), QStringLiteral("/migration/"));
+    });
+    migrationHelp->setObjectName(QStringLiteral("openMigrationHelp"));
+    m_gui->addWebItem(migrationHelp);
     file->addSeparator();
     QAction *prefs = file->addAction(tr("Einstellungen …"), m_prefs, &QXPreferencePanel::showPrefs);
     prefs->setObjectName(QStringLiteral("showPrefs"));
-    prefs->setShortcut(QKeySequence::Preferences);
+    // The desktop's own key for preferences is empty on X11.
+    prefs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     prefs->setMenuRole(QAction::PreferencesRole);
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Beenden"), this, &QWidget::close);
@@ -360,6 +418,18 @@ void MainWindow::buildMenus()
         action->setText(tr(title));
         features->addAction(action);
     }
+    m_features->action(QStringLiteral("searchButton"))->setShortcut(QKeySequence::Find);
+    m_features->action(QStringLiteral("printButton"))->setShortcut(QKeySequence::Print);
+    // "Entf" deletes the entry only where the entries have the focus; elsewhere it edits text.
+    auto *deleteKey = new QAction(m_entries);
+    deleteKey->setObjectName(QStringLiteral("deleteItemKey"));
+    deleteKey->setShortcut(QKeySequence::Delete);
+    deleteKey->setShortcutContext(Qt::WidgetShortcut);
+    QAction *deleteItem = m_features->action(QStringLiteral("deleteItemButton"));
+    connect(deleteKey, &QAction::triggered, deleteItem, &QAction::trigger);
+    m_entries->addAction(deleteKey);
+    // Strg+W closes whichever other window is in front, whoever made it; the main window stays.
+    qApp->installEventFilter(this);
 
     QMenu *window = menuBar()->addMenu(tr("&Fenster"));
     QAction *fullScreen = window->addAction(tr("Vollbild"), this, &MainWindow::toggleFullScreen);
@@ -372,10 +442,32 @@ void MainWindow::buildMenus()
         window->addAction(tr("Symbolleiste anpassen …"), m_toolbar, &ToolbarController::customize);
     customize->setObjectName(QStringLiteral("customizeToolbar"));
     window->addSeparator();
+    // The main window by its name, back in front of the others.
+    QAction *mainWindow = window->addAction(tr("Kolvar 2015"), this, [this] {
+        showNormal();
+        raise();
+        activateWindow();
+    });
+    mainWindow->setObjectName(QStringLiteral("showMainWindow"));
     QAction *welcome = window->addAction(tr("Willkommen …"), m_gui, &GUIController::showWelcome);
     welcome->setObjectName(QStringLiteral("showWelcome"));
 
     m_gui->buildHelpMenu(menuBar()->addMenu(tr("&Hilfe")));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->keyCombination() ==
+            QKeyCombination(Qt::ControlModifier, Qt::Key_W)) {
+        QWidget *front = QApplication::activeWindow();
+        if (front && front != this && front->windowType() != Qt::Popup &&
+            !QApplication::activePopupWidget()) {
+            front->close();
+            return true;
+        }
+    }
+    return QXCustomButtonWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -8,6 +8,7 @@ class ClientPane;
 class FeatureActions;
 class GUIController;
 class KolvarAppDelegate;
+class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
 class QListView;
@@ -41,6 +42,8 @@ public:
     int paneWidth() const { return m_paneWidth; }
     QButtonGroup *segments() const { return m_segments; }
     QWidget *newsletterView() const { return m_newsletterView; }
+    // The first-steps image at the foot of the left pane; empty once the first steps are done.
+    QAbstractButton *jaImageView() const { return m_jaImageView; }
     KolvarAppDelegate *delegate() const { return m_delegate; }
 
     // A menu of feature actions made beside the window; the actions named in `toolbarNames`
@@ -58,6 +61,7 @@ public:
     void toggleFullScreen();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -80,4 +84,6 @@ private:
     QToolButton *m_splitViewButton = nullptr;
     QButtonGroup *m_segments = nullptr;
     QWidget *m_newsletterView = nullptr;
+    QAbstractButton *m_jaImageView = nullptr;
+    void showFirstStepImage();
 };

@@ -33,10 +33,10 @@ void showHintOnce(Settings &settings)
     if (settings.boolForKey(ShellSettings::isIbookAlertShown))
         return;
     Alerts::current().run(
-        "iBook Hinweis",
-        "Das iBook besteht aus zwei Teilen. Teil I beschäftigt sich mit grundsätzlichen Gedanken "
-        "zur Buchhaltung und Teil II ist die umfangreiche und bebilderte Kolvar Anleitung. Diese "
-        "befindet sich in Kapitel 17.",
+        "Handbuch Hinweis",
+        "Das Kolvar Handbuch hat vier Kapitel: Erste Schritte, Posten erfassen, Einstellungen "
+        "sowie Daten, Backups und Archive. Dieselben Seiten findest du auch im Hilfefenster "
+        "unter „Hilfe“.",
         {}, AlertStyle::Informational);
     settings.setBool(ShellSettings::isIbookAlertShown, true);
 }

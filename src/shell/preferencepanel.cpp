@@ -1,5 +1,7 @@
 #include "shell/preferencepanel.h"
 
+#include "controls/windowgeometry.h"
+
 #include "app/kolvarappdelegate.h"
 #include "journal/journalsettings.h"
 #include "platform/binder.h"
@@ -113,6 +115,7 @@ QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *paren
 {
     setObjectName(QStringLiteral("prefs"));
     setWindowTitle(tr("Einstellungen"));
+    WindowGeometry::closeOnEscape(this);
     m_panes = {makeGeneralPane(),
                makeDataPane(delegate),
                ShellViews::createCategoriesPane(*delegate),
@@ -229,7 +232,9 @@ void QXPreferencePanel::showPane(int tag, bool selectItem)
 void QXPreferencePanel::selectAndShow(int tag)
 {
     showPane(tag, true);
-    WindowPlacement::centre(this);
+    // Back where it was left, on a screen there is now.
+    if (!isVisible())
+        WindowGeometry::restorePlace(this, QStringLiteral("preferences"));
     show();
     raise();
     activateWindow();
@@ -263,7 +268,9 @@ void QXPreferencePanel::showPrefs()
         m_helpDrawer->show();
         showPane(currentPane(), false);
     }
-    WindowPlacement::centre(this);
+    // Back where it was left, on a screen there is now.
+    if (!isVisible())
+        WindowGeometry::restorePlace(this, QStringLiteral("preferences"));
     show();
     raise();
     activateWindow();
@@ -286,7 +293,6 @@ QWidget *QXPreferencePanel::makeGeneralPane()
                checkBox(tr("Abrechnungen"), QStringLiteral("prefsAlwaysShowTabHelpDawer")),
                checkBox(tr("Voranmeldung"), QStringLiteral("prefsAlwaysShowVoranmeldungHelpDawer")),
                checkBox(tr("Einstellungen"), ShellSettings::alwaysShowPrefsHelpDrawer),
-               checkBox(tr("Journal"), QStringLiteral("prefsAlwaysShowJournalHelpDawer")),
                checkBox(tr("Berichte"), QStringLiteral("prefsAlwaysShowReportsHelp"))});
     auto *reports = group(tr("Jahresberichte"),
                           {invertedCheckBox(tr("Hinweis „Geduld!“ vor Jahresberichten zeigen"),

@@ -1,6 +1,7 @@
 #include "shell/shellinstall.h"
 
 #include "app/kolvarappdelegate.h"
+#include "controls/rmblurredview.h"
 #include "entries/addcontroller.h"
 #include "platform/settings.h"
 #include "shell/featureactions.h"
@@ -9,13 +10,48 @@
 #include "shell/shellsettings.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QListView>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
+namespace {
+
+// Keeps the overlay over the whole of the content it covers.
+class CoverKeeper : public QObject
+{
+public:
+    CoverKeeper(QWidget *content, QWidget *cover)
+        : QObject(cover)
+        , m_cover(cover)
+    {
+        content->installEventFilter(this);
+        cover->setGeometry(content->rect());
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_cover->setGeometry(static_cast<QWidget *>(watched)->rect());
+        return false;
+    }
+
+private:
+    QWidget *m_cover;
+};
+
+} // namespace
+
 void installShell(MainWindow &window, KolvarAppDelegate &delegate, AddController &entries)
 {
+    // Frosted glass over the main window's content while the entry window is open.
+    auto *overlay = new RMBlurredView(window.centralWidget());
+    overlay->setObjectName(QStringLiteral("blurredView"));
+    overlay->hide();
+    new CoverKeeper(window.centralWidget(), overlay);
+    entries.setOverlay(overlay, nullptr, window.entriesView());
+
     QList<QAction *> entryActions;
     for (const char *name :
          {"addYear", "editYear", "deleteYear", "", "addList", "editList", "deleteList", "",

@@ -4,6 +4,24 @@
 
 namespace ShellSettings {
 
+QString firstStepImageName(const Settings &settings)
+{
+    if (settings.boolForKey(firstStepsDone))
+        return QString();
+    switch (settings.integerForKey(firstStepImage)) {
+    case 2:
+        return QStringLiteral("ja2");
+    case 3:
+        return QStringLiteral("ja3");
+    case 4:
+        return QStringLiteral("ja4");
+    case 5:
+        return QString();
+    default:
+        return QStringLiteral("ja1");
+    }
+}
+
 SetupSteps applyMainWindowDefaults(Settings &s)
 {
     SetupSteps steps;

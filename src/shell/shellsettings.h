@@ -21,6 +21,8 @@ inline const QString alwaysShowFirstStepsMenu = QStringLiteral("prefsAlwaysShowF
 inline const QString alwaysShowPrefsHelpDrawer = QStringLiteral("prefsAlwaysShowPrefsHelpDawer");
 // Where the product's web pages live (scheme and host); unset, no page and no request is made.
 inline const QString webBaseURL = QStringLiteral("webBaseURL");
+// The width of the main window's left pane as it was left.
+inline const QString mainPaneWidth = QStringLiteral("mainPaneWidth");
 // The calculator program; unset, the first known calculator found on PATH.
 inline const QString calculatorCommand = QStringLiteral("calculatorCommand");
 
@@ -31,6 +33,12 @@ struct SetupSteps
     // The first start ever: the windows are centred.
     bool firstEver = false;
 };
+
+// Set by the entry window once the first entry is stored; the first-steps image goes then.
+inline const QString firstStepsDone = QStringLiteral("firstStepsDone");
+// The first-steps image naming the next step for `jaImage` ("ja1" … "ja4"), or nothing once
+// `firstStepsDone` is set or at step 5.
+QString firstStepImageName(const Settings &settings);
 
 // The groups of the main window's set-up, each behind its flag, the flag written last.
 SetupSteps applyMainWindowDefaults(Settings &settings);

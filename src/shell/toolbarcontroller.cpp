@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QIcon>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -49,7 +50,8 @@ ToolbarController::ToolbarController(QMainWindow *window, FeatureActions *featur
 {
     m_toolbar->setObjectName(ToolbarItems::storageKey);
     m_toolbar->setMovable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolbar->setIconSize(QSize(24, 24));
     m_toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_toolbar, &QWidget::customContextMenuRequested, this, &ToolbarController::customize);
     window->addToolBar(Qt::TopToolBarArea, m_toolbar);
@@ -81,6 +83,9 @@ void ToolbarController::rebuild()
             auto *action = new QAction(tr(qPrintable(item->label)), m_toolbar);
             action->setObjectName(identifier);
             action->setToolTip(tr(qPrintable(item->toolTip)));
+            // The desktop's icon where its theme has one, else the picture that comes along.
+            action->setIcon(QIcon::fromTheme(ToolbarItems::themeIconName(item->image),
+                                             QIcon(ToolbarItems::bundledIconPath(item->image))));
             QAction *feature = m_features->action(item->action);
             connect(action, &QAction::triggered, feature, [feature] { feature->trigger(); });
             m_toolbar->addAction(action);

@@ -1,5 +1,7 @@
 #include "shell/toolbaritems.h"
 
+#include <QHash>
+
 namespace ToolbarItems {
 
 const QList<Item> &items()
@@ -87,6 +89,30 @@ QStringList allowedIdentifiers()
             separator,
             space,
             flexibleSpace};
+}
+
+QString themeIconName(const QString &image)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("tabTemplate"), QStringLiteral("document-new")},
+        {QStringLiteral("yearTemplate"), QStringLiteral("x-office-calendar")},
+        {QStringLiteral("toolbarNewTemplate"), QStringLiteral("list-add")},
+        {QStringLiteral("toolbarDeleteTemplate"), QStringLiteral("edit-delete")},
+        {QStringLiteral("calculatorTemplate"), QStringLiteral("accessories-calculator")},
+        {QStringLiteral("printTemplate"), QStringLiteral("document-print")},
+        {QStringLiteral("exportTemplate"), QStringLiteral("document-export")},
+        {QStringLiteral("statisticsTemplate"), QStringLiteral("x-office-spreadsheet")},
+        {QStringLiteral("showTemplate"), QStringLiteral("edit-find")},
+        {QStringLiteral("taxTemplate"), QStringLiteral("mail-send")},
+        {QStringLiteral("cashTemplate"), QStringLiteral("wallet-open")},
+        {QStringLiteral("overviewTemplate"), QStringLiteral("view-list-details")},
+    };
+    return names.value(image);
+}
+
+QString bundledIconPath(const QString &image)
+{
+    return QStringLiteral(":/toolbar/") + image + QStringLiteral(".svg");
 }
 
 bool isSpacer(const QString &identifier)

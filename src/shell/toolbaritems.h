@@ -31,6 +31,10 @@ const Item *item(const QString &identifier);
 QStringList defaultIdentifiers();
 QStringList allowedIdentifiers();
 bool isSpacer(const QString &identifier);
+// The desktop icon theme's name for an item's picture (`image`); empty for an unknown image.
+QString themeIconName(const QString &image);
+// The picture that comes with the program under the item's image name.
+QString bundledIconPath(const QString &image);
 // The stored arrangement: identifiers the toolbar knows (items, spaces, separators) in their
 // stored order; no stored list gives the default order.
 QStringList identifiersFromStored(const QVariant &stored);

@@ -207,6 +207,9 @@ void WelcomeSheet::finishAssi()
     // Recorded before the question, whatever the answer.
     settings.setBool(ShellSettings::isSetupDone, true);
     settings.setInteger(ShellSettings::firstStepImage, 2);
+    // Without a web address there are no videos to offer.
+    if (!WebLinks::baseUrl(settings).isValid())
+        return;
     const int answer = Alerts::current().run(
         "Erklärungsvideos",
         "Möchtest du jetzt zunächst die Kolvar Erklärungsvideos (ja, ist ein selten doofes Wort) "

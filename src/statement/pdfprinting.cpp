@@ -5,6 +5,7 @@
 #include "platform/panels.h"
 #include "print/printthread.h"
 #include "statement/printjob.h"
+#include "platform/fileerrors.h"
 
 #include <QFile>
 #include <QPageSize>

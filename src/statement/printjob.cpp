@@ -2,6 +2,7 @@
 
 #include "platform/uitext.h"
 #include "print/jcprintabletextview.h"
+#include "platform/fileerrors.h"
 
 #include <QSaveFile>
 #include <QTextCursor>
@@ -35,7 +36,7 @@ Result<void> writeFile(const QString &path, const QByteArray &bytes)
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
         return Result<void>::success();
-    const QString reason = file.errorString();
+    const QString reason = FileErrors::reason(file);
     file.cancelWriting();
     return Result<void>::failure(
         UiText("Die Datei „%1“ konnte nicht geschrieben werden: %2").shown().arg(path, reason));

@@ -15,7 +15,7 @@
 namespace {
 
 const QString kRefused = QStringLiteral(
-    "Um die Sicherheit deiner Kolvar-Datenbank zu gewährleisten - benutze bitte das \"Ablage "
+    "Um die Sicherheit deiner Kolvar-Datenbank zu gewährleisten - benutze bitte das \"Datei "
     "Menü\" und dort den Menüpunkt \"Kolvar Daten\" um Abrechnungen, Konten, Jahre oder ganze "
     "Datenbanken zu importieren oder exportieren. Um Posten zu importieren bitte den Menüpunkt "
     "\"Posten importieren …\" verwenden.");

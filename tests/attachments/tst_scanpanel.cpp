@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +24,7 @@ class TestScanPanel : public QObject
 private Q_SLOTS:
     void initTestCase();
     void offersTheLastScannerAndScansIntoTheEntry();
+    void aScanUnderWayEndsOnlyByCancel();
 
 private:
     QTemporaryDir m_dir;
@@ -91,6 +94,52 @@ void TestScanPanel::offersTheLastScannerAndScansIntoTheEntry()
     QTRY_VERIFY(!panel.isVisible()); // stored: the popover closes
     QCOMPARE(alerts.count(), 1);
     AttachmentName::setClock({});
+}
+
+// A click beside the popover (or Esc) used to close it and with it the scan, silently.
+void TestScanPanel::aScanUnderWayEndsOnlyByCancel()
+{
+    Settings::resetShared(m_dir.filePath(QStringLiteral("scan2.conf")));
+    const QString documents = m_dir.filePath(QStringLiteral("Dokumente2"));
+    QVERIFY(QDir().mkpath(documents));
+    Settings::shared().setString(StoragePaths::docPathKey, documents);
+
+    auto entry = std::make_shared<Item>();
+    ListController items;
+    items.setContent(makeList<Item>({entry}));
+    items.setSelectionIndex(0);
+    MyObjectDatei controller(&items);
+    // The anchor low on the screen: the popover opens above it, on the screen.
+    QWidget anchor;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    anchor.setGeometry(screen.left() + 20, screen.bottom() - 30, 120, 24);
+    anchor.show();
+    ScanPanel panel(&controller, &anchor);
+    ScriptedAlerts alerts;
+    panel.showAt(&anchor);
+    QVERIFY(screen.contains(panel.geometry()));
+    QTRY_VERIFY(panel.scanButton()->isEnabled());
+    // The slowest scan the test backend offers.
+    int slowest = 0;
+    for (int i = 0; i < panel.resolutionChoice()->count(); ++i)
+        if (panel.resolutionChoice()->itemData(i).toInt() >
+            panel.resolutionChoice()->itemData(slowest).toInt())
+            slowest = i;
+    panel.resolutionChoice()->setCurrentIndex(slowest);
+    panel.scanButton()->click();
+    QVERIFY(panel.cancelButton()->isEnabled());
+
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(-30, -30));
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    QVERIFY(panel.isVisible());
+    QVERIFY(panel.cancelButton()->isEnabled()); // still scanning
+
+    panel.cancelButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!panel.cancelButton()->isEnabled(), 30000);
+    QVERIFY(entry->text(ItemKey::filePath).isEmpty());
+    // Idle again, a click beside closes the popover as before.
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, QPoint(-30, -30));
+    QTRY_VERIFY(!panel.isVisible());
 }
 
 QTEST_MAIN(TestScanPanel)

@@ -204,11 +204,14 @@ void TestMainWindow::calculatorAndPreferences()
     QCOMPARE(prefs->currentPaneTitle(), QStringLiteral("Allgemein"));
     // The help drawer opens with the preferences while its setting asks for it (first start).
     QVERIFY(prefs->helpDrawer()->isVisible());
-    auto *drawer =
-        prefs->pane(0)->findChild<QCheckBox *>(QStringLiteral("prefsAlwaysShowJournalHelpDawer"));
+    auto *drawer = prefs->pane(0)->findChild<QCheckBox *>(
+        QStringLiteral("prefsAlwaysShowReportsHelp"));
     QVERIFY(drawer->isChecked());
     drawer->click();
-    QVERIFY(!Settings::shared().boolForKey(QStringLiteral("prefsAlwaysShowJournalHelpDawer")));
+    QVERIFY(!Settings::shared().boolForKey(QStringLiteral("prefsAlwaysShowReportsHelp")));
+    // No window reads the journal's drawer switch, so the pane offers none.
+    QVERIFY(!prefs->pane(0)->findChild<QCheckBox *>(
+        QStringLiteral("prefsAlwaysShowJournalHelpDawer")));
     // A key that means "skip" is shown by its effect.
     auto *welcome = prefs->pane(0)->findChild<QCheckBox *>(ShellSettings::alwaysShowWelcomeSheet);
     QVERIFY(welcome->isChecked());
@@ -302,14 +305,13 @@ void TestMainWindow::welcomeSheetAndAssistant()
     QVERIFY(recordedFirst);
     QVERIFY(Settings::shared().boolForKey(ShellSettings::isSetupDone));
     QCOMPARE(Settings::shared().integerForKey(ShellSettings::firstStepImage), 2);
-    QCOMPARE(m_alerts->shown().first().title, QStringLiteral("Erklärungsvideos"));
     QVERIFY(!sheet->isOnAssistant());
     if (base.isEmpty()) {
-        QCOMPARE(m_alerts->count(), 2);
-        QCOMPARE(m_alerts->last().text,
-                 QStringLiteral("Für diese Funktion ist keine Web-Adresse eingerichtet."));
+        // Without a web address there are no videos to offer.
+        QCOMPARE(m_alerts->count(), 0);
         QCOMPARE(m_workspace->requests().size(), 0);
     } else {
+        QCOMPARE(m_alerts->shown().first().title, QStringLiteral("Erklärungsvideos"));
         QCOMPARE(m_alerts->count(), 1);
         QCOMPARE(m_workspace->last().target, QStringLiteral("https://kolvar.example/videos/"));
     }

@@ -304,7 +304,7 @@ void TestShellCore::manualHintOnlyOnce()
     ManualBook::showHintOnce(Settings::shared());
     ManualBook::showHintOnce(Settings::shared());
     QCOMPARE(m_alerts->count(), 1);
-    QCOMPARE(m_alerts->last().title, QStringLiteral("iBook Hinweis"));
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Handbuch Hinweis"));
     QVERIFY(Settings::shared().boolForKey(ShellSettings::isIbookAlertShown));
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+// Windows and popovers on the screens there are: popovers beside their anchor and on screen,
+// windows back where they were left.
+namespace WindowGeometry {
+
+// The free area of the screen holding `point` (the primary screen's when none does).
+QRect availableAt(const QPoint &point);
+// Sizes `popup` to its contents and puts it by `anchor` (global coordinates) on its screen.
+void placePopup(QWidget *popup, const QRect &anchor);
+// Places `popup` by `anchor` and shows it, placed anew should showing change its size.
+void showPopup(QWidget *popup, const QRect &anchor);
+// Puts `window` where it was left under `name` (moved onto a screen there is now), or centres it
+// at `fallback` size, and stores its frame whenever it is hidden or closed.
+void remember(QWidget *window, const QString &name, const QSize &fallback);
+// The same for a window whose size its content decides: only its place is restored.
+void restorePlace(QWidget *window, const QString &name);
+// Centres `window` on the screen of its parent window (the primary screen without one).
+void placeCentred(QWidget *window);
+// Esc closes `window` (a window that is no dialog and has no key of its own for it).
+void closeOnEscape(QWidget *window);
+// The settings key a window's frame is stored under.
+QString frameKey(const QString &name);
+
+} // namespace WindowGeometry

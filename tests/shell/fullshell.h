@@ -1,0 +1,32 @@
+#pragma once
+
+#include "attachments/attachmentsfeature.h"
+#include "entries/addcontroller.h"
+#include "entries/entriesfeature.h"
+#include "export/exportfeature.h"
+#include "import/importfeature.h"
+#include "journal/journalfeature.h"
+#include "ledgers/ledgersfeature.h"
+#include "package/packagefeature.h"
+#include "reports/reportsfeature.h"
+#include "shell/mainwindow.h"
+#include "shell/shellinstall.h"
+#include "statement/statementcontroller.h"
+
+// The main window with every feature, as the program's start puts it together.
+inline AddController *installWholeProgram(MainWindow &window, KolvarAppDelegate &delegate,
+                                          Settings &settings)
+{
+    auto *entries = new AddController(delegate.controllers(), settings, &window);
+    installShell(window, delegate, *entries);
+    installEntriesFeature(window, *entries);
+    installLedgersFeature(window, delegate, *entries);
+    installImportFeature(window, delegate);
+    StatementController *statement = installStatementFeature(window, delegate);
+    installExportFeature(window, delegate, *entries, statement);
+    JournalController *journal = installJournalFeature(window, delegate.controllers(), settings);
+    installPackageFeature(window, delegate.controllers(), settings, journal);
+    installAttachmentsFeature(window, delegate, *entries);
+    installReportsFeature(window, delegate.controllers(), settings);
+    return entries;
+}

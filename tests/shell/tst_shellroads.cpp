@@ -1,0 +1,401 @@
+#include "app/kolvarappdelegate.h"
+#include "app/migration.h"
+#include "attachments/attachmentpanels.h"
+#include "controls/windowgeometry.h"
+#include "controls/windowplacement.h"
+#include "entries/addcontroller.h"
+#include "model/recordkeys.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+#include "platform/workspace.h"
+#include "shell/featureactions.h"
+#include "shell/guicontroller.h"
+#include "shell/mainwindow.h"
+#include "shell/preferencepanel.h"
+#include "shell/shellinstall.h"
+#include "shell/fullshell.h"
+#include "shell/shellsettings.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+// The shell's roads: web items that wait for an address, windows that come back on screen,
+// popovers that stay on it, the keys, the first-steps image and the attachment windows' titles.
+class TestShellRoads : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void webItemsWaitForAnAddress_data();
+    void webItemsWaitForAnAddress();
+    void windowsComeBackOnScreen_data();
+    void windowsComeBackOnScreen();
+    void popoversStayOnScreen();
+    void keys();
+    void firstStepImageNamesTheNextStep();
+    void headerKeepsItsSegmentsWhole();
+    void attachmentWindowsNameTheirPeriod();
+    void toolbarItemsHaveIcons();
+
+private:
+    void start();
+    QRect screenArea() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+    QAction *action(const QString &name) const
+    {
+        return m_window->findChild<QAction *>(name);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScriptedAlerts> m_alerts;
+    std::unique_ptr<RecordingWorkspace> m_workspace;
+    std::unique_ptr<KolvarAppDelegate> m_delegate;
+    std::unique_ptr<MainWindow> m_window;
+    AddController *m_entries = nullptr;
+};
+
+void TestShellRoads::init()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
+    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
+    const QString file = m_dir.filePath(QStringLiteral("roads.conf"));
+    QFile::remove(file);
+    Settings::resetShared(file);
+    m_alerts = std::make_unique<ScriptedAlerts>();
+    m_workspace = std::make_unique<RecordingWorkspace>();
+}
+
+void TestShellRoads::cleanup()
+{
+    m_window.reset();
+    m_delegate.reset();
+    m_workspace.reset();
+    m_alerts.reset();
+}
+
+void TestShellRoads::start()
+{
+    m_window.reset();
+    m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
+    m_window = std::make_unique<MainWindow>(m_delegate.get());
+    m_entries = installWholeProgram(*m_window, *m_delegate, Settings::shared());
+    if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
+        m_alerts->answer(0);
+    QVERIFY(m_delegate->awakeFromNib(m_window.get()));
+    QVERIFY(
+        QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); }, 10000));
+    QTest::qWait(200);
+    m_alerts->clear();
+}
+
+void TestShellRoads::webItemsWaitForAnAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("https") << "https://example.org" << true;
+    QTest::newRow("http with path") << "http://example.org/kolvar/" << true;
+    QTest::newRow("blank") << "   " << false;
+    QTest::newRow("ftp") << "ftp://x" << false;
+    QTest::newRow("no scheme") << "kolvar" << false;
+}
+
+void TestShellRoads::webItemsWaitForAnAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, usable);
+    start();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->guiController()->showAbout();
+    auto *acknowledgements = m_window->guiController()->aboutWindow()->findChild<QPushButton *>(
+        QStringLiteral("openACK"));
+    const QStringList webItems = {"openKurzanleitung", "openVideos",     "openManual",
+                                  "openKolvar",        "openSupport",    "openFeedback",
+                                  "showFeedback",      "openNewsletter", "openMigrationHelp"};
+    // No address yet: everything that needs one is off and says why.
+    for (const QString &name : webItems) {
+        QVERIFY2(!action(name)->isEnabled(), qPrintable(name));
+        QVERIFY(action(name)->toolTip().contains(QStringLiteral("Web-Adresse")));
+    }
+    QVERIFY(!acknowledgements->isEnabled());
+    m_window->guiController()->aboutWindow()->close();
+
+    // Strg+, opens the preferences; the address typed there switches the items.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_Comma, Qt::ControlModifier);
+    QXPreferencePanel *prefs = m_window->preferences();
+    QTRY_VERIFY(prefs->isVisible());
+    auto *field = prefs->findChild<QLineEdit *>(ShellSettings::webBaseURL);
+    QVERIFY(field);
+    field->setFocus();
+    QTest::keyClicks(field, address);
+    for (const QString &name : webItems)
+        QCOMPARE(action(name)->isEnabled(), usable);
+    QCOMPARE(acknowledgements->isEnabled(), usable);
+    if (usable) {
+        action(QStringLiteral("openMigrationHelp"))->trigger();
+        QVERIFY(m_workspace->last().target.endsWith(QStringLiteral("/migration/")));
+        QCOMPARE(m_alerts->count(), 0);
+    }
+    // Cleared, the items are off again.
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    for (const QString &name : webItems)
+        QVERIFY(!action(name)->isEnabled());
+    // Esc closes the preferences.
+    QApplication::setActiveWindow(prefs);
+    QTRY_COMPARE(QApplication::activeWindow(), prefs);
+    QTest::keyClick(prefs, Qt::Key_Escape);
+    QTRY_VERIFY(!prefs->isVisible());
+}
+
+void TestShellRoads::windowsComeBackOnScreen_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("left where it was") << QString() << true;
+    QTest::newRow("far right") << "5000 80 700 400" << false;
+    QTest::newRow("garbage") << "links oben" << false;
+}
+
+void TestShellRoads::windowsComeBackOnScreen()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, kept);
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    start();
+    // The first size fits the screen.
+    QVERIFY(screenArea().contains(m_window->geometry()));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    const QRect left(30, 40, 640, 420);
+    m_window->setGeometry(left);
+    QWidget *help = m_window->guiController()->helpWindow();
+    m_window->guiController()->toggleHelp();
+    help->setGeometry(QRect(60, 70, 500, 400));
+    m_window->animateSplitView(); // the left pane collapsed
+    help->close();
+    m_alerts->answer(0);
+    m_window->close();
+    if (!stored.isEmpty()) {
+        Settings::shared().setString(WindowGeometry::frameKey(QStringLiteral("main")), stored);
+        Settings::shared().setString(WindowGeometry::frameKey(QStringLiteral("help")), stored);
+    }
+    m_window.reset();
+    m_delegate.reset();
+    start();
+    QWidget *helpAgain = m_window->guiController()->helpWindow();
+    for (QWidget *window : {static_cast<QWidget *>(m_window.get()), helpAgain}) {
+        QVERIFY(screenArea().contains(window->geometry()));
+        if (!stored.isEmpty()) {
+            // Off the screen or unreadable: centred.
+            QVERIFY2(qAbs(window->geometry().center().x() - screenArea().center().x()) <= 1,
+                     qPrintable(window->objectName() + QStringLiteral(" %1 %2").arg(
+                         window->geometry().center().x()).arg(screenArea().center().x())));
+        }
+    }
+    if (kept) {
+        QCOMPARE(m_window->geometry(), left);
+        QCOMPARE(helpAgain->geometry(), QRect(60, 70, 500, 400));
+    }
+    QCOMPARE(m_window->paneWidth(), 1);
+}
+
+void TestShellRoads::popoversStayOnScreen()
+{
+    start();
+    QVERIFY(m_delegate->yearController()->add());
+    QVERIFY(m_delegate->listController()->add());
+    for (int i = 0; i < 30; ++i)
+        QVERIFY(m_delegate->itemsController()->add());
+    m_delegate->itemsController()->setSelectionIndex(29);
+    const QRect screen = screenArea();
+    m_window->setGeometry(QRect(screen.left(), screen.bottom() - 420, screen.width(), 400));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->entriesView()->scrollToBottom();
+    GUIController *gui = m_window->guiController();
+    gui->showInfoPopover();
+    QVERIFY(gui->openPopover());
+    QVERIFY2(screen.contains(gui->openPopover()->geometry()),
+             qPrintable(QStringLiteral("%1 %2").arg(gui->openPopover()->geometry().y()).arg(
+                 gui->openPopover()->geometry().height())));
+    gui->openPopover()->close();
+
+    // The attachment panel's information popover, its button low on the screen.
+    auto *panel = m_window->findChild<EntryAttachmentPanel *>();
+    QVERIFY(panel);
+    m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock"))->show();
+    panel->showPopover();
+    QVERIFY(panel->infoPopover()->isVisible());
+    QVERIFY2(screen.contains(panel->infoPopover()->geometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(panel->infoPopover()->x()).arg(
+                 panel->infoPopover()->y()).arg(panel->infoPopover()->width()).arg(
+                 panel->infoPopover()->height())));
+    panel->infoPopover()->close();
+}
+
+void TestShellRoads::keys()
+{
+    start();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    FeatureActions *features = m_window->featureActions();
+    QSignalSpy search(features->action(QStringLiteral("searchButton")), &QAction::triggered);
+    QSignalSpy print(features->action(QStringLiteral("printButton")), &QAction::triggered);
+    QSignalSpy remove(features->action(QStringLiteral("deleteItemButton")), &QAction::triggered);
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(search.size(), 1);
+    m_alerts->clear();
+    QApplication::closeAllWindows(); // what the key opened
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(print.size(), 1);
+    QApplication::closeAllWindows(); // what the keys opened
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    // "Entf" deletes an entry only from the entries.
+    m_window->clientChooser()->setFocus();
+    QTest::keyClick(m_window->clientChooser(), Qt::Key_Delete);
+    QCOMPARE(remove.size(), 0);
+    m_window->entriesView()->setFocus();
+    QTest::keyClick(m_window->entriesView(), Qt::Key_Delete);
+    QCOMPARE(remove.size(), 1);
+
+    // Strg+W and Esc close the help window; the main window stays.
+    QWidget *help = m_window->guiController()->helpWindow();
+    for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_W),
+                                      QKeyCombination(Qt::NoModifier, Qt::Key_Escape)}) {
+        m_window->guiController()->toggleHelp();
+        QApplication::setActiveWindow(help);
+        QTRY_COMPARE(QApplication::activeWindow(), help);
+        QTest::keyClick(help, key.key(), key.keyboardModifiers());
+        QTRY_VERIFY2(!help->isVisible(), qPrintable(QKeySequence(key).toString()));
+    }
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTest::keyClick(m_window.get(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(m_window->isVisible());
+}
+
+void TestShellRoads::firstStepImageNamesTheNextStep()
+{
+    start();
+    QAbstractButton *image = m_window->jaImageView();
+    const auto shown = [image] { return image->property("firstStepImage").toString(); };
+    QCOMPARE(shown(), QStringLiteral("ja1"));
+    QVERIFY(!image->icon().isNull());
+    const std::pair<int, const char *> steps[] = {{2, "ja2"}, {3, "ja3"}, {4, "ja4"},
+                                                  {5, ""},    {7, "ja1"}, {0, "ja1"}};
+    for (const auto &[step, name] : steps) {
+        Settings::shared().setInteger(ShellSettings::firstStepImage, step);
+        QCOMPARE(shown(), QString::fromLatin1(name));
+    }
+    // A click explains the first steps, centred and in front.
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTest::mouseClick(image, Qt::LeftButton);
+    QDialog *panel = nullptr;
+    QTRY_VERIFY((panel = m_window->findChild<QDialog *>(QStringLiteral("firstPanel"))));
+    QTRY_VERIFY(panel->isVisible());
+    QVERIFY2(qAbs(panel->geometry().center().x() - screenArea().center().x()) <= 4,
+             qPrintable(QStringLiteral("%1 %2").arg(panel->geometry().center().x()).arg(
+                 screenArea().center().x())));
+    panel->close();
+    // Once the first entry is stored the image goes.
+    Settings::shared().setBool(ShellSettings::firstStepsDone, true);
+    QCOMPARE(shown(), QString());
+    QVERIFY(!image->isVisible());
+}
+
+void TestShellRoads::headerKeepsItsSegmentsWhole()
+{
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    start();
+    m_window->resize(1024, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    action(QStringLiteral("attachmentPanel"))->trigger();
+    QVERIFY(m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock"))->isVisible());
+    QTest::qWait(50);
+    for (QAbstractButton *segment : m_window->segments()->buttons())
+        QVERIFY2(segment->width() >= segment->sizeHint().width(), qPrintable(segment->text()));
+}
+
+void TestShellRoads::attachmentWindowsNameTheirPeriod()
+{
+    start();
+    ListController *years = m_delegate->yearController();
+    QVERIFY(years->add());
+    years->setData(years->index(0, 0), 2024, Qt::EditRole);
+    ListController *periods = m_delegate->listController();
+    RecordPtr january = periods->add();
+    january->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
+    RecordPtr february = periods->add();
+    february->setValue(ThelistKey::title, Value::text(QStringLiteral("Februar")));
+    periods->setSelectionIndex(0);
+    action(QStringLiteral("periodFilesButton"))->trigger();
+    auto *window = m_window->findChild<QWidget *>(QStringLiteral("periodFilesWindow"));
+    QVERIFY(window->isVisible());
+    const QString first = periods->data(periods->index(0, 0), Qt::DisplayRole).toString();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Anhänge des Zeitraums „%1“").arg(first));
+    periods->setSelectionIndex(1);
+    const QString second = periods->data(periods->index(1, 0), Qt::DisplayRole).toString();
+    QVERIFY(first != second);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Anhänge des Zeitraums „%1“").arg(second));
+    action(QStringLiteral("yearFilesButton"))->trigger();
+    auto *yearWindow = m_window->findChild<QWidget *>(QStringLiteral("yearFilesWindow"));
+    const QString year = years->data(years->index(0, 0), Qt::DisplayRole).toString();
+    QCOMPARE(yearWindow->windowTitle(), year.isEmpty()
+                                            ? QStringLiteral("Anhänge des Jahres")
+                                            : QStringLiteral("Anhänge des Jahres „%1“").arg(year));
+}
+
+void TestShellRoads::toolbarItemsHaveIcons()
+{
+    start();
+    QToolBar *toolbar = m_window->findChild<QToolBar *>();
+    QVERIFY(toolbar);
+    QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    int items = 0;
+    for (QAction *item : toolbar->actions()) {
+        if (item->text().isEmpty())
+            continue;
+        ++items;
+        // The theme's icon or the bundled one: never nothing.
+        QVERIFY2(!item->icon().pixmap(24, 24).isNull(), qPrintable(item->text()));
+    }
+    QVERIFY(items >= 8);
+}
+
+QTEST_MAIN(TestShellRoads)
+#include "tst_shellroads.moc"
