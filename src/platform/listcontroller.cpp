@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -321,15 +322,16 @@ inline quint64 orderedNumber(double number)
 
 // Sorts by rank, then number, keeping the order of equal keys: a byte at a time from the lowest
 // (a stable counting pass each), skipping the bytes all keys share. Already sorted keys are left
-// as they are.
-void sortNumberKeys(std::vector<NumberKey> &keys)
+// as they are. Returns where the sorted keys are: in `keys`, or in `buffer`.
+const NumberKey *sortNumberKeys(std::vector<NumberKey> &keys,
+                                std::unique_ptr<NumberKey[]> &buffer)
 {
     const size_t count = keys.size();
     const auto less = [](const NumberKey &a, const NumberKey &b) {
         return a.rank != b.rank ? a.rank < b.rank : a.number < b.number;
     };
     if (std::is_sorted(keys.begin(), keys.end(), less))
-        return;
+        return keys.data();
     // Counts of the eight number bytes and the rank's lowest byte (ranks differ only there,
     // also as complements).
     constexpr int digits = 9;
@@ -341,22 +343,25 @@ void sortNumberKeys(std::vector<NumberKey> &keys)
             ++counts[size_t(d)][(key.number >> (8 * d)) & 0xff];
         ++counts[8][key.rank & 0xff];
     }
-    std::vector<NumberKey> buffer(count);
+    buffer = std::make_unique_for_overwrite<NumberKey[]>(count);
+    NumberKey *from = keys.data();
+    NumberKey *to = buffer.get();
     for (int d = 0; d < digits; ++d) {
         std::array<quint32, 256> &c = counts[size_t(d)];
-        const quint64 first = d < 8 ? (keys.front().number >> (8 * d)) & 0xff
-                                    : keys.front().rank & 0xff;
+        const quint64 first = d < 8 ? (from[0].number >> (8 * d)) & 0xff : from[0].rank & 0xff;
         if (c[first] == count)
             continue; // every key has this byte
         quint32 offset = 0;
         for (quint32 &bucket : c)
             offset += std::exchange(bucket, offset);
-        for (const NumberKey &key : keys) {
+        for (size_t n = 0; n < count; ++n) {
+            const NumberKey &key = from[n];
             const quint64 byte = d < 8 ? (key.number >> (8 * d)) & 0xff : key.rank & 0xff;
-            buffer[c[byte]++] = key;
+            to[c[byte]++] = key;
         }
-        keys.swap(buffer);
+        std::swap(from, to);
     }
+    return from;
 }
 
 // Lets go of the records of a replaced arrangement: each release writes to its record's
@@ -513,7 +518,8 @@ void ListController::sortRows(const std::vector<Record *> &content,
     // one unsigned integer that orders as they compare, sorted with the rows by their bytes.
     if (keyCount == 1) {
         const TextOrder order = m_sortDescriptors.first().textOrder;
-        std::vector<NumberKey> keys(count);
+        std::vector<NumberKey> keys;
+        keys.reserve(count);
         bool numeric = true;
         KeyHint hint;
         hint.id = ids.first();
@@ -535,7 +541,7 @@ void ListController::sortRows(const std::vector<Record *> &content,
                 rank = key.rank;
                 number = key.number;
             }
-            keys[n] = {orderedNumber(number), row, quint32(rank)};
+            keys.push_back({orderedNumber(number), row, quint32(rank)});
         }
         if (numeric) {
             // Equal keys keep the content order (the rows come in it): the byte sort is stable,
@@ -546,9 +552,10 @@ void ListController::sortRows(const std::vector<Record *> &content,
                     key.rank = ~key.rank;
                 }
             }
-            sortNumberKeys(keys);
+            std::unique_ptr<NumberKey[]> buffer;
+            const NumberKey *sorted = sortNumberKeys(keys, buffer);
             for (size_t k = 0; k < count; ++k)
-                rows[k] = keys[k].row;
+                rows[k] = sorted[k].row;
             return;
         }
     }
@@ -648,10 +655,13 @@ void ListController::applyArrangement(Arrangement arrangement, Cause cause)
                 const qint32 row = newRow[size_t(m_arrangedRows[size_t(index.row())])];
                 to.append(createIndex(row, index.column()));
             }
-            QList<RecordPtr> arranged;
-            arranged.reserve(count);
+            // Moved into place, not appended: an append checks the list's capacity and sharing
+            // each time.
+            QList<RecordPtr> arranged(count);
+            RecordPtr *place = arranged.data();
+            RecordPtr *old = m_arranged.data();
             for (qint32 row : rows)
-                arranged.append(std::move(m_arranged[oldRow[size_t(row)]]));
+                *place++ = std::move(old[oldRow[size_t(row)]]);
             m_arranged = std::move(arranged);
             m_arrangedRows = std::move(arrangement.rows);
             changePersistentIndexList(from, to);
