@@ -11,7 +11,10 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -264,6 +267,106 @@ struct KeyHint
     }
 };
 
+// A key of one record for sorting by one numeric key: the number as an unsigned integer that
+// orders as compareNumbers() does, the record's row, and its rank.
+struct NumberKey
+{
+    quint64 number;
+    qint32 row;
+    quint32 rank;
+};
+
+// The sort key of a value that needs no text: false for texts and images.
+inline bool numericSortKey(const Value *value, SortKey::Rank &rank, double &number)
+{
+    number = 0;
+    if (!value) {
+        rank = SortKey::Absent;
+        return true;
+    }
+    switch (value->kind()) {
+    case Value::Kind::None:
+        rank = SortKey::Absent;
+        return true;
+    case Value::Kind::Date:
+        rank = SortKey::Date;
+        number = value->secondsSinceReferenceDate();
+        return true;
+    case Value::Kind::Float:
+    case Value::Kind::Double:
+    case Value::Kind::Bool:
+    case Value::Kind::Int:
+    case Value::Kind::Integer:
+        rank = SortKey::Number;
+        number = value->floatValue();
+        return true;
+    case Value::Kind::Data:
+    case Value::Kind::Other:
+        rank = SortKey::Other;
+        return true;
+    case Value::Kind::Text:
+    case Value::Kind::Image:
+        break;
+    }
+    return false;
+}
+
+// The bits of a double turned so that unsigned order is numeric order: NaN lowest (all NaNs
+// equal), and both zeros equal.
+inline quint64 orderedNumber(double number)
+{
+    if (std::isnan(number))
+        return 0;
+    if (number == 0)
+        number = 0; // -0 sorts with +0
+    const quint64 bits = std::bit_cast<quint64>(number);
+    return bits & (quint64(1) << 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+// Sorts by rank, then number, keeping the order of equal keys: a byte at a time from the lowest
+// (a stable counting pass each), skipping the bytes all keys share. Already sorted keys are left
+// as they are. Returns where the sorted keys are: in `keys`, or in `buffer`.
+const NumberKey *sortNumberKeys(std::vector<NumberKey> &keys,
+                                std::unique_ptr<NumberKey[]> &buffer)
+{
+    const size_t count = keys.size();
+    const auto less = [](const NumberKey &a, const NumberKey &b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.number < b.number;
+    };
+    if (std::is_sorted(keys.begin(), keys.end(), less))
+        return keys.data();
+    // Counts of the eight number bytes and the rank's lowest byte (ranks differ only there,
+    // also as complements).
+    constexpr int digits = 9;
+    std::vector<std::array<quint32, 256>> counts(digits);
+    for (auto &c : counts)
+        c.fill(0);
+    for (const NumberKey &key : keys) {
+        for (int d = 0; d < 8; ++d)
+            ++counts[size_t(d)][(key.number >> (8 * d)) & 0xff];
+        ++counts[8][key.rank & 0xff];
+    }
+    buffer = std::make_unique_for_overwrite<NumberKey[]>(count);
+    NumberKey *from = keys.data();
+    NumberKey *to = buffer.get();
+    for (int d = 0; d < digits; ++d) {
+        std::array<quint32, 256> &c = counts[size_t(d)];
+        const quint64 first = d < 8 ? (from[0].number >> (8 * d)) & 0xff : from[0].rank & 0xff;
+        if (c[first] == count)
+            continue; // every key has this byte
+        quint32 offset = 0;
+        for (quint32 &bucket : c)
+            offset += std::exchange(bucket, offset);
+        for (size_t n = 0; n < count; ++n) {
+            const NumberKey &key = from[n];
+            const quint64 byte = d < 8 ? (key.number >> (8 * d)) & 0xff : key.rank & 0xff;
+            to[c[byte]++] = key;
+        }
+        std::swap(from, to);
+    }
+    return from;
+}
+
 // Lets go of the records of a replaced arrangement: each release writes to its record's
 // counter, and the records are asked for ahead as in the passes above.
 void releaseRecords(QList<RecordPtr> &&records)
@@ -414,15 +517,9 @@ void ListController::sortRows(const std::vector<Record *> &content,
     for (const SortDescriptor &d : m_sortDescriptors)
         ids.append(Properties::internKey(d.key));
 
-    // One key of numbers and dates only (amounts, dates): sorted as pairs of rank and number
-    // side by side, which is all a comparison reads.
+    // One key of numbers and dates only (amounts, dates): each record's rank and number become
+    // one unsigned integer that orders as they compare, sorted with the rows by their bytes.
     if (keyCount == 1) {
-        struct NumberKey
-        {
-            double number;
-            qint32 rank;
-            qint32 row;
-        };
         const TextOrder order = m_sortDescriptors.first().textOrder;
         std::vector<NumberKey> keys;
         keys.reserve(count);
@@ -436,26 +533,32 @@ void ListController::sortRows(const std::vector<Record *> &content,
             if (n + keysAhead < count)
                 __builtin_prefetch(hint.line(content[size_t(rows[n + keysAhead])]));
             const Value *value = hint.find(content[size_t(row)]->properties());
-            const SortKey key = sortKey(value ? *value : Value(), order);
-            if (key.rank == SortKey::Text) {
-                numeric = false;
-                break;
+            SortKey::Rank rank;
+            double number;
+            if (!numericSortKey(value, rank, number)) {
+                const SortKey key = sortKey(*value, order);
+                if (key.rank == SortKey::Text) {
+                    numeric = false;
+                    break;
+                }
+                rank = key.rank;
+                number = key.number;
             }
-            keys.push_back({key.number, qint32(key.rank), row});
+            keys.push_back({orderedNumber(number), row, quint32(rank)});
         }
         if (numeric) {
-            // Equal keys keep the content order: the position decides between them, which
-            // makes an in-place sort as stable as a merging one, without its buffer.
-            const bool ascending = m_sortDescriptors.first().ascending;
-            std::sort(keys.begin(), keys.end(), [ascending](const NumberKey &a, const NumberKey &b) {
-                const int c = a.rank != b.rank ? (a.rank < b.rank ? -1 : 1)
-                                               : compareNumbers(a.number, b.number);
-                if (c != 0)
-                    return ascending ? c < 0 : c > 0;
-                return a.row < b.row;
-            });
+            // Equal keys keep the content order (the rows come in it): the byte sort is stable,
+            // and a descending order sorts the complements.
+            if (!m_sortDescriptors.first().ascending) {
+                for (NumberKey &key : keys) {
+                    key.number = ~key.number;
+                    key.rank = ~key.rank;
+                }
+            }
+            std::unique_ptr<NumberKey[]> buffer;
+            const NumberKey *sorted = sortNumberKeys(keys, buffer);
             for (size_t k = 0; k < count; ++k)
-                rows[k] = keys[k].row;
+                rows[k] = sorted[k].row;
             return;
         }
     }
@@ -555,10 +658,13 @@ void ListController::applyArrangement(Arrangement arrangement, Cause cause)
                 const qint32 row = newRow[size_t(m_arrangedRows[size_t(index.row())])];
                 to.append(createIndex(row, index.column()));
             }
-            QList<RecordPtr> arranged;
-            arranged.reserve(count);
+            // Moved into place, not appended: an append checks the list's capacity and sharing
+            // each time.
+            QList<RecordPtr> arranged(count);
+            RecordPtr *place = arranged.data();
+            RecordPtr *old = m_arranged.data();
             for (qint32 row : rows)
-                arranged.append(std::move(m_arranged[oldRow[size_t(row)]]));
+                *place++ = std::move(old[oldRow[size_t(row)]]);
             m_arranged = std::move(arranged);
             m_arrangedRows = std::move(arrangement.rows);
             changePersistentIndexList(from, to);

@@ -167,6 +167,24 @@ void TestListController::sorting_data()
     QTest::newRow("equal keys keep the content order descending")
         << QList<Value>{t("b"), t("a"), t("B"), t("A")} << false << false
         << QStringList{"r0", "r2", "r1", "r3"};
+    const Value early = localDate(2024, 3, 1);
+    const Value late = localDate(2024, 3, 2);
+    QTest::newRow("equal dates keep the content order")
+        << QList<Value>{late, early, Value(), late, early} << true << false
+        << QStringList{"r2", "r1", "r4", "r0", "r3"};
+    QTest::newRow("equal dates keep the content order descending")
+        << QList<Value>{late, early, Value(), late, early} << false << false
+        << QStringList{"r0", "r3", "r1", "r4", "r2"};
+    QTest::newRow("both zeros equal, not-a-numbers equal")
+        << QList<Value>{Value::fromDouble(0.0), Value::fromDouble(std::nan("")),
+                        Value::fromDouble(-0.0), Value::fromDouble(-1),
+                        Value::fromDouble(std::nan(""))}
+        << true << false << QStringList{"r1", "r4", "r3", "r0", "r2"};
+    QTest::newRow("both zeros equal, not-a-numbers equal, descending")
+        << QList<Value>{Value::fromDouble(0.0), Value::fromDouble(std::nan("")),
+                        Value::fromDouble(-0.0), Value::fromDouble(-1),
+                        Value::fromDouble(std::nan(""))}
+        << false << false << QStringList{"r0", "r2", "r3", "r1", "r4"};
     QTest::newRow("not-a-number among numbers")
         << QList<Value>{Value::fromFloat(2), Value::fromDouble(std::nan("")), Value::fromFloat(1)}
         << true << false << QStringList{"r1", "r2", "r0"};
