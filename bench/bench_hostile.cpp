@@ -102,11 +102,16 @@ QByteArray toPdf(const std::function<void(QPdfWriter &)> &print)
     return bytes;
 }
 
-// A comment of `length` letters without a break, as the engine prints it and as Qt does.
-void longWord(int length)
+// A comment of `length` letters without a break, as the engine prints it and as Qt does; in a
+// paragraph or in the cell of a table of a report.
+void longWord(int length, bool inCell = false)
 {
     const QString word = QString(length, QLatin1Char('x'));
-    const QString html = QStringLiteral("<p>Kommentar: %1</p>").arg(word);
+    const QString html =
+        inCell ? QStringLiteral("<table width=\"100%\"><tr><td width=\"20%\">Kommentar</td>"
+                                "<td>%1</td></tr></table>")
+                     .arg(word)
+               : QStringLiteral("<p>Kommentar: %1</p>").arg(word);
     const double engineMs = best(2, [&] {
         auto item = std::make_shared<PrinterItem>();
         item->setHtml(html);
@@ -124,8 +129,9 @@ void longWord(int length)
         FontSubstitutes::apply(&document);
         toPdf([&](QPdfWriter &writer) { document.print(&writer); });
     });
-    std::printf("long_word_engine_ms: %.1f\nlong_word_qt_ms: %.1f\n", engineMs, qtMs);
-    std::printf("long_word_vs_qt_80k: %.2f\n", engineMs / std::max(qtMs, 0.1));
+    const char *name = inCell ? "long_word_in_cell" : "long_word";
+    std::printf("%s_engine_ms: %.1f\n%s_qt_ms: %.1f\n", name, engineMs, name, qtMs);
+    std::printf("%s_vs_qt_%dk: %.2f\n", name, length / 1000, engineMs / std::max(qtMs, 0.1));
 }
 
 // The refusal of a CSV file whose first cell is `cellBytes` long: the alert's text made and laid
@@ -192,8 +198,10 @@ int main(int argc, char **argv)
     std::printf("period_file_vs_plain_300kb: %.2f\n", period);
 
     }
-    if (runs("print"))
+    if (runs("print")) {
         longWord(80000);
+        longWord(40000, true);
+    }
     if (runs("csv"))
         hugeCell(dir, 50 * 1024 * 1024);
     return 0;

@@ -153,7 +153,15 @@ struct PrinterTextView::Text
         return *m_lineExtents;
     }
 
-    std::unique_ptr<QTextDocument> splitAt(qreal y);
+    // A text to draw in place of this one from y down to bottom, and how far its lines lie
+    // above those of this text.
+    struct Split
+    {
+        std::unique_ptr<QTextDocument> document;
+        qreal shift = 0;
+    };
+    Split splitAt(qreal y, qreal bottom);
+    Split bandFrom(int split, qreal bottom);
 
     bool holdsAngleBracket()
     {
@@ -205,15 +213,19 @@ private:
 
 // Where a band starts inside a paragraph, Qt draws the paragraph's line just above the band as
 // well (clipped away, but present in the PDF's text layer), so a text split over pages would
-// repeat a line there. This copy of the document ends every paragraph that straddles y at y, so
-// the lines above it belong to paragraphs of their own that are skipped whole. Nothing when no
+// repeat a line there. The text drawn instead ends every paragraph that straddles y at y, so the
+// lines above it belong to paragraphs of their own that are skipped whole. Nothing when no
 // paragraph straddles y, or when the split would move any line (then the caller draws the
 // original).
-std::unique_ptr<QTextDocument> PrinterTextView::Text::splitAt(qreal y)
+PrinterTextView::Text::Split PrinterTextView::Text::splitAt(qreal y, qreal bottom)
 {
     const QList<int> splits = gaps().at(y); // positions where a paragraph is ended
     if (splits.isEmpty())
-        return nullptr;
+        return {};
+    if (splits.size() == 1 && document->rootFrame()->childFrames().isEmpty()) {
+        if (Split band = bandFrom(splits.first(), bottom); band.document)
+            return band;
+    }
 
     std::unique_ptr<QTextDocument> copy(document->clone());
     PrintMetrics::prepare(copy.get());
@@ -224,7 +236,7 @@ std::unique_ptr<QTextDocument> PrinterTextView::Text::splitAt(qreal y)
         cursor.setPosition(*split);
         const QTextBlock block = cursor.block();
         if (block.textList())
-            return nullptr;
+            return {};
         if (cursor.position() > block.position() &&
             copy->characterAt(cursor.position() - 1) == QChar::LineSeparator) {
             cursor.deletePreviousChar();
@@ -243,14 +255,95 @@ std::unique_ptr<QTextDocument> PrinterTextView::Text::splitAt(qreal y)
     const auto &before = lineExtents();
     const auto after = TextPageBreaks::lineExtents(copy.get());
     if (before.size() != after.size())
-        return nullptr;
+        return {};
     for (qsizetype i = 0; i < before.size(); ++i) {
         if (std::abs(before[i].first - after[i].first) > kTolerance ||
             std::abs(before[i].second - after[i].second) > kTolerance) {
-            return nullptr;
+            return {};
         }
     }
-    return copy;
+    return {std::move(copy), 0};
+}
+
+// The lines from the split position down to a little below bottom, as a text of their own:
+// copying and laying out the whole text for every page a long paragraph runs over made its
+// printing grow with the square of its length. Nothing when the text holds what a part cannot
+// show as the whole does (lists number from their first item), or when a line would move.
+PrinterTextView::Text::Split PrinterTextView::Text::bandFrom(int split, qreal bottom)
+{
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const QTextBlock first = document->findBlock(split);
+    if (!first.isValid() || first.textList())
+        return {};
+
+    // The end: two lines below the band, so that the last line, which ends its paragraph in the
+    // part and so is aligned as a last line, is never drawn.
+    QList<QPair<qreal, qreal>> before;
+    int end = -1;
+    int below = 0;
+    for (QTextBlock block = first; block.isValid() && end < 0; block = block.next()) {
+        if (block.textList())
+            return {};
+        const QTextLayout *lines = block.layout();
+        if (!lines || !block.isVisible())
+            return {};
+        const qreal top = layout->blockBoundingRect(block).top();
+        int i = 0;
+        if (block == first) {
+            const QTextLine start = lines->lineForTextPosition(split - block.position());
+            if (!start.isValid() || block.position() + start.textStart() != split)
+                return {};
+            i = start.lineNumber();
+        }
+        for (; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal lineTop = top + line.y();
+            if (lineTop > bottom + kTolerance && ++below == 2) {
+                end = block.position() + line.textStart();
+                if (line.textStart() == 0)
+                    --end; // the end of the paragraph above
+                break;
+            }
+            if (line.height() > 0)
+                before.append({lineTop, lineTop + line.height()});
+        }
+    }
+    if (end < 0)
+        end = document->characterCount() - 1;
+    if (end <= split || before.isEmpty())
+        return {};
+
+    QTextCursor range(document.get());
+    range.setPosition(split);
+    range.setPosition(end, QTextCursor::KeepAnchor);
+    auto part = std::make_unique<QTextDocument>();
+    PrintMetrics::prepare(part.get());
+    part->setDefaultFont(document->defaultFont());
+    part->setIndentWidth(document->indentWidth());
+    part->setDefaultTextOption(document->defaultTextOption());
+    part->rootFrame()->setFrameFormat(document->rootFrame()->frameFormat());
+    part->setUndoRedoEnabled(false);
+    QTextCursor cursor(part.get());
+    cursor.insertFragment(range.selection());
+    // The part of the paragraph below the split starts a paragraph of its own.
+    QTextBlockFormat format = first.blockFormat();
+    format.setTopMargin(0);
+    format.setTextIndent(0);
+    cursor.setPosition(0);
+    cursor.setBlockFormat(format);
+    PrintMetrics::layOut(part.get(), document->textWidth());
+
+    const auto after = TextPageBreaks::lineExtents(part.get());
+    if (after.size() != before.size())
+        return {};
+    const qreal shift = before.first().first - after.first().first;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (std::abs(before[i].first - after[i].first - shift) > kTolerance ||
+            std::abs(before[i].second - after[i].second - shift) > kTolerance) {
+            return {};
+        }
+    }
+    return {std::move(part), shift};
 }
 
 PrinterTextView::PrinterTextView(const QRectF &frame)
@@ -405,9 +498,11 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
     // Only the lines in the band are drawn, so a text split over pages is not repeated in the
     // PDF's text layer. The band replaces the clip of the view, as QTextDocument::drawContents()
     // would do; one saved state less per block is a good part of a page's graphics states.
-    const std::unique_ptr<QTextDocument> split = top > 0 ? m_text->splitAt(top) : nullptr;
-    QTextDocument *text = split ? split.get() : m_text->document.get();
-    const QRectF band(-m_inset.width(), top + touching, frame().width(), height - 2 * touching);
+    const Text::Split split = top > 0 ? m_text->splitAt(top, top + height) : Text::Split{};
+    QTextDocument *text = split.document ? split.document.get() : m_text->document.get();
+    painter->translate(0, split.shift);
+    const QRectF band(-m_inset.width(), top + touching - split.shift, frame().width(),
+                      height - 2 * touching);
     QAbstractTextDocumentLayout::PaintContext context;
     if (band.isValid()) {
         painter->setClipRect(band);

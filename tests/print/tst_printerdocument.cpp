@@ -61,6 +61,7 @@ private Q_SLOTS:
     void laidOutOnlyOnce();
     void tallBlockIsPrintedOnceAcrossPages_data();
     void tallBlockIsPrintedOnceAcrossPages();
+    void longWordIsPrintedOnceAcrossPages();
     void blockOverSeveralPagesShowsEachPagesNumber_data();
     void blockOverSeveralPagesShowsEachPagesNumber();
     void macFontsPrintInLiberationSans();
@@ -128,6 +129,20 @@ void TestPrinterDocument::tallBlockIsPrintedOnceAcrossPages_data()
     for (int i = 1; i <= 100; ++i)
         paragraphs += QStringLiteral("<p>%1</p>").arg(lineText(i));
     QTest::newRow("paragraphs") << paragraphs << 100;
+    QStringList words;
+    for (int i = 1; i <= 150; ++i)
+        words << lineText(i);
+    QTest::newRow("justified paragraph")
+        << QStringLiteral("<p align=\"justify\">%1</p>").arg(words.join(QLatin1Char(' ')))
+        << 150;
+    QString wrapped;
+    for (int i = 1; i <= 100; ++i) {
+        wrapped += QStringLiteral("<p align=\"justify\">%1, Reisekosten, Bewirtung und "
+                                  "Fortbildung, umgelegt auf die Monate des laufenden Jahres "
+                                  "nach ihrer Nutzung</p>")
+                       .arg(lineText(i));
+    }
+    QTest::newRow("wrapped paragraphs") << wrapped << 100;
     QString table = QStringLiteral("<table border=1 width=\"100%\">");
     for (int i = 1; i <= 90; ++i)
         table += QStringLiteral("<tr><td>%1</td><td>Text über zwei Zeilen, der in der "
@@ -157,6 +172,31 @@ void TestPrinterDocument::tallBlockIsPrintedOnceAcrossPages()
         QVERIFY2(pdf.text(page).contains(footerText(page + 1, pages)), qPrintable(pdf.text(page)));
     }
     QVERIFY(pdf.text(pages - 1).contains(QStringLiteral("Ende")));
+}
+
+void TestPrinterDocument::longWordIsPrintedOnceAcrossPages()
+{
+    // A word far longer than a page, broken between characters: every character once, in order.
+    QString word;
+    for (int i = 1; word.size() < 20000; ++i)
+        word += QString::number(i);
+    PrinterDocument document(
+        {block(QStringLiteral("Kopf")), block(word), block(QStringLiteral("Ende"))});
+    document.setTopMargin(40);
+    document.setBottomMargin(60);
+    document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
+    Pdf pdf(document.PDFDocument());
+    QVERIFY(pdf.pageCount() >= 4);
+
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page) {
+        const QString footer = footerText(page + 1, pdf.pageCount());
+        QString body = pdf.text(page);
+        QVERIFY2(body.contains(footer), qPrintable(body));
+        text += body.remove(footer);
+    }
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    QCOMPARE(text, QStringLiteral("Kopf") + word + QStringLiteral("Ende"));
 }
 
 void TestPrinterDocument::blockOverSeveralPagesShowsEachPagesNumber_data()
