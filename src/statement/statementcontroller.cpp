@@ -257,8 +257,13 @@ void StatementController::openVoranmeldungsWindow()
 void StatementController::refreshWindow()
 {
     VoranmeldungWindow *w = m_voranmeldung;
-    if (!w || !w->isVisible() || w->isBusy())
+    if (!w || !w->isVisible())
         return;
+    if (w->isBusy()) {
+        // A statement is being made from the state before this change: show the change after it.
+        m_refreshTimer.start(50);
+        return;
+    }
     const ThelistPtr period = selectedPeriod();
     w->setPeriodTitle(period ? period->text(ThelistKey::title) : QString(), yearLabel());
     if (!period)
@@ -319,6 +324,7 @@ bool StatementController::infoWindowVoid()
     const PeriodPrintInput input = printInput();
     m_settings.setString(ReportSettings::printFooter, StatementDocument::printFooter(input));
     m_currentPdf = StatementDocument::pdf(input, m_figures);
+    ++m_statementGeneration;
     showStatement();
 
     const Result<void> written =
@@ -405,10 +411,19 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
             outcome->error = written.error;
     };
     QPointer<StatementController> self(this);
-    job.done = [self, outcome, withOverview, after = std::move(after)](bool finished) {
+    const quint64 generation = ++m_statementGeneration;
+    job.done = [self, outcome, withOverview, generation,
+                after = std::move(after)](bool finished) {
         if (!self)
             return;
-        if (finished) {
+        if (finished && generation != self->m_statementGeneration) {
+            // A newer statement was made while this job ran (the filed flag ticked, an entry
+            // changed): it stays shown, and its file replaces the one this job wrote.
+            const Result<void> rewritten =
+                StatementFiles::write(StatementFiles::statementPath(), self->m_currentPdf);
+            if (!rewritten.ok())
+                qCWarning(lcStatement) << rewritten.error;
+        } else if (finished) {
             self->m_currentPdf = outcome->statement;
             self->showStatement();
             if (withOverview && self->m_printSheet)

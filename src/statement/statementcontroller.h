@@ -95,6 +95,8 @@ private:
     QTimer m_refreshTimer;
     VatFigures m_figures;
     QByteArray m_currentPdf;
+    // Counts the statements made, so a job that ends after a newer one does not replace it.
+    quint64 m_statementGeneration = 0;
     // The PDF view reads the document from this buffer; both live as long as it is shown.
     std::unique_ptr<QBuffer> m_pdfBuffer;
     QPdfDocument *m_pdfDocument = nullptr;

@@ -891,7 +891,9 @@ void TestEntryWindow::vatTickedSetsTheFirstRate()
     EntryWindow *window = f.enter(QStringLiteral("Honorar"), QStringLiteral("119"), true);
     const ItemPtr item = f.controller.session().entry();
     QCOMPARE(item->integerValue(ItemKey::taxTag), 0);
-    QTest::mouseClick(window->taxCheck(), Qt::LeftButton);
+    // On the box itself: the wide window leaves room beside the label that takes no click.
+    QTest::mouseClick(window->taxCheck(), Qt::LeftButton, {},
+                      QPoint(6, window->taxCheck()->height() / 2));
     QVERIFY(item->boolValue(ItemKey::taxBool));
     QCOMPARE(item->integerValue(ItemKey::taxTag), tag);
     // Calculated at once: with the first rate 19 of 119, without a rate nothing.
