@@ -13,6 +13,7 @@
 #include "print/printeritem.h"
 #include "print/printertextview.h"
 #include "statement/vatfigures.h"
+#include "enginerows.h"
 #include "statementfixture.h"
 
 #include <QBuffer>
@@ -57,29 +58,8 @@ private:
     double m_start = 0;
 };
 
-const QLocale kGerman(QLocale::German, QLocale::Germany);
-
-const char *const kTitles[] = {"Büromaterial für Müller & Söhne", "Gebühren Überweisung Ausland",
-                               "Miete Büroräume Großstraße 12",   "Honorar Schulung Jürgen Weiß",
-                               "Fahrtkosten Köln – Düsseldorf",   "Software-Lizenz Jahresgebühr"};
-const int kRates[] = {19, 7, 0};
-
-// Column widths shared by the row items and the whole table, so both print the same table.
-QString rowCells(int row)
-{
-    const QDate date = QDate(2024, 1, 1).addDays(row % 366);
-    const double amount = double((row * 7919) % 500000) / 100.0 + 0.5;
-    return QStringLiteral("<tr><td width=\"40\" align=\"right\"><b>%1</b></td>"
-                          "<td width=\"60\">%2</td><td width=\"280\">%3</td>"
-                          "<td width=\"80\" align=\"right\">%4 &euro;</td>"
-                          "<td width=\"40\" align=\"right\">%5 %</td></tr>")
-        .arg(row)
-        .arg(kGerman.toString(date, QStringLiteral("dd.MM.yyyy")))
-        .arg(QString::fromUtf8(kTitles[row % 6]).toHtmlEscaped() + QLatin1Char(' ') +
-             QString::number(row))
-        .arg(kGerman.toString(amount, 'f', 2))
-        .arg(kRates[row % 3]);
-}
+// The rows are the ones the journal and ledger benchmarks compare against.
+using EngineRows::rowCells;
 
 QString tableHtml(const QString &rows)
 {
