@@ -31,6 +31,8 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QToolBar>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
@@ -207,10 +209,13 @@ void QXPreferencePanel::firstPane()
 
 void QXPreferencePanel::showPane(int tag, bool selectItem)
 {
-    const QSize paneSize = m_paneSizes.at(tag);
+    QSize paneSize = m_paneSizes.at(tag);
     int chrome = 0;
-    for (QWidget *bar : findChildren<QToolBar *>())
+    for (QWidget *bar : findChildren<QToolBar *>()) {
         chrome += bar->sizeHint().height();
+        // A narrow pane would push the last items of the toolbar into its overflow menu.
+        paneSize.setWidth(std::max(paneSize.width(), bar->sizeHint().width()));
+    }
     const int drawer = m_helpDrawer->isHidden() ? 0 : m_helpDrawer->minimumWidth();
     // The stack takes the size of the pane shown, not of its largest pane.
     for (QWidget *pane : m_panes) {

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 class TestPrintPreferences : public QObject
 {
@@ -115,6 +116,24 @@ private Q_SLOTS:
         QVERIFY(Settings::shared().boolForKey(JournalSettings::patience));
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
         QVERIFY(!Settings::shared().boolForKey(JournalSettings::patience));
+    }
+
+    // Every pane is wide enough for the whole toolbar: no item hides in its overflow menu.
+    void everyPaneShowsTheWholeToolbar()
+    {
+        auto *toolbar = m_prefs->findChild<QToolBar *>();
+        QVERIFY(toolbar);
+        for (int tag = 0; tag < QXPreferencePanel::PaneCount; ++tag) {
+            m_prefs->changePanes(tag);
+            QCoreApplication::processEvents();
+            for (QAction *action : toolbar->actions()) {
+                if (action->text().isEmpty())
+                    continue;
+                QWidget *button = toolbar->widgetForAction(action);
+                QVERIFY2(button && button->isVisible(),
+                         qPrintable(QStringLiteral("pane %1: „%2“").arg(tag).arg(action->text())));
+            }
+        }
     }
 
 private:
