@@ -65,12 +65,29 @@ QList<QRect> screenAreas()
 
 } // namespace
 
-void placeCentred(QWidget *window)
+void centre(QWidget *window)
 {
     const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    const QRect area = availableAt(parent ? parent->geometry().center()
-                                          : QPoint(-1000000, -1000000));
-    window->move(WindowPlacement::centredFrame(window->size(), area).topLeft());
+    const QScreen *screen =
+        parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The frame the window manager adds; none is known before the window was shown once.
+    const QSize decoration = window->frameGeometry().size() - window->geometry().size();
+    const QRect frame = WindowPlacement::centredFrame(window->size() + decoration,
+                                                      screen->availableGeometry());
+    const QSize inner = frame.size() - decoration;
+    if (inner != window->size())
+        window->resize(inner.expandedTo(window->minimumSize()).boundedTo(inner));
+    window->move(frame.topLeft());
+}
+
+void centreAndShow(QWidget *window)
+{
+    centre(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void closeOnEscape(QWidget *window)

@@ -20,8 +20,11 @@ void showPopup(QWidget *popup, const QRect &anchor);
 void remember(QWidget *window, const QString &name, const QSize &fallback);
 // The same for a window whose size its content decides: only its place is restored.
 void restorePlace(QWidget *window, const QString &name);
-// Centres `window` on the screen of its parent window (the primary screen without one).
-void placeCentred(QWidget *window);
+// Centres `window` on the screen of its parent window (the primary screen without one), shrunk
+// to the screen's free area when it is larger.
+void centre(QWidget *window);
+// The same, then shows the window in front.
+void centreAndShow(QWidget *window);
 // Esc closes `window` (a window that is no dialog and has no key of its own for it).
 void closeOnEscape(QWidget *window);
 // The settings key a window's frame is stored under.

@@ -1,5 +1,5 @@
 #include "journal/journalcontroller.h"
-#include "shell/windowplacement.h"
+#include "controls/windowgeometry.h"
 
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
@@ -74,7 +74,7 @@ const QString patienceText = QStringLiteral(
 
 void centreAndRaise(QWidget *window)
 {
-    WindowPlacement::centreAndShow(window);
+    WindowGeometry::centreAndShow(window);
 }
 
 void showError(const QString &text)

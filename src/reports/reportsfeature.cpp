@@ -8,7 +8,7 @@
 #include "shell/featureactions.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
-#include "shell/windowplacement.h"
+#include "controls/windowgeometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,7 +54,7 @@ void installReportsFeature(MainWindow &window, ControllerTree &controllers, Sett
         reports->setBeginDate(CustomReport::earliestDate(entries), QDate::currentDate());
         reports->setArray(entries, titles(controllers.accounts(), AccountKey::title),
                           titles(controllers.groups(), GroupKey::title));
-        WindowPlacement::centreAndShow(reports);
+        WindowGeometry::centreAndShow(reports);
     });
     window.featureActions()->adopt(action);
 }

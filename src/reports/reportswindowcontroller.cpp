@@ -8,7 +8,7 @@
 #include "platform/settings.h"
 #include "print/printthread.h"
 #include "reports/customreport.h"
-#include "shell/windowplacement.h"
+#include "controls/windowgeometry.h"
 #include "statement/amounttext.h"
 #include "statement/pdfprinting.h"
 #include "statement/reportsettings.h"
@@ -463,7 +463,7 @@ void ReportsWindowController::showPreview(const QByteArray &pdf)
     buffer->open(QIODevice::ReadOnly);
     m_pdfDocument->load(buffer);
     ReportPreviewWindow::showThumbnails(m_thumbnails, m_pdfDocument, 120);
-    WindowPlacement::centreAndShow(m_previewPanel);
+    WindowGeometry::centreAndShow(m_previewPanel);
     doTheFilter();
 }
 

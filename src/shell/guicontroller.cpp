@@ -700,7 +700,7 @@ void GUIController::showFirstPanel()
 {
     openSheet(QStringLiteral("first"));
     if (m_sheet) {
-        WindowGeometry::placeCentred(m_sheet);
+        WindowGeometry::centre(m_sheet);
         m_sheet->raise();
         m_sheet->activateWindow();
     }

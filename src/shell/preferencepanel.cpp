@@ -10,7 +10,6 @@
 #include "shell/shellgeometry.h"
 #include "shell/shellsettings.h"
 #include "shell/shellviews.h"
-#include "shell/windowplacement.h"
 #include "statement/amounttext.h"
 #include "statement/overviewdocument.h"
 #include "statement/reportsettings.h"

@@ -47,12 +47,4 @@ inline QRect frameForPane(const QRect &window, const QSize &pane, int chrome)
     return QRect(window.topLeft(), QSize(pane.width(), pane.height() + chrome));
 }
 
-// Where a window of `size` stands centred in a screen's `available` area, shrunk to fit it.
-inline QRect centredFrame(const QSize &size, const QRect &available)
-{
-    QRect frame(QPoint(0, 0), size.boundedTo(available.size()));
-    frame.moveCenter(available.center());
-    return frame;
-}
-
 } // namespace ShellGeometry

@@ -25,7 +25,7 @@
 #include "shell/featureactions.h"
 #include "shell/mainwindow.h"
 #include "shell/weblinks.h"
-#include "shell/windowplacement.h"
+#include "controls/windowgeometry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -242,7 +242,7 @@ void StatementController::openVoranmeldungsWindow()
     w->tabs->setCurrentIndex(0);
 
     w->setBusy(true);
-    WindowPlacement::centreAndShow(w);
+    WindowGeometry::centreAndShow(w);
     calculateTabVoid();
     QPointer<VoranmeldungWindow> shown(w);
     makeDocuments(false, [shown](bool) {
@@ -634,7 +634,7 @@ void StatementController::openTabJournalPrint()
         connect(m_printSheet->closeButton, &QPushButton::clicked, this,
                 &StatementController::closeTabJournalPrint);
     }
-    WindowPlacement::centreAndShow(m_printSheet);
+    WindowGeometry::centreAndShow(m_printSheet);
     generateTabJournal();
 }
 
@@ -722,7 +722,7 @@ void StatementController::previewJournal()
         if (!m_currentPdf.isEmpty())
             document->load(buffer);
         m_preview->findChild<QPdfView *>()->setDocument(document);
-        WindowPlacement::centreAndShow(m_preview);
+        WindowGeometry::centreAndShow(m_preview);
     });
 }
 

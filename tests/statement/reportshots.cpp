@@ -23,7 +23,7 @@
 #include "reports/customreport.h"
 #include "reports/reportswindowcontroller.h"
 #include "shell/preferencepanel.h"
-#include "shell/windowplacement.h"
+#include "controls/windowgeometry.h"
 #include "statement/overviewdocument.h"
 #include "statement/periodprintsheet.h"
 #include "statement/printjob.h"
@@ -209,7 +209,7 @@ int main(int argc, char *argv[])
                 all << *p->items();
             reports->setBeginDate(QDate(2026, 1, 1), QDate(2026, 3, 31));
             reports->setArray(all, {QStringLiteral("Erlöse 19 %")}, {QStringLiteral("Büro")});
-            WindowPlacement::centreAndShow(reports);
+            WindowGeometry::centreAndShow(reports);
             grab(out, QStringLiteral("eigene-berichte"));
             delete reports;
         } else if (window == QLatin1String("einstellungen")) {
