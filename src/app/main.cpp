@@ -1,24 +1,15 @@
 #include "app/kolvarappdelegate.h"
 #include "app/singleinstance.h"
 #include "app/startupdefaults.h"
-#include "attachments/attachmentsfeature.h"
-#include "entries/addcontroller.h"
-#include "entries/entriesfeature.h"
-#include "export/exportfeature.h"
-#include "import/importfeature.h"
-#include "journal/journalfeature.h"
-#include "package/packagefeature.h"
-#include "ledgers/ledgersfeature.h"
 #include "platform/dialogpanels.h"
 #include "platform/progressdialoglongwork.h"
 #include "print/printthread.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
-#include "reports/reportsfeature.h"
 #include "shell/mainwindow.h"
+#include "shell/programinstall.h"
 #include "shell/shellinstall.h"
-#include "statement/statementcontroller.h"
 
 #include <QApplication>
 #include <QListView>
@@ -68,18 +59,7 @@ int main(int argc, char *argv[])
 
     KolvarAppDelegate delegate(settings);
     MainWindow window(&delegate);
-    // Years, periods and entries: their controller lives beside the window, owned by it.
-    auto *entries = new AddController(delegate.controllers(), settings, &window);
-    installShell(window, delegate, *entries);
-    installEntriesFeature(window, *entries);
-    installLedgersFeature(window, delegate, *entries);
-    installImportFeature(window, delegate);
-    StatementController *statement = installStatementFeature(window, delegate);
-    installExportFeature(window, delegate, *entries, statement);
-    JournalController *journal = installJournalFeature(window, delegate.controllers(), settings);
-    installPackageFeature(window, delegate.controllers(), settings, journal);
-    installAttachmentsFeature(window, delegate, *entries);
-    installReportsFeature(window, delegate.controllers(), settings);
+    installProgram(window, delegate, settings);
     FileOpenDispatcher &fileOpener = delegate.fileOpener();
     fileOpener.requestOpen(files);
     QObject::connect(&instance, &SingleInstance::filesReceived, &fileOpener,

@@ -11,7 +11,7 @@
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/shellinstall.h"
-#include "shell/fullshell.h"
+#include "shell/programinstall.h"
 #include "statement/printjob.h"
 
 #include <QAbstractButton>
@@ -84,7 +84,7 @@ void TestGerman::start()
 {
     m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
     m_window = std::make_unique<MainWindow>(m_delegate.get());
-    installWholeProgram(*m_window, *m_delegate, Settings::shared());
+    installProgram(*m_window, *m_delegate, Settings::shared());
     if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
         m_alerts->answer(0);
     QVERIFY(m_delegate->awakeFromNib(m_window.get()));

@@ -3,7 +3,10 @@
 #include "controls/qxsidebarbox.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
-#include "shell/fullshell.h"
+#include "shell/programinstall.h"
+#include "entries/addcontroller.h"
+#include "shell/mainwindow.h"
+#include "shell/shellinstall.h"
 #include "shell/guicontroller.h"
 #include "shell/ibookcontroller.h"
 
@@ -42,7 +45,7 @@ void TestPlacement::initTestCase()
     m_alerts = std::make_unique<ScriptedAlerts>();
     m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
     m_window = std::make_unique<MainWindow>(m_delegate.get());
-    installWholeProgram(*m_window, *m_delegate, Settings::shared());
+    installProgram(*m_window, *m_delegate, Settings::shared());
     m_alerts->answer(0);
     QVERIFY(m_delegate->awakeFromNib(m_window.get()));
     QVERIFY(

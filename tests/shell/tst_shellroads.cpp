@@ -13,7 +13,7 @@
 #include "shell/mainwindow.h"
 #include "shell/preferencepanel.h"
 #include "shell/shellinstall.h"
-#include "shell/fullshell.h"
+#include "shell/programinstall.h"
 #include "shell/shellsettings.h"
 
 #include <QAbstractButton>
@@ -98,7 +98,7 @@ void TestShellRoads::start()
     m_window.reset();
     m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
     m_window = std::make_unique<MainWindow>(m_delegate.get());
-    m_entries = installWholeProgram(*m_window, *m_delegate, Settings::shared());
+    m_entries = installProgram(*m_window, *m_delegate, Settings::shared());
     if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
         m_alerts->answer(0);
     QVERIFY(m_delegate->awakeFromNib(m_window.get()));

@@ -1,5 +1,6 @@
-#pragma once
+#include "shell/programinstall.h"
 
+#include "app/kolvarappdelegate.h"
 #include "attachments/attachmentsfeature.h"
 #include "entries/addcontroller.h"
 #include "entries/entriesfeature.h"
@@ -13,10 +14,9 @@
 #include "shell/shellinstall.h"
 #include "statement/statementcontroller.h"
 
-// The main window with every feature, as the program's start puts it together.
-inline AddController *installWholeProgram(MainWindow &window, KolvarAppDelegate &delegate,
-                                          Settings &settings)
+AddController *installProgram(MainWindow &window, KolvarAppDelegate &delegate, Settings &settings)
 {
+    // Years, periods and entries: their controller lives beside the window, owned by it.
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     installShell(window, delegate, *entries);
     installEntriesFeature(window, *entries);
