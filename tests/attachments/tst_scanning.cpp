@@ -153,9 +153,11 @@ void TestScanning::scan()
     // The test backend stops its reader thread with an asynchronous pthread_cancel. When a read
     // fails at once, the reader may be stopped inside malloc while it starts, and sane_cancel
     // then waits for it forever (about one run in twenty). That race is the backend's, so a row
-    // whose read fails at once gets a short wait and a fresh child; every other row gets one.
+    // whose read fails at once gets a short wait and a fresh child. The same wait at the end of
+    // a whole scan was seen once on a loaded machine (the child reported, then hung in its
+    // cancel), so every other row gets a second child.
     const bool failsAtOnce = expect.startsWith(QLatin1String("alert:"));
-    const int attempts = failsAtOnce ? 4 : 1;
+    const int attempts = failsAtOnce ? 4 : 2;
     const int wait = failsAtOnce ? 30000 : 120000;
     QByteArray hung;
     for (int attempt = 0; attempt < attempts; ++attempt) {
