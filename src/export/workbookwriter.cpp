@@ -217,8 +217,11 @@ QString WorkbookWriter::sanitizedSheetName(const QString &name)
     return result.isEmpty() ? QStringLiteral("Abrechnung") : result;
 }
 
-QString WorkbookWriter::write(const QString &path) const
+QString WorkbookWriter::write(const QString &path, const std::function<bool()> &stopped) const
 {
+    // Once stopped, stopped for good: the rows already written are thrown away.
+    bool halted = false;
+    const auto stop = [&stopped, &halted] { return halted = halted || (stopped && stopped()); };
     QString tempPath;
     {
         // The library writes by name: the workbook is made in the program's own folder and
@@ -268,6 +271,8 @@ QString WorkbookWriter::write(const QString &path) const
         double openWith = 0;
         double openWithout = 0;
         for (const ItemPtr &itemPtr : m_entries) {
+            if ((row & 1023) == 0 && stop())
+                break;
             const EntryValues e(*itemPtr);
             ++row;
             QString title = e.text(EntryValues::Title);
@@ -319,6 +324,10 @@ QString WorkbookWriter::write(const QString &path) const
         const int met = errno != 0 ? errno : EIO;
         removeTemp();
         return failure(path, FileErrors::reason(met, path));
+    }
+    if (stop()) {
+        removeTemp();
+        return QString();
     }
     const QString reason = copyIntoPlace(tempPath, path);
     removeTemp();

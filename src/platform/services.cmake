@@ -8,6 +8,7 @@ target_sources(kolvar_platform PRIVATE
     scriptedalerts.cpp scriptedalerts.h
     scriptedlongwork.cpp scriptedlongwork.h
     scriptedpanels.cpp scriptedpanels.h
+    slicedsnapshot.h
     settings.cpp settings.h
     uitext.cpp uitext.h
     workspace.cpp workspace.h

@@ -643,9 +643,11 @@ QString proposedFileName(const QString &reportTitle)
 }
 
 QString writeWorkbook(const QString &path, const QString &reportTitle,
-                      const QList<ItemPtr> &entries, bool openSums)
+                      const QList<ItemPtr> &entries, bool openSums,
+                      const std::function<bool()> &stopped)
 {
-    return WorkbookWriter(reportTitle, reportTitle, byDate(entries), openSums).write(path);
+    return WorkbookWriter(reportTitle, reportTitle, byDate(entries), openSums)
+        .write(path, stopped);
 }
 
 } // namespace CustomReport

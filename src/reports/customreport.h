@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
 class Settings;
 
 // The custom reports over every entry of the client: gathering, the filter, the totals that the
@@ -107,8 +109,10 @@ QString footerText(const ReportInput &input);
 QString proposedFileName(const QString &reportTitle);
 
 // The filtered entries by date as a workbook whose sheet and title are the report title.
-// Returns the German error text, or the empty text on success.
+// Returns the German error text, or the empty text on success. Once `stopped` answers true
+// nothing is written and the text is empty.
 QString writeWorkbook(const QString &path, const QString &reportTitle,
-                      const QList<ItemPtr> &entries, bool openSums);
+                      const QList<ItemPtr> &entries, bool openSums,
+                      const std::function<bool()> &stopped = {});
 
 } // namespace CustomReport

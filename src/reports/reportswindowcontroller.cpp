@@ -6,6 +6,7 @@
 #include "platform/panels.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/slicedsnapshot.h"
 #include "print/printthread.h"
 #include "reports/customreport.h"
 #include "controls/windowgeometry.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -245,16 +247,114 @@ void ReportsWindowController::setBusy(bool busy)
 void ReportsWindowController::setFilter()
 {
     doTheFilter();
-    m_buttonsEnabled = true;
-    for (QPushButton *button : {m_previewButton, m_printButton, m_exportButton})
-        button->setEnabled(true);
 }
 
 void ReportsWindowController::doTheFilter()
 {
     setBusy(true);
-    m_filtered = CustomReport::apply(filter(), m_array);
-    QTimer::singleShot(300, this, &ReportsWindowController::generateChart);
+    setJobRunning(true);
+    // The job reads copies of the entries, taken here a slice per turn of the event loop.
+    const quint64 opening = m_closings;
+    QPointer<ReportsWindowController> self(this);
+    SlicedSnapshot::take(m_array, this,
+                         [self, opening, filter = filter()](std::vector<RecordTreeSnapshot> copies) {
+                             if (self && opening == self->m_closings)
+                                 self->startFilterJob(filter, std::move(copies));
+                             else if (self) {
+                                 self->setBusy(false);
+                                 self->jobEnded();
+                             }
+                         });
+}
+
+void ReportsWindowController::startFilterJob(const CustomReport::Filter &filter,
+                                             std::vector<RecordTreeSnapshot> copies)
+{
+    struct Outcome
+    {
+        std::vector<qsizetype> passed; // the indices in m_array
+        CustomReport::Totals totals;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    LongJob job;
+    job.name = UiText::verbatim(jobName());
+    job.window = this;
+    job.work = [filter, copies = std::move(copies), outcome](JobControl &control) {
+        // Block by block: the copies of a block are made, filtered and dropped but for the
+        // entries that pass, whose totals follow.
+        constexpr qsizetype block = 2000;
+        const qsizetype count = qsizetype(copies.size());
+        QList<ItemPtr> passed;
+        QList<ItemPtr> made;
+        for (qsizetype first = 0; first < count; first += block) {
+            if (!control.progress(0.9 * double(first) / double(count)))
+                return;
+            const qsizetype end = std::min(count, first + block);
+            made.clear();
+            for (qsizetype i = first; i < end; ++i)
+                made.append(std::static_pointer_cast<Item>(copies[size_t(i)].build()));
+            const QList<ItemPtr> accepted = CustomReport::apply(filter, made);
+            // The accepted copies come in the order of the block.
+            qsizetype next = 0;
+            for (qsizetype i = 0; i < made.size() && next < accepted.size(); ++i) {
+                if (made.at(i) == accepted.at(next)) {
+                    outcome->passed.push_back(first + i);
+                    passed.append(accepted.at(next));
+                    ++next;
+                }
+            }
+        }
+        if (!control.progress(0.9))
+            return;
+        outcome->totals = CustomReport::totals(passed);
+    };
+    QPointer<ReportsWindowController> self(this);
+    job.done = [self, outcome](bool finished) {
+        if (!self)
+            return;
+        if (finished) {
+            QList<ItemPtr> filtered;
+            filtered.reserve(qsizetype(outcome->passed.size()));
+            for (const qsizetype index : outcome->passed)
+                filtered.append(self->m_array.at(index));
+            self->m_filtered = std::move(filtered);
+            self->m_chartTotals = outcome->totals;
+            self->m_buttonsEnabled = true;
+            self->generateChart();
+        }
+        // Cancelled: the chart and the list of the last filter stay.
+        self->setBusy(false);
+        self->jobEnded();
+    };
+    LongWork::current().start(std::move(job));
+}
+
+QString ReportsWindowController::jobName() const
+{
+    const QString title = reportTitle().trimmed();
+    return title.isEmpty() ? QStringLiteral("Bericht") : title;
+}
+
+void ReportsWindowController::setJobRunning(bool running)
+{
+    m_jobsRunning += running ? 1 : 0;
+    const bool idle = m_jobsRunning == 0;
+    m_filterButton->setEnabled(idle);
+    for (QPushButton *button : {m_previewButton, m_printButton, m_exportButton})
+        button->setEnabled(idle && m_buttonsEnabled);
+}
+
+void ReportsWindowController::jobEnded()
+{
+    m_jobsRunning = std::max(0, m_jobsRunning - 1);
+    setJobRunning(false);
+}
+
+void ReportsWindowController::closeEvent(QCloseEvent *event)
+{
+    // Copies still being taken for a job are not handed on; a running job stops by itself.
+    ++m_closings;
+    QWidget::closeEvent(event);
 }
 
 QString ReportsWindowController::currencySign() const
@@ -264,8 +364,7 @@ QString ReportsWindowController::currencySign() const
 
 void ReportsWindowController::generateChart()
 {
-    const CustomReport::Totals t = CustomReport::totals(m_filtered);
-    m_chartTotals = t;
+    const CustomReport::Totals t = m_chartTotals;
     // Expenses as positive bars, so the three bars of a group compare by height.
     m_expenseBars->replace(0, -t.expenseWith);
     m_expenseBars->replace(1, -t.expenseWithout);
@@ -300,7 +399,6 @@ void ReportsWindowController::generateChart()
                                                 m_settings.boolForKey(ReportSettings::showUnpaid));
     m_openLabel->setText(open);
     m_openLabel->setVisible(!open.isEmpty());
-    setBusy(false);
 }
 
 QStringList ReportsWindowController::chartBars() const
@@ -377,7 +475,7 @@ void ReportsWindowController::buildPopovers()
 void ReportsWindowController::preview(int tag)
 {
     setBusy(true);
-    m_previewButton->setEnabled(false);
+    setJobRunning(true);
     QFile::remove(m_pdfPath);
     CustomReport::ReportInput in =
         CustomReport::ReportInput::fromSettings(m_settings, m_currencyPopup->currentText());
@@ -422,7 +520,7 @@ void ReportsWindowController::preview(int tag)
         if (!self)
             return;
         self->setBusy(false);
-        self->m_previewButton->setEnabled(true);
+        self->jobEnded();
         if (!finished)
             return;
         self->showPreview(outcome->pdf);
@@ -504,14 +602,59 @@ void ReportsWindowController::exportWorkbook()
     panel.allowedExtension = QStringLiteral("xlsx");
     panel.canCreateDirectories = true;
     const QString path = Panels::current().save(panel);
-    if (!path.isEmpty()) {
-        const QString error =
-            CustomReport::writeWorkbook(path, reportTitle(), m_filtered,
-                                        m_settings.boolForKey(ReportSettings::showUnpaid));
-        if (!error.isEmpty()) {
-            Alerts::current().run(UiText::verbatim(QStringLiteral("Fehler!")),
-                                  UiText::verbatim(error));
-        }
+    if (path.isEmpty()) {
+        setBusy(false);
+        return;
     }
-    setBusy(false);
+    setJobRunning(true);
+    const quint64 opening = m_closings;
+    QPointer<ReportsWindowController> self(this);
+    SlicedSnapshot::take(
+        m_filtered, this,
+        [self, opening, path, title = reportTitle(),
+         openSums = m_settings.boolForKey(ReportSettings::showUnpaid)](
+            std::vector<RecordTreeSnapshot> copies) {
+            if (!self)
+                return;
+            if (opening != self->m_closings) {
+                self->setBusy(false);
+                self->jobEnded();
+                return;
+            }
+            self->startWorkbookJob(path, title, openSums, std::move(copies));
+        });
+}
+
+void ReportsWindowController::startWorkbookJob(const QString &path, const QString &title,
+                                               bool openSums,
+                                               std::vector<RecordTreeSnapshot> copies)
+{
+    auto error = std::make_shared<QString>();
+    LongJob job;
+    job.name = UiText::verbatim(jobName());
+    job.window = this;
+    job.work = [path, title, openSums, copies = std::move(copies), error](JobControl &control) {
+        QList<ItemPtr> entries;
+        entries.reserve(qsizetype(copies.size()));
+        const size_t count = copies.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (i % 2000 == 0 && !control.progress(0.3 * double(i) / double(count)))
+                return;
+            entries.append(std::static_pointer_cast<Item>(copies[i].build()));
+        }
+        // The file is replaced only by a whole workbook: a stop on the way leaves it as it was.
+        *error = CustomReport::writeWorkbook(path, title, entries, openSums,
+                                             [&control] { return control.cancelled(); });
+    };
+    QPointer<ReportsWindowController> self(this);
+    job.done = [self, error](bool finished) {
+        if (!self)
+            return;
+        self->setBusy(false);
+        self->jobEnded();
+        if (finished && !error->isEmpty())
+            Alerts::current().run(UiText::verbatim(QStringLiteral("Fehler!")),
+                                  UiText::verbatim(*error));
+    };
+    LongWork::current().start(std::move(job));
 }

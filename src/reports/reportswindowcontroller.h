@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <vector>
+
+class RecordTreeSnapshot;
 
 class QBarSet;
 class QCheckBox;
@@ -83,8 +86,21 @@ public Q_SLOTS:
     void preview(int tag);
     void exportWorkbook();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void setBusy(bool busy);
+    // The filter and the workbook as long jobs over copies of the entries.
+    void startFilterJob(const CustomReport::Filter &filter,
+                        std::vector<RecordTreeSnapshot> copies);
+    void startWorkbookJob(const QString &path, const QString &title, bool openSums,
+                          std::vector<RecordTreeSnapshot> copies);
+    // "Q1/2024 wird erstellt …": the report title names the window's jobs.
+    QString jobName() const;
+    // The buttons that start a job are off while one of the window's jobs runs.
+    void setJobRunning(bool running);
+    void jobEnded();
     void buildPreviewPanel();
     // Shows the report's PDF in the preview panel.
     void showPreview(const QByteArray &pdf);
@@ -100,6 +116,9 @@ private:
     QString m_pdfPath;
     QByteArray m_currentPdf;
     CustomReport::Totals m_chartTotals;
+    int m_jobsRunning = 0;
+    // Counts the closings: copies taken before one are not handed to a job.
+    quint64 m_closings = 0;
 
     QDateEdit *m_beginEdit;
     QDateEdit *m_endEdit;

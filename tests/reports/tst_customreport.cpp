@@ -1,5 +1,6 @@
 #include "../journal/journaltesthelpers.h"
 #include "model/recordkeys.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 #include "reports/customreport.h"
 #include "statement/reportsettings.h"
@@ -7,6 +8,8 @@
 
 #include "print/printtestsupport.h"
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPdfDocument>
@@ -62,6 +65,8 @@ private Q_SLOTS:
     void reportPdfPrintsTitleLiterally();
     void workbook_data();
     void workbook();
+    void stoppedWorkbookLeavesFileAsItWas_data();
+    void stoppedWorkbookLeavesFileAsItWas();
 
 private:
     QTemporaryDir m_dir;
@@ -387,6 +392,45 @@ void TestCustomReport::workbook()
     QCOMPARE(value("D6"), QStringLiteral("alt"));
     QCOMPARE(value("D7"), QStringLiteral("mitte"));
     QCOMPARE(value("D8"), QStringLiteral("neu"));
+}
+
+void TestCustomReport::stoppedWorkbookLeavesFileAsItWas_data()
+{
+    // The writer asks once after 1,020 rows and once before the file is replaced.
+    QTest::addColumn<int>("stopAtAsk");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("stopped among the rows") << 1 << false;
+    QTest::newRow("stopped before replacing") << 2 << false;
+    QTest::newRow("never stopped") << 0 << true;
+}
+
+void TestCustomReport::stoppedWorkbookLeavesFileAsItWas()
+{
+    QFETCH(int, stopAtAsk);
+    QFETCH(bool, replaced);
+    QList<ItemPtr> entries;
+    for (int i = 0; i < 1500; ++i)
+        entries.append(entry(QStringLiteral("Posten %1").arg(i), day(2024, 1, 1 + i % 28), -1));
+    const QString path = m_dir.filePath(QStringLiteral("stopped%1.xlsx").arg(stopAtAsk));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("die Datei von gestern");
+    }
+    int asks = 0;
+    const QString error = CustomReport::writeWorkbook(path, QStringLiteral("Q1/2024"), entries,
+                                                      false, [&asks, stopAtAsk] {
+                                                          return ++asks == stopAtAsk;
+                                                      });
+    QCOMPARE(error, QString());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll() != "die Datei von gestern", replaced);
+    // Nothing of the stopped workbook is left behind.
+    const QStringList left = QDir(Paths::applicationSupportFolder())
+                                 .entryList({QStringLiteral(".kolvar-export-*")},
+                                            QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList());
 }
 
 QTEST_MAIN(TestCustomReport)

@@ -36,10 +36,17 @@ private Q_SLOTS:
     void filterThenChart();
     void previewWritesReport();
     void exportWorkbook();
+    void stoppedJob_data();
+    void stoppedJob();
+    void secondJobWaitsItsTurn();
 
 private:
     // Runs the filter button and waits for the chart.
     void applyFilter(ReportsWindowController &window);
+
+    // Starts a job of the window ("filter", "preview", "workbook") by its button.
+    void startJob(ReportsWindowController &window, const QString &job, ScriptedPanels &panels,
+                  const QString &xlsx);
 
     QTemporaryDir m_dir;
     std::unique_ptr<Settings> m_settings;
@@ -57,11 +64,11 @@ void TestReportsWindow::init()
         m_dir.filePath(QString::fromUtf8(QTest::currentTestFunction()) + ".conf"));
     m_settings->setBool(ReportSettings::printCurrency, true);
     m_settings->setInteger(ReportSettings::currency, 5);
-    ItemPtr rent = entry("Miete", day(2016, 3, 1), -250.5);
+    ItemPtr rent = entry("Miete", day(2024, 3, 1), -250.5);
     rent->setValue(ItemKey::account, Value::text(QStringLiteral("Bank")));
-    ItemPtr fee = entry("Gebühr", day(2016, 3, 2), -10);
+    ItemPtr fee = entry("Gebühr", day(2024, 3, 2), -10);
     fee->setValue(ItemKey::account, Value::text(QStringLiteral("Bankkonto")));
-    m_entries = {rent, fee, entry("Honorar", day(2015, 6, 1), 1000)};
+    m_entries = {rent, fee, entry("Honorar", day(2023, 6, 1), 1000)};
 }
 
 void TestReportsWindow::applyFilter(ReportsWindowController &window)
@@ -74,7 +81,7 @@ void TestReportsWindow::applyFilter(ReportsWindowController &window)
 void TestReportsWindow::filterThenChart()
 {
     ReportsWindowController window(*m_settings, {});
-    window.setBeginDate(QDate(2016, 1, 1), QDate(2016, 12, 31));
+    window.setBeginDate(QDate(2024, 1, 1), QDate(2024, 12, 31));
     window.setArray(m_entries, {"Bank", "Bankkonto"}, {});
     window.show();
     QVERIFY(!window.previewButton()->isEnabled());
@@ -97,7 +104,7 @@ void TestReportsWindow::filterThenChart()
     QCOMPARE(chart->locale().toString(2225.3, 'f', 2), QStringLiteral("2.225,30"));
 
     // Begin after end: nothing, and every figure zero.
-    window.beginEdit()->setDate(QDate(2017, 1, 1));
+    window.beginEdit()->setDate(QDate(2025, 1, 1));
     applyFilter(window);
     QCOMPARE(window.chartTotals().count, 0);
     for (const QString &bar : window.chartBars())
@@ -109,68 +116,203 @@ void TestReportsWindow::previewWritesReport()
     ScriptedLongWork longWork;
     ScriptedAlerts alerts;
     ReportsWindowController window(*m_settings, {});
-    window.setBeginDate(QDate(2015, 1, 1), QDate(2016, 12, 31));
+    window.setBeginDate(QDate(2023, 1, 1), QDate(2024, 12, 31));
     window.setArray(m_entries, {}, {});
     window.titleEdit()->setText(QStringLiteral("<Q1>"));
     applyFilter(window);
+    QCOMPARE(longWork.labels(), QStringList{QStringLiteral("<Q1> wird erstellt …")});
+    longWork.clearLabels();
     window.preview(1);
     QTRY_VERIFY(!longWork.busy());
-    QCOMPARE(longWork.labels(), QStringList{QStringLiteral("<Q1> wird erstellt …")});
+    // The report, then the filter the preview runs again.
+    QCOMPARE(longWork.labels(), QStringList(2, QStringLiteral("<Q1> wird erstellt …")));
     QVERIFY(window.previewPanel() && window.previewPanel()->isVisible());
     QFile file(window.pdfPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), window.currentPDFDocument());
     QCOMPARE(alerts.count(), 0);
-    QTRY_VERIFY(!window.isBusy()); // the preview runs the filter again
+    QTRY_VERIFY(!window.isBusy());
 }
 
 void TestReportsWindow::exportWorkbook()
 {
+    ScriptedLongWork longWork;
     ScriptedPanels panels;
     ScriptedAlerts alerts;
     ReportsWindowController window(*m_settings, {});
-    window.setBeginDate(QDate(2015, 1, 1), QDate(2016, 12, 31));
+    window.setBeginDate(QDate(2023, 1, 1), QDate(2024, 12, 31));
     window.setArray(m_entries, {}, {});
     window.show();
-    applyFilter(window);
     // A quarter typed as the user does, its title holding a "/".
     QApplication::setActiveWindow(&window);
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    for (const auto &[edit, text] : {std::pair{window.beginEdit(), "01.01.2016"},
-                                     std::pair{window.endEdit(), "31.03.2016"}}) {
+    for (const auto &[edit, text] : {std::pair{window.beginEdit(), "01.01.2024"},
+                                     std::pair{window.endEdit(), "31.03.2024"}}) {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClicks(edit, QString::fromLatin1(text));
         QTest::keyClick(edit, Qt::Key_Tab);
     }
-    QCOMPARE(window.beginEdit()->date(), QDate(2016, 1, 1));
-    QCOMPARE(window.endEdit()->date(), QDate(2016, 3, 31));
-    window.titleEdit()->setText(QStringLiteral("Q1/2016"));
+    QCOMPARE(window.beginEdit()->date(), QDate(2024, 1, 1));
+    QCOMPARE(window.endEdit()->date(), QDate(2024, 3, 31));
+    window.titleEdit()->setFocus();
+    window.titleEdit()->selectAll();
+    QTest::keyClicks(window.titleEdit(), QStringLiteral("Q1/2024"));
     applyFilter(window);
     QCOMPARE(window.filteredEntries().size(), 2);
 
     panels.answerCancel();
     QTest::mouseClick(window.exportButton(), Qt::LeftButton);
     QCOMPARE(panels.last().title, QStringLiteral("Excel Datei Exportieren"));
-    QCOMPARE(panels.last().proposedName, QStringLiteral("Q1-2016"));
+    QCOMPARE(panels.last().proposedName, QStringLiteral("Q1-2024"));
     QCOMPARE(panels.last().allowedExtensions, QStringList{"xlsx"});
     QVERIFY(!window.isBusy()); // cancel restores the result area
+    QVERIFY(!longWork.busy());
 
+    longWork.clearLabels();
     const QString path = m_dir.filePath(panels.last().proposedName + QStringLiteral(".xlsx"));
     panels.answer(path);
     QTest::mouseClick(window.exportButton(), Qt::LeftButton);
+    QTRY_VERIFY(!longWork.busy());
+    QCOMPARE(longWork.labels(), QStringList{QStringLiteral("Q1/2024 wird erstellt …")});
     QVERIFY(QFile::exists(path));
     QCOMPARE(alerts.count(), 0);
     QVERIFY(!window.isBusy());
+    QVERIFY(window.exportButton()->isEnabled());
     // The title cell keeps the "/"; the quarter's entries and no other.
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path,
                                           QStringLiteral("xl/worksheets/sheet1.xml")});
     QVERIFY(unzip.waitForFinished());
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-    QVERIFY2(strings.contains(QStringLiteral("Q1/2016")), qPrintable(strings.left(300)));
+    QVERIFY2(strings.contains(QStringLiteral("Q1/2024")), qPrintable(strings.left(300)));
     QVERIFY(strings.contains(QStringLiteral("Miete")));
+    QVERIFY(strings.contains(QStringLiteral("Gebühr")));
     QVERIFY(!strings.contains(QStringLiteral("Honorar")));
+}
+
+void TestReportsWindow::startJob(ReportsWindowController &window, const QString &job,
+                                 ScriptedPanels &panels, const QString &xlsx)
+{
+    if (job == QLatin1String("filter")) {
+        QTest::mouseClick(window.filterButton(), Qt::LeftButton);
+    } else if (job == QLatin1String("preview")) {
+        QTest::mouseClick(window.previewButton(), Qt::LeftButton);
+    } else {
+        panels.answer(xlsx);
+        QTest::mouseClick(window.exportButton(), Qt::LeftButton);
+    }
+}
+
+void TestReportsWindow::stoppedJob_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<bool>("closeWindow");
+    for (const char *job : {"filter", "preview", "workbook"}) {
+        QTest::addRow("%s Abbrechen", job) << QString::fromLatin1(job) << false;
+        QTest::addRow("%s window closed", job) << QString::fromLatin1(job) << true;
+    }
+}
+
+// A job stopped at its first step by "Abbrechen" or by closing the window: no file, no alert
+// later, the chart and list of the last filter, and the window works again.
+void TestReportsWindow::stoppedJob()
+{
+    QFETCH(QString, job);
+    QFETCH(bool, closeWindow);
+    ScriptedLongWork longWork;
+    ScriptedPanels panels;
+    ScriptedAlerts alerts;
+    ReportsWindowController window(*m_settings, {});
+    window.setBeginDate(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    window.setArray(m_entries, {"Bank", "Bankkonto"}, {});
+    window.titleEdit()->setText(QStringLiteral("Q1/2024"));
+    window.show();
+    applyFilter(window);
+    QCOMPARE(window.filteredEntries().size(), 2);
+    QFile::remove(window.pdfPath());
+    const QString xlsx = m_dir.filePath(QStringLiteral("%1.xlsx").arg(QString::fromUtf8(QTest::currentDataTag())));
+
+    // Narrowed to the bank: the filter would find one entry.
+    window.accountCheck()->setChecked(true);
+    window.accountCombo()->setCurrentText(QStringLiteral("Bankkonto"));
+    longWork.hold();
+    longWork.clearLabels();
+    startJob(window, job, panels, xlsx);
+    QTRY_VERIFY(longWork.holding());
+    QCOMPARE(longWork.labels(), QStringList{QStringLiteral("Q1/2024 wird erstellt …")});
+    // One job of the window at a time.
+    for (QPushButton *button : {window.filterButton(), window.previewButton(),
+                                window.printButton(), window.exportButton()})
+        QVERIFY(!button->isEnabled());
+    if (closeWindow)
+        QVERIFY(window.close());
+    else
+        longWork.pressCancel();
+    QTRY_VERIFY(!longWork.busy());
+    QTest::qWait(50);
+    QVERIFY(!QFile::exists(window.pdfPath()));
+    QVERIFY(!QFile::exists(xlsx));
+    QVERIFY(!window.previewPanel() || !window.previewPanel()->isVisible());
+    QCOMPARE(alerts.count(), 0);
+    QCOMPARE(window.filteredEntries().size(), 2);
+    QCOMPARE(window.chartTotals().count, 2);
+    QVERIFY(!window.isBusy());
+    for (QPushButton *button : {window.filterButton(), window.previewButton(),
+                                window.printButton(), window.exportButton()})
+        QVERIFY(button->isEnabled());
+
+    // Nothing is left busy: the same job, run again, is done.
+    longWork.release();
+    if (closeWindow)
+        window.show();
+    startJob(window, job, panels, xlsx);
+    QTRY_VERIFY(!longWork.busy());
+    QTRY_VERIFY(!window.isBusy());
+    if (job == QLatin1String("filter"))
+        QCOMPARE(window.filteredEntries().size(), 1);
+    else if (job == QLatin1String("preview"))
+        QVERIFY(QFile::exists(window.pdfPath()));
+    else
+        QVERIFY(QFile::exists(xlsx));
+    QCOMPARE(alerts.count(), 0);
+}
+
+// Two windows: the second one's workbook waits until the first one's filter is done.
+void TestReportsWindow::secondJobWaitsItsTurn()
+{
+    ScriptedLongWork longWork;
+    ScriptedPanels panels;
+    ScriptedAlerts alerts;
+    ReportsWindowController first(*m_settings, {});
+    ReportsWindowController second(*m_settings, {});
+    for (ReportsWindowController *window : {&first, &second}) {
+        window->setBeginDate(QDate(2023, 1, 1), QDate(2024, 12, 31));
+        window->setArray(m_entries, {}, {});
+        applyFilter(*window);
+    }
+    first.titleEdit()->setText(QStringLiteral("Erster"));
+    second.titleEdit()->setText(QStringLiteral("Zweiter"));
+    longWork.clearLabels();
+    longWork.hold();
+    QTest::mouseClick(first.filterButton(), Qt::LeftButton);
+    QTRY_VERIFY(longWork.holding());
+    const QString xlsx = m_dir.filePath(QStringLiteral("zweiter.xlsx"));
+    panels.answer(xlsx);
+    QTest::mouseClick(second.exportButton(), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(longWork.labels(), QStringList{QStringLiteral("Erster wird erstellt …")});
+    QVERIFY(!QFile::exists(xlsx));
+    QVERIFY(second.isBusy());
+
+    longWork.release();
+    QTRY_VERIFY(!longWork.busy());
+    QCOMPARE(longWork.labels(), (QStringList{QStringLiteral("Erster wird erstellt …"),
+                                             QStringLiteral("Zweiter wird erstellt …")}));
+    QVERIFY(QFile::exists(xlsx));
+    QVERIFY(!first.isBusy());
+    QVERIFY(!second.isBusy());
+    QCOMPARE(alerts.count(), 0);
 }
 
 QTEST_MAIN(TestReportsWindow)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/record.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Copies many records for a long job without stalling the window: the snapshots are taken on
+// the main thread a slice per turn of the event loop, then handed on in the records' order.
+// Nothing is handed on once `context` is gone.
+namespace SlicedSnapshot {
+
+// Records per turn: a few milliseconds' worth even for entries with long texts.
+inline constexpr qsizetype defaultSlice = 2000;
+
+template<class T>
+void take(const QList<std::shared_ptr<T>> &records, QObject *context,
+          std::function<void(std::vector<RecordTreeSnapshot>)> then,
+          qsizetype slice = defaultSlice)
+{
+    struct State
+    {
+        QList<std::shared_ptr<T>> records;
+        std::vector<RecordTreeSnapshot> snapshots;
+        qsizetype next = 0;
+        std::function<void(std::vector<RecordTreeSnapshot>)> then;
+        QPointer<QObject> context;
+        qsizetype slice = defaultSlice;
+    };
+    auto state = std::make_shared<State>();
+    state->records = records;
+    state->snapshots.reserve(size_t(records.size()));
+    state->then = std::move(then);
+    state->context = context;
+    state->slice = std::max<qsizetype>(1, slice);
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [state, weakStep = std::weak_ptr<std::function<void()>>(step)] {
+        if (!state->context)
+            return;
+        const qsizetype end = std::min(state->records.size(), state->next + state->slice);
+        for (; state->next < end; ++state->next)
+            state->snapshots.emplace_back(state->records.at(state->next));
+        if (state->next < state->records.size()) {
+            if (auto again = weakStep.lock())
+                QTimer::singleShot(0, state->context, [again] { (*again)(); });
+            return;
+        }
+        state->records.clear();
+        state->then(std::move(state->snapshots));
+    };
+    // The first slice at once: a short list is copied before the caller returns.
+    (*step)();
+    // Each queued call holds the step; the last one lets it go.
+}
+
+} // namespace SlicedSnapshot
