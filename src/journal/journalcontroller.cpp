@@ -22,6 +22,7 @@
 #include "platform/panels.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/slicedsnapshot.h"
 #include "platform/workspace.h"
 #include "print/printthread.h"
 #include "statement/pdfprinting.h"
@@ -590,25 +591,100 @@ void JournalController::exportYear()
         showErrorIfAny(YearExport::copyReport(pdfPath(m_reportKind), path));
         return;
     }
-    if (kind == YearExport::archiveKind) {
-        showErrorIfAny(YearExport::writeArchive(year, path));
-        return;
-    }
     YearFiles::Input input;
     input.yearLabel = year->text(YearKey::dateValue);
-    input.periods = YearEntries::periodsOf(*year);
     input.title = m_settings.stringForKey(JournalSettings::exportTitle);
     input.datev = DatevSettings::fromSettings(m_settings);
     input.datev.consultantNumber = datevAtOpening.consultantNumber;
     input.datev.clientNumber = datevAtOpening.clientNumber;
     input.openSums = m_settings.boolForKey(ReportSettings::showUnpaid);
     input.now = QDateTime::currentDateTime();
-    const YearFiles::Outcome outcome = YearFiles::write(kind, path, input);
-    showErrorIfAny(outcome.error);
-    if (!outcome.notice.isEmpty()) {
-        Alerts::current().run(UiText(QStringLiteral("Hinweis!")), UiText(outcome.notice),
-                              {UiText(QStringLiteral("OK"))}, AlertStyle::Informational);
+    writeYearFile(kind, path, year, std::move(input));
+}
+
+void JournalController::writeYearFile(qint64 kind, const QString &path, const YearPtr &year,
+                                      YearFiles::Input input)
+{
+    // One job of the window at a time: the buttons come back when it is over.
+    if (m_window) {
+        m_window->setBusy(true);
+        m_window->previewButton()->setEnabled(false);
+        m_window->printButton()->setEnabled(false);
+        m_window->exportButton()->setEnabled(false);
     }
+    const bool windowShown = m_window && m_window->isVisible();
+    const QString name =
+        QFileInfo(kind == YearExport::datevKind ? DatevBatch::targetPath(path) : path).fileName();
+    QPointer<JournalController> self(this);
+    auto start = [self, kind, path, name, input = std::move(input),
+                  windowShown](std::vector<RecordTreeSnapshot> copies) mutable {
+        if (!self)
+            return;
+        // Closed while the copies were taken: nothing is started.
+        if (windowShown && !(self->m_window && self->m_window->isVisible())) {
+            self->endGenerating();
+            return;
+        }
+        self->startYearFileJob(kind, path, name, std::move(input), std::move(copies));
+    };
+    if (kind == YearExport::archiveKind) {
+        // The archive holds the whole year, its lists beside the periods too.
+        std::vector<RecordTreeSnapshot> copies;
+        copies.emplace_back(year);
+        start(std::move(copies));
+        return;
+    }
+    // The periods are copied a few thousand entries per turn of the event loop.
+    SlicedSnapshot::take<Thelist>(YearEntries::periodsOf(*year), this, std::move(start),
+                                  SlicedSnapshot::defaultSlice, [](const Thelist &period) {
+                                      return period.items() ? period.items()->size() : 0;
+                                  });
+}
+
+void JournalController::startYearFileJob(qint64 kind, const QString &path, const QString &name,
+                                         YearFiles::Input input,
+                                         std::vector<RecordTreeSnapshot> copies)
+{
+    auto outcome = std::make_shared<YearFiles::Outcome>();
+    LongJob job;
+    job.name = UiText::verbatim(name);
+    job.window = m_window;
+    job.work = [kind, path, input = std::move(input), copies = std::move(copies),
+                outcome](JobControl &control) mutable {
+        if (kind == YearExport::archiveKind) {
+            const auto year = std::static_pointer_cast<Year>(copies.front().build());
+            // The archive is written as a whole or not at all.
+            if (!control.progress(0.5))
+                return;
+            outcome->error = YearExport::writeArchive(year, path);
+            return;
+        }
+        const double count = double(std::max<size_t>(1, copies.size()));
+        for (size_t i = 0; i < copies.size(); ++i) {
+            if (!control.progress(0.2 * double(i) / count))
+                return;
+            input.periods.append(std::static_pointer_cast<Thelist>(copies[i].build()));
+        }
+        input.progress = [&control](double share) {
+            return control.progress(share < 0 ? share : 0.2 + 0.8 * share);
+        };
+        *outcome = YearFiles::write(kind, path, input);
+        input.progress = nullptr;
+    };
+    QPointer<JournalController> self(this);
+    job.done = [self, outcome](bool finished) {
+        if (!self)
+            return;
+        self->endGenerating();
+        if (!finished)
+            return;
+        showErrorIfAny(outcome->error);
+        if (!outcome->notice.isEmpty()) {
+            Alerts::current().run(UiText(QStringLiteral("Hinweis!")), UiText(outcome->notice),
+                                  {UiText(QStringLiteral("OK"))}, AlertStyle::Informational);
+        }
+    };
+    LongWork::current().start(std::move(job));
 }
 
 void JournalController::openSearchSheet()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/yearfiles.h"
 #include "journal/yearreports.h"
 #include "model/item.h"
 #include "model/year.h"
@@ -12,12 +13,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ControllerTree;
 class JournalWindow;
 class ListController;
 class QAction;
 class QWidget;
+class RecordTreeSnapshot;
 class ReportPreviewWindow;
 class SearchDialog;
 class Settings;
@@ -113,6 +116,12 @@ private:
     bool generateChosenInBackground(std::function<void()> after);
     void startAction(ActionKind kind, bool preview, bool print, bool exporting);
     YearPtr selectedYear() const;
+    // The year's export file of a kind as a long job over a copy of the year (its periods
+    // copied a slice per turn of the event loop); a stopped job leaves the file as it was.
+    void writeYearFile(qint64 kind, const QString &path, const YearPtr &year,
+                       YearFiles::Input input);
+    void startYearFileJob(qint64 kind, const QString &path, const QString &name,
+                          YearFiles::Input input, std::vector<RecordTreeSnapshot> copies);
     // "Übersicht Abrechnungen 2015": the report as the progress dialog names it.
     QString jobName(int kind) const;
     QString selectedFilePath() const;

@@ -46,8 +46,17 @@ void headerOfAnEmptyYear(ExportLines &lines, const QString &yearLabel)
 // YearEntries::periodByPeriod orders the entries. Each entry is read once: its line is made
 // while it is at hand, and the lines are put in order afterwards; a separate pass over the
 // entries for their dates would fetch each of 100,000 records from memory twice.
+bool goOn(const std::function<bool(double)> &progress, double share)
+{
+    return !progress || progress(share);
+}
+
+// Making the lines is most of the work; writing them the rest.
+constexpr double linesShare = 0.8;
+
 template<typename MakeLine>
-ExportLines linesPeriodByPeriod(const QList<ThelistPtr> &periods, MakeLine makeLine)
+ExportLines linesPeriodByPeriod(const QList<ThelistPtr> &periods,
+                                const std::function<bool(double)> &progress, MakeLine makeLine)
 {
     qsizetype total = 0;
     for (const ThelistPtr &period : periods)
@@ -56,9 +65,13 @@ ExportLines linesPeriodByPeriod(const QList<ThelistPtr> &periods, MakeLine makeL
     lines.reserve(total);
     std::vector<std::pair<double, qsizetype>> keys;
     std::vector<ExportLine> made;
+    qsizetype done = 0;
     for (const ThelistPtr &period : periods) {
         if (!period || !period->items())
             continue;
+        if (!goOn(progress, total > 0 ? linesShare * double(done) / double(total) : 0))
+            return lines;
+        done += period->items()->size();
         keys.clear();
         made.clear();
         for (const ItemPtr &item : *period->items()) {
@@ -82,7 +95,7 @@ ExportLines csvLines(const Input &input, bool mac, Encodings::Encoding encoding)
 {
     LocaleTexts texts(input.locale);
     const CsvExport::Variant variant = mac ? CsvExport::Variant::CsvMac : CsvExport::Variant::Csv;
-    ExportLines lines = linesPeriodByPeriod(input.periods, [&](const Item &item) {
+    ExportLines lines = linesPeriodByPeriod(input.periods, input.progress, [&](const Item &item) {
         return CsvExport::line(item, variant, texts, UnpaidMark::Left, encoding);
     });
     ExportText::zapGremlins(lines);
@@ -92,7 +105,7 @@ ExportLines csvLines(const Input &input, bool mac, Encodings::Encoding encoding)
 ExportLines xmlLines(const Input &input)
 {
     LocaleTexts texts(input.locale);
-    ExportLines rows = linesPeriodByPeriod(input.periods, [&](const Item &item) {
+    ExportLines rows = linesPeriodByPeriod(input.periods, input.progress, [&](const Item &item) {
         return XmlExport::rowAfterNumber(item, texts, UnpaidMark::Left);
     });
     // The rows are numbered through the year in their final order.
@@ -128,28 +141,44 @@ ExportLines datevLines(const Input &input)
 Outcome write(qint64 kind, const QString &chosenPath, const Input &input)
 {
     Outcome outcome;
+    const auto stopped = [&input](double share) { return !goOn(input.progress, share); };
     switch (kind) {
     case YearExport::csvKind:
-    case YearExport::csvMacKind:
-        writeLines(csvLines(input, kind == YearExport::csvMacKind),
-                   Encodings::Encoding::Windows1252, chosenPath, outcome);
+    case YearExport::csvMacKind: {
+        const ExportLines lines = csvLines(input, kind == YearExport::csvMacKind);
+        if (!stopped(linesShare))
+            writeLines(lines, Encodings::Encoding::Windows1252, chosenPath, outcome);
         break;
-    case YearExport::xmlKind:
-        writeLines(xmlLines(input), Encodings::Encoding::Utf8, chosenPath, outcome);
+    }
+    case YearExport::xmlKind: {
+        const ExportLines lines = xmlLines(input);
+        if (!stopped(linesShare))
+            writeLines(lines, Encodings::Encoding::Utf8, chosenPath, outcome);
         break;
+    }
     case YearExport::workbookKind: {
+        if (stopped(0))
+            break;
         const WorkbookWriter writer(input.title, input.title,
                                     YearEntries::periodByPeriod(input.periods), input.openSums,
                                     input.locale);
-        outcome.error = writer.write(chosenPath);
-        if (outcome.error.isEmpty())
+        bool halted = false;
+        outcome.error = writer.write(chosenPath, [&stopped, &halted] {
+            return halted = halted || stopped(-1);
+        });
+        if (outcome.error.isEmpty() && !halted)
             outcome.writtenPath = chosenPath;
         break;
     }
-    case YearExport::datevKind:
-        writeLines(datevLines(input), Encodings::Encoding::Latin1,
-                   DatevBatch::targetPath(chosenPath), outcome);
+    case YearExport::datevKind: {
+        if (stopped(0))
+            break;
+        const ExportLines lines = datevLines(input);
+        if (!stopped(linesShare))
+            writeLines(lines, Encodings::Encoding::Latin1, DatevBatch::targetPath(chosenPath),
+                       outcome);
         break;
+    }
     default:
         outcome.error = QObject::tr("Diese Exportart gibt es nicht.");
     }

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <functional>
+
 // The year's export files over the period export's writers: CSV, CSV Mac and XML period by
 // period in stored order, each period by date, without the unpaid mark and with the XML rows
 // numbered through the year; the workbook in the same order under the export title; the DATEV
@@ -25,6 +27,9 @@ struct Input
     bool openSums = false;
     QDateTime now;
     QLocale locale;
+    // Gets the share done (0 to 1) between periods and before the file is written; once it
+    // answers false nothing is written. Without one the work goes on.
+    std::function<bool(double)> progress;
 };
 
 struct Outcome
@@ -41,7 +46,8 @@ ExportLines xmlLines(const Input &input);
 ExportLines datevLines(const Input &input);
 
 // Writes the year export kind (2 CSV, 9 CSV Mac, 3 XML, 5 workbook, 99 DATEV beside the chosen
-// file) to the path the save panel returned.
+// file) to the path the save panel returned. A write stopped by the input's progress leaves the
+// path as it was and the outcome empty.
 Outcome write(qint64 kind, const QString &chosenPath, const Input &input);
 
 } // namespace YearFiles

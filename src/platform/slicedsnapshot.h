@@ -19,10 +19,13 @@ namespace SlicedSnapshot {
 // Records per turn: a few milliseconds' worth even for entries with long texts.
 inline constexpr qsizetype defaultSlice = 2000;
 
+// `weight` tells how many records a list element stands for (a period: its entries); a turn
+// takes elements until their weight reaches `slice`, at least one.
 template<class T>
 void take(const QList<std::shared_ptr<T>> &records, QObject *context,
           std::function<void(std::vector<RecordTreeSnapshot>)> then,
-          qsizetype slice = defaultSlice)
+          qsizetype slice = defaultSlice,
+          std::function<qsizetype(const T &)> weight = {})
 {
     struct State
     {
@@ -32,6 +35,7 @@ void take(const QList<std::shared_ptr<T>> &records, QObject *context,
         std::function<void(std::vector<RecordTreeSnapshot>)> then;
         QPointer<QObject> context;
         qsizetype slice = defaultSlice;
+        std::function<qsizetype(const T &)> weight;
     };
     auto state = std::make_shared<State>();
     state->records = records;
@@ -39,13 +43,17 @@ void take(const QList<std::shared_ptr<T>> &records, QObject *context,
     state->then = std::move(then);
     state->context = context;
     state->slice = std::max<qsizetype>(1, slice);
+    state->weight = std::move(weight);
     auto step = std::make_shared<std::function<void()>>();
     *step = [state, weakStep = std::weak_ptr<std::function<void()>>(step)] {
         if (!state->context)
             return;
-        const qsizetype end = std::min(state->records.size(), state->next + state->slice);
-        for (; state->next < end; ++state->next)
-            state->snapshots.emplace_back(state->records.at(state->next));
+        qsizetype taken = 0;
+        while (state->next < state->records.size() && taken < state->slice) {
+            const std::shared_ptr<T> &record = state->records.at(state->next++);
+            taken += state->weight && record ? std::max<qsizetype>(1, state->weight(*record)) : 1;
+            state->snapshots.emplace_back(record);
+        }
         if (state->next < state->records.size()) {
             if (auto again = weakStep.lock())
                 QTimer::singleShot(0, state->context, [again] { (*again)(); });

@@ -131,6 +131,9 @@ private Q_SLOTS:
     void previewWritesTheReport();
     void stoppedReportLeavesNoFile_data();
     void stoppedReportLeavesNoFile();
+    void stoppedExportLeavesNoFile_data();
+    void stoppedExportLeavesNoFile();
+    void exportWaitsForTheReport();
     void printDrawsTheReportOntoThePrinter();
     void searchListsEveryEntryOnce();
     void searchFilter();
@@ -331,6 +334,8 @@ void TestJournalWindow::exportWritesEachKind()
     QTemporaryDir folder;
     f.panels.answer(folder.filePath(QStringLiteral("2015.") + extension));
     f.controller.exportYear();
+    f.settle();
+    QCOMPARE(f.longWork.labels(), QStringList{written + QStringLiteral(" wird erstellt …")});
     QCOMPARE(f.panels.last().title, title);
     QCOMPARE(f.panels.last().allowedExtensions, QStringList{extension});
     QCOMPARE(f.panels.last().proposedName, QStringLiteral("2015"));
@@ -370,6 +375,7 @@ void TestJournalWindow::exportArchiveReadsBack()
     const QString target = m_dir.filePath(QStringLiteral("year.kvdby"));
     f.panels.answer(target);
     f.controller.exportYear();
+    f.settle();
     QCOMPARE(f.panels.last().title, QStringLiteral("Kolvar Datei Exportieren"));
     QCOMPARE(f.panels.last().proposedName, QStringLiteral("2015-16"));
     const auto read = ExchangeArchives::readYear(target);
@@ -486,6 +492,106 @@ void TestJournalWindow::stoppedReportLeavesNoFile()
     f.settle();
     QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
     QVERIFY(f.controller.previewWindow()->isVisible());
+}
+
+void TestJournalWindow::stoppedExportLeavesNoFile_data()
+{
+    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("closeWindow");
+    const struct
+    {
+        qint64 kind;
+        const char *chosen;
+        const char *written;
+    } kinds[] = {{2, "2015.csv", "2015.csv"},         {9, "2015.csv", "2015.csv"},
+                 {3, "2015.xml", "2015.xml"},         {5, "2015.xlsx", "2015.xlsx"},
+                 {99, "2015.csv", "EXTF_2015.csv"},   {4, "2015.kvdby", "2015.kvdby"}};
+    for (const auto &k : kinds) {
+        QTest::addRow("%lld Abbrechen", qlonglong(k.kind))
+            << k.kind << QString::fromLatin1(k.chosen) << QString::fromLatin1(k.written) << false;
+        QTest::addRow("%lld window closed", qlonglong(k.kind))
+            << k.kind << QString::fromLatin1(k.chosen) << QString::fromLatin1(k.written) << true;
+    }
+}
+
+// The year's export files from the window's "Exportieren": stopped at the first step by
+// "Abbrechen" or by closing the window, no file and no alert; the next export writes it.
+void TestJournalWindow::stoppedExportLeavesNoFile()
+{
+    QFETCH(qint64, kind);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(bool, closeWindow);
+    Fixture f(settingsFile(m_dir));
+    f.settings.setInteger(JournalSettings::exportKind, kind);
+    f.settings.setString(QStringLiteral("datevConsultantNumber"), QStringLiteral("1001"));
+    f.settings.setString(QStringLiteral("datevClientNumber"), QStringLiteral("2002"));
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVAccount"), QStringLiteral("1000"));
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVLenght"), QStringLiteral("4"));
+    JournalWindow *window = f.openWindow();
+    window->show();
+    QTest::mouseClick(window->kindButton(1), Qt::LeftButton);
+    QTemporaryDir folder;
+    f.panels.answer(folder.filePath(chosen));
+    f.longWork.hold();
+    QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    QTRY_VERIFY(f.longWork.holding());
+    QCOMPARE(f.longWork.labels(), QStringList{written + QStringLiteral(" wird erstellt …")});
+    QVERIFY(!window->previewButton()->isEnabled());
+    QVERIFY(!window->exportButton()->isEnabled());
+    if (closeWindow)
+        QVERIFY(window->close());
+    else
+        f.longWork.pressCancel();
+    f.settle();
+    QTest::qWait(20);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(window->exportButton()->isEnabled());
+    QVERIFY(window->previewButton()->isEnabled());
+    QVERIFY(!window->indicatorJournal()->isVisibleTo(window));
+
+    f.longWork.release();
+    if (closeWindow) {
+        window = f.openWindow();
+        window->show();
+        QTest::mouseClick(window->kindButton(1), Qt::LeftButton);
+    }
+    f.panels.answer(folder.filePath(chosen));
+    QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+    f.settle();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{written});
+    QVERIFY(QFileInfo(folder.filePath(written)).size() > 0);
+    QCOMPARE(f.alerts.count(), 0);
+}
+
+// An export asked for while a report is made waits until the report is done.
+void TestJournalWindow::exportWaitsForTheReport()
+{
+    Fixture f(settingsFile(m_dir));
+    JournalWindow *window = f.openWindow();
+    QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
+    f.longWork.hold();
+    QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+    QTRY_VERIFY(f.longWork.holding());
+    f.settings.setInteger(JournalSettings::exportKind, 3);
+    f.settings.setString(JournalSettings::exportTitle, QStringLiteral("2015"));
+    QTemporaryDir folder;
+    f.panels.answer(folder.filePath(QStringLiteral("2015.xml")));
+    f.controller.exportYear();
+    QTest::qWait(50);
+    QCOMPARE(f.longWork.labels().size(), 1);
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("2015.xml"))));
+    f.longWork.release();
+    f.settle();
+    QCOMPARE(f.longWork.labels(),
+             (QStringList{QStringLiteral("Übersicht Abrechnungen 2015 wird erstellt …"),
+                          QStringLiteral("2015.xml wird erstellt …")}));
+    QVERIFY(readAll(folder.filePath(QStringLiteral("2015.xml"))).contains("Miete"));
+    QVERIFY(f.controller.previewWindow()->isVisible());
+    QCOMPARE(f.alerts.count(), 0);
 }
 
 void TestJournalWindow::printDrawsTheReportOntoThePrinter()

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void writesBesideTheChosenFile();
     void failedWriteIsReported_data();
     void failedWriteIsReported();
+    void stoppedWriteLeavesTheFile_data();
+    void stoppedWriteLeavesTheFile();
 
 private:
     QTemporaryDir m_dir;
@@ -223,6 +225,64 @@ void TestYearFiles::failedWriteIsReported()
     QCOMPARE(outcome.writtenPath, QString());
     QCOMPARE(outcome.notice, QString());
     QVERIFY(QFileInfo(dir.filePath(written)).isDir());
+}
+
+void TestYearFiles::stoppedWriteLeavesTheFile_data()
+{
+    QTest::addColumn<qint64>("kind");
+    QTest::addColumn<QString>("written"); // the file the kind writes for the chosen "2015.csv"
+    QTest::newRow("csv") << qint64(2) << "2015.csv";
+    QTest::newRow("csv mac") << qint64(9) << "2015.csv";
+    QTest::newRow("xml") << qint64(3) << "2015.csv";
+    QTest::newRow("xlsx") << qint64(5) << "2015.csv";
+    QTest::newRow("datev") << qint64(99) << "EXTF_2015.csv";
+}
+
+// Stopped at its first or its last question, a write leaves yesterday's file as it was and
+// reports nothing; never stopped, it replaces it.
+void TestYearFiles::stoppedWriteLeavesTheFile()
+{
+    QFETCH(qint64, kind);
+    QFETCH(QString, written);
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("2015.csv"));
+    const QString target = dir.filePath(written);
+    const QByteArray yesterday("die Datei von gestern");
+    const auto putBack = [&] {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(yesterday);
+    };
+    const auto contents = [&] {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    YearFiles::Input in = twoPeriods();
+    int asks = 0;
+    int stopAt = 0;
+    bool stopped = false;
+    in.progress = [&](double) {
+        stopped = stopped || ++asks == stopAt;
+        return !stopped;
+    };
+    putBack();
+    const YearFiles::Outcome whole = YearFiles::write(kind, chosen, in);
+    QCOMPARE(whole.error, QString());
+    QVERIFY(contents() != yesterday);
+    const int questions = asks;
+    QVERIFY(questions >= 2);
+    for (const int at : {1, questions}) {
+        putBack();
+        asks = 0;
+        stopped = false;
+        stopAt = at;
+        const YearFiles::Outcome outcome = YearFiles::write(kind, chosen, in);
+        QVERIFY(stopped);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.notice, QString());
+        QCOMPARE(outcome.writtenPath, QString());
+        QCOMPARE(contents(), yesterday);
+    }
 }
 
 QTEST_MAIN(TestYearFiles)
