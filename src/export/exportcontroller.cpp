@@ -83,16 +83,33 @@ void ExportController::openTabJournalExport()
     sheet->open();
     sheet->startBusy();
 
-    // The statement and the overview are made anew; the preview prints the overview.
-    const QString html = runStatementForExport(m_statement);
+    // The statement and the overview are made anew as a long job of the sheet; the preview
+    // prints the overview. Exporting waits for them.
     const QString previewPath = supportFile("PDFExportTab.pdf");
     QFile::remove(previewPath);
+    sheet->exportButton()->setEnabled(false);
+    QPointer<ExportSheet> shown(sheet);
+    const bool started =
+        runStatementForExport(m_statement, sheet, previewPath, [shown, previewPath](bool written) {
+            if (!shown)
+                return;
+            if (!written && !QFile::exists(previewPath)) {
+                // Stopped ("Abbrechen"): the sheet goes, as its own "Abbrechen" would.
+                shown->done(QDialog::Rejected);
+                return;
+            }
+            shown->exportButton()->setEnabled(true);
+            shown->loadPDFTabExport(previewPath);
+        });
+    if (started)
+        return;
     const QString error = ExchangeArchives::writeFile(
         previewPath, PeriodExport::previewPdf(
-                         html, m_settings.stringForKey(QString::fromLatin1(
-                                   JCPrintableTextView::printFooterKey))));
+                         QString(), m_settings.stringForKey(QString::fromLatin1(
+                                        JCPrintableTextView::printFooterKey))));
     if (!error.isEmpty())
         qCWarning(lcExportSheet) << error;
+    sheet->exportButton()->setEnabled(true);
     QTimer::singleShot(1000, sheet, [sheet, previewPath] { sheet->loadPDFTabExport(previewPath); });
 }
 

@@ -2,8 +2,12 @@
 
 #include "statement/statementcontroller.h"
 
-QString runStatementForExport(StatementController *statement)
+bool runStatementForExport(StatementController *statement, QWidget *window,
+                           const QString &previewPath, std::function<void(bool written)> done)
 {
-    // The overview runs the statement first, so both files are new.
-    return statement ? statement->exportString() : QString();
+    if (!statement)
+        return false;
+    // The preview is the overview as the print sheet shows it: the same page and footer.
+    statement->makeDocuments(true, std::move(done), window, previewPath);
+    return true;
 }

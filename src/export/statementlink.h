@@ -2,10 +2,15 @@
 
 #include <QString>
 
+#include <functional>
+
+class QWidget;
 class StatementController;
 
-// What the export sheet takes from the period statement and the period overview: running them
-// for the selected period writes the statement "Abrechnung.pdf" and the overview
-// "PDFPreviewTab.html" into the application-support folder. Returns the overview's HTML for the
-// sheet's preview (empty when none could be made, or without a statement controller).
-QString runStatementForExport(StatementController *statement);
+// What the export sheet takes from the period statement and the period overview, made anew for
+// the selected period as a long job of `window`: the statement "Abrechnung.pdf", the overview
+// "PDFPreviewTab.html" and the overview printed as the sheet's preview into `previewPath`.
+// `done` learns whether all were written; it gets false for a job that was stopped, which writes
+// nothing. False (and nothing started) without a statement controller.
+bool runStatementForExport(StatementController *statement, QWidget *window,
+                           const QString &previewPath, std::function<void(bool written)> done);

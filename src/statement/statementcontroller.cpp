@@ -336,7 +336,8 @@ bool StatementController::infoWindowVoid()
     return true;
 }
 
-void StatementController::makeDocuments(bool withOverview, std::function<void(bool)> after)
+void StatementController::makeDocuments(bool withOverview, std::function<void(bool)> after,
+                                        QWidget *jobWindow, const QString &overviewCopyPath)
 {
     const ThelistPtr period = selectedPeriod();
     if (!period) {
@@ -375,12 +376,13 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
             .shown()
             .arg(period->text(ThelistKey::title), yearLabel())
             .trimmed());
-    QWidget *window = withOverview && m_printSheet ? static_cast<QWidget *>(m_printSheet)
-                      : m_voranmeldung             ? static_cast<QWidget *>(m_voranmeldung)
-                                                   : m_window;
+    QWidget *window = jobWindow                    ? jobWindow
+                      : withOverview && m_printSheet ? static_cast<QWidget *>(m_printSheet)
+                      : m_voranmeldung               ? static_cast<QWidget *>(m_voranmeldung)
+                                                     : m_window;
     job.window = window;
     job.work = [input, snapshot = std::move(snapshot), figures = m_figures, withOverview,
-                options, overviewFooter, outcome](JobControl &control) mutable {
+                options, overviewFooter, overviewCopyPath, outcome](JobControl &control) mutable {
         PrintThread::ProgressScope scope(
             [&control](double share) { return control.progress(share); });
         input.period = std::static_pointer_cast<Thelist>(snapshot.build());
@@ -406,6 +408,8 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
             if (!htmlWritten.ok())
                 qCWarning(lcStatement) << htmlWritten.error;
             written = StatementFiles::write(StatementFiles::overviewPdfPath(), outcome->overview);
+            if (written.ok() && !overviewCopyPath.isEmpty())
+                written = StatementFiles::write(overviewCopyPath, outcome->overview);
         }
         if (!written.ok())
             outcome->error = written.error;

@@ -66,8 +66,10 @@ public:
     bool infoWindowVoid();
     // The figures (at once) and, as a long job, the statement and with `withOverview` the
     // overview, written to their files and shown; `after` learns whether all were written. A
-    // job cancelled or whose window closes writes nothing and shows nothing.
-    void makeDocuments(bool withOverview, std::function<void(bool written)> after);
+    // job cancelled or whose window closes writes nothing and shows nothing. The job belongs to
+    // `jobWindow` when given; `overviewCopyPath` takes a second copy of the overview PDF.
+    void makeDocuments(bool withOverview, std::function<void(bool written)> after,
+                       QWidget *jobWindow = nullptr, const QString &overviewCopyPath = {});
     // The period balance from the payment fields.
     void calculateTabVoid();
     // The overview HTML, written to its file; empty when there is no period.

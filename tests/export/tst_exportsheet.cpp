@@ -8,6 +8,7 @@
 #include "model/client.h"
 #include "platform/paths.h"
 #include "platform/scriptedalerts.h"
+#include "platform/scriptedlongwork.h"
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
 #include "statement/statementcontroller.h"
@@ -84,6 +85,8 @@ struct Fixture
         controller.exportAction()->trigger();
         QVERIFY(controller.sheet());
         QVERIFY(!controller.exportAction()->isEnabled());
+        // The statement and the overview are made first.
+        QTRY_VERIFY(controller.sheet()->exportButton()->isEnabled());
         QTest::mouseClick(controller.sheet()->exportButton(), Qt::LeftButton);
     }
 
@@ -115,6 +118,8 @@ private Q_SLOTS:
     void failureAndNotice();
     void missingStatement();
     void statementFromController();
+    void stoppedOverview_data();
+    void stoppedOverview();
     void datevBatchAsksBeforeReplacing();
     void datevRowsItCannotBook_data();
     void datevRowsItCannotBook();
@@ -408,6 +413,79 @@ void TestExportSheet::statementFromController()
     QCOMPARE(f.alerts.count(), 0);
     QVERIFY(readAll(rtfPath).startsWith("{\\rtf1"));
     QVERIFY(readAll(rtfPath).contains("bersicht"));
+}
+
+void TestExportSheet::stoppedOverview_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Abbrechen") << "Abbrechen";
+    QTest::newRow("sheet cancelled") << "sheet";
+    QTest::newRow("behind a running statement") << "waits";
+}
+
+// The sheet's statement and overview as a long job: stopped at the first step, no file and no
+// alert, the sheet gone and the export action back; a job already running goes first. Opened
+// again, the sheet shows the overview and exports.
+void TestExportSheet::stoppedOverview()
+{
+    QFETCH(QString, how);
+    Fixture f(m_dir.filePath(QStringLiteral("stopped-%1.conf").arg(how)));
+    ScriptedLongWork longWork;
+    StatementController statement(f.tree, f.settings, &f.mainWindow);
+    f.controller.setStatementController(&statement);
+    const QString preview = supportFile(QStringLiteral("PDFExportTab.pdf"));
+    const QString html = supportFile(QStringLiteral("PDFPreviewTab.html"));
+    QFile::remove(supportFile(QStringLiteral("Abrechnung.pdf")));
+    longWork.hold();
+    if (how == QLatin1String("waits"))
+        statement.makeDocuments(false, {});
+    f.controller.exportAction()->trigger();
+    ExportSheet *sheet = f.controller.sheet();
+    QVERIFY(sheet);
+    QTRY_VERIFY(longWork.holding());
+    QVERIFY(!sheet->exportButton()->isEnabled());
+    QVERIFY(sheet->busyIndicator()->isVisible());
+    if (how == QLatin1String("waits")) {
+        // The statement of the window first; the sheet's job waits its turn.
+        QCOMPARE(longWork.labels().size(), 1);
+        longWork.release();
+        QTRY_VERIFY(!longWork.busy());
+        QCOMPARE(longWork.labels().size(), 2);
+        QVERIFY(longWork.labels().at(1).startsWith(QStringLiteral("Übersicht ")));
+        QVERIFY(sheet->exportButton()->isEnabled());
+        QVERIFY(!sheet->busyIndicator()->isVisible());
+        QVERIFY(sheet->pdfView()->document()->pageCount() >= 1);
+        QVERIFY(readAll(preview).startsWith("%PDF"));
+        QCOMPARE(readAll(preview), readAll(supportFile(QStringLiteral("PDFPreviewTab.pdf"))));
+        f.controller.cancelTabJournalExport();
+        return;
+    }
+    QCOMPARE(longWork.labels().size(), 1);
+    QVERIFY2(longWork.labels().first().startsWith(QStringLiteral("Übersicht ")),
+             qPrintable(longWork.labels().first()));
+    QVERIFY(longWork.labels().first().endsWith(QStringLiteral(" wird erstellt …")));
+    if (how == QLatin1String("sheet"))
+        QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
+    else
+        longWork.pressCancel();
+    QTRY_VERIFY(!longWork.busy());
+    QTest::qWait(20);
+    QVERIFY(!QFile::exists(preview));
+    QVERIFY(!QFile::exists(html));
+    QVERIFY(!QFile::exists(supportFile(QStringLiteral("Abrechnung.pdf"))));
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(!f.controller.sheet());
+    QVERIFY(f.controller.exportAction()->isEnabled());
+
+    longWork.release();
+    const QString pdfPath = m_dir.filePath(QStringLiteral("stopped-%1.pdf").arg(how));
+    f.panels.answer(pdfPath);
+    f.exportKind(0);
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(readAll(preview).startsWith("%PDF"));
+    QVERIFY(readAll(html).contains("bersicht"));
+    QCOMPARE(readAll(pdfPath), readAll(supportFile(QStringLiteral("Abrechnung.pdf"))));
+    QVERIFY(readAll(pdfPath).startsWith("%PDF"));
 }
 
 namespace {
