@@ -1,7 +1,11 @@
 // Long work: jobs run off the main thread one after the other, what follows a job runs on the
 // main thread at its end, and a cancelled job or one whose window closes reports so and stops.
 
+#include "model/item.h"
+#include "model/recordkeys.h"
+#include "model/thelist.h"
 #include "platform/scriptedlongwork.h"
+#include "platform/slicedsnapshot.h"
 #include "print/printthread.h"
 
 #include <QCloseEvent>
@@ -10,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -160,6 +165,9 @@ private Q_SLOTS:
         delete window;
     }
 
+    void slicedSnapshot_data();
+    void slicedSnapshot();
+
     void printThreadSubmitAndProgress()
     {
         // The done call comes through the receiver's event loop, and not at all once it is gone.
@@ -194,6 +202,79 @@ private Q_SLOTS:
         QVERIFY(!stopped);
     }
 };
+
+void TestLongWork::slicedSnapshot_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("atOnce");
+    QTest::addColumn<bool>("contextGone");
+    QTest::newRow("one slice, handed on at once") << 300 << true << false;
+    QTest::newRow("several slices, in order") << 4500 << false << false;
+    QTest::newRow("context gone between slices") << 4500 << false << true;
+}
+
+// Copies for a job taken a slice per turn of the event loop: a short list before the call
+// returns, a long one over several turns in the list's order, and nothing handed on once the
+// context is gone; the originals changed after their slice leave the copies as they were.
+void TestLongWork::slicedSnapshot()
+{
+    QFETCH(int, entries);
+    QFETCH(bool, atOnce);
+    QFETCH(bool, contextGone);
+    QList<ItemPtr> items;
+    for (int i = 0; i < entries; ++i) {
+        auto item = std::make_shared<Item>();
+        item->setValue(ItemKey::title, Value::text(QString::number(i)));
+        items.append(item);
+    }
+    auto *context = new QObject;
+    std::optional<std::vector<RecordTreeSnapshot>> handed;
+    SlicedSnapshot::take(items, context,
+                         [&handed](std::vector<RecordTreeSnapshot> copies) {
+                             handed = std::move(copies);
+                         });
+    QCOMPARE(handed.has_value(), atOnce);
+    items.first()->setValue(ItemKey::title, Value::text(QStringLiteral("später")));
+    if (contextGone) {
+        delete context;
+        QTest::qWait(50);
+        QVERIFY(!handed);
+        return;
+    }
+    QTRY_VERIFY(handed.has_value());
+    QCOMPARE(qsizetype(handed->size()), items.size());
+    QStringList titles;
+    for (const RecordTreeSnapshot &copy : *handed)
+        titles << copy.build()->text(ItemKey::title);
+    QCOMPARE(titles.first(), QStringLiteral("0"));
+    QCOMPARE(titles.last(), QString::number(entries - 1));
+    for (int i = 1; i < entries; ++i)
+        QCOMPARE(titles.at(i), QString::number(i));
+    delete context;
+    if (atOnce)
+        return;
+
+    // Weighed by their entries, two periods of 1,500 fill a slice: three take two turns.
+    QList<ThelistPtr> periods;
+    for (int p = 0; p < 3; ++p) {
+        auto period = std::make_shared<Thelist>();
+        period->setItems(makeList<Item>(items.mid(p * 1500, 1500)));
+        periods.append(period);
+    }
+    QObject owner;
+    std::optional<std::vector<RecordTreeSnapshot>> copiedPeriods;
+    SlicedSnapshot::take<Thelist>(
+        periods, &owner,
+        [&copiedPeriods](std::vector<RecordTreeSnapshot> copies) { copiedPeriods = std::move(copies); },
+        SlicedSnapshot::defaultSlice,
+        [](const Thelist &period) { return period.items() ? period.items()->size() : 0; });
+    QVERIFY(!copiedPeriods);
+    QTRY_VERIFY(copiedPeriods.has_value());
+    QCOMPARE(copiedPeriods->size(), size_t(3));
+    const auto last = std::static_pointer_cast<Thelist>(copiedPeriods->back().build());
+    QCOMPARE(last->items()->size(), 1500);
+    QCOMPARE(last->items()->first()->text(ItemKey::title), QStringLiteral("3000"));
+}
 
 QTEST_GUILESS_MAIN(TestLongWork)
 #include "tst_longwork.moc"
