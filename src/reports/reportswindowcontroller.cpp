@@ -94,6 +94,7 @@ ReportsWindowController::ReportsWindowController(Settings &settings,
     auto *manualButton = new QPushButton(QStringLiteral("Handbuch"), this);
     buildPopovers();
 
+    // Five rows, so the window with its chart and figures fits a 1024×700 screen.
     auto *filters = new QGridLayout;
     filters->addWidget(new QLabel(QStringLiteral("Von"), this), 0, 0);
     filters->addWidget(m_beginEdit, 0, 1);
@@ -104,12 +105,14 @@ ReportsWindowController::ReportsWindowController(Settings &settings,
     filters->addWidget(m_categoryCheck, 2, 0);
     filters->addWidget(m_categoryCombo, 2, 1, 1, 3);
     filters->addWidget(m_customCheck, 3, 0);
-    filters->addWidget(m_searchEdit, 3, 1, 1, 3);
-    filters->addWidget(m_filterButton, 4, 3);
-    filters->addWidget(new QLabel(QStringLiteral("Titel"), this), 5, 0);
-    filters->addWidget(m_titleEdit, 5, 1, 1, 3);
-    filters->addWidget(new QLabel(QStringLiteral("Datum"), this), 6, 0);
-    filters->addWidget(m_reportDateEdit, 6, 1);
+    filters->addWidget(m_searchEdit, 3, 1, 1, 2);
+    filters->addWidget(m_filterButton, 3, 3);
+    filters->addWidget(new QLabel(QStringLiteral("Titel"), this), 4, 0);
+    filters->addWidget(m_titleEdit, 4, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Datum"), this), 4, 2);
+    filters->addWidget(m_reportDateEdit, 4, 3);
+    filters->setColumnStretch(1, 1);
+    filters->setColumnStretch(3, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_helpButton);
@@ -145,7 +148,9 @@ ReportsWindowController::ReportsWindowController(Settings &settings,
         if (m_showManual)
             m_showManual();
     });
-    resize(760, 720);
+    // With the window manager's title bar within a 1024×700 screen; centring shrinks it on a
+    // smaller one.
+    resize(760, 640);
 }
 
 ReportsWindowController::~ReportsWindowController() = default;
@@ -185,7 +190,8 @@ QWidget *ReportsWindowController::buildChart()
     chart->legend()->setAlignment(Qt::AlignBottom);
     m_chartView = new QChartView(chart, area);
     m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setMinimumHeight(300);
+    // The chart takes the room there is; small screens keep the figures under it in view.
+    m_chartView->setMinimumHeight(180);
 
     auto *layout = new QVBoxLayout(area);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void stoppedJob_data();
     void stoppedJob();
     void secondJobWaitsItsTurn();
+    void fitsASmallScreen();
 
 private:
     // Runs the filter button and waits for the chart.
@@ -313,6 +314,26 @@ void TestReportsWindow::secondJobWaitsItsTurn()
     QVERIFY(!first.isBusy());
     QVERIFY(!second.isBusy());
     QCOMPARE(alerts.count(), 0);
+}
+
+// With its chart, the figures and the open items the window, title bar and all (up to 40
+// pixels), fits a 1024×700 screen.
+void TestReportsWindow::fitsASmallScreen()
+{
+    ScriptedLongWork longWork;
+    m_settings->setBool(ReportSettings::showUnpaid, true);
+    m_entries.append(unpaid(entry("Offen", day(2024, 3, 3), 119, 19)));
+    ReportsWindowController window(*m_settings, {});
+    window.setBeginDate(QDate(2023, 1, 1), QDate(2024, 12, 31));
+    window.setArray(m_entries, {}, {});
+    window.show();
+    applyFilter(window);
+    QVERIFY(window.chartText().contains(QStringLiteral("Offene Posten")));
+    QCoreApplication::processEvents();
+    QVERIFY2(window.minimumSizeHint().height() + 40 <= 700,
+             qPrintable(QString::number(window.minimumSizeHint().height())));
+    QVERIFY2(window.height() + 40 <= 700, qPrintable(QString::number(window.height())));
+    QVERIFY(window.minimumSizeHint().width() <= 1024);
 }
 
 QTEST_MAIN(TestReportsWindow)

@@ -211,6 +211,11 @@ int main(int argc, char *argv[])
             reports->setArray(all, {QStringLiteral("Erlöse 19 %")}, {QStringLiteral("Büro")});
             WindowGeometry::centreAndShow(reports);
             grab(out, QStringLiteral("eigene-berichte"));
+            // With the chart and its figures, as after "Filter anwenden".
+            reports->setFilter();
+            while (reports->isBusy())
+                settle(50);
+            grab(out, QStringLiteral("eigene-berichte-gefiltert"));
             delete reports;
         } else if (window == QLatin1String("einstellungen")) {
             KolvarAppDelegate delegate(settings);
