@@ -291,44 +291,85 @@ QString medium(const QDate &date, const QLocale &locale)
 
 } // namespace
 
-QList<ItemPtr> gather(const QList<YearPtr> &years)
+GatherRun gatherRun(const Thelist &period)
+{
+    GatherRun run;
+    if (!period.items())
+        return run;
+    run.items = *period.items();
+    run.keys.reserve(size_t(run.items.size()));
+    KeyReader date(ItemKey::date);
+    const std::array<const KeyReader *, 1> readers = {&date};
+    // A missing entry keeps its place among the keys, first of its period.
+    qsizetype next = 0;
+    visitAhead(
+        run.items.size(), [&run](qsizetype n) { return run.items.at(n).get(); }, readers,
+        [&](qsizetype i, const Item &item) {
+            for (; next < i; ++next)
+                run.keys.push_back(sortKey(nullptr));
+            run.keys.push_back(sortKey(asDate(date.find(item.properties()))));
+            ++next;
+        });
+    for (; next < run.items.size(); ++next)
+        run.keys.push_back(sortKey(nullptr));
+    return run;
+}
+
+Gathered joinRuns(const std::vector<GatherRun> &runs, const std::function<bool(double)> &progress)
 {
     // The entries hold their records through one owner that keeps every period's list as it was
     // (a copy sharing the list's storage), so a record stays alive however its period changes
     // later. Taking and dropping ten years of entries then writes one count instead of one in
     // every record, each a cache miss once the records outgrow the cache.
     auto owner = std::make_shared<std::vector<QList<ItemPtr>>>();
+    owner->reserve(runs.size());
     qsizetype total = 0;
-    for (const YearPtr &year : years) {
-        if (!year || !year->thelists())
-            continue;
-        for (const ThelistPtr &period : *year->thelists()) {
-            if (period && period->items()) {
-                owner->push_back(*period->items());
-                total += owner->back().size();
-            }
-        }
-    }
-    QList<ItemPtr> all;
-    all.reserve(total);
-    KeyReader date(ItemKey::date);
-    const std::array<const KeyReader *, 1> readers = {&date};
+    for (const GatherRun &run : runs)
+        total += run.items.size();
+    Gathered gathered;
+    gathered.entries.reserve(total);
+    double earliest = std::numeric_limits<double>::infinity();
     std::vector<std::pair<double, qsizetype>> keyed;
-    for (const QList<ItemPtr> &items : std::as_const(*owner)) {
-        // Each period by date, keys read once per entry.
+    qsizetype done = 0;
+    for (const GatherRun &run : runs) {
+        if (progress && !progress(total > 0 ? double(done) / double(total) : 0))
+            return {};
+        done += run.items.size();
+        owner->push_back(run.items);
+        const QList<ItemPtr> &items = owner->back();
+        // Each period by date.
         keyed.clear();
-        visitAhead(
-            items.size(), [&items](qsizetype n) { return items.at(n).get(); }, readers,
-            [&](qsizetype i, const Item &item) {
-                keyed.emplace_back(sortKey(asDate(date.find(item.properties()))), i);
-            });
+        for (qsizetype i = 0; i < items.size() && size_t(i) < run.keys.size(); ++i) {
+            if (!items.at(i))
+                continue;
+            const double key = run.keys[size_t(i)];
+            keyed.emplace_back(key, i);
+            if (key > -std::numeric_limits<double>::infinity() && key < earliest)
+                earliest = key;
+        }
         const auto earlier = [](const auto &a, const auto &b) { return a.first < b.first; };
         if (!std::is_sorted(keyed.cbegin(), keyed.cend(), earlier))
             std::stable_sort(keyed.begin(), keyed.end(), earlier);
         for (const auto &entry : keyed)
-            all.append(ItemPtr(owner, items.at(entry.second).get()));
+            gathered.entries.append(ItemPtr(owner, items.at(entry.second).get()));
     }
-    return all;
+    if (earliest < std::numeric_limits<double>::infinity())
+        gathered.earliest = Value::date(earliest).toDateTime().date();
+    return gathered;
+}
+
+QList<ItemPtr> gather(const QList<YearPtr> &years)
+{
+    std::vector<GatherRun> runs;
+    for (const YearPtr &year : years) {
+        if (!year || !year->thelists())
+            continue;
+        for (const ThelistPtr &period : *year->thelists()) {
+            if (period && period->items())
+                runs.push_back(gatherRun(*period));
+        }
+    }
+    return joinRuns(runs).entries;
 }
 
 QDate earliestDate(const QList<ItemPtr> &entries)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/item.h"
+#include "model/thelist.h"
 #include "model/year.h"
 #include "print/printeritem.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class Settings;
 
@@ -25,6 +27,26 @@ namespace CustomReport {
 QList<ItemPtr> gather(const QList<YearPtr> &years);
 // The earliest date of the entries (invalid for none): the report range starts there.
 QDate earliestDate(const QList<ItemPtr> &entries);
+
+// Gathering in two steps, so the entries' dates are read on the main thread a period at a time
+// and the runs are put in order in a long job: a period's entries with their date keys ...
+struct GatherRun
+{
+    QList<ItemPtr> items;
+    std::vector<double> keys; // one per entry
+};
+GatherRun gatherRun(const Thelist &period);
+// ... then the runs in the order given, each by date, as gather() lists them, and their earliest
+// date. `progress` gets the share done between runs; once it answers false the work stops and
+// nothing is returned. The runs keep their lists: what drops the last of them may delete
+// records, which is for the main thread to do.
+struct Gathered
+{
+    QList<ItemPtr> entries;
+    QDate earliest;
+};
+Gathered joinRuns(const std::vector<GatherRun> &runs,
+                  const std::function<bool(double)> &progress = {});
 
 // Account and category titles compare equal without regard to case and accents.
 QString folded(const QString &text);

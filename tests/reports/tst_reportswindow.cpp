@@ -1,4 +1,6 @@
 #include "../journal/journaltesthelpers.h"
+#include "app/controllertree.h"
+#include "model/client.h"
 #include "model/recordkeys.h"
 #include "platform/paths.h"
 #include "platform/scriptedalerts.h"
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QValueAxis>
 #include "platform/settings.h"
+#include "reports/reportsfeature.h"
 #include "reports/reportswindowcontroller.h"
 #include "statement/reportsettings.h"
 
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void stoppedJob();
     void secondJobWaitsItsTurn();
     void fitsASmallScreen();
+    void openingGathersAsAJob_data();
+    void openingGathersAsAJob();
 
 private:
     // Runs the filter button and waits for the chart.
@@ -334,6 +339,71 @@ void TestReportsWindow::fitsASmallScreen()
              qPrintable(QString::number(window.minimumSizeHint().height())));
     QVERIFY2(window.height() + 40 <= 700, qPrintable(QString::number(window.height())));
     QVERIFY(window.minimumSizeHint().width() <= 1024);
+}
+
+void TestReportsWindow::openingGathersAsAJob_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("run") << "run";
+    QTest::newRow("Abbrechen") << "Abbrechen";
+    QTest::newRow("main window closed") << "close";
+}
+
+// "Eigene Berichte …" gathers the entries of every year as a long job, then opens the window
+// with them; stopped, it opens none and the next opening works. Each opening replaces the last.
+void TestReportsWindow::openingGathersAsAJob()
+{
+    QFETCH(QString, how);
+    ScriptedLongWork longWork;
+    ControllerTree tree(*m_settings);
+    auto client = std::make_shared<Client>();
+    client->setTheYears(makeList<Year>(
+        {year(QStringLiteral("2024"), {period(QStringLiteral("Q1"), {m_entries.at(1), m_entries.at(0)})}),
+         year(QStringLiteral("2023"), {period(QStringLiteral("Juni"), {m_entries.at(2)})})}));
+    client->setAccounts(makeList<Account>({account("1200", "Bank")}));
+    const auto clients = makeList<Client>({client});
+    tree.clients()->setContent(clients);
+    QWidget mainWindow;
+    mainWindow.show();
+    const auto opened = [&mainWindow] {
+        return mainWindow.findChildren<ReportsWindowController *>();
+    };
+
+    if (how != QLatin1String("run")) {
+        longWork.hold();
+        openCustomReports(&mainWindow, tree, *m_settings, {});
+        QTRY_VERIFY(longWork.holding());
+        QCOMPARE(longWork.labels(), QStringList{QStringLiteral("Bericht wird erstellt …")});
+        // A second click while it gathers does nothing.
+        openCustomReports(&mainWindow, tree, *m_settings, {});
+        QCOMPARE(longWork.labels().size(), 1);
+        if (how == QLatin1String("close"))
+            QVERIFY(mainWindow.close());
+        else
+            longWork.pressCancel();
+        QTRY_VERIFY(!longWork.busy());
+        QTest::qWait(20);
+        QVERIFY(opened().isEmpty());
+        longWork.release();
+        mainWindow.show();
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        openCustomReports(&mainWindow, tree, *m_settings, {});
+        QTRY_VERIFY(!longWork.busy());
+        QTRY_COMPARE(opened().size(), 1);
+    }
+    ReportsWindowController *window = opened().first();
+    QVERIFY(window->isVisible());
+    // One run per year, each period by date; the range starts at the earliest entry.
+    QStringList titles;
+    for (const ItemPtr &item : window->array())
+        titles << item->text(ItemKey::title);
+    QCOMPARE(titles, (QStringList{"Miete", "Gebühr", "Honorar"}));
+    QCOMPARE(window->beginEdit()->date(), QDate(2023, 6, 1));
+    QCOMPARE(window->endEdit()->date(), QDate::currentDate());
+    QCOMPARE(window->accountCombo()->itemText(0), QStringLiteral("Bank"));
+    applyFilter(*window);
+    QCOMPARE(window->filteredEntries().size(), 3);
 }
 
 QTEST_MAIN(TestReportsWindow)
