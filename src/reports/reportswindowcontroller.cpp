@@ -489,12 +489,30 @@ void ReportsWindowController::preview(int tag)
     in.reportTitle = reportTitle();
     in.begin = m_beginEdit->date();
     in.end = m_endEdit->date();
-    // The job reads copies of the entries, made on its own thread from what is captured here.
-    std::vector<RecordTreeSnapshot> entries;
-    entries.reserve(size_t(m_filtered.size()));
-    for (const ItemPtr &entry : std::as_const(m_filtered))
-        entries.emplace_back(entry);
+    // The jobs read copies of the entries, taken here a slice per turn of the event loop; the
+    // printout reads the same ones.
+    const quint64 opening = m_closings;
+    QPointer<ReportsWindowController> self(this);
+    SlicedSnapshot::take(m_filtered, this,
+                         [self, opening, tag, in](std::vector<RecordTreeSnapshot> copies) {
+                             if (!self)
+                                 return;
+                             if (opening != self->m_closings) {
+                                 self->setBusy(false);
+                                 self->jobEnded();
+                                 return;
+                             }
+                             self->startPreviewJob(
+                                 tag, in,
+                                 std::make_shared<const std::vector<RecordTreeSnapshot>>(
+                                     std::move(copies)));
+                         });
+}
 
+void ReportsWindowController::startPreviewJob(
+    int tag, CustomReport::ReportInput in,
+    std::shared_ptr<const std::vector<RecordTreeSnapshot>> entries)
+{
     struct Outcome
     {
         QByteArray pdf;
@@ -508,10 +526,11 @@ void ReportsWindowController::preview(int tag)
     job.name = UiText::verbatim(in.reportTitle.isEmpty() ? QStringLiteral("Bericht")
                                                          : in.reportTitle);
     job.window = this;
-    job.work = [in, entries = std::move(entries), outcome, path](JobControl &control) mutable {
+    QPointer<ReportsWindowController> self(this);
+    job.work = [in, entries, outcome, path](JobControl &control) mutable {
         PrintThread::ProgressScope scope(
             [&control](double share) { return control.progress(share); });
-        for (const RecordTreeSnapshot &entry : entries)
+        for (const RecordTreeSnapshot &entry : *entries)
             in.entries.append(std::static_pointer_cast<Item>(entry.build()));
         outcome->pdf = CustomReport::reportPdf(in);
         if (control.cancelled())
@@ -521,8 +540,7 @@ void ReportsWindowController::preview(int tag)
                            file.write(outcome->pdf) == outcome->pdf.size() &&
                            !control.cancelled() && file.commit();
     };
-    QPointer<ReportsWindowController> self(this);
-    job.done = [self, outcome, tag, in](bool finished) mutable {
+    job.done = [self, outcome, tag, in, entries](bool finished) mutable {
         if (!self)
             return;
         self->setBusy(false);
@@ -539,17 +557,13 @@ void ReportsWindowController::preview(int tag)
         }
         if (tag != 2)
             return;
-        // The printout is the document shown, its pages drawn onto the printer as vectors;
-        // the entries are copied again for the printing job.
-        std::vector<RecordTreeSnapshot> copies;
-        for (const ItemPtr &entry : std::as_const(self->m_filtered))
-            copies.emplace_back(entry);
-        auto shared = std::make_shared<const std::vector<RecordTreeSnapshot>>(std::move(copies));
+        // The printout is the document shown, its pages drawn onto the printer as vectors
+        // from the copies the preview was made of.
         in.entries.clear();
         PdfPrinting::printDocument(
             in.reportTitle.isEmpty() ? QStringLiteral("Bericht") : in.reportTitle, self,
-            [in, shared](QPagedPaintDevice &printer) mutable {
-                for (const RecordTreeSnapshot &entry : *shared)
+            [in, entries](QPagedPaintDevice &printer) mutable {
+                for (const RecordTreeSnapshot &entry : *entries)
                     in.entries.append(std::static_pointer_cast<Item>(entry.build()));
                 return CustomReport::printReport(in, printer);
             });

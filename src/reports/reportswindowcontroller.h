@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class RecordTreeSnapshot;
@@ -94,6 +95,8 @@ private:
     // The filter and the workbook as long jobs over copies of the entries.
     void startFilterJob(const CustomReport::Filter &filter,
                         std::vector<RecordTreeSnapshot> copies);
+    void startPreviewJob(int tag, CustomReport::ReportInput in,
+                         std::shared_ptr<const std::vector<RecordTreeSnapshot>> entries);
     void startWorkbookJob(const QString &path, const QString &title, bool openSums,
                           std::vector<RecordTreeSnapshot> copies);
     // "Q1/2024 wird erstellt …": the report title names the window's jobs.

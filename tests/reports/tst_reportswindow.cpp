@@ -3,6 +3,7 @@
 #include "model/client.h"
 #include "model/recordkeys.h"
 #include "platform/paths.h"
+#include "print/printtestsupport.h"
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedlongwork.h"
 #include "platform/scriptedpanels.h"
@@ -23,6 +24,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void filterThenChart();
     void previewWritesReport();
     void exportWorkbook();
+    void printDrawsThePreviewedReport();
     void stoppedJob_data();
     void stoppedJob();
     void secondJobWaitsItsTurn();
@@ -195,6 +198,49 @@ void TestReportsWindow::exportWorkbook()
     QVERIFY(strings.contains(QStringLiteral("Miete")));
     QVERIFY(strings.contains(QStringLiteral("Gebühr")));
     QVERIFY(!strings.contains(QStringLiteral("Honorar")));
+}
+
+// "Drucken …": the report is previewed, then its pages go onto the printer as text, the entries
+// as they were when the preview was made.
+void TestReportsWindow::printDrawsThePreviewedReport()
+{
+    ScriptedLongWork longWork;
+    ScriptedPanels panels;
+    ScriptedAlerts alerts;
+    m_settings->setBool(QStringLiteral("prefsPrintCustomReportsWithItems"), true);
+    ReportsWindowController window(*m_settings, {});
+    window.setBeginDate(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    window.setArray(m_entries, {}, {});
+    window.titleEdit()->setText(QStringLiteral("Q1/2024"));
+    window.show();
+    applyFilter(window);
+    const QString printed = m_dir.filePath(QStringLiteral("gedruckt.pdf"));
+    panels.answerPrint([&printed](QPagedPaintDevice &device) {
+        auto &printer = dynamic_cast<QPrinter &>(device);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    longWork.clearLabels();
+    QTest::mouseClick(window.printButton(), Qt::LeftButton);
+    // Edited while the report is made: the printout keeps what the preview shows.
+    m_entries.at(0)->setValue(ItemKey::title, Value::text(QStringLiteral("Umbenannt")));
+    QTRY_VERIFY(!longWork.busy());
+    QTRY_VERIFY(QFile::exists(printed));
+    QTRY_VERIFY(!longWork.busy());
+    QVERIFY(longWork.labels().contains(QStringLiteral("Q1/2024 wird gedruckt …")));
+    QCOMPARE(longWork.labels().first(), QStringLiteral("Q1/2024 wird erstellt …"));
+    QCOMPARE(alerts.count(), 0);
+    QFile file(printed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    PrintTest::Pdf paper(file.readAll());
+    PrintTest::Pdf preview(window.currentPDFDocument());
+    QCOMPARE(paper.pageCount(), preview.pageCount());
+    const QString text = paper.allText();
+    QVERIFY2(text.contains(QStringLiteral("Miete")), qPrintable(text.left(400)));
+    QVERIFY(text.contains(QStringLiteral("Gebühr")));
+    QVERIFY(!text.contains(QStringLiteral("Umbenannt")));
+    QCOMPARE(text, preview.allText());
 }
 
 void TestReportsWindow::startJob(ReportsWindowController &window, const QString &job,
