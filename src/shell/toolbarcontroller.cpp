@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QIcon>
 #include <QGridLayout>
 #include <QLabel>
@@ -55,7 +56,33 @@ ToolbarController::ToolbarController(QMainWindow *window, FeatureActions *featur
     m_toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_toolbar, &QWidget::customContextMenuRequested, this, &ToolbarController::customize);
     window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+    window->installEventFilter(this);
     rebuild();
+}
+
+bool ToolbarController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_toolbar->parentWidget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        fitToWindow();
+    return QObject::eventFilter(watched, event);
+}
+
+void ToolbarController::fitToWindow()
+{
+    const QWidget *window = m_toolbar->parentWidget();
+    if (!window)
+        return;
+    const int available = window->width();
+    for (const Qt::ToolButtonStyle style :
+         {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextUnderIcon}) {
+        if (m_toolbar->toolButtonStyle() != style)
+            m_toolbar->setToolButtonStyle(style);
+        // The toolbar's hint is the width of all its items side by side.
+        if (m_toolbar->sizeHint().width() <= available)
+            return;
+    }
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 void ToolbarController::setIdentifiers(const QStringList &identifiers)
@@ -91,6 +118,7 @@ void ToolbarController::rebuild()
             m_toolbar->addAction(action);
         }
     }
+    fitToWindow();
 }
 
 void ToolbarController::customize()

@@ -24,8 +24,14 @@ public:
     // The dialog that edits the arrangement.
     void customize();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
+    // Titles beside the icons where the window is wide enough for all items, else below them,
+    // else icons alone: no item ever hides behind the overflow button.
+    void fitToWindow();
 
     QToolBar *m_toolbar;
     FeatureActions *m_features;

@@ -88,6 +88,8 @@ void TestPlacement::controlsInTheirWindows_data()
     QTest::newRow("years above periods") << "main" << "" << "QXSplitView";
     QTest::newRow("acknowledgements") << "about" << "openACK" << "QXLinkButton";
     QTest::newRow("manual zoom") << "manual" << "zoomSlider" << "QXTexturedSlider";
+    QTest::newRow("pane button")
+        << "main" << "splitViewAnimationButton" << "RPBorderlessSegmentedControl";
 }
 
 void TestPlacement::controlsInTheirWindows()

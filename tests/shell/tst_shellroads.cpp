@@ -15,6 +15,7 @@
 #include "shell/shellinstall.h"
 #include "shell/programinstall.h"
 #include "shell/shellsettings.h"
+#include "shell/toolbarcontroller.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void popoversStayOnScreen();
     void keys();
     void firstStepImageNamesTheNextStep();
+    void headerKeepsItsSegmentsWhole_data();
     void headerKeepsItsSegmentsWhole();
     void attachmentWindowsNameTheirPeriod();
     void toolbarItemsHaveIcons();
@@ -337,18 +340,71 @@ void TestShellRoads::firstStepImageNamesTheNextStep()
     QVERIFY(!image->isVisible());
 }
 
+void TestShellRoads::headerKeepsItsSegmentsWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dock");
+    QTest::newRow("1024x700, dock open") << QSize(1024, 700) << true;
+    QTest::newRow("1024x700") << QSize(1024, 700) << false;
+    QTest::newRow("1600x1000, dock open") << QSize(1600, 1000) << true;
+}
+
 void TestShellRoads::headerKeepsItsSegmentsWhole()
 {
+    QFETCH(QSize, size);
+    QFETCH(bool, dock);
     Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    // With an address the newsletter button stands in the header too.
+    Settings::shared().setString(ShellSettings::webBaseURL, QStringLiteral("https://example.org"));
     start();
-    m_window->resize(1024, 700);
+    m_window->resize(size);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    action(QStringLiteral("attachmentPanel"))->trigger();
-    QVERIFY(m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock"))->isVisible());
+    if (dock) {
+        action(QStringLiteral("attachmentPanel"))->trigger();
+        QVERIFY(m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock"))->isVisible());
+    }
     QTest::qWait(50);
+    // The window is not pushed past the screen it was sized for.
+    QCOMPARE(m_window->size(), size);
+
+    QList<QWidget *> header;
     for (QAbstractButton *segment : m_window->segments()->buttons())
-        QVERIFY2(segment->width() >= segment->sizeHint().width(), qPrintable(segment->text()));
+        header.append(segment);
+    header << m_window->guiController()->stepsButton() << m_window->guiController()->searchButton()
+           << m_window->newsletterView() << m_window->clientChooser();
+    for (QWidget *item : header) {
+        QVERIFY(item->isVisible());
+        const QString name = item->objectName() + QLatin1Char(' ') +
+                             (qobject_cast<QAbstractButton *>(item)
+                                  ? qobject_cast<QAbstractButton *>(item)->text()
+                                  : QString());
+        QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(name));
+        // Inside the entries' side and clear of each other.
+        const QRect frame(item->mapTo(m_window.get(), QPoint()), item->size());
+        QVERIFY2(m_window->rect().contains(frame), qPrintable(name));
+        for (QWidget *other : header) {
+            const QRect otherFrame(other->mapTo(m_window.get(), QPoint()), other->size());
+            QVERIFY2(other == item || !frame.intersects(otherFrame), qPrintable(name));
+        }
+    }
+    // The left pane keeps its width; the entries take what the window gives beyond it.
+    QCOMPARE(m_window->splitView()->widget(0)->width(), m_window->paneWidth());
+    QVERIFY(m_window->splitView()->widget(1)->x() <= m_window->paneWidth() + 10);
+
+    // Every toolbar item is on the bar, none behind the overflow button; titles beside the
+    // icons where there is room for them.
+    QToolBar *toolbar = m_window->toolbarController()->toolbar();
+    for (QAction *item : toolbar->actions()) {
+        if (item->text().isEmpty())
+            continue;
+        QWidget *button = toolbar->widgetForAction(item);
+        QVERIFY2(button && button->isVisible(), qPrintable(item->text()));
+        QVERIFY2(toolbar->rect().contains(button->geometry()), qPrintable(item->text()));
+    }
+    if (size.width() >= 1600)
+        QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QVERIFY(toolbar->toolButtonStyle() != Qt::ToolButtonIconOnly);
 }
 
 void TestShellRoads::attachmentWindowsNameTheirPeriod()
@@ -383,6 +439,10 @@ void TestShellRoads::attachmentWindowsNameTheirPeriod()
 void TestShellRoads::toolbarItemsHaveIcons()
 {
     start();
+    // Wide enough for the titles beside the icons.
+    m_window->resize(1600, 1000);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QToolBar *toolbar = m_window->findChild<QToolBar *>();
     QVERIFY(toolbar);
     QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
