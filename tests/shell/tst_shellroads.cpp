@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void webItemsWaitForAnAddress();
     void windowsComeBackOnScreen_data();
     void windowsComeBackOnScreen();
+    void attachmentPanelComesBackAsLeft_data();
+    void attachmentPanelComesBackAsLeft();
     void popoversStayOnScreen();
     void keys();
     void firstStepImageNamesTheNextStep();
@@ -82,6 +85,8 @@ void TestShellRoads::init()
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
     QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
     const QString file = m_dir.filePath(QStringLiteral("roads.conf"));
+    // What the last test's windows stored as they closed reaches its file first, then goes.
+    Settings::resetShared(m_dir.filePath(QStringLiteral("closing.conf")));
     QFile::remove(file);
     Settings::resetShared(file);
     m_alerts = std::make_unique<ScriptedAlerts>();
@@ -225,6 +230,52 @@ void TestShellRoads::windowsComeBackOnScreen()
         QCOMPARE(helpAgain->geometry(), QRect(60, 70, 500, 400));
     }
     QCOMPARE(m_window->paneWidth(), 1);
+}
+
+void TestShellRoads::attachmentPanelComesBackAsLeft_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("left open") << true;
+    QTest::newRow("left closed") << false;
+}
+
+void TestShellRoads::attachmentPanelComesBackAsLeft()
+{
+    QFETCH(bool, open);
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    start();
+    auto dock = [this] { return m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock")); };
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Opened through "Anhänge → Anhangsbereich", and closed again in one row.
+    action(QStringLiteral("attachmentPanel"))->trigger();
+    QTRY_VERIFY(dock()->isVisible());
+    if (!open) {
+        action(QStringLiteral("attachmentPanel"))->trigger();
+        QTRY_VERIFY(!dock()->isVisible());
+    }
+    m_window->layout()->activate();
+    const QRect frame(screenArea().topLeft() + QPoint(20, 30),
+                      m_window->minimumSize().expandedTo(QSize(640, 420)));
+    m_window->setGeometry(frame);
+    m_alerts->answer(0);
+    m_window->close();
+    m_window.reset();
+    m_delegate.reset();
+
+    start();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(dock()->isVisible(), open);
+    QCOMPARE(action(QStringLiteral("attachmentPanel"))->isChecked(), open);
+    // Where it was left; a window the panel made wider than this small screen at its size,
+    // moved onto the screen.
+    if (screenArea().contains(frame)) {
+        QCOMPARE(m_window->geometry(), frame);
+    } else {
+        QCOMPARE(m_window->size(), frame.size());
+        QVERIFY(screenArea().contains(m_window->geometry().topLeft()));
+    }
 }
 
 void TestShellRoads::popoversStayOnScreen()
