@@ -5,6 +5,7 @@
 #include "attachments/attachmentpanels.h"
 #include "attachments/scanpanel.h"
 #include "controls/qxgraybox.h"
+#include "controls/qxregularbottombarwindow.h"
 #include "controls/windowgeometry.h"
 #include "entries/addcontroller.h"
 #include "platform/settings.h"
@@ -30,10 +31,11 @@ QAction *namedAction(QObject *parent, const char *name, const QString &text)
 QWidget *listWindow(MyObjectFile *controller, ListController *owners, const QString &title,
                     const char *name, QWidget *parent)
 {
-    auto *window = new QWidget(parent, Qt::Window);
+    // With the bar of the program's list windows along its foot.
+    auto *window = new QXRegularBottomBarWindow(parent);
     window->setObjectName(QString::fromLatin1(name));
-    auto *panel = new ListAttachmentPanel(controller, window);
-    auto *layout = new QVBoxLayout(window);
+    auto *panel = new ListAttachmentPanel(controller, window->contentView());
+    auto *layout = new QVBoxLayout(window->contentView());
     layout->addWidget(panel);
     auto retitle = [window, owners, title] {
         const qsizetype row = owners->selectionIndex();
