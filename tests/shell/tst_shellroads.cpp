@@ -1,6 +1,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "attachments/attachmentpanels.h"
+#include "controls/qxlinkbutton.h"
 #include "controls/windowgeometry.h"
 #include "controls/windowplacement.h"
 #include "entries/addcontroller.h"
@@ -9,6 +10,7 @@
 #include "platform/settings.h"
 #include "platform/workspace.h"
 #include "shell/featureactions.h"
+#include "shell/feedbackcontroller.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencepanel.h"
@@ -149,6 +151,27 @@ void TestShellRoads::webItemsWaitForAnAddress()
     }
     QVERIFY(!acknowledgements->isEnabled());
     m_window->guiController()->aboutWindow()->close();
+    // The links of the about, help and feedback windows and the pages they open.
+    GUIController *gui = m_window->guiController();
+    gui->showFeedback();
+    gui->feedbackController()->hide();
+    auto helpLink = [gui](const char *path) {
+        return gui->helpWindow()->findChild<QAbstractButton *>(QStringLiteral("helpLink ") +
+                                                               QLatin1String(path));
+    };
+    const QList<std::pair<QAbstractButton *, QString>> links = {
+        {acknowledgements, QStringLiteral("/acknowledgment.html")},
+        {helpLink("/kurzanleitung/"), QStringLiteral("/kurzanleitung/")},
+        {helpLink("/videos/"), QStringLiteral("/videos/")},
+        {helpLink("/hilfe/"), QStringLiteral("/hilfe/")},
+        {helpLink("/support/"), QStringLiteral("/support/")},
+        {gui->feedbackController()->quickStartLink(), QStringLiteral("/kurzanleitung/")},
+        {gui->feedbackController()->helpLink(), QStringLiteral("/hilfe/")}};
+    for (const auto &[link, path] : links) {
+        QVERIFY2(link, qPrintable(path));
+        QVERIFY2(!link->isEnabled(), qPrintable(path));
+        QVERIFY(link->toolTip().contains(QStringLiteral("Web-Adresse")));
+    }
 
     // Strg+, opens the preferences; the address typed there switches the items.
     m_window->activateWindow();
@@ -163,6 +186,19 @@ void TestShellRoads::webItemsWaitForAnAddress()
     for (const QString &name : webItems)
         QCOMPARE(action(name)->isEnabled(), usable);
     QCOMPARE(acknowledgements->isEnabled(), usable);
+    for (const auto &[link, path] : links) {
+        QCOMPARE(link->isEnabled(), usable);
+        if (!usable)
+            continue;
+        // One click, one page: the one under the address typed.
+        m_workspace->clear();
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(m_workspace->requests().size(), 1);
+        QVERIFY2(m_workspace->last().target.startsWith(QStringLiteral("http")) &&
+                     m_workspace->last().target.endsWith(path),
+                 qPrintable(m_workspace->last().target));
+        QVERIFY(m_workspace->last().target.contains(QStringLiteral("example.org")));
+    }
     if (usable) {
         action(QStringLiteral("openMigrationHelp"))->trigger();
         QVERIFY(m_workspace->last().target.endsWith(QStringLiteral("/migration/")));
