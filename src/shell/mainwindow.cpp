@@ -265,7 +265,14 @@ QWidget *MainWindow::buildCentralArea()
     m_newsletterView = newsletter;
     m_newsletterView->setVisible(WebLinks::baseUrl(Settings::shared()).isValid());
     helpLayout->addWidget(m_newsletterView);
-    return m_splitView;
+    // The split view in a container of its own: a widget laid over the content (the entry
+    // window's frosted glass) would otherwise become a third pane of the split view.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_splitView);
+    return content;
 }
 
 void MainWindow::showFirstStepImage()

@@ -1,6 +1,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
+#include "controls/rmblurredview.h"
 #include "entries/addcontroller.h"
 #include "entries/entrysettings.h"
 #include "entries/entrytesthelpers.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void twoIncomesListed();
     void leavingAtTheEnd_data();
     void leavingAtTheEnd();
+    void overlayWhileAnEntryIsOpen_data();
+    void overlayWhileAnEntryIsOpen();
 
 private:
     void start();
@@ -272,6 +275,58 @@ void TestEntryRoad::leavingAtTheEnd()
         QCOMPARE(std::bit_cast<quint32>(float(loaded->floatValue(key))),
                  std::bit_cast<quint32>(float(stored.floatValue(key))));
     }
+}
+
+void TestEntryRoad::overlayWhileAnEntryIsOpen_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("close button") << "close button";
+    QTest::newRow("Abbrechen") << "Abbrechen";
+    QTest::newRow("Sichern") << "Sichern";
+}
+
+// While "Neuer Posten" is open the main window lies under frosted glass and keeps its size;
+// however the entry window goes, the glass goes with it, the window can be resized again and the
+// entries have the focus.
+void TestEntryRoad::overlayWhileAnEntryIsOpen()
+{
+    QFETCH(QString, road);
+    Settings::shared().setBool(QStringLiteral("isResizeAllowed"), true);
+    start();
+    makeJanuary();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *overlay = m_window->findChild<RMBlurredView *>(QStringLiteral("blurredView"));
+    QVERIFY(overlay);
+    QVERIFY(!overlay->isVisible());
+    const QSize size = m_window->size();
+
+    m_entries->action(QStringLiteral("addItem"))->trigger();
+    QVERIFY(window()->isVisible());
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->geometry(), m_window->centralWidget()->rect());
+    QCOMPARE(m_window->minimumSize(), size);
+    QCOMPARE(m_window->maximumSize(), size);
+    m_window->resize(size + QSize(60, 40));
+    QCOMPARE(m_window->size(), size);
+
+    if (road == "close button") {
+        window()->close();
+    } else if (road == "Abbrechen") {
+        QTest::mouseClick(window()->cancelButton(), Qt::LeftButton);
+    } else {
+        QTest::keyClicks(window()->titleField(), QStringLiteral("Miete"));
+        QTest::mouseClick(window()->expenseButton(), Qt::LeftButton);
+        QTest::keyClicks(window()->sumField(), QStringLiteral("100"));
+        QTest::mouseClick(window()->storeButton(), Qt::LeftButton);
+        QCOMPARE(m_alerts->count(), 0);
+        QCOMPARE(january()->items()->size(), 1);
+    }
+    QTRY_VERIFY(!window()->isVisible());
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+    m_window->resize(size + QSize(60, 40));
+    QCOMPARE(m_window->size(), size + QSize(60, 40));
+    QCOMPARE(m_window->focusWidget(), m_window->entriesView());
 }
 
 QTEST_MAIN(TestEntryRoad)
