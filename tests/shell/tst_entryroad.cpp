@@ -1,7 +1,10 @@
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
+#include "controls/matrackingviewsidebar.h"
 #include "controls/rmblurredview.h"
+#include "controls/trackingareasource.h"
+#include "entries/entrypanes.h"
 #include "entries/addcontroller.h"
 #include "entries/entrysettings.h"
 #include "entries/entrytesthelpers.h"
@@ -11,10 +14,12 @@
 #include "platform/settings.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
+#include "shell/preferencepanel.h"
 #include "shell/shellinstall.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -44,6 +49,7 @@ private Q_SLOTS:
     void leavingAtTheEnd();
     void overlayWhileAnEntryIsOpen_data();
     void overlayWhileAnEntryIsOpen();
+    void sideViewBrightensUnderThePointer();
 
 private:
     void start();
@@ -327,6 +333,62 @@ void TestEntryRoad::overlayWhileAnEntryIsOpen()
     m_window->resize(size + QSize(60, 40));
     QCOMPARE(m_window->size(), size + QSize(60, 40));
     QCOMPARE(m_window->focusWidget(), m_window->entriesView());
+}
+
+namespace {
+
+// The pointer where the test puts it.
+class PointerAt : public TrackingAreaSource
+{
+public:
+    QPoint cursorPos() const override { return pos; }
+    Qt::MouseButtons mouseButtons() const override { return Qt::NoButton; }
+    QPoint pos{-1000, -1000};
+};
+
+} // namespace
+
+// The entry window's side view is dim until the pointer moves over it, and dims again when it
+// leaves; with "Erweiterte Ansicht zeigen" it stays at full strength.
+void TestEntryRoad::sideViewBrightensUnderThePointer()
+{
+    PointerAt pointer;
+    TrackingAreaSource::setCurrent(&pointer);
+    struct Restore
+    {
+        ~Restore() { TrackingAreaSource::setCurrent(nullptr); }
+    } restore;
+    start();
+    makeJanuary();
+    m_entries->action(QStringLiteral("addItem"))->trigger();
+    EntryPanes *panes = m_entries->entryPanes();
+    QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
+    MATrackingViewSidebar *side = panes->trackingView();
+    QVERIFY(side->isVisible());
+    const QPoint over = side->mapToGlobal(side->rect().center());
+    const QPoint away = side->mapToGlobal(QPoint(side->width() + 300, side->height() / 2));
+
+    pointer.pos = away;
+    QTRY_COMPARE(side->alphaValue(), 0.35);
+    pointer.pos = over;
+    QTRY_COMPARE(side->alphaValue(), 1.0);
+    pointer.pos = away;
+    QTRY_COMPARE(side->alphaValue(), 0.35);
+
+    // Switched on in the preferences while the pointer is elsewhere.
+    m_window->preferences()->showPrefs();
+    auto *proView = m_window->preferences()->findChild<QCheckBox *>(
+        MATrackingViewSidebar::alwaysShowProViewKey);
+    QVERIFY(proView);
+    QCOMPARE(proView->text(), QStringLiteral("Erweiterte Ansicht zeigen"));
+    proView->click();
+    QVERIFY(Settings::shared().boolForKey(MATrackingViewSidebar::alwaysShowProViewKey));
+    QTRY_COMPARE(side->alphaValue(), 1.0);
+    pointer.pos = over;
+    QTest::qWait(300);
+    pointer.pos = away;
+    QTest::qWait(300);
+    QCOMPARE(side->alphaValue(), 1.0);
 }
 
 QTEST_MAIN(TestEntryRoad)
