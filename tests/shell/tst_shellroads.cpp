@@ -59,6 +59,7 @@ private Q_SLOTS:
     void attachmentPanelComesBackAsLeft();
     void popoversStayOnScreen();
     void keys();
+    void windowsMenuRaisesTheMainWindow();
     void firstStepImageNamesTheNextStep();
     void headerKeepsItsSegmentsWhole_data();
     void headerKeepsItsSegmentsWhole();
@@ -394,6 +395,30 @@ void TestShellRoads::keys()
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTest::keyClick(m_window.get(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(m_window->isVisible());
+}
+
+void TestShellRoads::windowsMenuRaisesTheMainWindow()
+{
+    start();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QAction *item = nullptr;
+    for (QAction *candidate : m_window->menu(QStringLiteral("Fenster"))->actions())
+        if (candidate->text() == QLatin1String("Kolvar 2015"))
+            item = candidate;
+    QVERIFY(item);
+    // From behind the help window, and from the task bar.
+    QWidget *help = m_window->guiController()->helpWindow();
+    m_window->guiController()->toggleHelp();
+    QApplication::setActiveWindow(help);
+    QTRY_COMPARE(QApplication::activeWindow(), help);
+    item->trigger();
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    m_window->showMinimized();
+    QTRY_VERIFY(m_window->isMinimized());
+    item->trigger();
+    QTRY_VERIFY(!m_window->isMinimized());
     QVERIFY(m_window->isVisible());
 }
 
