@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QHash>
 #include <QStringList>
 
 class FeatureActions;
@@ -32,9 +33,12 @@ private:
     // Titles beside the icons where the window is wide enough for all items, else below them,
     // else icons alone: no item ever hides behind the overflow button.
     void fitToWindow();
+    // The width all items need in `style`, measured once per arrangement and look.
+    int widthFor(Qt::ToolButtonStyle style);
 
     QToolBar *m_toolbar;
     FeatureActions *m_features;
     Settings &m_settings;
     QStringList m_identifiers;
+    QHash<int, int> m_widths;
 };
