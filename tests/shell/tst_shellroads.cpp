@@ -30,6 +30,7 @@
 #include <QFile>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void popoversStayOnScreen();
     void keys();
     void windowsMenuRaisesTheMainWindow();
+    void helpPagesListedBesideThePage();
     void firstStepImageNamesTheNextStep();
     void headerKeepsItsSegmentsWhole_data();
     void headerKeepsItsSegmentsWhole();
@@ -420,6 +423,29 @@ void TestShellRoads::windowsMenuRaisesTheMainWindow()
     item->trigger();
     QTRY_VERIFY(!m_window->isMinimized());
     QVERIFY(m_window->isVisible());
+}
+
+void TestShellRoads::helpPagesListedBesideThePage()
+{
+    start();
+    m_window->guiController()->toggleHelp();
+    QWidget *help = m_window->guiController()->helpWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    auto *pages = help->findChild<QListWidget *>(QStringLiteral("helpPageList"));
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("helpBrowser"));
+    QVERIFY(pages && browser);
+    QCOMPARE(browser->source().fileName(), QStringLiteral("index.html"));
+    // A click on a title shows its page ...
+    const QList<QListWidgetItem *> entries =
+        pages->findItems(QStringLiteral("Posten erfassen"), Qt::MatchExactly);
+    QCOMPARE(entries.size(), 1);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                      pages->visualItemRect(entries.first()).center());
+    QCOMPARE(browser->source().fileName(), QStringLiteral("posten.html"));
+    // ... and a link followed in a page selects its title.
+    browser->setSource(QUrl(QStringLiteral("qrc:/help/einstellungen.html")));
+    QCOMPARE(pages->currentItem()->text(), QStringLiteral("Einstellungen"));
+    QCOMPARE(browser->source().fileName(), QStringLiteral("einstellungen.html"));
 }
 
 void TestShellRoads::firstStepImageNamesTheNextStep()
