@@ -8,7 +8,10 @@
 
 HeaderLayout::HeaderLayout(QWidget *parent)
     : QLayout(parent)
-{}
+{
+    // A style may leave the spacing of a custom layout unset (-1).
+    setSpacing(6);
+}
 
 HeaderLayout::~HeaderLayout()
 {
