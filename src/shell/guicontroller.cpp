@@ -41,12 +41,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSignalBlocker>
 #include <QMenu>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -583,12 +583,11 @@ QWidget *GUIController::helpWindow()
         }
         QTextBrowser *browser = helpBrowser(QStringLiteral("index.html"));
         browser->setObjectName(QStringLiteral("helpBrowser"));
-        connect(pages, &QListWidget::currentItemChanged, browser,
-                [browser](QListWidgetItem *item) {
-                    if (item)
-                        browser->setSource(QUrl(QStringLiteral("qrc:/help/") +
-                                                item->data(Qt::UserRole).toString()));
-                });
+        connect(pages, &QListWidget::currentItemChanged, browser, [browser](QListWidgetItem *item) {
+            if (item)
+                browser->setSource(
+                    QUrl(QStringLiteral("qrc:/help/") + item->data(Qt::UserRole).toString()));
+        });
         // A link followed in the page selects its page in the list.
         connect(browser, &QTextBrowser::sourceChanged, pages, [pages](const QUrl &source) {
             const QString file = source.fileName();

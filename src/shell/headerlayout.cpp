@@ -67,8 +67,8 @@ void HeaderLayout::setGeometry(const QRect &rect)
 {
     QLayout::setGeometry(rect);
     const QRect inner = rect.marginsRemoved(contentsMargins());
-    const ShellGeometry::HeaderPlaces places = ShellGeometry::headerPlaces(
-        wanted(0), wanted(1), wanted(2), inner.width(), spacing());
+    const ShellGeometry::HeaderPlaces places =
+        ShellGeometry::headerPlaces(wanted(0), wanted(1), wanted(2), inner.width(), spacing());
     m_rows = places.rows;
     const QRect frames[] = {places.left, places.centre, places.right};
     for (int i = 0; i < m_items.size() && i < 3; ++i)

@@ -2,12 +2,12 @@
 
 #include "app/kolvarappdelegate.h"
 #include "controls/qxkeywindowbutton.h"
-#include "controls/rpborderlesssegmentedcontrol.h"
 #include "controls/qxshadowtextfield.h"
 #include "controls/qxsidebarbox.h"
 #include "controls/qxsmallline.h"
 #include "controls/qxsplitview.h"
 #include "controls/qxsplitviewcontroller.h"
+#include "controls/rpborderlesssegmentedcontrol.h"
 #include "controls/windowgeometry.h"
 #include "platform/settings.h"
 #include "shell/calculatorlauncher.h"

@@ -66,8 +66,12 @@ inline HeaderPlaces headerPlaces(const QSize &left, const QSize &centre, const Q
                                  int width, int spacing)
 {
     HeaderPlaces places{};
-    auto centred = [width](int itemWidth) { return std::max(0, (width - itemWidth) / 2); };
-    auto atRight = [width](int itemWidth) { return std::max(0, width - itemWidth); };
+    auto centred = [width](int itemWidth) {
+        return std::max(0, (width - itemWidth) / 2);
+    };
+    auto atRight = [width](int itemWidth) {
+        return std::max(0, width - itemWidth);
+    };
     auto place = [](const QSize &size, int x, int rowTop, int rowHeight) {
         return QRect(QPoint(x, rowTop + (rowHeight - size.height()) / 2), size);
     };

@@ -8,8 +8,8 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
-#include <QIcon>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -63,8 +63,8 @@ ToolbarController::ToolbarController(QMainWindow *window, FeatureActions *featur
 
 bool ToolbarController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_toolbar && (event->type() == QEvent::FontChange ||
-                                 event->type() == QEvent::StyleChange))
+    if (watched == m_toolbar &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
         m_widths.clear();
     if (watched == m_toolbar->parentWidget() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {

@@ -101,8 +101,8 @@ QWidget *WelcomeSheet::makeWelcomePage()
 {
     auto *page = new QXBlueGradientBox;
     page->setObjectName(QStringLiteral("welcomeView"));
-    auto *assistant = titled<QXBoldBlueButton>(tr("Einrichtungsassistent starten"),
-                                               QStringLiteral("selectAssi"));
+    auto *assistant =
+        titled<QXBoldBlueButton>(tr("Einrichtungsassistent starten"), QStringLiteral("selectAssi"));
     assistant->setDefault(true);
     connect(assistant, &QPushButton::clicked, this, &WelcomeSheet::selectAssi);
     auto *start = titled<QXGrayNormalButton>(tr("Los geht's"), QStringLiteral("closeWelcomeSheet"));

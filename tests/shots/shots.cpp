@@ -12,8 +12,8 @@
 #include "platform/localization.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
-#include "shell/mainwindow.h"
 #include "shell/guicontroller.h"
+#include "shell/mainwindow.h"
 #include "shell/programinstall.h"
 #include "shell/welcomesheet.h"
 
