@@ -5,12 +5,15 @@
 #include "attachments/attachmentpanels.h"
 #include "attachments/scanpanel.h"
 #include "controls/qxgraybox.h"
+#include "controls/qxregularbottombarwindow.h"
 #include "controls/windowgeometry.h"
 #include "entries/addcontroller.h"
+#include "platform/settings.h"
 #include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,10 +31,11 @@ QAction *namedAction(QObject *parent, const char *name, const QString &text)
 QWidget *listWindow(MyObjectFile *controller, ListController *owners, const QString &title,
                     const char *name, QWidget *parent)
 {
-    auto *window = new QWidget(parent, Qt::Window);
+    // With the bar of the program's list windows along its foot.
+    auto *window = new QXRegularBottomBarWindow(parent);
     window->setObjectName(QString::fromLatin1(name));
-    auto *panel = new ListAttachmentPanel(controller, window);
-    auto *layout = new QVBoxLayout(window);
+    auto *panel = new ListAttachmentPanel(controller, window->contentView());
+    auto *layout = new QVBoxLayout(window->contentView());
     layout->addWidget(panel);
     auto retitle = [window, owners, title] {
         const qsizetype row = owners->selectionIndex();
@@ -50,6 +54,36 @@ QWidget *listWindow(MyObjectFile *controller, ListController *owners, const QStr
     WindowGeometry::closeOnEscape(window);
     return window;
 }
+
+// Stores whether the panel is open as the main window is closed or hidden, beside its frame.
+class PanelKeeper : public QObject
+{
+public:
+    PanelKeeper(QWidget *window, QDockWidget *dock)
+        : QObject(dock)
+        , m_window(window)
+        , m_dock(dock)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show)
+            m_shown = true;
+        // Not before the window was on screen: it is hidden while the program starts.
+        else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && m_shown)
+            Settings::shared().setBool(attachmentPanelShownKey, !m_dock->isHidden());
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QDockWidget *m_dock;
+    bool m_shown = false;
+};
 
 // Connects the hidden button action of the entries' windows that refreshes a list's panel.
 void adoptRefreshAction(AddController &entries, const char *name, MyObjectFile *controller)
@@ -95,8 +129,10 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     showDock->setText(QObject::tr("Anhangsbereich"));
 
     auto *scanPanel = new ScanPanel(entry, panel);
-    // The panel stays out of the way of the entries until an attachment is asked for.
-    dock->hide();
+    // The panel as it was left; the very first time out of the way of the entries until an
+    // attachment is asked for.
+    dock->setVisible(Settings::shared().boolForKey(attachmentPanelShownKey));
+    new PanelKeeper(&window, dock);
     QObject::connect(select, &QAction::triggered, entry, [entry, dock] {
         dock->show();
         entry->selectFile();

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QString>
+
 class AddController;
 class KolvarAppDelegate;
 class MainWindow;
+
+// Setting (bool): the attachment panel was open when the main window was last closed.
+inline const QString attachmentPanelShownKey = QStringLiteral("attachmentPanelShown");
 
 // Puts the attachments into the program: the panel of the selected entry beside the main
 // window, the attachment windows of the selected period and year, scanning, and their menu. The

@@ -1,8 +1,8 @@
 #include "controls/qxlinkbutton.h"
 
 #include "controls/linkaddress.h"
+#include "platform/workspace.h"
 
-#include <QDesktopServices>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
@@ -37,8 +37,9 @@ QSize QXLinkButton::sizeHint() const
 void QXLinkButton::openURLInBrowser()
 {
     const QUrl url = LinkAddress::fromToolTip(toolTip());
+    // Through the desktop services the rest of the program uses (and tests replace).
     if (url.isValid())
-        QDesktopServices::openUrl(url);
+        Workspace::current().openUrl(url);
 }
 
 void QXLinkButton::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "shell/feedbackcontroller.h"
 
+#include "controls/qxlinkbutton.h"
 #include "platform/alerts.h"
 #include "platform/settings.h"
 #include "shell/feedbackform.h"
@@ -96,29 +97,26 @@ void Mailer::done(int status)
 }
 
 FeedbackController::FeedbackController(QWidget *mainWindow)
-    : QWidget(mainWindow, Qt::Window)
+    : QXBigBottomBarWindow(mainWindow)
     , m_mailer(new Mailer)
+    , m_quickStart(new QXLinkButton(tr("Kurzanleitung")))
+    , m_help(new QXLinkButton(tr("Hilfe im Netz")))
 {
     setObjectName(QStringLiteral("Feedbacker"));
     setWindowTitle(tr("Hilfe und Feedback"));
     auto *manual = new QPushButton(tr("Handbuch"));
     manual->setObjectName(QStringLiteral("showIBookWindow"));
     connect(manual, &QPushButton::clicked, this, &FeedbackController::manualRequested);
-    auto *quickStart = new QPushButton(tr("Kurzanleitung"));
-    quickStart->setObjectName(QStringLiteral("openKurzanleitung"));
-    connect(quickStart, &QPushButton::clicked, this,
-            [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/kurzanleitung/")); });
-    auto *help = new QPushButton(tr("Hilfe im Netz"));
-    help->setObjectName(QStringLiteral("openHilfe"));
-    connect(help, &QPushButton::clicked, this,
-            [] { WebLinks::openPage(Settings::shared(), QStringLiteral("/hilfe/")); });
-    auto *row = new QHBoxLayout;
+    m_quickStart->setObjectName(QStringLiteral("openKurzanleitung"));
+    m_help->setObjectName(QStringLiteral("openHilfe"));
+    auto *row = new QHBoxLayout(bottomBar());
+    row->setContentsMargins(10, 0, 10, 0);
     row->addWidget(manual);
-    row->addWidget(quickStart);
-    row->addWidget(help);
+    row->addSpacing(8);
+    row->addWidget(m_quickStart);
+    row->addWidget(m_help);
     row->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(row);
+    auto *layout = new QVBoxLayout(contentView());
     layout->addWidget(new QLabel(tr("<b>Feedback</b> – schreib uns, was dir fehlt oder "
                                     "was nicht klappt:")));
     layout->addWidget(m_mailer, 1);

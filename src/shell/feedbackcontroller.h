@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/qxbigbottombarwindow.h"
+
 #include <QWidget>
 
 class FormPost;
@@ -9,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QXLinkButton;
 
 // The feedback form: validates, composes the message with the system profile and sends it.
 class Mailer : public QWidget
@@ -42,8 +45,9 @@ private:
     FormPost *m_post;
 };
 
-// The help window: the manual, the quick-start and help pages, and the feedback form.
-class FeedbackController : public QWidget
+// The help window: the manual, the quick-start and help pages, and the feedback form; the
+// manual and the pages in the bar along its foot.
+class FeedbackController : public QXBigBottomBarWindow
 {
     Q_OBJECT
 
@@ -51,6 +55,10 @@ public:
     explicit FeedbackController(QWidget *mainWindow);
 
     Mailer *mailer() const { return m_mailer; }
+    // The links to the quick start and the help on the web; they open the address their
+    // tooltip holds.
+    QXLinkButton *quickStartLink() const { return m_quickStart; }
+    QXLinkButton *helpLink() const { return m_help; }
     void closeWindow();
 
 Q_SIGNALS:
@@ -58,4 +66,6 @@ Q_SIGNALS:
 
 private:
     Mailer *m_mailer;
+    QXLinkButton *m_quickStart;
+    QXLinkButton *m_help;
 };

@@ -3,6 +3,10 @@
 #include "attachments/attachmentpath.h"
 #include "attachments/attachmentpreview.h"
 #include "controls/qxlinkbutton.h"
+#include "controls/qxnewview.h"
+#include "controls/qxsmallbottombarwindow.h"
+#include "controls/qxsplitview.h"
+#include "controls/qxsplitviewcontroller.h"
 #include "controls/windowgeometry.h"
 
 #include "app/kolvarappdelegate.h"
@@ -36,12 +40,13 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSignalBlocker>
+#include <QListWidget>
 #include <QMenu>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -159,6 +164,12 @@ void GUIController::addWebItem(QWidget *button)
     updateWebItems();
 }
 
+void GUIController::addWebLink(QXLinkButton *link, const QString &path)
+{
+    link->setProperty("webPath", path);
+    addWebItem(link);
+}
+
 void GUIController::updateWebItems()
 {
     const bool usable = WebLinks::baseUrl(Settings::shared()).isValid();
@@ -172,7 +183,11 @@ void GUIController::updateWebItems()
             action->setToolTip(usable ? action->text().remove(u'&') : why);
         } else if (auto *widget = qobject_cast<QWidget *>(item.data())) {
             widget->setEnabled(usable);
-            widget->setToolTip(why);
+            // A link opens the address its tooltip holds.
+            const QString path = widget->property("webPath").toString();
+            widget->setToolTip(usable && !path.isEmpty()
+                                   ? WebLinks::pageUrl(Settings::shared(), path).toString()
+                                   : why);
         }
     }
 }
@@ -526,10 +541,7 @@ void GUIController::showAbout()
         auto *ack = new QXLinkButton(tr("Danksagungen"));
         buttons->addButton(ack, QDialogButtonBox::HelpRole);
         ack->setObjectName(QStringLiteral("openACK"));
-        connect(ack, &QPushButton::clicked, about, [] {
-            WebLinks::openPage(Settings::shared(), QStringLiteral("/acknowledgment.html"));
-        });
-        addWebItem(ack);
+        addWebLink(ack, QStringLiteral("/acknowledgment.html"));
         connect(buttons, &QDialogButtonBox::rejected, about, &QDialog::close);
         layout->addWidget(buttons);
         about->resize(360, 200);
@@ -542,13 +554,77 @@ void GUIController::showAbout()
 QWidget *GUIController::helpWindow()
 {
     if (!m_helpWindow) {
+        // The pages on the left, the page on the right; the list keeps its width.
+        auto *window = new QXSplitView(Qt::Horizontal, m_window);
+        window->setWindowFlag(Qt::Window);
+        window->setObjectName(QStringLiteral("helpWindow"));
+        window->setWindowTitle(tr("Kolvar Hilfe"));
+        auto *limits = new QXSplitViewController(window);
+        limits->setSimpleVerticalSplitView(window);
+        window->setController(limits);
+
+        auto *pane = new QWidget;
+        pane->setObjectName(QStringLiteral("helpPages"));
+        auto *pages = new QListWidget;
+        pages->setObjectName(QStringLiteral("helpPageList"));
+        // Long titles wrap within the narrow list rather than scroll.
+        pages->setWordWrap(true);
+        pages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        pages->setResizeMode(QListView::Adjust);
+        const std::pair<const char *, const char *> titles[] = {
+            {"Übersicht", "index.html"},
+            {"Erste Schritte", "erste-schritte.html"},
+            {"Posten erfassen", "posten.html"},
+            {"Einstellungen", "einstellungen.html"},
+            {"Daten, Backups und Archive", "daten.html"}};
+        for (const auto &[title, file] : titles) {
+            auto *item = new QListWidgetItem(tr(title), pages);
+            item->setData(Qt::UserRole, QString::fromLatin1(file));
+        }
         QTextBrowser *browser = helpBrowser(QStringLiteral("index.html"));
-        browser->setParent(m_window, Qt::Window);
-        browser->setObjectName(QStringLiteral("helpWindow"));
-        browser->setWindowTitle(tr("Kolvar Hilfe"));
-        WindowGeometry::remember(browser, QStringLiteral("help"), QSize(640, 560));
-        WindowGeometry::closeOnEscape(browser);
-        m_helpWindow = browser;
+        browser->setObjectName(QStringLiteral("helpBrowser"));
+        connect(pages, &QListWidget::currentItemChanged, browser, [browser](QListWidgetItem *item) {
+            if (item)
+                browser->setSource(
+                    QUrl(QStringLiteral("qrc:/help/") + item->data(Qt::UserRole).toString()));
+        });
+        // A link followed in the page selects its page in the list.
+        connect(browser, &QTextBrowser::sourceChanged, pages, [pages](const QUrl &source) {
+            const QString file = source.fileName();
+            for (int row = 0; row < pages->count(); ++row)
+                if (pages->item(row)->data(Qt::UserRole).toString() == file) {
+                    const QSignalBlocker blocker(pages);
+                    pages->setCurrentRow(row);
+                }
+        });
+        pages->setCurrentRow(0);
+
+        // The pages on the web, for those who have an address of ours.
+        auto *paneLayout = new QVBoxLayout(pane);
+        paneLayout->setContentsMargins(6, 6, 6, 6);
+        paneLayout->addWidget(pages, 1);
+        paneLayout->addWidget(new QLabel(tr("Im Netz:")));
+        const std::pair<const char *, const char *> links[] = {
+            {"Kurzanleitung im Netz", "/kurzanleitung/"},
+            {"Erklärungsvideos", "/videos/"},
+            {"Hilfe im Netz", "/hilfe/"},
+            {"Support", "/support/"}};
+        for (const auto &[title, path] : links) {
+            auto *link = new QXLinkButton(tr(title));
+            link->setObjectName(QStringLiteral("helpLink ") + QString::fromLatin1(path));
+            addWebLink(link, QString::fromLatin1(path));
+            paneLayout->addWidget(link, 0, Qt::AlignLeft);
+        }
+        window->addWidget(pane);
+        window->addWidget(browser);
+        window->setStretchFactor(1, 1);
+        window->setChildrenCollapsible(false);
+        // The divider's limits are the split view controller's: 184 from the left edge.
+        pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        window->setSizes({paneWidth, 640 - paneWidth});
+        WindowGeometry::remember(window, QStringLiteral("help"), QSize(640, 560));
+        WindowGeometry::closeOnEscape(window);
+        m_helpWindow = window;
     }
     return m_helpWindow;
 }
@@ -591,6 +667,8 @@ void GUIController::showFeedback()
         m_feedback = new FeedbackController(m_window);
         connect(m_feedback, &FeedbackController::manualRequested, this,
                 &GUIController::showIBookWindow);
+        addWebLink(m_feedback->quickStartLink(), QStringLiteral("/kurzanleitung/"));
+        addWebLink(m_feedback->helpLink(), QStringLiteral("/hilfe/"));
         WindowGeometry::remember(m_feedback, QStringLiteral("feedback"), m_feedback->size());
         WindowGeometry::closeOnEscape(m_feedback);
     }
@@ -600,12 +678,15 @@ void GUIController::showFeedback()
 void GUIController::openNewsletter()
 {
     if (!m_newsletter) {
-        auto *window = new QWidget(m_window, Qt::Window);
+        // A small bar along the foot of the window.
+        auto *window = new QXSmallBottomBarWindow(m_window);
         window->setObjectName(QStringLiteral("NewsletterControllerWindowController"));
         window->setWindowTitle(tr("Nivra News"));
-        window->setStyleSheet(QStringLiteral("QWidget#NewsletterControllerWindowController "
-                                             "{ background: rgb(250, 250, 250); }"));
-        auto *layout = new QVBoxLayout(window);
+        window->contentView()->setObjectName(QStringLiteral("newsletterContent"));
+        window->contentView()->setStyleSheet(
+            QStringLiteral("QWidget#newsletterContent { background: rgb(250, 250, 250); }"));
+        window->contentView()->setAttribute(Qt::WA_StyledBackground);
+        auto *layout = new QVBoxLayout(window->contentView());
         auto *text = new QLabel(tr("Melde dich für die Nivra News an: Neuigkeiten, Tipps und "
                                    "Hinweise zu neuen Versionen, ein paar Mal im Jahr."));
         text->setWordWrap(true);
@@ -687,10 +768,21 @@ void GUIController::openSheet(const QString &name)
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
     auto *layout = new QVBoxLayout(sheet);
-    layout->addWidget(helpBrowser(page));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::close);
-    layout->addWidget(buttons);
+    if (name == QLatin1String("first")) {
+        // The first steps lie on a grey panel of their own.
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *panel = new QXNewView;
+        panel->setObjectName(QStringLiteral("firstStepsView"));
+        auto *panelLayout = new QVBoxLayout(panel);
+        panelLayout->addWidget(helpBrowser(page));
+        panelLayout->addWidget(buttons);
+        layout->addWidget(panel);
+    } else {
+        layout->addWidget(helpBrowser(page));
+        layout->addWidget(buttons);
+    }
     sheet->resize(520, 420);
     m_sheet = sheet;
     sheet->open();

@@ -14,6 +14,7 @@ class QMenu;
 class QTextBrowser;
 class QToolButton;
 class QWidget;
+class QXLinkButton;
 class SubscribeForm;
 class WelcomeSheet;
 
@@ -79,8 +80,13 @@ public:
     // holds no usable address; follows the setting.
     void addWebItem(QAction *action);
     void addWebItem(QWidget *button);
+    // A link to the page at `path` under `webBaseURL`, off like the other web items without it.
+    void addWebLink(QXLinkButton *link, const QString &path);
 
 private:
+    // The width of the help window's page list.
+    static constexpr int paneWidth = 184;
+
     QFrame *newPopover(const QString &name);
     // Shows `popover` by `anchor` (global coordinates): below it, else above, on screen.
     void showPopoverAt(QFrame *popover, const QRect &anchor);

@@ -7,12 +7,14 @@
 #include "controls/qxsmallline.h"
 #include "controls/qxsplitview.h"
 #include "controls/qxsplitviewcontroller.h"
+#include "controls/rpborderlesssegmentedcontrol.h"
 #include "controls/windowgeometry.h"
 #include "platform/settings.h"
 #include "shell/calculatorlauncher.h"
 #include "shell/clientpane.h"
 #include "shell/featureactions.h"
 #include "shell/guicontroller.h"
+#include "shell/headerlayout.h"
 #include "shell/preferencepanel.h"
 #include "shell/shellgeometry.h"
 #include "shell/shellsettings.h"
@@ -31,6 +33,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -53,6 +56,25 @@ QWidget *titled(const QString &title, QWidget *content)
     layout->addWidget(label);
     layout->addWidget(content);
     return box;
+}
+
+// A segment of the header: never narrower than its title.
+class SegmentButton : public QToolButton
+{
+public:
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// The picture of the pane button: a window with its left pane, drawn as a template.
+QImage paneImage()
+{
+    QImage image(18, 14, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.drawRoundedRect(QRectF(0.75, 0.75, 16.5, 12.5), 2, 2);
+    painter.fillRect(QRectF(1.5, 1.5, 5, 11), Qt::black);
+    return image;
 }
 
 } // namespace
@@ -165,12 +187,16 @@ QWidget *MainWindow::buildCentralArea()
     m_leftPane->setFixedWidth(ShellGeometry::paneExpanded);
 
     // The header above the entries: the pane button, the client, the segments.
-    m_splitViewButton = new QToolButton;
+    // Its one segment is selected while the pane is open.
+    m_splitViewButton = new RPBorderlessSegmentedControl;
     m_splitViewButton->setObjectName(QStringLiteral("splitViewAnimationButton"));
-    m_splitViewButton->setText(QStringLiteral("◧"));
+    m_splitViewButton->setSegmentCount(1);
+    m_splitViewButton->setImage(paneImage(), 0);
+    m_splitViewButton->setFixedSize(28, 22);
     m_splitViewButton->setToolTip(tr("Jahre und Abrechnungen ein- oder ausblenden"));
-    m_splitViewButton->setCheckable(true);
-    connect(m_splitViewButton, &QToolButton::clicked, this, &MainWindow::animateSplitView);
+    m_splitViewButton->setCursor(Qt::PointingHandCursor);
+    connect(m_splitViewButton, &RPBorderlessSegmentedControl::activated, this,
+            &MainWindow::animateSplitView);
 
     m_segments = new QButtonGroup(this);
     m_segments->setExclusive(true);
@@ -182,26 +208,34 @@ QWidget *MainWindow::buildCentralArea()
     const char *segmentTitles[] = {"Kassenbuch", "Inventar", "Abschreibungen", "Berichte",
                                    "Übersicht"};
     for (int segment = 0; segment < 5; ++segment) {
-        auto *button = new QToolButton;
+        auto *button = new SegmentButton;
         button->setText(tr(segmentTitles[segment]));
         button->setCheckable(true);
         button->setAutoRaise(false);
-        // Cut segments read as nonsense ("senb|vent"): they keep their whole width.
-        button->setMinimumWidth(button->sizeHint().width());
         m_segments->addButton(button, segment);
         segmentLayout->addWidget(button);
     }
     connect(m_segments, &QButtonGroup::idClicked, m_features, &FeatureActions::segmentedAction);
 
-    auto *header = new QHBoxLayout;
-    header->addWidget(m_splitViewButton);
-    header->addWidget(new QLabel(tr("Benutzer:")));
-    header->addWidget(m_clientChooser);
-    header->addStretch();
+    // Three groups that move into rows of their own on a narrow window, never cut.
+    auto *clientBox = new QWidget;
+    clientBox->setObjectName(QStringLiteral("clientGroup"));
+    auto *clientLayout = new QHBoxLayout(clientBox);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(m_splitViewButton);
+    clientLayout->addWidget(new QLabel(tr("Benutzer:")));
+    clientLayout->addWidget(m_clientChooser);
+    auto *helpBox = new QWidget;
+    helpBox->setObjectName(QStringLiteral("helpGroup"));
+    auto *helpLayout = new QHBoxLayout(helpBox);
+    helpLayout->setContentsMargins(0, 0, 0, 0);
+    helpLayout->addWidget(m_gui->stepsButton());
+    helpLayout->addWidget(m_gui->searchButton());
+    auto *header = new HeaderLayout;
+    header->setObjectName(QStringLiteral("headerLayout"));
+    header->addWidget(clientBox);
     header->addWidget(segmentBox);
-    header->addStretch();
-    header->addWidget(m_gui->stepsButton());
-    header->addWidget(m_gui->searchButton());
+    header->addWidget(helpBox);
 
     auto *entriesArea = new QWidget;
     auto *entriesLayout = new QVBoxLayout(entriesArea);
@@ -220,6 +254,7 @@ QWidget *MainWindow::buildCentralArea()
     m_splitView->setChildrenCollapsible(false);
     m_splitView->setStretchFactor(1, 1);
     m_splitView->setContentsMargins(8, 8, 8, 8);
+    m_splitView->installEventFilter(this);
     setSplitViewButtonState();
 
     // The title-bar view offering the newsletter; hidden while no web address is set up.
@@ -229,8 +264,15 @@ QWidget *MainWindow::buildCentralArea()
     connect(newsletter, &QPushButton::clicked, m_gui, &GUIController::openNewsletter);
     m_newsletterView = newsletter;
     m_newsletterView->setVisible(WebLinks::baseUrl(Settings::shared()).isValid());
-    header->addWidget(m_newsletterView);
-    return m_splitView;
+    helpLayout->addWidget(m_newsletterView);
+    // The split view in a container of its own: a widget laid over the content (the entry
+    // window's frosted glass) would otherwise become a third pane of the split view.
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("content"));
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_splitView);
+    return content;
 }
 
 void MainWindow::showFirstStepImage()
@@ -249,18 +291,27 @@ void MainWindow::animateSplitView()
     m_leftPane->setFixedWidth(width);
     m_leftPane->setVisible(width > ShellGeometry::paneCollapsed);
     setSplitViewButtonState();
+    keepPaneWidth();
     Settings::shared().setInteger(ShellSettings::mainPaneWidth, width);
+}
+
+void MainWindow::keepPaneWidth()
+{
+    const int width = m_splitView->contentsRect().width() - m_splitView->handleWidth();
+    m_splitView->setSizes({m_paneWidth, std::max(0, width - m_paneWidth)});
 }
 
 void MainWindow::setSplitViewButtonState()
 {
-    m_splitViewButton->setChecked(ShellGeometry::isPaneExpanded(m_paneWidth));
+    m_splitViewButton->setSelectedSegment(ShellGeometry::isPaneExpanded(m_paneWidth) ? 0 : -1);
 }
 
 void MainWindow::applyResizeRule()
 {
     if (Settings::shared().boolForKey(ShellSettings::isResizeAllowed)) {
-        setMinimumSize(640, 400);
+        // No narrower than the layout allows, so that the header and the panes keep their
+        // titles whole.
+        setMinimumSize(0, 400);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
         setFixedSize(size());
@@ -457,6 +508,10 @@ void MainWindow::buildMenus()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    // The split view would hand a share of a wider window to the pane of fixed width, leaving a
+    // gap beside it: the entries take all of it.
+    if (watched == m_splitView && event->type() == QEvent::Resize)
+        keepPaneWidth();
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(event)->keyCombination() ==
             QKeyCombination(Qt::ControlModifier, Qt::Key_W)) {

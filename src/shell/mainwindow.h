@@ -16,6 +16,7 @@ class QSplitter;
 class QTableView;
 class QToolButton;
 class QXPreferencePanel;
+class RPBorderlessSegmentedControl;
 class ToolbarController;
 
 // The main window: the client, its years and periods, the period's entries, the toolbar and the
@@ -41,6 +42,8 @@ public:
     QSplitter *splitView() const { return m_splitView; }
     int paneWidth() const { return m_paneWidth; }
     QButtonGroup *segments() const { return m_segments; }
+    // The pane button: its one segment is selected while the left pane is open.
+    RPBorderlessSegmentedControl *splitViewAnimationButton() const { return m_splitViewButton; }
     QWidget *newsletterView() const { return m_newsletterView; }
     // The first-steps image at the foot of the left pane; empty once the first steps are done.
     QAbstractButton *jaImageView() const { return m_jaImageView; }
@@ -81,9 +84,10 @@ private:
     QSplitter *m_splitView = nullptr;
     QWidget *m_leftPane = nullptr;
     int m_paneWidth = 215;
-    QToolButton *m_splitViewButton = nullptr;
+    RPBorderlessSegmentedControl *m_splitViewButton = nullptr;
     QButtonGroup *m_segments = nullptr;
     QWidget *m_newsletterView = nullptr;
     QAbstractButton *m_jaImageView = nullptr;
     void showFirstStepImage();
+    void keepPaneWidth();
 };

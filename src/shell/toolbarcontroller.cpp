@@ -7,8 +7,9 @@
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QIcon>
+#include <QEvent>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -55,7 +56,56 @@ ToolbarController::ToolbarController(QMainWindow *window, FeatureActions *featur
     m_toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_toolbar, &QWidget::customContextMenuRequested, this, &ToolbarController::customize);
     window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+    window->installEventFilter(this);
+    m_toolbar->installEventFilter(this);
     rebuild();
+}
+
+bool ToolbarController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_toolbar &&
+        (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange))
+        m_widths.clear();
+    if (watched == m_toolbar->parentWidget() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+        // Measured anew once the window is polished and shown.
+        if (event->type() == QEvent::Show)
+            m_widths.clear();
+        fitToWindow();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+int ToolbarController::widthFor(Qt::ToolButtonStyle style)
+{
+    const auto known = m_widths.constFind(int(style));
+    if (known != m_widths.cend())
+        return *known;
+    const Qt::ToolButtonStyle shown = m_toolbar->toolButtonStyle();
+    m_toolbar->setToolButtonStyle(style);
+    // The toolbar's hint is the width of all its items side by side.
+    const int width = m_toolbar->sizeHint().width();
+    m_toolbar->setToolButtonStyle(shown);
+    m_widths.insert(int(style), width);
+    return width;
+}
+
+void ToolbarController::fitToWindow()
+{
+    const QWidget *window = m_toolbar->parentWidget();
+    if (!window)
+        return;
+    const int available = window->width();
+    Qt::ToolButtonStyle style = Qt::ToolButtonIconOnly;
+    for (const Qt::ToolButtonStyle wider :
+         {Qt::ToolButtonTextBesideIcon, Qt::ToolButtonTextUnderIcon}) {
+        if (widthFor(wider) <= available) {
+            style = wider;
+            break;
+        }
+    }
+    if (m_toolbar->toolButtonStyle() != style)
+        m_toolbar->setToolButtonStyle(style);
 }
 
 void ToolbarController::setIdentifiers(const QStringList &identifiers)
@@ -91,6 +141,8 @@ void ToolbarController::rebuild()
             m_toolbar->addAction(action);
         }
     }
+    m_widths.clear();
+    fitToWindow();
 }
 
 void ToolbarController::customize()

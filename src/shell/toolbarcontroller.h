@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -24,11 +25,20 @@ public:
     // The dialog that edits the arrangement.
     void customize();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuild();
+    // Titles beside the icons where the window is wide enough for all items, else below them,
+    // else icons alone: no item ever hides behind the overflow button.
+    void fitToWindow();
+    // The width all items need in `style`, measured once per arrangement and look.
+    int widthFor(Qt::ToolButtonStyle style);
 
     QToolBar *m_toolbar;
     FeatureActions *m_features;
     Settings &m_settings;
     QStringList m_identifiers;
+    QHash<int, int> m_widths;
 };

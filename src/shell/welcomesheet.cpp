@@ -1,6 +1,13 @@
 #include "shell/welcomesheet.h"
 
 #include "app/kolvarappdelegate.h"
+#include "controls/qxbluebox.h"
+#include "controls/qxbluegradientbox.h"
+#include "controls/qxboldbluebutton.h"
+#include "controls/qxgraynormalbutton.h"
+#include "controls/qxgreennormalbutton.h"
+#include "controls/qxlightbackgroundbox.h"
+#include "controls/qxrednormalbutton.h"
 #include "entries/listcommands.h"
 #include "entries/listpanes.h"
 #include "model/client.h"
@@ -53,6 +60,16 @@ QTableView *listTable(ListController *controller, const QString &name)
     return table;
 }
 
+// A push button of one of the coloured kinds with its title.
+template<typename Button>
+Button *titled(const QString &title, const QString &name)
+{
+    auto *button = new Button;
+    button->setText(title);
+    button->setObjectName(name);
+    return button;
+}
+
 } // namespace
 
 WelcomeSheet::WelcomeSheet(KolvarAppDelegate *delegate, QWidget *mainWindow)
@@ -73,24 +90,24 @@ WelcomeSheet::WelcomeSheet(KolvarAppDelegate *delegate, QWidget *mainWindow)
 
     m_pages->addWidget(makeWelcomePage());
     m_pages->addWidget(makeAssistantPage());
+    // The pages' own backgrounds reach the sheet's edges.
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pages);
     resize(620, 400);
 }
 
 QWidget *WelcomeSheet::makeWelcomePage()
 {
-    auto *page = new QWidget;
+    auto *page = new QXBlueGradientBox;
     page->setObjectName(QStringLiteral("welcomeView"));
-    auto *assistant = new QPushButton(tr("Einrichtungsassistent starten"));
-    assistant->setObjectName(QStringLiteral("selectAssi"));
+    auto *assistant =
+        titled<QXBoldBlueButton>(tr("Einrichtungsassistent starten"), QStringLiteral("selectAssi"));
     assistant->setDefault(true);
     connect(assistant, &QPushButton::clicked, this, &WelcomeSheet::selectAssi);
-    auto *start = new QPushButton(tr("Los geht's"));
-    start->setObjectName(QStringLiteral("closeWelcomeSheet"));
+    auto *start = titled<QXGrayNormalButton>(tr("Los geht's"), QStringLiteral("closeWelcomeSheet"));
     connect(start, &QPushButton::clicked, this, &WelcomeSheet::closeWelcomeSheet);
-    auto *quit = new QPushButton(tr("Kolvar beenden"));
-    quit->setObjectName(QStringLiteral("quitApp"));
+    auto *quit = titled<QXRedNormalButton>(tr("Kolvar beenden"), QStringLiteral("quitApp"));
     connect(quit, &QPushButton::clicked, this, [this] {
         done(QDialog::Rejected);
         Q_EMIT quitRequested();
@@ -101,18 +118,25 @@ QWidget *WelcomeSheet::makeWelcomePage()
     buttons->addWidget(start);
     buttons->addWidget(assistant);
 
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(heading(tr("Willkommen bei Kolvar")));
-    layout->addWidget(
+    // The text on a lighter panel over the page's gradient.
+    auto *text = new QXLightBackgroundBox;
+    text->setObjectName(QStringLiteral("welcomeTextBox"));
+    auto *textLayout = new QVBoxLayout(text);
+    textLayout->setContentsMargins(16, 12, 16, 12);
+    textLayout->addWidget(
         paragraph(tr("Kolvar führt deine Bücher: Posten mit Umsatzsteuer, Abrechnungszeiträume und "
                      "Jahre, Voranmeldung, Kassenbuch, Inventar, Abschreibungen und Berichte.")));
-    layout->addWidget(paragraph(
+    textLayout->addWidget(paragraph(
         tr("So fängst du an:<ol><li>Lege ein Jahr an („Neues Jahr“).</li>"
            "<li>Lege darin eine Abrechnung an, etwa einen Monat („Neue Abrechnung“).</li>"
            "<li>Erfasse deine Einnahmen und Ausgaben als Posten („Neuer Posten“).</li></ol>")));
-    layout->addWidget(paragraph(
+    textLayout->addWidget(paragraph(
         tr("Der Einrichtungsassistent lädt einen Kontenrahmen und legt deine ersten Konten "
            "und Kategorien an. Du kannst alles später in den Einstellungen ändern.")));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addWidget(heading(tr("Willkommen bei Kolvar")));
+    layout->addWidget(text);
     layout->addStretch();
     layout->addLayout(buttons);
     return page;
@@ -120,7 +144,7 @@ QWidget *WelcomeSheet::makeWelcomePage()
 
 QWidget *WelcomeSheet::makeAssistantPage()
 {
-    auto *page = new QWidget;
+    auto *page = new QXBlueBox;
     page->setObjectName(QStringLiteral("assiView"));
     m_charts = new QComboBox;
     m_charts->setObjectName(QStringLiteral("loadAccountsSetup"));
@@ -141,14 +165,13 @@ QWidget *WelcomeSheet::makeAssistantPage()
     m_categories = listTable(m_groups, QStringLiteral("assiCategoriesView"));
     m_categories->setEditTriggers(QAbstractItemView::DoubleClicked |
                                   QAbstractItemView::EditKeyPressed);
-    auto *addAccount = new QPushButton(tr("Konto hinzufügen"));
-    addAccount->setObjectName(QStringLiteral("addAccountSetup"));
+    auto *addAccount =
+        titled<QXGrayNormalButton>(tr("Konto hinzufügen"), QStringLiteral("addAccountSetup"));
     connect(addAccount, &QPushButton::clicked, this, &WelcomeSheet::addAccountSetup);
-    auto *addGroup = new QPushButton(tr("Kategorie hinzufügen"));
-    addGroup->setObjectName(QStringLiteral("addGroupSetup"));
+    auto *addGroup =
+        titled<QXGrayNormalButton>(tr("Kategorie hinzufügen"), QStringLiteral("addGroupSetup"));
     connect(addGroup, &QPushButton::clicked, this, &WelcomeSheet::addGroupSetup);
-    auto *finish = new QPushButton(tr("Fertig"));
-    finish->setObjectName(QStringLiteral("finishAssi"));
+    auto *finish = titled<QXGreenNormalButton>(tr("Fertig"), QStringLiteral("finishAssi"));
     finish->setDefault(true);
     connect(finish, &QPushButton::clicked, this, &WelcomeSheet::finishAssi);
 
@@ -172,6 +195,7 @@ QWidget *WelcomeSheet::makeAssistantPage()
     buttons->addWidget(finish);
 
     auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(20, 16, 20, 16);
     layout->addWidget(heading(tr("Einrichtungsassistent")));
     layout->addWidget(paragraph(tr("Wähle den Kontenrahmen, den dein Steuerberater benutzt, "
                                    "oder fang mit dem minimalen an. Konten und Kategorien "

@@ -1,7 +1,11 @@
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
+#include "controls/matrackingviewsidebar.h"
+#include "controls/rmblurredview.h"
+#include "controls/trackingareasource.h"
 #include "entries/addcontroller.h"
+#include "entries/entrypanes.h"
 #include "entries/entrysettings.h"
 #include "entries/entrytesthelpers.h"
 #include "entries/entrywindow.h"
@@ -10,10 +14,12 @@
 #include "platform/settings.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
+#include "shell/preferencepanel.h"
 #include "shell/shellinstall.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
@@ -41,6 +47,9 @@ private Q_SLOTS:
     void twoIncomesListed();
     void leavingAtTheEnd_data();
     void leavingAtTheEnd();
+    void overlayWhileAnEntryIsOpen_data();
+    void overlayWhileAnEntryIsOpen();
+    void sideViewBrightensUnderThePointer();
 
 private:
     void start();
@@ -272,6 +281,114 @@ void TestEntryRoad::leavingAtTheEnd()
         QCOMPARE(std::bit_cast<quint32>(float(loaded->floatValue(key))),
                  std::bit_cast<quint32>(float(stored.floatValue(key))));
     }
+}
+
+void TestEntryRoad::overlayWhileAnEntryIsOpen_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("close button") << "close button";
+    QTest::newRow("Abbrechen") << "Abbrechen";
+    QTest::newRow("Sichern") << "Sichern";
+}
+
+// While "Neuer Posten" is open the main window lies under frosted glass and keeps its size;
+// however the entry window goes, the glass goes with it, the window can be resized again and the
+// entries have the focus.
+void TestEntryRoad::overlayWhileAnEntryIsOpen()
+{
+    QFETCH(QString, road);
+    Settings::shared().setBool(QStringLiteral("isResizeAllowed"), true);
+    start();
+    makeJanuary();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *overlay = m_window->findChild<RMBlurredView *>(QStringLiteral("blurredView"));
+    QVERIFY(overlay);
+    QVERIFY(!overlay->isVisible());
+    const QSize size = m_window->size();
+
+    m_entries->action(QStringLiteral("addItem"))->trigger();
+    QVERIFY(window()->isVisible());
+    QVERIFY(overlay->isVisible());
+    QCOMPARE(overlay->geometry(), m_window->centralWidget()->rect());
+    QCOMPARE(m_window->minimumSize(), size);
+    QCOMPARE(m_window->maximumSize(), size);
+    m_window->resize(size + QSize(60, 40));
+    QCOMPARE(m_window->size(), size);
+
+    if (road == "close button") {
+        window()->close();
+    } else if (road == "Abbrechen") {
+        QTest::mouseClick(window()->cancelButton(), Qt::LeftButton);
+    } else {
+        QTest::keyClicks(window()->titleField(), QStringLiteral("Miete"));
+        QTest::mouseClick(window()->expenseButton(), Qt::LeftButton);
+        QTest::keyClicks(window()->sumField(), QStringLiteral("100"));
+        QTest::mouseClick(window()->storeButton(), Qt::LeftButton);
+        QCOMPARE(m_alerts->count(), 0);
+        QCOMPARE(january()->items()->size(), 1);
+    }
+    QTRY_VERIFY(!window()->isVisible());
+    QVERIFY(!overlay->isVisible());
+    QVERIFY(m_window->minimumSize() != m_window->maximumSize());
+    m_window->resize(size + QSize(60, 40));
+    QCOMPARE(m_window->size(), size + QSize(60, 40));
+    QCOMPARE(m_window->focusWidget(), m_window->entriesView());
+}
+
+namespace {
+
+// The pointer where the test puts it.
+class PointerAt : public TrackingAreaSource
+{
+public:
+    QPoint cursorPos() const override { return pos; }
+    Qt::MouseButtons mouseButtons() const override { return Qt::NoButton; }
+    QPoint pos{-1000, -1000};
+};
+
+} // namespace
+
+// The entry window's side view is dim until the pointer moves over it, and dims again when it
+// leaves; with "Erweiterte Ansicht zeigen" it stays at full strength.
+void TestEntryRoad::sideViewBrightensUnderThePointer()
+{
+    PointerAt pointer;
+    TrackingAreaSource::setCurrent(&pointer);
+    struct Restore
+    {
+        ~Restore() { TrackingAreaSource::setCurrent(nullptr); }
+    } restore;
+    start();
+    makeJanuary();
+    m_entries->action(QStringLiteral("addItem"))->trigger();
+    EntryPanes *panes = m_entries->entryPanes();
+    QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
+    MATrackingViewSidebar *side = panes->trackingView();
+    QVERIFY(side->isVisible());
+    const QPoint over = side->mapToGlobal(side->rect().center());
+    const QPoint away = side->mapToGlobal(QPoint(side->width() + 300, side->height() / 2));
+
+    pointer.pos = away;
+    QTRY_COMPARE(side->alphaValue(), 0.35);
+    pointer.pos = over;
+    QTRY_COMPARE(side->alphaValue(), 1.0);
+    pointer.pos = away;
+    QTRY_COMPARE(side->alphaValue(), 0.35);
+
+    // Switched on in the preferences while the pointer is elsewhere.
+    m_window->preferences()->showPrefs();
+    auto *proView = m_window->preferences()->findChild<QCheckBox *>(
+        MATrackingViewSidebar::alwaysShowProViewKey);
+    QVERIFY(proView);
+    QCOMPARE(proView->text(), QStringLiteral("Erweiterte Ansicht zeigen"));
+    proView->click();
+    QVERIFY(Settings::shared().boolForKey(MATrackingViewSidebar::alwaysShowProViewKey));
+    QTRY_COMPARE(side->alphaValue(), 1.0);
+    pointer.pos = over;
+    QTest::qWait(300);
+    pointer.pos = away;
+    QTest::qWait(300);
+    QCOMPARE(side->alphaValue(), 1.0);
 }
 
 QTEST_MAIN(TestEntryRoad)

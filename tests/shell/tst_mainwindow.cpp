@@ -1,6 +1,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
+#include "controls/rpborderlesssegmentedcontrol.h"
 #include "entries/addcontroller.h"
 #include "entries/entrywindow.h"
 #include "model/recordkeys.h"
@@ -565,6 +566,15 @@ void TestMainWindow::windowRules()
     QCOMPARE(m_window->paneWidth(), 1);
     m_window->animateSplitView();
     QCOMPARE(m_window->paneWidth(), 215);
+    // A click on the pane button does the same; its one segment shows the state.
+    RPBorderlessSegmentedControl *paneButton = m_window->splitViewAnimationButton();
+    QCOMPARE(paneButton->selectedSegment(), 0);
+    QTest::mouseClick(paneButton, Qt::LeftButton, {}, paneButton->rect().center());
+    QCOMPARE(m_window->paneWidth(), 1);
+    QCOMPARE(paneButton->selectedSegment(), -1);
+    QTest::mouseClick(paneButton, Qt::LeftButton, {}, paneButton->rect().center());
+    QCOMPARE(m_window->paneWidth(), 215);
+    QCOMPARE(paneButton->selectedSegment(), 0);
 }
 
 void TestMainWindow::subscribePanelAtALaterStart_data()

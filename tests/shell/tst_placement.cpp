@@ -1,6 +1,18 @@
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
+#include "controls/qxbigbottombarwindow.h"
+#include "controls/qxbluebox.h"
+#include "controls/qxbluegradientbox.h"
+#include "controls/qxboldbluebutton.h"
+#include "controls/qxgraynormalbutton.h"
+#include "controls/qxgreennormalbutton.h"
+#include "controls/qxlightbackgroundbox.h"
+#include "controls/qxnewview.h"
+#include "controls/qxrednormalbutton.h"
+#include "controls/qxregularbottombarwindow.h"
 #include "controls/qxsidebarbox.h"
+#include "controls/qxsmallbottombarwindow.h"
+#include "controls/qxsplitview.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "shell/programinstall.h"
@@ -9,7 +21,9 @@
 #include "shell/shellinstall.h"
 #include "shell/guicontroller.h"
 #include "shell/ibookcontroller.h"
+#include "shell/welcomesheet.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -26,6 +40,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void controlsInTheirWindows_data();
     void controlsInTheirWindows();
+    void splitViewsKeepTheirLimits();
 
 private:
     QWidget *window(const QString &name);
@@ -51,6 +66,9 @@ void TestPlacement::initTestCase()
     QVERIFY(
         QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); }, 10000));
     m_window->guiController()->showAbout();
+    m_window->guiController()->showFeedback();
+    m_window->guiController()->openNewsletter();
+    m_window->guiController()->showFirstPanel();
     m_manual = std::make_unique<IBookController>();
 }
 
@@ -70,8 +88,49 @@ QWidget *TestPlacement::window(const QString &name)
         return m_window->guiController()->aboutWindow();
     if (name == QLatin1String("manual"))
         return m_manual.get();
-    return nullptr;
+    GUIController *gui = m_window->guiController();
+    if (name == QLatin1String("welcome"))
+        return gui->welcomeSheet();
+    if (name == QLatin1String("first steps"))
+        return m_window->findChild<QDialog *>(QStringLiteral("firstPanel"));
+    if (name == QLatin1String("help"))
+        return gui->helpWindow();
+    if (name == QLatin1String("feedback"))
+        return gui->feedbackController();
+    if (name == QLatin1String("newsletter"))
+        return gui->newsletterWindow();
+    // The attachment windows by their names.
+    return m_window->findChild<QWidget *>(name);
 }
+
+namespace {
+
+template<typename T>
+bool isA(QWidget *widget)
+{
+    return dynamic_cast<T *>(widget) != nullptr;
+}
+
+const QHash<QString, bool (*)(QWidget *)> &casts()
+{
+    static const QHash<QString, bool (*)(QWidget *)> table = {
+        {QStringLiteral("QXSidebarBox"), &isA<QXSidebarBox>},
+        {QStringLiteral("QXBlueGradientBox"), &isA<QXBlueGradientBox>},
+        {QStringLiteral("QXLightBackgroundBox"), &isA<QXLightBackgroundBox>},
+        {QStringLiteral("QXBlueBox"), &isA<QXBlueBox>},
+        {QStringLiteral("QXNewView"), &isA<QXNewView>},
+        {QStringLiteral("QXBoldBlueButton"), &isA<QXBoldBlueButton>},
+        {QStringLiteral("QXGreenNormalButton"), &isA<QXGreenNormalButton>},
+        {QStringLiteral("QXRedNormalButton"), &isA<QXRedNormalButton>},
+        {QStringLiteral("QXGrayNormalButton"), &isA<QXGrayNormalButton>},
+        {QStringLiteral("QXBigBottomBarWindow"), &isA<QXBigBottomBarWindow>},
+        {QStringLiteral("QXRegularBottomBarWindow"), &isA<QXRegularBottomBarWindow>},
+        {QStringLiteral("QXSmallBottomBarWindow"), &isA<QXSmallBottomBarWindow>},
+    };
+    return table;
+}
+
+} // namespace
 
 void TestPlacement::controlsInTheirWindows_data()
 {
@@ -88,6 +147,29 @@ void TestPlacement::controlsInTheirWindows_data()
     QTest::newRow("years above periods") << "main" << "" << "QXSplitView";
     QTest::newRow("acknowledgements") << "about" << "openACK" << "QXLinkButton";
     QTest::newRow("manual zoom") << "manual" << "zoomSlider" << "QXTexturedSlider";
+    QTest::newRow("pane button")
+        << "main" << "splitViewAnimationButton" << "RPBorderlessSegmentedControl";
+    QTest::newRow("welcome page") << "welcome" << "welcomeView" << "QXBlueGradientBox";
+    QTest::newRow("welcome text") << "welcome" << "welcomeTextBox" << "QXLightBackgroundBox";
+    QTest::newRow("assistant page") << "welcome" << "assiView" << "QXBlueBox";
+    QTest::newRow("start the assistant") << "welcome" << "selectAssi" << "QXBoldBlueButton";
+    QTest::newRow("assistant done") << "welcome" << "finishAssi" << "QXGreenNormalButton";
+    QTest::newRow("quit") << "welcome" << "quitApp" << "QXRedNormalButton";
+    QTest::newRow("start without assistant")
+        << "welcome" << "closeWelcomeSheet" << "QXGrayNormalButton";
+    QTest::newRow("add account") << "welcome" << "addAccountSetup" << "QXGrayNormalButton";
+    QTest::newRow("add category") << "welcome" << "addGroupSetup" << "QXGrayNormalButton";
+    QTest::newRow("first-steps panel") << "first steps" << "firstStepsView" << "QXNewView";
+    QTest::newRow("help pages beside the page") << "help" << "helpWindow" << "QXSplitView";
+    QTest::newRow("help web pages") << "help" << "helpLink /hilfe/" << "QXLinkButton";
+    QTest::newRow("feedback bar") << "feedback" << "Feedbacker" << "QXBigBottomBarWindow";
+    QTest::newRow("feedback web pages") << "feedback" << "openKurzanleitung" << "QXLinkButton";
+    QTest::newRow("newsletter bar")
+        << "newsletter" << "NewsletterControllerWindowController" << "QXSmallBottomBarWindow";
+    QTest::newRow("period attachments bar")
+        << "periodFilesWindow" << "periodFilesWindow" << "QXRegularBottomBarWindow";
+    QTest::newRow("year attachments bar")
+        << "yearFilesWindow" << "yearFilesWindow" << "QXRegularBottomBarWindow";
 }
 
 void TestPlacement::controlsInTheirWindows()
@@ -98,10 +180,15 @@ void TestPlacement::controlsInTheirWindows()
     QWidget *top = this->window(window);
     QVERIFY(top);
     QWidget *found = nullptr;
-    for (QWidget *child : top->findChildren<QWidget *>()) {
-        // The drawn boxes declare no meta-object of their own: their C++ type tells.
-        const bool isClass = className == QLatin1String("QXSidebarBox")
-                                 ? dynamic_cast<QXSidebarBox *>(child) != nullptr
+    // The window itself may be the control.
+    QList<QWidget *> candidates{top};
+    candidates += top->findChildren<QWidget *>();
+    for (QWidget *child : candidates) {
+        // The drawn boxes, coloured buttons and bar windows declare no meta-object of their own:
+        // their C++ type tells.
+        const auto cast = casts().constFind(className);
+        const bool isClass = cast != casts().cend()
+                                 ? (*cast)(child)
                                  : child->inherits(className.toLatin1().constData());
         if ((widget.isEmpty() || child->objectName() == widget) && isClass) {
             found = child;
@@ -109,6 +196,32 @@ void TestPlacement::controlsInTheirWindows()
         }
     }
     QVERIFY2(found, qPrintable(className + QStringLiteral(" ") + widget));
+}
+
+void TestPlacement::splitViewsKeepTheirLimits()
+{
+    // The help window's page list stays 184 wide, wherever its divider is dragged.
+    auto *help = qobject_cast<QXSplitView *>(m_window->guiController()->helpWindow());
+    QVERIFY(help);
+    help->resize(900, 560);
+    QVERIFY(help->controller());
+    QCOMPARE(help->controller()->simpleVerticalSplitView(), help);
+    for (const int dragged : {40, 184, 600})
+        QCOMPARE(help->constrainedPosition(dragged, 1), 184);
+
+    // Years above periods: the years keep 135, the periods what the window's height above 417
+    // leaves.
+    QXSplitView *side = nullptr;
+    for (auto *split : m_window->findChildren<QXSplitView *>())
+        if (split->orientation() == Qt::Vertical)
+            side = split;
+    QVERIFY(side);
+    QCOMPARE(side->controller()->simpleHorizontalSplitView(), side);
+    m_window->resize(1024, 700);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(side->constrainedPosition(10, 1), 135);
+    QVERIFY(side->constrainedPosition(side->height(), 1) < side->height());
 }
 
 QTEST_MAIN(TestPlacement)

@@ -36,6 +36,8 @@ private Q_SLOTS:
     void adoptedActionRunsOnce();
     void paneAndInspectorWidths_data();
     void paneAndInspectorWidths();
+    void headerRows_data();
+    void headerRows();
     void systemProfile_data();
     void systemProfile();
     void calculatorStartsTheFirstFound();
@@ -336,6 +338,53 @@ void TestShellCore::settingsGroups()
     QVERIFY(!steps.firstEver && !steps.firstOfVersion);
     QCOMPARE(s.integerForKey(QStringLiteral("prefs1Rate")), 16);
     QVERIFY(s.boolForKey(ShellSettings::itemInspectorVisible));
+}
+
+void TestShellCore::headerRows_data()
+{
+    // Groups 300, 400 and 250 wide, 24, 26 and 22 high, 6 apart.
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("centreX");
+    QTest::addColumn<int>("rightX");
+    QTest::addColumn<int>("height");
+    // Centred in the whole row: (1200 - 400) / 2.
+    QTest::newRow("roomy") << 1200 << 1 << 400 << 950 << 26;
+    // Exactly enough: the segments right after the client group.
+    QTest::newRow("just one row") << 962 << 1 << 306 << 712 << 26;
+    // The client group is wider than the right one: centred, the segments would overlap it.
+    QTest::newRow("centre pushed right") << 1000 << 1 << 306 << 750 << 26;
+    QTest::newRow("segments below") << 961 << 2 << 280 << 711 << 24 + 6 + 26;
+    QTest::newRow("just two rows") << 556 << 2 << 78 << 306 << 24 + 6 + 26;
+    // Every group a row of its own; wider than the space, a group still keeps its width.
+    QTest::newRow("three rows") << 555 << 3 << 77 << 305 << 24 + 6 + 26 + 6 + 22;
+    QTest::newRow("narrower than a group") << 200 << 3 << 0 << 0 << 24 + 6 + 26 + 6 + 22;
+}
+
+void TestShellCore::headerRows()
+{
+    QFETCH(int, width);
+    QFETCH(int, rows);
+    QFETCH(int, centreX);
+    QFETCH(int, rightX);
+    QFETCH(int, height);
+    const QSize left(300, 24), centre(400, 26), right(250, 22);
+    const ShellGeometry::HeaderPlaces places =
+        ShellGeometry::headerPlaces(left, centre, right, width, 6);
+    QCOMPARE(places.rows, rows);
+    QCOMPARE(places.height, height);
+    QCOMPARE(places.left.topLeft().x(), 0);
+    QCOMPARE(places.centre.x(), centreX);
+    QCOMPARE(places.right.x(), rightX);
+    // Never shrunk, never overlapping.
+    QCOMPARE(places.left.size(), left);
+    QCOMPARE(places.centre.size(), centre);
+    QCOMPARE(places.right.size(), right);
+    QVERIFY(!places.left.intersects(places.centre));
+    QVERIFY(!places.centre.intersects(places.right));
+    QVERIFY(!places.left.intersects(places.right));
+    QVERIFY(places.left.bottom() < height && places.centre.bottom() < height &&
+            places.right.bottom() < height);
 }
 
 QTEST_MAIN(TestShellCore)

@@ -1,6 +1,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "attachments/attachmentpanels.h"
+#include "controls/qxlinkbutton.h"
 #include "controls/windowgeometry.h"
 #include "controls/windowplacement.h"
 #include "entries/addcontroller.h"
@@ -9,12 +10,14 @@
 #include "platform/settings.h"
 #include "platform/workspace.h"
 #include "shell/featureactions.h"
+#include "shell/feedbackcontroller.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencepanel.h"
 #include "shell/shellinstall.h"
 #include "shell/programinstall.h"
 #include "shell/shellsettings.h"
+#include "shell/toolbarcontroller.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -25,14 +28,18 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -50,9 +57,14 @@ private Q_SLOTS:
     void webItemsWaitForAnAddress();
     void windowsComeBackOnScreen_data();
     void windowsComeBackOnScreen();
+    void attachmentPanelComesBackAsLeft_data();
+    void attachmentPanelComesBackAsLeft();
     void popoversStayOnScreen();
     void keys();
+    void windowsMenuRaisesTheMainWindow();
+    void helpPagesListedBesideThePage();
     void firstStepImageNamesTheNextStep();
+    void headerKeepsItsSegmentsWhole_data();
     void headerKeepsItsSegmentsWhole();
     void attachmentWindowsNameTheirPeriod();
     void toolbarItemsHaveIcons();
@@ -79,6 +91,8 @@ void TestShellRoads::init()
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
     QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
     const QString file = m_dir.filePath(QStringLiteral("roads.conf"));
+    // What the last test's windows stored as they closed reaches its file first, then goes.
+    Settings::resetShared(m_dir.filePath(QStringLiteral("closing.conf")));
     QFile::remove(file);
     Settings::resetShared(file);
     m_alerts = std::make_unique<ScriptedAlerts>();
@@ -141,6 +155,27 @@ void TestShellRoads::webItemsWaitForAnAddress()
     }
     QVERIFY(!acknowledgements->isEnabled());
     m_window->guiController()->aboutWindow()->close();
+    // The links of the about, help and feedback windows and the pages they open.
+    GUIController *gui = m_window->guiController();
+    gui->showFeedback();
+    gui->feedbackController()->hide();
+    auto helpLink = [gui](const char *path) {
+        return gui->helpWindow()->findChild<QAbstractButton *>(QStringLiteral("helpLink ") +
+                                                               QLatin1String(path));
+    };
+    const QList<std::pair<QAbstractButton *, QString>> links = {
+        {acknowledgements, QStringLiteral("/acknowledgment.html")},
+        {helpLink("/kurzanleitung/"), QStringLiteral("/kurzanleitung/")},
+        {helpLink("/videos/"), QStringLiteral("/videos/")},
+        {helpLink("/hilfe/"), QStringLiteral("/hilfe/")},
+        {helpLink("/support/"), QStringLiteral("/support/")},
+        {gui->feedbackController()->quickStartLink(), QStringLiteral("/kurzanleitung/")},
+        {gui->feedbackController()->helpLink(), QStringLiteral("/hilfe/")}};
+    for (const auto &[link, path] : links) {
+        QVERIFY2(link, qPrintable(path));
+        QVERIFY2(!link->isEnabled(), qPrintable(path));
+        QVERIFY(link->toolTip().contains(QStringLiteral("Web-Adresse")));
+    }
 
     // Strg+, opens the preferences; the address typed there switches the items.
     m_window->activateWindow();
@@ -155,6 +190,19 @@ void TestShellRoads::webItemsWaitForAnAddress()
     for (const QString &name : webItems)
         QCOMPARE(action(name)->isEnabled(), usable);
     QCOMPARE(acknowledgements->isEnabled(), usable);
+    for (const auto &[link, path] : links) {
+        QCOMPARE(link->isEnabled(), usable);
+        if (!usable)
+            continue;
+        // One click, one page: the one under the address typed.
+        m_workspace->clear();
+        QTest::mouseClick(link, Qt::LeftButton);
+        QCOMPARE(m_workspace->requests().size(), 1);
+        QVERIFY2(m_workspace->last().target.startsWith(QStringLiteral("http")) &&
+                     m_workspace->last().target.endsWith(path),
+                 qPrintable(m_workspace->last().target));
+        QVERIFY(m_workspace->last().target.contains(QStringLiteral("example.org")));
+    }
     if (usable) {
         action(QStringLiteral("openMigrationHelp"))->trigger();
         QVERIFY(m_workspace->last().target.endsWith(QStringLiteral("/migration/")));
@@ -222,6 +270,52 @@ void TestShellRoads::windowsComeBackOnScreen()
         QCOMPARE(helpAgain->geometry(), QRect(60, 70, 500, 400));
     }
     QCOMPARE(m_window->paneWidth(), 1);
+}
+
+void TestShellRoads::attachmentPanelComesBackAsLeft_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::newRow("left open") << true;
+    QTest::newRow("left closed") << false;
+}
+
+void TestShellRoads::attachmentPanelComesBackAsLeft()
+{
+    QFETCH(bool, open);
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    start();
+    auto dock = [this] { return m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock")); };
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    // Opened through "Anhänge → Anhangsbereich", and closed again in one row.
+    action(QStringLiteral("attachmentPanel"))->trigger();
+    QTRY_VERIFY(dock()->isVisible());
+    if (!open) {
+        action(QStringLiteral("attachmentPanel"))->trigger();
+        QTRY_VERIFY(!dock()->isVisible());
+    }
+    m_window->layout()->activate();
+    const QRect frame(screenArea().topLeft() + QPoint(20, 30),
+                      m_window->minimumSize().expandedTo(QSize(640, 420)));
+    m_window->setGeometry(frame);
+    m_alerts->answer(0);
+    m_window->close();
+    m_window.reset();
+    m_delegate.reset();
+
+    start();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(dock()->isVisible(), open);
+    QCOMPARE(action(QStringLiteral("attachmentPanel"))->isChecked(), open);
+    // Where it was left; a window the panel made wider than this small screen at its size,
+    // moved onto the screen.
+    if (screenArea().contains(frame)) {
+        QCOMPARE(m_window->geometry(), frame);
+    } else {
+        QCOMPARE(m_window->size(), frame.size());
+        QVERIFY(screenArea().contains(m_window->geometry().topLeft()));
+    }
 }
 
 void TestShellRoads::popoversStayOnScreen()
@@ -307,6 +401,53 @@ void TestShellRoads::keys()
     QVERIFY(m_window->isVisible());
 }
 
+void TestShellRoads::windowsMenuRaisesTheMainWindow()
+{
+    start();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QAction *item = nullptr;
+    for (QAction *candidate : m_window->menu(QStringLiteral("Fenster"))->actions())
+        if (candidate->text() == QLatin1String("Kolvar 2015"))
+            item = candidate;
+    QVERIFY(item);
+    // From behind the help window, and from the task bar.
+    QWidget *help = m_window->guiController()->helpWindow();
+    m_window->guiController()->toggleHelp();
+    QApplication::setActiveWindow(help);
+    QTRY_COMPARE(QApplication::activeWindow(), help);
+    item->trigger();
+    QTRY_COMPARE(QApplication::activeWindow(), m_window.get());
+    m_window->showMinimized();
+    QTRY_VERIFY(m_window->isMinimized());
+    item->trigger();
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(m_window->isVisible());
+}
+
+void TestShellRoads::helpPagesListedBesideThePage()
+{
+    start();
+    m_window->guiController()->toggleHelp();
+    QWidget *help = m_window->guiController()->helpWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    auto *pages = help->findChild<QListWidget *>(QStringLiteral("helpPageList"));
+    auto *browser = help->findChild<QTextBrowser *>(QStringLiteral("helpBrowser"));
+    QVERIFY(pages && browser);
+    QCOMPARE(browser->source().fileName(), QStringLiteral("index.html"));
+    // A click on a title shows its page ...
+    const QList<QListWidgetItem *> entries =
+        pages->findItems(QStringLiteral("Posten erfassen"), Qt::MatchExactly);
+    QCOMPARE(entries.size(), 1);
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {},
+                      pages->visualItemRect(entries.first()).center());
+    QCOMPARE(browser->source().fileName(), QStringLiteral("posten.html"));
+    // ... and a link followed in a page selects its title.
+    browser->setSource(QUrl(QStringLiteral("qrc:/help/einstellungen.html")));
+    QCOMPARE(pages->currentItem()->text(), QStringLiteral("Einstellungen"));
+    QCOMPARE(browser->source().fileName(), QStringLiteral("einstellungen.html"));
+}
+
 void TestShellRoads::firstStepImageNamesTheNextStep()
 {
     start();
@@ -337,18 +478,71 @@ void TestShellRoads::firstStepImageNamesTheNextStep()
     QVERIFY(!image->isVisible());
 }
 
+void TestShellRoads::headerKeepsItsSegmentsWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dock");
+    QTest::newRow("1024x700, dock open") << QSize(1024, 700) << true;
+    QTest::newRow("1024x700") << QSize(1024, 700) << false;
+    QTest::newRow("1600x1000, dock open") << QSize(1600, 1000) << true;
+}
+
 void TestShellRoads::headerKeepsItsSegmentsWhole()
 {
+    QFETCH(QSize, size);
+    QFETCH(bool, dock);
     Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    // With an address the newsletter button stands in the header too.
+    Settings::shared().setString(ShellSettings::webBaseURL, QStringLiteral("https://example.org"));
     start();
-    m_window->resize(1024, 700);
+    m_window->resize(size);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    action(QStringLiteral("attachmentPanel"))->trigger();
-    QVERIFY(m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock"))->isVisible());
+    if (dock) {
+        action(QStringLiteral("attachmentPanel"))->trigger();
+        QVERIFY(m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock"))->isVisible());
+    }
     QTest::qWait(50);
+    // The window is not pushed past the screen it was sized for.
+    QCOMPARE(m_window->size(), size);
+
+    QList<QWidget *> header;
     for (QAbstractButton *segment : m_window->segments()->buttons())
-        QVERIFY2(segment->width() >= segment->sizeHint().width(), qPrintable(segment->text()));
+        header.append(segment);
+    header << m_window->guiController()->stepsButton() << m_window->guiController()->searchButton()
+           << m_window->newsletterView() << m_window->clientChooser();
+    for (QWidget *item : header) {
+        QVERIFY(item->isVisible());
+        const QString name = item->objectName() + QLatin1Char(' ') +
+                             (qobject_cast<QAbstractButton *>(item)
+                                  ? qobject_cast<QAbstractButton *>(item)->text()
+                                  : QString());
+        QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(name));
+        // Inside the entries' side and clear of each other.
+        const QRect frame(item->mapTo(m_window.get(), QPoint()), item->size());
+        QVERIFY2(m_window->rect().contains(frame), qPrintable(name));
+        for (QWidget *other : header) {
+            const QRect otherFrame(other->mapTo(m_window.get(), QPoint()), other->size());
+            QVERIFY2(other == item || !frame.intersects(otherFrame), qPrintable(name));
+        }
+    }
+    // The left pane keeps its width; the entries take what the window gives beyond it.
+    QCOMPARE(m_window->splitView()->widget(0)->width(), m_window->paneWidth());
+    QVERIFY(m_window->splitView()->widget(1)->x() <= m_window->paneWidth() + 10);
+
+    // Every toolbar item is on the bar, none behind the overflow button; titles beside the
+    // icons where there is room for them.
+    QToolBar *toolbar = m_window->toolbarController()->toolbar();
+    for (QAction *item : toolbar->actions()) {
+        if (item->text().isEmpty())
+            continue;
+        QWidget *button = toolbar->widgetForAction(item);
+        QVERIFY2(button && button->isVisible(), qPrintable(item->text()));
+        QVERIFY2(toolbar->rect().contains(button->geometry()), qPrintable(item->text()));
+    }
+    if (size.width() >= 1600)
+        QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+    QVERIFY(toolbar->toolButtonStyle() != Qt::ToolButtonIconOnly);
 }
 
 void TestShellRoads::attachmentWindowsNameTheirPeriod()
@@ -383,6 +577,10 @@ void TestShellRoads::attachmentWindowsNameTheirPeriod()
 void TestShellRoads::toolbarItemsHaveIcons()
 {
     start();
+    // Wide enough for the titles beside the icons.
+    m_window->resize(1600, 1000);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QToolBar *toolbar = m_window->findChild<QToolBar *>();
     QVERIFY(toolbar);
     QCOMPARE(toolbar->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);

@@ -1,19 +1,21 @@
 // The screenshot driver of scripts/shots: starts the program's windows as main() does, on a
 // book with a few entries, opens the windows named on the command line one after the other and
 // saves the whole screen (window frames of the window manager included) as <dir>/<name>.png.
-// Names: main, entry-new, entry-edit.
+// Names: main, main-dock, entry-new, entry-edit, welcome, assistant, first-steps, help, about,
+// feedback, newsletter, period-files.
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "entries/addcontroller.h"
-#include "entries/entriesfeature.h"
 #include "entries/entrywindow.h"
 #include "entries/vatcalculation.h"
 #include "model/recordkeys.h"
 #include "platform/localization.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
+#include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
-#include "shell/shellinstall.h"
+#include "shell/programinstall.h"
+#include "shell/welcomesheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,9 +85,7 @@ int main(int argc, char *argv[])
     settings.setBool(QStringLiteral("prefsAlwaysShowFirstStpesMenu"), true);
     KolvarAppDelegate delegate(settings);
     MainWindow window(&delegate);
-    auto *entries = new AddController(delegate.controllers(), settings, &window);
-    installShell(window, delegate, *entries);
-    installEntriesFeature(window, *entries);
+    AddController *entries = installProgram(window, delegate, settings);
     alerts.answer(0); // the disclaimer of the first start
     if (!delegate.awakeFromNib(&window))
         return 1;
@@ -94,6 +94,8 @@ int main(int argc, char *argv[])
     settings.setFloat(QStringLiteral("prefs1Rate"), 19.0f);
     settings.setFloat(QStringLiteral("prefs2Rate"), 7.0f);
     settings.setBool(QStringLiteral("firstStepsDone"), true);
+    // The web items and the newsletter need an address to be shown as users with one see them.
+    settings.setString(QStringLiteral("webBaseURL"), QStringLiteral("https://example.org"));
 
     if (!delegate.currentClient())
         delegate.createClient();
@@ -136,6 +138,41 @@ int main(int argc, char *argv[])
             entries->action(QStringLiteral("editItem"))->trigger();
             failures += !shoot(dir, name);
             entries->entryWindow()->close();
+        } else if (name == QLatin1String("main-dock")) {
+            window.findChild<QAction *>(QStringLiteral("attachmentPanel"))->trigger();
+            failures += !shoot(dir, name);
+            window.findChild<QAction *>(QStringLiteral("attachmentPanel"))->trigger();
+        } else if (name == QLatin1String("welcome") || name == QLatin1String("assistant")) {
+            GUIController *gui = window.guiController();
+            gui->showWelcome();
+            if (name == QLatin1String("assistant"))
+                gui->welcomeSheet()->selectAssi();
+            failures += !shoot(dir, name);
+            gui->welcomeSheet()->closeWelcomeSheet();
+        } else if (name == QLatin1String("first-steps")) {
+            window.guiController()->showFirstPanel();
+            failures += !shoot(dir, name);
+            window.guiController()->closeSheet();
+        } else if (name == QLatin1String("help")) {
+            window.guiController()->toggleHelp();
+            failures += !shoot(dir, name);
+            window.guiController()->helpWindow()->close();
+        } else if (name == QLatin1String("about")) {
+            window.guiController()->showAbout();
+            failures += !shoot(dir, name);
+            window.guiController()->aboutWindow()->close();
+        } else if (name == QLatin1String("feedback")) {
+            window.guiController()->showFeedback();
+            failures += !shoot(dir, name);
+            window.guiController()->feedbackController()->close();
+        } else if (name == QLatin1String("newsletter")) {
+            window.guiController()->openNewsletter();
+            failures += !shoot(dir, name);
+            window.guiController()->newsletterWindow()->close();
+        } else if (name == QLatin1String("period-files")) {
+            window.findChild<QAction *>(QStringLiteral("periodFilesButton"))->trigger();
+            failures += !shoot(dir, name);
+            window.findChild<QWidget *>(QStringLiteral("periodFilesWindow"))->close();
         } else {
             std::fprintf(stderr, "unknown window: %s\n", qPrintable(name));
             ++failures;
