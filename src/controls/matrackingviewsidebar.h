@@ -3,13 +3,12 @@
 #include <QWidget>
 
 class MATrackingArea;
-class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class Settings;
 
 // A side view that is dim while the pointer is elsewhere and brightens while the pointer is
 // over it, fading in 0.175 s either way; always fully opaque while `alwaysShowProView` is set.
-// What it shows are its children.
+// What it shows are its children, dimmed by a veil of the ground laid over them.
 class MATrackingViewSidebar : public QWidget
 {
     Q_OBJECT
@@ -35,6 +34,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void childEvent(QChildEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -43,9 +43,11 @@ private:
     void mouseExited();
     void applyOpacityRule();
 
+    // First: children added while the others are made look at it.
+    class Veil;
+    Veil *m_veil = nullptr;
     MATrackingArea *m_trackingArea;
     bool m_inside = false;
-    QGraphicsOpacityEffect *m_effect;
-    QPropertyAnimation *m_fade;
+    QPropertyAnimation *m_fade = nullptr;
     Settings *m_settings = nullptr;
 };

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVariantAnimation>
 
 #include <utility>
 
@@ -93,6 +94,8 @@ EntryPanes::EntryPanes(EntryWindow *window, ListController *items, Settings &set
                               tr("Kalender ein- oder ausblenden")))
     , m_datevButton(new QPushButton(tr("DATEV …")))
     , m_paneWidth(ShellGeometry::paneCollapsed)
+    , m_paneMove(new QVariantAnimation(this))
+    , m_inspectorMove(new QVariantAnimation(this))
 {
     m_trackingView->setSettings(&settings);
     m_dateDrawer = new Drawer(window, DrawerGeometry::Edge::Left,
@@ -106,11 +109,7 @@ EntryPanes::EntryPanes(EntryWindow *window, ListController *items, Settings &set
     sideLayout->setContentsMargins(8, 8, 0, 8);
     sideLayout->addWidget(new QLabel(tr("Vorlagen")));
     sideLayout->addWidget(templateList, 1);
-    // Drawn through the fading effect: every part paints its whole background, or the effect
-    // shows what was left in its buffer.
     m_trackingView->setAutoFillBackground(true);
-    for (QWidget *part : templateList->findChildren<QWidget *>())
-        part->setAutoFillBackground(true);
     m_trackingView->setFixedWidth(ShellGeometry::paneExpanded);
     m_trackingView->hide();
 
@@ -187,6 +186,19 @@ EntryPanes::EntryPanes(EntryWindow *window, ListController *items, Settings &set
             [this] { Q_EMIT multiPopoverRequested(datevPage, m_datevButton); });
     window->installEventFilter(this);
 
+    // The pane and the inspector slide; their buttons and the focus follow once they stand.
+    for (QVariantAnimation *move : {m_paneMove, m_inspectorMove}) {
+        move->setDuration(moveMilliseconds);
+        move->setEasingCurve(QEasingCurve::InOutQuad);
+    }
+    connect(m_paneMove, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &width) { setPaneWidth(width.toInt()); });
+    connect(m_paneMove, &QVariantAnimation::finished, this, &EntryPanes::paneMoved);
+    connect(m_inspectorMove, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &width) { setWindowWidth(width.toInt()); });
+    connect(m_inspectorMove, &QVariantAnimation::finished, this,
+            &EntryPanes::animateInspectorButton);
+
     // The inspector as it was left at the last run.
     applyWidth(settings.boolForKey(itemInspectorVisibleKey) ? ShellGeometry::inspectorShown
                                                             : ShellGeometry::inspectorHidden);
@@ -227,20 +239,37 @@ void EntryPanes::placeDateButton()
 
 void EntryPanes::applyWidth(int width)
 {
+    setWindowWidth(width);
+    animateInspectorButton();
+}
+
+void EntryPanes::setWindowWidth(int width)
+{
     if (!m_window)
         return;
-    m_inspector->setVisible(ShellGeometry::isInspectorShown(width));
+    // The fields keep their width: the inspector takes what the window has beyond it.
+    const int inspectorWidth = width - ShellGeometry::inspectorHidden;
+    if (inspectorWidth > 0)
+        m_inspector->setFixedWidth(inspectorWidth);
+    m_inspector->setVisible(inspectorWidth > 0);
     m_window->setFixedWidth(width);
-    animateInspectorButton();
 }
 
 void EntryPanes::toggleInspector()
 {
     if (!m_window)
         return;
+    // Decided by the width the window has now, also half way through a move.
     const ShellGeometry::InspectorState state = ShellGeometry::toggledInspector(m_window->width());
     m_settings.setBool(itemInspectorVisibleKey, state.visible);
-    applyWidth(state.width);
+    m_inspectorMove->stop();
+    if (!m_window->isVisible()) {
+        applyWidth(state.width); // nothing to watch
+        return;
+    }
+    m_inspectorMove->setStartValue(m_window->width());
+    m_inspectorMove->setEndValue(state.width);
+    m_inspectorMove->start();
 }
 
 void EntryPanes::animateInspectorButton()
@@ -251,11 +280,34 @@ void EntryPanes::animateInspectorButton()
 
 void EntryPanes::animateItemSplitView()
 {
-    m_paneWidth = ShellGeometry::toggledPaneWidth(m_paneWidth);
-    const bool shown = ShellGeometry::isPaneExpanded(m_paneWidth);
-    m_trackingView->setVisible(shown);
-    if (shown) {
+    const int target = ShellGeometry::toggledPaneWidth(m_paneWidth);
+    m_paneMove->stop();
+    if (ShellGeometry::isPaneExpanded(target))
         toggleTrackingViewAlpha();
+    if (!m_window || !m_window->isVisible()) {
+        setPaneWidth(target);
+        paneMoved();
+        return;
+    }
+    m_paneMove->setStartValue(m_paneWidth);
+    m_paneMove->setEndValue(target);
+    m_paneMove->start();
+}
+
+void EntryPanes::setPaneWidth(int width)
+{
+    m_paneWidth = width;
+    m_trackingView->setFixedWidth(width);
+    m_trackingView->setVisible(width > ShellGeometry::paneCollapsed);
+    // The splitter keeps the share it last gave the pane: it is told the new one, so that the
+    // fields follow the pane's edge.
+    if (m_trackingView->isVisibleTo(m_splitView))
+        m_splitView->setSizes({width, qMax(0, m_splitView->width() - width)});
+}
+
+void EntryPanes::paneMoved()
+{
+    if (ShellGeometry::isPaneExpanded(m_paneWidth)) {
         if (auto *search = qobject_cast<SearchList *>(m_templateList)) {
             search->searchField()->setFocus();
             search->searchField()->selectAll();

@@ -9,6 +9,7 @@ class ListController;
 class MATrackingViewSidebar;
 class QPushButton;
 class QToolButton;
+class QVariantAnimation;
 class QWidget;
 class QXSplitView;
 class Settings;
@@ -45,18 +46,21 @@ public:
     QPushButton *datevButton() const { return m_datevButton; }
     Drawer *dateDrawer() const { return m_dateDrawer; }
     Drawer *itemHelpDrawer() const { return m_helpDrawer; }
-    // The width of the left pane: 1 collapsed, 215 shown.
+    // The width of the left pane: 1 collapsed, 215 shown, between the two while it moves.
     int paneWidth() const { return m_paneWidth; }
+    // How long the left pane and the inspector take to open or close.
+    static constexpr int moveMilliseconds = 350;
 
     // The page of the multi popover with the entry's DATEV data.
     static constexpr int datevPage = 47;
 
 public Q_SLOTS:
-    // Widens the window to show the inspector or narrows it to hide it, and remembers which.
+    // Widens the window to show the inspector or narrows it to hide it, moving its right edge
+    // over a moment, and remembers which.
     void toggleInspector();
     void animateInspectorButton();
-    // Shows or hides the left pane; then the template search (shown) or the account field
-    // (hidden) is selected.
+    // Opens or closes the left pane over a moment; then the template search (shown) or the
+    // account field (hidden) is selected.
     void animateItemSplitView();
     void setItemSplitViewButtonState();
     // The side view at 1.0 with `alwaysShowProView`, else 0.3, then redrawn.
@@ -74,6 +78,9 @@ protected:
 
 private:
     void applyWidth(int width);
+    void setWindowWidth(int width);
+    void setPaneWidth(int width);
+    void paneMoved();
     void placeDateButton();
 
     QPointer<EntryWindow> m_window;
@@ -91,6 +98,8 @@ private:
     Drawer *m_dateDrawer;
     Drawer *m_helpDrawer;
     int m_paneWidth;
+    QVariantAnimation *m_paneMove;
+    QVariantAnimation *m_inspectorMove;
     bool m_pendingDate = false;
     bool m_pendingHelp = false;
 };

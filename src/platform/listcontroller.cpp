@@ -367,6 +367,80 @@ const NumberKey *sortNumberKeys(std::vector<NumberKey> &keys,
     return from;
 }
 
+// The bits in which the keys of a sort differ: those set in some keys and clear in others.
+struct VaryingBits
+{
+    quint64 any = 0;
+    quint64 all = ~quint64(0);
+    void add(quint64 number)
+    {
+        any |= number;
+        all &= number;
+    }
+    quint64 bits() const { return any & ~all; }
+};
+
+// The common case of a date or amount column: one rank, and the keys differ only within 32
+// neighbouring bits (whole days, cents). Each key is cut down to those bits, above its position
+// in the rows, so that half the memory is moved, and sorted by them a digit at a time; equal
+// keys keep their order, their positions being in order. Returns false, leaving `rows` as it
+// was, when the keys differ more widely.
+bool sortRowsByNarrowKeys(std::vector<qint32> &rows, const std::vector<NumberKey> &keys,
+                          quint64 varying)
+{
+    const size_t count = keys.size();
+    if (varying == 0)
+        return true; // all keys equal: the order stays
+    const int low = std::countr_zero(varying);
+    if (63 - std::countl_zero(varying) - low >= 32)
+        return false;
+    auto packed = std::make_unique_for_overwrite<quint64[]>(count);
+    bool sorted = true;
+    quint64 previous = 0;
+    for (size_t n = 0; n < count; ++n) {
+        const quint64 key = (quint64(quint32(keys[n].number >> low)) << 32) | n;
+        packed[n] = key;
+        sorted = sorted && previous <= key;
+        previous = key;
+    }
+    if (sorted)
+        return true;
+    // Eleven bits a digit: three counting passes cover the 32 bits.
+    constexpr int digitBits = 11;
+    constexpr int digits = (32 + digitBits - 1) / digitBits;
+    constexpr quint64 digitMask = (quint64(1) << digitBits) - 1;
+    std::vector<std::array<quint32, size_t(1) << digitBits>> counts(digits);
+    for (auto &c : counts)
+        c.fill(0);
+    for (size_t n = 0; n < count; ++n) {
+        const quint64 key = packed[n] >> 32;
+        for (int d = 0; d < digits; ++d)
+            ++counts[size_t(d)][(key >> (digitBits * d)) & digitMask];
+    }
+    const auto buffer = std::make_unique_for_overwrite<quint64[]>(count);
+    quint64 *from = packed.get();
+    quint64 *to = buffer.get();
+    for (int d = 0; d < digits; ++d) {
+        auto &c = counts[size_t(d)];
+        const int shift = 32 + digitBits * d;
+        if (c[(from[0] >> shift) & digitMask] == count)
+            continue; // every key has this digit
+        quint32 offset = 0;
+        for (quint32 &bucket : c)
+            offset += std::exchange(bucket, offset);
+        for (size_t n = 0; n < count; ++n) {
+            const quint64 key = from[n];
+            to[c[(key >> shift) & digitMask]++] = key;
+        }
+        std::swap(from, to);
+    }
+    std::vector<qint32> sortedRows(count);
+    for (size_t k = 0; k < count; ++k)
+        sortedRows[k] = rows[size_t(quint32(from[k]))];
+    rows = std::move(sortedRows);
+    return true;
+}
+
 // Lets go of the records of a replaced arrangement: each release writes to its record's
 // counter, and the records are asked for ahead as in the passes above.
 void releaseRecords(QList<RecordPtr> &&records)
@@ -526,6 +600,9 @@ void ListController::sortRows(const std::vector<Record *> &content,
         bool numeric = true;
         KeyHint hint;
         hint.id = ids.first();
+        VaryingBits varying;
+        quint32 firstRank = 0;
+        bool oneRank = true;
         for (size_t n = 0; n < count; ++n) {
             const qint32 row = rows[n];
             if (n + recordsAhead < count)
@@ -544,7 +621,12 @@ void ListController::sortRows(const std::vector<Record *> &content,
                 rank = key.rank;
                 number = key.number;
             }
-            keys.push_back({orderedNumber(number), row, quint32(rank)});
+            const quint64 ordered = orderedNumber(number);
+            varying.add(ordered);
+            if (n == 0)
+                firstRank = quint32(rank);
+            oneRank = oneRank && quint32(rank) == firstRank;
+            keys.push_back({ordered, row, quint32(rank)});
         }
         if (numeric) {
             // Equal keys keep the content order (the rows come in it): the byte sort is stable,
@@ -555,6 +637,9 @@ void ListController::sortRows(const std::vector<Record *> &content,
                     key.rank = ~key.rank;
                 }
             }
+            // (Complements differ in the same bits.)
+            if (oneRank && sortRowsByNarrowKeys(rows, keys, varying.bits()))
+                return;
             std::unique_ptr<NumberKey[]> buffer;
             const NumberKey *sorted = sortNumberKeys(keys, buffer);
             for (size_t k = 0; k < count; ++k)

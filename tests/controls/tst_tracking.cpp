@@ -3,6 +3,10 @@
 #include "controls/trackingareasource.h"
 #include "platform/settings.h"
 
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -128,6 +132,7 @@ private Q_SLOTS:
     void sidebarFades();
     void sidebarFadeNotRestarted();
     void sidebarFollowsResize();
+    void sidebarDimsWhatItShows();
 
 private:
     QTemporaryDir m_home;
@@ -450,6 +455,43 @@ void TestTracking::sidebarFollowsResize()
     QVERIFY(sidebar.isInside());
     sidebar.resize(40, 200);
     QVERIFY(!sidebar.isInside());
+}
+
+// The darkness of a dark part shown in the side view, as the window shows it on the screen:
+// 0 black, 255 white; -1 when the window shows nothing there.
+static int shownGrey(QWidget &window, QPoint at)
+{
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+    return screen.valid(at) ? qGray(screen.pixel(at)) : -1;
+}
+
+void TestTracking::sidebarDimsWhatItShows()
+{
+    SidebarScene scene;
+    // A black child, as a text is drawn, made after the side view.
+    auto *dark = new QWidget(&scene.sidebar);
+    QPalette black = dark->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    dark->setPalette(black);
+    dark->setAutoFillBackground(true);
+    dark->setGeometry(0, 0, 20, 20);
+    dark->show();
+    MATrackingViewSidebar &sidebar = scene.sidebar;
+    const QPoint onDark(10, 10);
+
+    sidebar.setAlphaValue(1.0);
+    QTRY_COMPARE(shownGrey(scene.window, onDark), 0);
+    // Dimmed, it is seen fainter and still dark enough to read against the light ground.
+    sidebar.setAlphaValue(0.35);
+    QTRY_VERIFY(shownGrey(scene.window, onDark) > 40);
+    const int dimmed = shownGrey(scene.window, onDark);
+    QVERIFY2(dimmed < 120, qPrintable(QString::number(dimmed)));
+    // A child that repaints on its own is dimmed as well.
+    dark->repaint();
+    QTest::qWait(50);
+    QCOMPARE(shownGrey(scene.window, onDark), dimmed);
+    sidebar.setAlphaValue(1.0);
+    QTRY_COMPARE(shownGrey(scene.window, onDark), 0);
 }
 
 QTEST_MAIN(TestTracking)

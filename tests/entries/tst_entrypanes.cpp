@@ -21,7 +21,10 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -166,11 +169,30 @@ void TestEntryPanes::inspectorAcrossARestart()
         EntryPanes *panes = f.panes();
         QCOMPARE(f.window()->width(), 684);
         QVERIFY(panes->inspector()->isHidden());
+        // On the open window the right edge moves out: not at once, and the fields keep
+        // their width all the way.
+        f.controller.action(QStringLiteral("addItem"))->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(f.window()));
+        QWidget *fields = f.window()->findChild<QWidget *>(QStringLiteral("itemSplitView"));
+        QVERIFY(fields);
+        const int fieldsWidth = fields->width();
+        QList<int> widths;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            widths.append(f.window()->width());
+            QCOMPARE(fields->width(), fieldsWidth);
+        });
+        watch.start(10);
         QTest::mouseClick(panes->inspectorButton(), Qt::LeftButton);
-        QCOMPARE(f.window()->width(), 900);
-        QVERIFY(!panes->inspector()->isHidden());
-        QVERIFY(panes->inspectorButton()->isChecked());
+        QCOMPARE(f.window()->width(), 684);
         QVERIFY(f.settings.boolForKey(EntryPanes::itemInspectorVisibleKey));
+        QTRY_COMPARE(f.window()->width(), 900);
+        QTRY_VERIFY(panes->inspectorButton()->isChecked());
+        QCOMPARE(panes->inspector()->width(), 900 - 684);
+        QVERIFY(panes->inspector()->isVisible());
+        watch.stop();
+        QVERIFY(std::is_sorted(widths.begin(), widths.end()));
+        f.window()->close();
     }
     {
         // The next run opens with it, and hides it again on the next toggle.
@@ -229,14 +251,17 @@ void TestEntryPanes::leftPaneWithTheTemplates()
     QVERIFY(!panes->trackingView()->isVisible());
     QVERIFY(!panes->itemSplitViewAnimationButton()->isChecked());
     QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
+    // The pane slides open; once it stands the search of the templates has the focus.
+    QVERIFY(panes->paneWidth() < 215);
+    QTRY_COMPARE(panes->trackingView()->width(), 215);
     QCOMPARE(panes->paneWidth(), 215);
     QVERIFY(panes->trackingView()->isVisible());
     QVERIFY(panes->itemSplitViewAnimationButton()->isChecked());
-    // The window keeps its width; the search of the templates has the focus.
-    QCOMPARE(window->width(), 684);
     auto *search = panes->trackingView()->findChild<SearchList *>();
     QVERIFY(search);
-    QCOMPARE(window->focusWidget(), search->searchField());
+    QTRY_COMPARE(window->focusWidget(), search->searchField());
+    // The window keeps its width.
+    QCOMPARE(window->width(), 684);
     // A double click fills the new entry from the template.
     QTableView *table = search->table();
     const QPoint row = table->visualRect(table->model()->index(0, 0)).center();
@@ -246,9 +271,17 @@ void TestEntryPanes::leftPaneWithTheTemplates()
     QCOMPARE(entry->text(ItemKey::title), QStringLiteral("Bahnfahrt"));
     QCOMPARE(window->sumField()->text(), QStringLiteral("42,5"));
     QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
-    QCOMPARE(panes->paneWidth(), 1);
+    QTRY_COMPARE(panes->paneWidth(), 1);
     QVERIFY(!panes->trackingView()->isVisible());
-    QCOMPARE(window->focusWidget(), window->accountField());
+    QVERIFY(!panes->itemSplitViewAnimationButton()->isChecked());
+    QTRY_COMPARE(window->focusWidget(), window->accountField());
+    // A second click while the pane moves turns it back from where it stands.
+    QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
+    QTRY_VERIFY(panes->paneWidth() > 1);
+    QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
+    QTRY_COMPARE(panes->paneWidth(), 1);
+    QVERIFY(!panes->trackingView()->isVisible());
+    QVERIFY(!panes->itemSplitViewAnimationButton()->isChecked());
 }
 
 void TestEntryPanes::dateDrawer()

@@ -9,7 +9,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -84,6 +87,8 @@ private Q_SLOTS:
     void sorting_data();
     void sorting();
     void sortingBySeveralKeysAndRearranging();
+    void longNumericColumnsSortStably_data();
+    void longNumericColumnsSortStably();
     void changesFromOutsideReachEveryController();
     void filteringKeepsSelectionSane_data();
     void filteringKeepsSelectionSane();
@@ -238,6 +243,71 @@ void TestListController::sortingBySeveralKeysAndRearranging()
     QCOMPARE(selectedLabel(c), QStringLiteral("b"));
     QCOMPARE(c.selectionIndex(), 2);
     QCOMPARE(selectionSpy.count(), 1);
+}
+
+void TestListController::longNumericColumnsSortStably_data()
+{
+    // Record i gets key value(i), drawn with repeats; the order must be std::stable_sort's.
+    QTest::addColumn<std::function<double(std::mt19937 &)>>("draw");
+    QTest::addColumn<bool>("isDate");
+    QTest::addColumn<bool>("ascending");
+
+    const std::function<double(std::mt19937 &)> wholeDays = [](std::mt19937 &random) {
+        return double(random() % 400) * 86400.0;
+    };
+    const std::function<double(std::mt19937 &)> anySecond = [](std::mt19937 &random) {
+        return double(random() % 400'000'000) + double(random() % 1000) / 1000.0;
+    };
+    const std::function<double(std::mt19937 &)> signedSmall = [](std::mt19937 &random) {
+        return double(int(random() % 101) - 50);
+    };
+    const std::function<double(std::mt19937 &)> cents = [](std::mt19937 &random) {
+        return double(int(random() % 2'000'001) - 1'000'000) / 100.0;
+    };
+    const std::function<double(std::mt19937 &)> oneValue = [](std::mt19937 &) { return 7.0; };
+    for (const bool ascending : {true, false}) {
+        const char *direction = ascending ? "ascending" : "descending";
+        QTest::addRow("whole days, %s", direction) << wholeDays << true << ascending;
+        QTest::addRow("dates to the millisecond, %s", direction) << anySecond << true << ascending;
+        QTest::addRow("small numbers either side of zero, %s", direction)
+            << signedSmall << false << ascending;
+        QTest::addRow("amounts in cents, %s", direction) << cents << false << ascending;
+        QTest::addRow("one value for all, %s", direction) << oneValue << false << ascending;
+    }
+}
+
+void TestListController::longNumericColumnsSortStably()
+{
+    QFETCH(std::function<double(std::mt19937 &)>, draw);
+    QFETCH(bool, isDate);
+    QFETCH(bool, ascending);
+
+    constexpr int count = 5000;
+    std::mt19937 random(20260115);
+    QList<double> numbers;
+    auto list = makeList<Record>();
+    for (int i = 0; i < count; ++i) {
+        numbers.append(draw(random));
+        list->append(rec(QStringLiteral("r%1").arg(i), isDate ? Value::date(numbers.last())
+                                                               : Value::fromDouble(numbers.last())));
+    }
+    QList<int> order(count);
+    for (int i = 0; i < count; ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return ascending ? numbers[a] < numbers[b] : numbers[b] < numbers[a];
+    });
+    QStringList expected;
+    for (int i : order)
+        expected.append(QStringLiteral("r%1").arg(i));
+
+    ListController c;
+    c.setContent(list);
+    c.setSortDescriptors({{kKey, ascending}});
+    QCOMPARE(labels(c.arrangedObjects()), expected);
+    // Sorted again from the sorted arrangement: nothing moves.
+    c.rearrangeObjects();
+    QCOMPARE(labels(c.arrangedObjects()), expected);
 }
 
 // Two controllers on one list (the accounts of a client shown in two windows), and code that

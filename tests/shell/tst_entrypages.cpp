@@ -16,6 +16,7 @@
 #include "shell/clientpane.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
+#include "shell/programfixture.h"
 #include "shell/preferencepanel.h"
 #include "shell/shellinstall.h"
 #include "shell/welcomesheet.h"
@@ -38,7 +39,7 @@
 #include <QTest>
 
 // The real main window, offscreen: the pages, panes and lists the entry windows reach.
-class TestEntryPages : public QObject
+class TestEntryPages : public QObject, protected ProgramFixture
 {
     Q_OBJECT
 
@@ -61,46 +62,22 @@ private:
     void yearAndPeriod();
     QList<ClientPtr> clients() const;
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ScriptedAlerts> m_alerts;
-    std::unique_ptr<KolvarAppDelegate> m_delegate;
-    std::unique_ptr<MainWindow> m_window;
-    AddController *m_entries = nullptr;
 };
 
 void TestEntryPages::init()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
-    const QString file = m_dir.filePath(QStringLiteral("main.conf"));
-    QFile::remove(file);
-    Settings::resetShared(file);
-    m_alerts = std::make_unique<ScriptedAlerts>();
+    resetHome(QStringLiteral("main.conf"));
 }
 
 void TestEntryPages::cleanup()
 {
-    m_window.reset();
-    m_delegate.reset();
-    m_alerts.reset();
+    stopProgram();
 }
 
-// The start as main() runs it, the disclaimer accepted.
+// The start as main() runs it, the disclaimer accepted; the shell with the entries.
 void TestEntryPages::start()
 {
-    m_window.reset();
-    m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
-    m_window = std::make_unique<MainWindow>(m_delegate.get());
-    m_entries = new AddController(m_delegate->controllers(), Settings::shared(), m_window.get());
-    installShell(*m_window, *m_delegate, *m_entries);
-    installEntriesFeature(*m_window, *m_entries);
-    if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
-        m_alerts->answer(0);
-    QVERIFY(m_delegate->awakeFromNib(m_window.get()));
-    QVERIFY(
-        QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); }, 10000));
-    QTest::qWait(200);
+    startProgram(installShellAndEntries);
     if (QWidget *welcome = m_window->guiController()->welcomeSheet())
         welcome->hide();
     m_alerts->clear();

@@ -15,6 +15,7 @@
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencepanel.h"
+#include "shell/programfixture.h"
 #include "shell/shellinstall.h"
 
 #include <QAbstractItemView>
@@ -37,7 +38,7 @@
 
 // The entry road through the whole program: the main window with its entries table, the entry
 // window, quitting, stop signals and the next start reading what was saved.
-class TestEntryRoad : public QObject
+class TestEntryRoad : public QObject, protected ProgramFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -63,44 +64,21 @@ private:
         return QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::databaseFileName);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ScriptedAlerts> m_alerts;
-    std::unique_ptr<KolvarAppDelegate> m_delegate;
-    std::unique_ptr<MainWindow> m_window;
-    AddController *m_entries = nullptr;
 };
 
 void TestEntryRoad::init()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
-    const QString file = m_dir.filePath(QStringLiteral("road.conf"));
-    QFile::remove(file);
-    Settings::resetShared(file);
-    m_alerts = std::make_unique<ScriptedAlerts>();
+    resetHome(QStringLiteral("road.conf"));
 }
 
 void TestEntryRoad::cleanup()
 {
-    m_window.reset();
-    m_delegate.reset();
-    m_alerts.reset();
+    stopProgram();
 }
 
 void TestEntryRoad::start()
 {
-    m_window.reset();
-    m_delegate.reset();
-    m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
-    m_window = std::make_unique<MainWindow>(m_delegate.get());
-    m_entries = new AddController(m_delegate->controllers(), Settings::shared(), m_window.get());
-    installShell(*m_window, *m_delegate, *m_entries);
-    if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
-        m_alerts->answer(0);
-    QVERIFY(m_delegate->awakeFromNib(m_window.get()));
-    QVERIFY(
-        QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); }, 10000));
-    QTest::qWait(200);
+    startProgram(installShellAlone);
     m_window->show();
     m_alerts->clear();
 }

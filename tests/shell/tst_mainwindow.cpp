@@ -13,6 +13,7 @@
 #include "shell/guicontroller.h"
 #include "shell/ibookcontroller.h"
 #include "shell/mainwindow.h"
+#include "shell/programfixture.h"
 #include "shell/preferencepanel.h"
 #include "shell/shellinstall.h"
 #include "shell/shellsettings.h"
@@ -46,7 +47,7 @@
 #include <QToolBar>
 
 // The real main window, offscreen, driven through its toolbar, menus and sheets.
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, protected ProgramFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -79,48 +80,25 @@ private:
         return QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::databaseFileName);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ScriptedAlerts> m_alerts;
     std::unique_ptr<RecordingWorkspace> m_workspace;
-    std::unique_ptr<KolvarAppDelegate> m_delegate;
-    std::unique_ptr<MainWindow> m_window;
-    AddController *m_entries = nullptr;
 };
 
 void TestMainWindow::init()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
-    const QString file = m_dir.filePath(QStringLiteral("main.conf"));
-    QFile::remove(file);
-    Settings::resetShared(file);
-    m_alerts = std::make_unique<ScriptedAlerts>();
+    resetHome(QStringLiteral("main.conf"));
     m_workspace = std::make_unique<RecordingWorkspace>();
 }
 
 void TestMainWindow::cleanup()
 {
-    m_window.reset();
-    m_delegate.reset();
+    stopProgram();
     m_workspace.reset();
-    m_alerts.reset();
 }
 
-// The start as main() runs it, the disclaimer accepted.
+// The start as main() runs it, the disclaimer accepted; the shell without the features.
 void TestMainWindow::start()
 {
-    m_window.reset();
-    m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
-    m_window = std::make_unique<MainWindow>(m_delegate.get());
-    m_entries = new AddController(m_delegate->controllers(), Settings::shared(), m_window.get());
-    installShell(*m_window, *m_delegate, *m_entries);
-    if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
-        m_alerts->answer(0);
-    QVERIFY(m_delegate->awakeFromNib(m_window.get()));
-    QVERIFY(
-        QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); }, 10000));
-    QTest::qWait(200);
+    startProgram(installShellAlone);
     m_alerts->clear();
 }
 

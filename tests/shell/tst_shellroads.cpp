@@ -13,6 +13,7 @@
 #include "shell/feedbackcontroller.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
+#include "shell/programfixture.h"
 #include "shell/preferencepanel.h"
 #include "shell/shellinstall.h"
 #include "shell/programinstall.h"
@@ -46,7 +47,7 @@
 
 // The shell's roads: web items that wait for an address, windows that come back on screen,
 // popovers that stay on it, the keys, the first-steps image and the attachment windows' titles.
-class TestShellRoads : public QObject
+class TestShellRoads : public QObject, protected ProgramFixture
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -77,48 +78,24 @@ private:
         return m_window->findChild<QAction *>(name);
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ScriptedAlerts> m_alerts;
     std::unique_ptr<RecordingWorkspace> m_workspace;
-    std::unique_ptr<KolvarAppDelegate> m_delegate;
-    std::unique_ptr<MainWindow> m_window;
-    AddController *m_entries = nullptr;
 };
 
 void TestShellRoads::init()
 {
-    QStandardPaths::setTestModeEnabled(true);
-    QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
-    QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).removeRecursively();
-    const QString file = m_dir.filePath(QStringLiteral("roads.conf"));
-    // What the last test's windows stored as they closed reaches its file first, then goes.
-    Settings::resetShared(m_dir.filePath(QStringLiteral("closing.conf")));
-    QFile::remove(file);
-    Settings::resetShared(file);
-    m_alerts = std::make_unique<ScriptedAlerts>();
+    resetHome(QStringLiteral("roads.conf"));
     m_workspace = std::make_unique<RecordingWorkspace>();
 }
 
 void TestShellRoads::cleanup()
 {
-    m_window.reset();
-    m_delegate.reset();
+    stopProgram();
     m_workspace.reset();
-    m_alerts.reset();
 }
 
 void TestShellRoads::start()
 {
-    m_window.reset();
-    m_delegate = std::make_unique<KolvarAppDelegate>(Settings::shared());
-    m_window = std::make_unique<MainWindow>(m_delegate.get());
-    m_entries = installProgram(*m_window, *m_delegate, Settings::shared());
-    if (!Settings::shared().boolForKey(QStringLiteral("veryFirstAlertDone")))
-        m_alerts->answer(0);
-    QVERIFY(m_delegate->awakeFromNib(m_window.get()));
-    QVERIFY(
-        QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); }, 10000));
-    QTest::qWait(200);
+    startProgram();
     m_alerts->clear();
 }
 
