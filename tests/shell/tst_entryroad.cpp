@@ -342,7 +342,9 @@ void TestEntryRoad::sideViewBrightensUnderThePointer()
     EntryPanes *panes = m_entries->entryPanes();
     QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
     MATrackingViewSidebar *side = panes->trackingView();
-    QVERIFY(side->isVisible());
+    // The pane slides open; the pointer is judged against where it ends.
+    QTRY_COMPARE(panes->paneWidth(), 215);
+    QTRY_VERIFY(side->isVisible());
     const QPoint over = side->mapToGlobal(side->rect().center());
     const QPoint away = side->mapToGlobal(QPoint(side->width() + 300, side->height() / 2));
 
