@@ -384,11 +384,13 @@ PrinterTextView::Text::Split PrinterTextView::Text::bandAcross(qreal y, qreal bo
     };
     QList<Kept> kept;
     QList<QPair<qreal, qreal>> before;
+    QList<QPair<qreal, qreal>> beforeAcross; // the left end and width of each line kept
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *lines = block.layout();
         if (block.textList() || !lines || !block.isVisible())
             return {};
-        const qreal top = layout->blockBoundingRect(block).top();
+        const QRectF rect = layout->blockBoundingRect(block);
+        const qreal top = rect.top();
         int first = -1;
         int last = -1;
         for (int i = 0; i < lines->lineCount(); ++i) {
@@ -414,8 +416,10 @@ PrinterTextView::Text::Split PrinterTextView::Text::bandAcross(qreal y, qreal bo
             own.cut = first > 0;
             for (int i = first; i <= last && block.length() > 1; ++i) {
                 const QTextLine line = lines->lineAt(i);
-                if (line.height() > 0)
+                if (line.height() > 0) {
                     before.append({top + line.y(), top + line.y() + line.height()});
+                    beforeAcross.append({rect.left() + line.x(), line.width()});
+                }
             }
         }
         kept.append(own);
@@ -501,6 +505,23 @@ PrinterTextView::Text::Split PrinterTextView::Text::bandAcross(qreal y, qreal bo
             first = last = 0; // one empty row stands for a table outside the band
         rows.append({first, last});
     }
+    // Where the cells of the rows kept stand across the page: a column that changes width
+    // (its widest text was in a row left out) moves borders and backgrounds.
+    const auto cellsAcross = [](const QTextTable *table, int first, int last,
+                                QAbstractTextDocumentLayout *in) {
+        QList<QPair<qreal, qreal>> cells;
+        for (int row = first; row <= last; ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QRectF rect =
+                    in->blockBoundingRect(table->cellAt(row, column).firstCursorPosition().block());
+                cells.append({rect.left(), rect.width()});
+            }
+        }
+        return cells;
+    };
+    QList<QPair<qreal, qreal>> cellsBefore;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        cellsBefore += cellsAcross(tables.at(i), rows.at(i).first, rows.at(i).second, layout);
 
     std::unique_ptr<QTextDocument> copy(document->clone());
     PrintMetrics::prepare(copy.get());
@@ -537,26 +558,40 @@ PrinterTextView::Text::Split PrinterTextView::Text::bandAcross(qreal y, qreal bo
     PrintMetrics::layOut(copy.get(), document->textWidth());
 
     QList<QPair<qreal, qreal>> after;
+    QList<QPair<qreal, qreal>> afterAcross;
     QAbstractTextDocumentLayout *copied = copy->documentLayout();
     for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
         const QTextLayout *lines = block.layout();
         if (!lines || block.length() <= 1)
             continue;
-        const qreal top = copied->blockBoundingRect(block).top();
+        const QRectF rect = copied->blockBoundingRect(block);
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
-            if (line.height() > 0)
-                after.append({top + line.y(), top + line.y() + line.height()});
+            if (line.height() > 0) {
+                after.append({rect.top() + line.y(), rect.top() + line.y() + line.height()});
+                afterAcross.append({rect.left() + line.x(), line.width()});
+            }
         }
     }
-    if (after.size() != before.size())
+    QList<QPair<qreal, qreal>> cellsAfter;
+    for (qsizetype i = 0; i < copiedFrames.size(); ++i) {
+        const auto *table = static_cast<const QTextTable *>(copiedFrames.at(i));
+        cellsAfter += cellsAcross(table, 0, table->rows() - 1, copied);
+    }
+    if (after.size() != before.size() || cellsAfter.size() != cellsBefore.size())
         return {};
+    const auto same = [](const QPair<qreal, qreal> &a, const QPair<qreal, qreal> &b, qreal by) {
+        return std::abs(a.first - b.first - by) <= kTolerance &&
+               std::abs(a.second - b.second - by) <= kTolerance;
+    };
     const qreal shift = before.first().first - after.first().first;
     for (qsizetype i = 0; i < before.size(); ++i) {
-        if (std::abs(before[i].first - after[i].first - shift) > kTolerance ||
-            std::abs(before[i].second - after[i].second - shift) > kTolerance) {
+        if (!same(before[i], after[i], shift) || !same(beforeAcross[i], afterAcross[i], 0))
             return {};
-        }
+    }
+    for (qsizetype i = 0; i < cellsBefore.size(); ++i) {
+        if (!same(cellsBefore[i], cellsAfter[i], 0))
+            return {};
     }
     return {std::move(copy), shift};
 }
