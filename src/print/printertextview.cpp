@@ -544,6 +544,8 @@ PrinterTextView::Text::Split PrinterTextView::Text::bandAcross(qreal y, qreal bo
         cursor.setBlockFormat(cut->format);
     }
     const QList<QTextFrame *> copiedFrames = copy->rootFrame()->childFrames();
+    if (copiedFrames.size() != tables.size())
+        return {};
     for (qsizetype i = 0; i < copiedFrames.size(); ++i) {
         auto *table = qobject_cast<QTextTable *>(copiedFrames.at(i));
         if (!table)
