@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTextTable>
 
 namespace {
 
@@ -162,6 +163,7 @@ struct PrinterTextView::Text
     };
     Split splitAt(qreal y, qreal bottom);
     Split bandFrom(int split, qreal bottom);
+    Split bandAcross(qreal y, qreal bottom);
 
     bool holdsAngleBracket()
     {
@@ -225,6 +227,8 @@ PrinterTextView::Text::Split PrinterTextView::Text::splitAt(qreal y, qreal botto
     if (splits.size() == 1 && document->rootFrame()->childFrames().isEmpty()) {
         if (Split band = bandFrom(splits.first(), bottom); band.document)
             return band;
+    } else if (Split band = bandAcross(y, bottom); band.document) {
+        return band;
     }
 
     std::unique_ptr<QTextDocument> copy(document->clone());
@@ -344,6 +348,254 @@ PrinterTextView::Text::Split PrinterTextView::Text::bandFrom(int split, qreal bo
         }
     }
     return {std::move(part), shift};
+}
+
+// The lines from y down to a little below bottom of a text that holds tables, as a copy of it
+// without the rows above and below the band and without the lines of each cell (or run of
+// paragraphs between tables) outside it: laying out the whole text again for every page made a
+// long word in a table cell print in time growing with the square of its length. Nothing when
+// the text holds what such a copy cannot show as the whole does (lists, frames in cells,
+// repeated header rows, cells over several rows), or when a line would move.
+PrinterTextView::Text::Split PrinterTextView::Text::bandAcross(qreal y, qreal bottom)
+{
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const QList<QTextFrame *> frames = document->rootFrame()->childFrames();
+    QList<QTextTable *> tables;
+    for (QTextFrame *frame : frames) {
+        auto *table = qobject_cast<QTextTable *>(frame);
+        if (!table || !table->childFrames().isEmpty() || table->format().headerRowCount() > 0)
+            return {};
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                if (table->cellAt(row, column).rowSpan() > 1)
+                    return {};
+            }
+        }
+        tables.append(table);
+    }
+
+    // Of every paragraph, the lines from the first one reaching into the band to the first one
+    // below it (so the last line drawn is never aligned as the last of a paragraph).
+    struct Kept
+    {
+        int from = -1; // none kept
+        int to = -1;
+        bool cut = false; // from a line after the paragraph's first
+    };
+    QList<Kept> kept;
+    QList<QPair<qreal, qreal>> before;
+    QList<QPair<qreal, qreal>> beforeAcross; // the left end and width of each line kept
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *lines = block.layout();
+        if (block.textList() || !lines || !block.isVisible())
+            return {};
+        const QRectF rect = layout->blockBoundingRect(block);
+        const qreal top = rect.top();
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal lineTop = top + line.y();
+            if (lineTop + line.height() <= y + kTolerance)
+                continue;
+            if (lineTop > bottom + kTolerance && first < 0)
+                break;
+            if (first < 0)
+                first = i;
+            last = i;
+            if (lineTop > bottom + kTolerance)
+                break;
+        }
+        Kept own;
+        if (first >= 0) {
+            const QTextLine end = lines->lineAt(last);
+            own.from = block.position() + lines->lineAt(first).textStart();
+            own.to = block.position() + end.textStart() + end.textLength();
+            if (own.to > own.from && document->characterAt(own.to - 1) == QChar::LineSeparator)
+                --own.to;
+            own.cut = first > 0;
+            for (int i = first; i <= last && block.length() > 1; ++i) {
+                const QTextLine line = lines->lineAt(i);
+                if (line.height() > 0) {
+                    before.append({top + line.y(), top + line.y() + line.height()});
+                    beforeAcross.append({rect.left() + line.x(), line.width()});
+                }
+            }
+        }
+        kept.append(own);
+    }
+    if (before.isEmpty())
+        return {};
+
+    // The runs of paragraphs that are cut as one: each cell, and the paragraphs between tables.
+    struct Run
+    {
+        int start = 0;
+        int end = 0; // the position of the last paragraph's end
+    };
+    QList<Run> runs;
+    std::optional<QTextTableCell> runCell; // none: between tables
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        std::optional<QTextTableCell> cell;
+        if (auto *table = qobject_cast<QTextTable *>(QTextCursor(block).currentFrame()))
+            cell = table->cellAt(block.position());
+        const int end = block.position() + block.length() - 1;
+        if (!runs.isEmpty() && block.position() == runs.last().end + 1 && cell == runCell)
+            runs.last().end = end;
+        else
+            runs.append({block.position(), end});
+        runCell = cell;
+    }
+
+    // What each run keeps, and the rows of each table that hold a kept line.
+    struct Cut
+    {
+        Run run;
+        int from = -1;
+        int to = -1;
+        QTextBlockFormat format;
+    };
+    QList<Cut> cuts;
+    for (const Run &run : std::as_const(runs)) {
+        Cut cut;
+        cut.run = run;
+        for (QTextBlock block = document->findBlock(run.start);
+             block.isValid() && block.position() <= run.end; block = block.next()) {
+            const Kept &own = kept.at(block.blockNumber());
+            if (own.from < 0)
+                continue;
+            if (cut.from < 0) {
+                cut.from = own.from;
+                cut.format = block.blockFormat();
+                if (own.cut) {
+                    cut.format.setTopMargin(0);
+                    cut.format.setTextIndent(0);
+                }
+            }
+            cut.to = own.to;
+        }
+        if (cut.from < 0) {
+            cut.from = cut.to = run.start;
+            cut.format = document->findBlock(run.start).blockFormat();
+            cut.format.setTopMargin(0);
+            cut.format.setBottomMargin(0);
+            cut.format.setTextIndent(0);
+        }
+        cuts.append(cut);
+    }
+    QList<QPair<int, int>> rows; // of each table, the first and last row kept
+    for (QTextTable *table : std::as_const(tables)) {
+        int first = -1;
+        int last = -1;
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                const int block = cell.firstCursorPosition().block().blockNumber();
+                const int end = cell.lastCursorPosition().block().blockNumber();
+                for (int b = block; b <= end; ++b) {
+                    if (kept.at(b).from >= 0) {
+                        if (first < 0)
+                            first = row;
+                        last = row;
+                    }
+                }
+            }
+        }
+        if (first < 0)
+            first = last = 0; // one empty row stands for a table outside the band
+        rows.append({first, last});
+    }
+    // Where the cells of the rows kept stand across the page: a column that changes width
+    // (its widest text was in a row left out) moves borders and backgrounds.
+    const auto cellsAcross = [](const QTextTable *table, int first, int last,
+                                QAbstractTextDocumentLayout *in) {
+        QList<QPair<qreal, qreal>> cells;
+        for (int row = first; row <= last; ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QRectF rect =
+                    in->blockBoundingRect(table->cellAt(row, column).firstCursorPosition().block());
+                cells.append({rect.left(), rect.width()});
+            }
+        }
+        return cells;
+    };
+    QList<QPair<qreal, qreal>> cellsBefore;
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        cellsBefore += cellsAcross(tables.at(i), rows.at(i).first, rows.at(i).second, layout);
+
+    std::unique_ptr<QTextDocument> copy(document->clone());
+    PrintMetrics::prepare(copy.get());
+    copy->setDefaultFont(document->defaultFont());
+    QTextCursor cursor(copy.get());
+    cursor.beginEditBlock();
+    // From the end, so that the positions of what comes before stay as they were.
+    for (auto cut = cuts.crbegin(); cut != cuts.crend(); ++cut) {
+        if (cut->to < cut->run.end) {
+            cursor.setPosition(cut->to);
+            cursor.setPosition(cut->run.end, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        if (cut->from > cut->run.start) {
+            cursor.setPosition(cut->run.start);
+            cursor.setPosition(cut->from, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        }
+        cursor.setPosition(cut->run.start);
+        cursor.setBlockFormat(cut->format);
+    }
+    const QList<QTextFrame *> copiedFrames = copy->rootFrame()->childFrames();
+    if (copiedFrames.size() != tables.size())
+        return {};
+    for (qsizetype i = 0; i < copiedFrames.size(); ++i) {
+        auto *table = qobject_cast<QTextTable *>(copiedFrames.at(i));
+        if (!table)
+            return {};
+        const auto [first, last] = rows.at(i);
+        if (last + 1 < table->rows())
+            table->removeRows(last + 1, table->rows() - last - 1);
+        if (first > 0)
+            table->removeRows(0, first);
+    }
+    cursor.endEditBlock();
+    PrintMetrics::layOut(copy.get(), document->textWidth());
+
+    QList<QPair<qreal, qreal>> after;
+    QList<QPair<qreal, qreal>> afterAcross;
+    QAbstractTextDocumentLayout *copied = copy->documentLayout();
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout *lines = block.layout();
+        if (!lines || block.length() <= 1)
+            continue;
+        const QRectF rect = copied->blockBoundingRect(block);
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            if (line.height() > 0) {
+                after.append({rect.top() + line.y(), rect.top() + line.y() + line.height()});
+                afterAcross.append({rect.left() + line.x(), line.width()});
+            }
+        }
+    }
+    QList<QPair<qreal, qreal>> cellsAfter;
+    for (qsizetype i = 0; i < copiedFrames.size(); ++i) {
+        const auto *table = static_cast<const QTextTable *>(copiedFrames.at(i));
+        cellsAfter += cellsAcross(table, 0, table->rows() - 1, copied);
+    }
+    if (after.size() != before.size() || cellsAfter.size() != cellsBefore.size())
+        return {};
+    const auto same = [](const QPair<qreal, qreal> &a, const QPair<qreal, qreal> &b, qreal by) {
+        return std::abs(a.first - b.first - by) <= kTolerance &&
+               std::abs(a.second - b.second - by) <= kTolerance;
+    };
+    const qreal shift = before.first().first - after.first().first;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        if (!same(before[i], after[i], shift) || !same(beforeAcross[i], afterAcross[i], 0))
+            return {};
+    }
+    for (qsizetype i = 0; i < cellsBefore.size(); ++i) {
+        if (!same(cellsBefore[i], cellsAfter[i], 0))
+            return {};
+    }
+    return {std::move(copy), shift};
 }
 
 PrinterTextView::PrinterTextView(const QRectF &frame)

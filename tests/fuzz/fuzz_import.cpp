@@ -6,7 +6,9 @@
 #include "import/invoiceimport.h"
 #include "import/moneymoneyimport.h"
 #include "import/plistloader.h"
+#include "model/account.h"
 #include "model/item.h"
+#include "model/recordkeys.h"
 #include "platform/listcontroller.h"
 #include "platform/recordlistref.h"
 
@@ -25,6 +27,22 @@
 namespace {
 
 const ConfiguredRates rates = ConfiguredRates::of(19.0f, 7.0f, std::nullopt);
+
+// A chart with the accounts the import's choice names, so that looking them up finds one.
+const RecordList<Account> &chart()
+{
+    static const RecordList<Account> accounts = [] {
+        auto list = makeList<Account>();
+        for (const auto &[title, number] : {std::pair{"Erlöse", "8400"}, {"Kunden", "1400"}}) {
+            auto account = std::make_shared<Account>();
+            account->setValue(AccountKey::title, Value::text(QString::fromUtf8(title)));
+            account->setValue(AccountKey::number, Value::text(QString::fromUtf8(number)));
+            list->append(account);
+        }
+        return list;
+    }();
+    return accounts;
+}
 
 void appendToScratchPeriod(const QList<ItemPtr> &items)
 {
@@ -83,7 +101,7 @@ void importInvoices(const QByteArray &data, bool grandTotal)
             else
                 (void)InvoiceImport::applyLumoDate(built.value, source);
         }
-        InvoiceImport::lookUpAccounts(built.value, RecordList<Account>());
+        InvoiceImport::lookUpAccounts(built.value, chart());
         InvoiceImport::computeVat(built.value);
         const auto split = InvoiceImport::dropPresent(built.value, {});
         if (split.toAppend.size() + split.skipped.size() != built.value.size())
@@ -105,11 +123,14 @@ void importMoneyMoney(const QByteArray &data)
     const QList<ItemPtr> items = MoneyMoneyImport::build(transactions.value);
     for (int source = 0; source <= 1; ++source)
         (void)MoneyMoneyImport::applyDate(items, source);
+    // Marks as a user sets them: rates that are set up and tax-free turnover, until a fifth
+    // entry names the third rate, which is not set up (then nothing is imported).
+    constexpr qint64 tags[] = {1, 2, 4, 5, 3};
     for (qsizetype i = 0; i < items.size(); ++i) {
         ImportFields::setBool(*items[i], QStringLiteral("taxBool"), i % 2 == 0);
-        ImportFields::setInt(*items[i], QStringLiteral("taxTag"), i % 4);
+        ImportFields::setInt(*items[i], QStringLiteral("taxTag"), tags[i % 5]);
     }
-    MoneyMoneyImport::lookUpAccounts(items, RecordList<Account>());
+    MoneyMoneyImport::lookUpAccounts(items, chart());
     if (MoneyMoneyImport::computeVat(items, rates).ok())
         appendToScratchPeriod(items);
 }

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void laidOutOnlyOnce();
     void tallBlockIsPrintedOnceAcrossPages_data();
     void tallBlockIsPrintedOnceAcrossPages();
+    void longWordIsPrintedOnceAcrossPages_data();
     void longWordIsPrintedOnceAcrossPages();
     void blockOverSeveralPagesShowsEachPagesNumber_data();
     void blockOverSeveralPagesShowsEachPagesNumber();
@@ -150,6 +151,14 @@ void TestPrinterDocument::tallBlockIsPrintedOnceAcrossPages_data()
                      .arg(lineText(i));
     table += QStringLiteral("</table>");
     QTest::newRow("table") << table << 90;
+    // One cell over several pages beside a short one, justified, with a row and a paragraph
+    // after it.
+    QTest::newRow("justified table cell")
+        << QStringLiteral("<table border=1 width=\"100%\"><tr><td>Vorne</td>"
+                          "<td align=\"justify\">%1</td></tr><tr><td>Zweite</td><td>Reihe</td>"
+                          "</tr></table><p>Danach</p>")
+               .arg(words.join(QLatin1Char(' ')))
+        << 150;
 }
 
 void TestPrinterDocument::tallBlockIsPrintedOnceAcrossPages()
@@ -174,14 +183,32 @@ void TestPrinterDocument::tallBlockIsPrintedOnceAcrossPages()
     QVERIFY(pdf.text(pages - 1).contains(QStringLiteral("Ende")));
 }
 
+void TestPrinterDocument::longWordIsPrintedOnceAcrossPages_data()
+{
+    QTest::addColumn<QString>("before"); // the text printed ahead of the word in its block
+    QTest::addColumn<QString>("layout"); // the word's block, %1 for the word
+
+    QTest::newRow("paragraph") << QString() << QStringLiteral("%1");
+    QTest::newRow("table cell") << QStringLiteral("Kommentar")
+                                << QStringLiteral("<table width=\"100%\"><tr><td width=\"20%\">"
+                                                  "Kommentar</td><td>%1</td></tr></table>");
+    QTest::newRow("table cell with a background")
+        << QStringLiteral("Vorher")
+        << QStringLiteral("<p>Vorher</p><table bgcolor=\"#eeeeee\" border=1 cellpadding=3><tr>"
+                          "<td>%1</td></tr></table>");
+}
+
 void TestPrinterDocument::longWordIsPrintedOnceAcrossPages()
 {
+    QFETCH(QString, before);
+    QFETCH(QString, layout);
+
     // A word far longer than a page, broken between characters: every character once, in order.
     QString word;
     for (int i = 1; word.size() < 20000; ++i)
         word += QString::number(i);
-    PrinterDocument document(
-        {block(QStringLiteral("Kopf")), block(word), block(QStringLiteral("Ende"))});
+    PrinterDocument document({block(QStringLiteral("Kopf")), block(layout.arg(word)),
+                              block(QStringLiteral("Ende"))});
     document.setTopMargin(40);
     document.setBottomMargin(60);
     document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
@@ -196,7 +223,7 @@ void TestPrinterDocument::longWordIsPrintedOnceAcrossPages()
         text += body.remove(footer);
     }
     text.remove(QRegularExpression(QStringLiteral("\\s")));
-    QCOMPARE(text, QStringLiteral("Kopf") + word + QStringLiteral("Ende"));
+    QCOMPARE(text, QStringLiteral("Kopf") + before + word + QStringLiteral("Ende"));
 }
 
 void TestPrinterDocument::blockOverSeveralPagesShowsEachPagesNumber_data()
