@@ -36,20 +36,23 @@ public:
         if (!m_ready || deflateReset(&m_stream) != Z_OK)
             return qCompress(bytes, 1);
         const uLong bound = deflateBound(&m_stream, uLong(bytes.size()));
-        QByteArray out(qsizetype(4 + bound), Qt::Uninitialized);
-        qToBigEndian(quint32(bytes.size()), out.data());
+        // Written into a buffer kept for the next text, then copied at its size: a buffer for
+        // the bound, shrunk to fit, left a gap in the heap beside every item kept.
+        if (m_out.size() < qsizetype(4 + bound))
+            m_out.resize(qsizetype(4 + bound));
+        qToBigEndian(quint32(bytes.size()), m_out.data());
         m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
         m_stream.avail_in = uInt(bytes.size());
-        m_stream.next_out = reinterpret_cast<Bytef *>(out.data() + 4);
+        m_stream.next_out = reinterpret_cast<Bytef *>(m_out.data() + 4);
         m_stream.avail_out = uInt(bound);
         if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
             return qCompress(bytes, 1);
-        out.truncate(qsizetype(4 + m_stream.total_out));
-        return out;
+        return QByteArray(m_out.constData(), qsizetype(4 + m_stream.total_out));
     }
 
 private:
     z_stream m_stream{};
+    QByteArray m_out;
     bool m_ready = false;
 };
 
