@@ -12,6 +12,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -104,19 +105,6 @@ std::optional<QString> plainText(QStringView raw)
     return text;
 }
 
-// "&nbsp;" once or more, and nothing else.
-bool onlyNonBreakingSpaces(QStringView raw)
-{
-    static const QLatin1String nbsp("&nbsp;");
-    if (raw.isEmpty() || raw.size() % nbsp.size() != 0)
-        return false;
-    for (qsizetype i = 0; i < raw.size(); i += nbsp.size()) {
-        if (raw.mid(i, nbsp.size()) != nbsp)
-            return false;
-    }
-    return true;
-}
-
 // Elements whose content is not read as running text with tags. Blanks kept by a style or by
 // <pre> change nothing: a masked text holds single blanks between other characters only, read
 // alike either way, and the blanks around it stay in the markup.
@@ -197,12 +185,10 @@ std::optional<Masked> mask(const QString &html)
             // stands before them, the same there as here.
             auto text = plainText(raw.mid(first, last - first));
             if (!text) {
-                // Non-breaking spaces alone (a "&nbsp;" after a cell's lines) are filler, the
-                // same in every block of the markup: they stay in it as written, and the
-                // template made of it is checked against the HTML as any other. Any other text
-                // read by its context makes the HTML be read as it is: kept in the markup, texts
-                // that vary would make a markup, and a template, of nearly every block.
-                if (!onlyNonBreakingSpaces(raw.mid(first, last - first)))
+                // A text read by its context (a lone "&nbsp;" after a cell's lines) stays in
+                // the markup as written: blocks that share it share their markup, and the
+                // template made of it is checked against the HTML as any other.
+                if (std::any_of(raw.begin(), raw.end(), isMark))
                     return std::nullopt;
                 masked.markup += raw;
                 i = end;
