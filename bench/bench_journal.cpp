@@ -346,10 +346,16 @@ int main(int argc, char *argv[])
         {QStringLiteral("report_gewinnermittlung"), report(YearReports::ProfitDetermination), {}},
         {QStringLiteral("year_kvdby"), archiveFile(target, true), archiveFile(target, false)},
     };
+    // Names given on the command line run only those tasks (the reports take minutes);
+    // "report_uebersicht_100k_stall_ms" alone measures only the stall.
+    const QStringList only = QCoreApplication::arguments().mid(1);
+    const QString stallOnly = QStringLiteral("report_uebersicht_100k_stall_ms");
+    if (only == QStringList{stallOnly}) {
+        print(stallOnly, previewStallMs(makeBooks(100000), settings, YearReports::PeriodsOverview), 0);
+        return 0;
+    }
     const Books small = makeBooks(10000);
     const Books large = makeBooks(100000);
-    // Names given on the command line run only those tasks (the reports take minutes).
-    const QStringList only = QCoreApplication::arguments().mid(1);
     const auto printsPages = [](const QString &name) {
         return name.startsWith(QLatin1String("report_")) || name == QLatin1String("custom_preview");
     };

@@ -61,6 +61,13 @@ double median(const std::function<void()> &work)
     return runs.at(runs.size() / 2);
 }
 
+double medianOfThree(const std::function<void()> &work)
+{
+    QList<double> runs{seconds(work), seconds(work), seconds(work)};
+    std::sort(runs.begin(), runs.end());
+    return runs.at(1);
+}
+
 RecordList<CashBookItem> entries(int count)
 {
     auto list = makeList<CashBookItem>();
@@ -226,11 +233,13 @@ int main(int argc, char *argv[])
                     figures["cashbook_csv_s_100k"] / figures["python_csv_s"];
         }
         if (count <= printUpTo) {
-            figures["cashbook_print_s" + suffix] = seconds([&] { printBook(count, settings); });
+            // Medians of three, so that the growth and the ratios compare like with like.
+            figures["cashbook_print_s" + suffix] =
+                medianOfThree([&] { printBook(count, settings); });
             // The print engine's own rows at the same count, in the same run and clock.
             if (count >= 10000) {
                 const PrinterItems rows = EngineRows::items(count);
-                figures["engine_rows_s" + suffix] = seconds([&] { EngineRows::pdf(rows); });
+                figures["engine_rows_s" + suffix] = medianOfThree([&] { EngineRows::pdf(rows); });
             }
         }
 

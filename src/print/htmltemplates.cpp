@@ -12,6 +12,7 @@
 #include <QTextDocumentFragment>
 #include <QTextFrame>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -183,7 +184,17 @@ std::optional<Masked> mask(const QString &html)
             // Blanks at either end stay in the markup: how they are read depends on what
             // stands before them, the same there as here.
             auto text = plainText(raw.mid(first, last - first));
-            if (!text || masked.texts.size() >= kMarks)
+            if (!text) {
+                // A text read by its context (a lone "&nbsp;" after a cell's lines) stays in
+                // the markup as written: blocks that share it share their markup, and the
+                // template made of it is checked against the HTML as any other.
+                if (std::any_of(raw.begin(), raw.end(), isMark))
+                    return std::nullopt;
+                masked.markup += raw;
+                i = end;
+                continue;
+            }
+            if (masked.texts.size() >= kMarks)
                 return std::nullopt;
             masked.markup += raw.first(first);
             masked.markup += QChar(char16_t(kFirstMark + masked.texts.size()));
@@ -214,6 +225,9 @@ struct Template
     QTextBlockFormat firstBlockFormat;
     QTextCharFormat firstCharFormat;
     QList<int> marks; // position of each mark, by its number
+    // Marks in text that must not wrap ("white-space: nowrap"): the reader turns the blanks of
+    // such a text into non-breaking spaces, and so does a copy.
+    QList<bool> unbreakable;
     bool usable = false;
     // The layout of printed copies.
     std::shared_ptr<SharedLayout> layout;
@@ -239,6 +253,29 @@ std::optional<QList<int>> markPositions(const QTextDocument &document, qsizetype
     if (positions.size() != count)
         return std::nullopt;
     return positions;
+}
+
+// Which marks stand in text that must not wrap: the markup is read once more with a text of two
+// words for each mark, and the reader's blank between them tells.
+QList<bool> unbreakableMarks(const QString &markup, const QTextDocument &model,
+                             const QList<int> &marks)
+{
+    QString probed;
+    probed.reserve(markup.size() + 2 * marks.size());
+    for (const QChar c : markup) {
+        probed += c;
+        if (isMark(c))
+            probed += QStringLiteral(" ") + c;
+    }
+    QTextDocument probe;
+    prepareLike(&probe, &model);
+    probe.setHtml(probed);
+    QList<bool> unbreakable(marks.size(), false);
+    for (qsizetype k = 0; k < marks.size(); ++k) {
+        const int blank = marks.at(k) + 2 * int(k) + 1;
+        unbreakable[k] = probe.characterAt(blank) == QChar(QChar::Nbsp);
+    }
+    return unbreakable;
 }
 
 // The work after reading, on a document read as it is.
@@ -277,7 +314,11 @@ void fill(QTextDocument *document, const Template &source, const QStringList &te
         cursor.setPosition(position);
         cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
         const QTextCharFormat format = cursor.charFormat();
-        cursor.insertText(texts.at(i), format);
+        if (source.unbreakable.value(i))
+            cursor.insertText(QString(texts.at(i)).replace(QLatin1Char(' '), QChar(QChar::Nbsp)),
+                              format);
+        else
+            cursor.insertText(texts.at(i), format);
     }
     cursor.endEditBlock();
 }
@@ -401,6 +442,7 @@ std::shared_ptr<SharedLayout> HtmlTemplates::read(const QString &html, QTextDocu
         made->firstBlockFormat = read.begin().blockFormat();
         made->firstCharFormat = read.begin().charFormat();
         made->marks = *marks;
+        made->unbreakable = unbreakableMarks(masked->markup, read, *marks);
         fill(document, *made, masked->texts);
         if (mapFonts)
             substituteDefaultFont(document);

@@ -6,11 +6,61 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtEndian>
+
+#include <zlib.h>
 
 namespace {
 
 // Shorter HTML is kept as it is: compressing it would save little.
 constexpr qsizetype kCompressFrom = 256;
+
+// qCompress(bytes, 1) with one compressor per thread, reset for each text: qCompress sets up and
+// frees a quarter megabyte of tables per call, and with a report's many blocks that churn (the
+// heap grown, cleared and trimmed again for every block) cost more than laying them out. The
+// bytes are the same as qCompress's, so qUncompress reads them.
+class Compressor
+{
+public:
+    Compressor() { m_ready = deflateInit(&m_stream, 1) == Z_OK; }
+    ~Compressor()
+    {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    Compressor(const Compressor &) = delete;
+    Compressor &operator=(const Compressor &) = delete;
+
+    QByteArray compress(const QByteArray &bytes)
+    {
+        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+            return qCompress(bytes, 1);
+        const uLong bound = deflateBound(&m_stream, uLong(bytes.size()));
+        // Written into a buffer kept for the next text, then copied at its size: a buffer for
+        // the bound, shrunk to fit, left a gap in the heap beside every item kept.
+        if (m_out.size() < qsizetype(4 + bound))
+            m_out.resize(qsizetype(4 + bound));
+        qToBigEndian(quint32(bytes.size()), m_out.data());
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+        m_stream.avail_in = uInt(bytes.size());
+        m_stream.next_out = reinterpret_cast<Bytef *>(m_out.data() + 4);
+        m_stream.avail_out = uInt(bound);
+        if (deflate(&m_stream, Z_FINISH) != Z_STREAM_END)
+            return qCompress(bytes, 1);
+        return QByteArray(m_out.constData(), qsizetype(4 + m_stream.total_out));
+    }
+
+private:
+    z_stream m_stream{};
+    QByteArray m_out;
+    bool m_ready = false;
+};
+
+QByteArray compressed(const QByteArray &bytes)
+{
+    thread_local Compressor compressor;
+    return compressor.compress(bytes);
+}
 
 } // namespace
 
@@ -43,7 +93,7 @@ void PrinterItem::setHtml(const QString &html, Finish finish)
     m_attributedString = QTextDocumentFragment();
     const QByteArray bytes = html.toUtf8();
     m_compressed = bytes.size() >= kCompressFrom;
-    m_html = m_compressed ? qCompress(bytes, 1) : bytes;
+    m_html = m_compressed ? compressed(bytes) : bytes;
     m_html.squeeze();
     m_finish = finish;
     m_holdsHtml = true;

@@ -3,6 +3,14 @@
 // balance under the income column and each tax-report heading on its table's page.
 
 #include "journal/reportrendering.h"
+#include "ledgers/allowanceledger.h"
+#include "ledgers/cashbookledger.h"
+#include "ledgers/inventoryledger.h"
+#include "ledgers/ledgerprint.h"
+#include "model/allowance.h"
+#include "model/cashbook.h"
+#include "model/cashbookitem.h"
+#include "model/inventoryitem.h"
 #include "journal/yearreports.h"
 #include "journaltesthelpers.h"
 #include "platform/settings.h"
@@ -139,6 +147,59 @@ PeriodPrintInput periodInput(const ThelistPtr &period)
     return in;
 }
 
+// The ledgers' prints: a cash book, an asset list and an inventory of long texts and amounts.
+QList<std::pair<QString, QByteArray>> ledgerPrints()
+{
+    static QTemporaryDir dir;
+    Settings settings(dir.filePath(QStringLiteral("ledgers.conf")));
+    settings.setString(QStringLiteral("prefsCompany"), QStringLiteral("Muster GmbH"));
+    settings.setBool(QStringLiteral("prefsPrintUnshortened"), true);
+    const QString longText = QStringLiteral("Büromaterial für die Zweigstelle Großstraße, "
+                                            "Lieferung „Frühjahr“ mit Rücksendung ")
+                                 .repeated(3);
+    Cashbook book;
+    book.setValue(CashbookKey::title, Value::text(QStringLiteral("Kasse 2015")));
+    QList<RecordPtr> cash;
+    QList<RecordPtr> assets;
+    QList<RecordPtr> inventory;
+    for (int i = 1; i <= 40; ++i) {
+        auto entry = std::make_shared<CashBookItem>();
+        entry->setValue(CashBookItemKey::nummer, Value::fromInt(i));
+        entry->setValue(CashBookItemKey::date, Value::date(day(2015, 3, 1 + i % 28)));
+        entry->setValue(CashBookItemKey::vorfall, Value::text(longText));
+        entry->setValue(CashBookItemKey::beleg, Value::text(kNumber));
+        entry->setValue(CashBookItemKey::konto, Value::text(QStringLiteral("Bürobedarf")));
+        entry->setValue(i % 2 ? CashBookItemKey::sumEinnahme : CashBookItemKey::sumAusgabe,
+                        Value::fromFloat(123456.78f));
+        entry->setValue(CashBookItemKey::taxRate, Value::fromFloat(19));
+        entry->setValue(CashBookItemKey::taxAmount, Value::fromFloat(19711.58f));
+        cash << entry;
+        auto asset = std::make_shared<Allowance>();
+        asset->setValue(AllowanceKey::titel, Value::text(longText));
+        asset->setValue(AllowanceKey::sumComplete, Value::fromFloat(123456.78f));
+        asset->setValue(AllowanceKey::sumPerYear, Value::fromFloat(24691.36f));
+        asset->setValue(AllowanceKey::taxAmount, Value::fromFloat(19711.58f));
+        asset->setValue(AllowanceKey::duePeriod, Value::text(QStringLiteral("5 Jahre")));
+        asset->setValue(AllowanceKey::comment, Value::text(longText));
+        assets << asset;
+        auto thing = std::make_shared<InventoryItem>();
+        thing->setValue(InventoryItemKey::title, Value::text(longText));
+        thing->setValue(InventoryItemKey::comment, Value::text(longText));
+        thing->setValue(InventoryItemKey::category, Value::text(QStringLiteral("Büroausstattung")));
+        thing->setValue(InventoryItemKey::netto, Value::fromFloat(103745.19f));
+        thing->setValue(InventoryItemKey::brutto, Value::fromFloat(123456.78f));
+        thing->setValue(InventoryItemKey::date, Value::date(day(2015, 3, 2)));
+        inventory << thing;
+    }
+    return {{QStringLiteral("Kassenbuch"),
+             LedgerPrint::pdf(CashBookLedger::report(book, cash, settings, QDate(2015, 4, 2),
+                                                     QStringLiteral("Fr.")))},
+            {QStringLiteral("Anlagenverzeichnis"),
+             LedgerPrint::pdf(AllowanceLedger::report(assets, settings, QDate(2015, 4, 2)))},
+            {QStringLiteral("Inventar"),
+             LedgerPrint::pdf(InventoryLedger::report(inventory, settings, day(2015, 4, 2)))}};
+}
+
 YearReports::Texts reportTexts()
 {
     static QTemporaryDir dir;
@@ -189,6 +250,7 @@ private Q_SLOTS:
         custom.withItems = true;
         custom.locale = kGerman;
         documents.append({QStringLiteral("Bericht"), CustomReport::reportPdf(custom)});
+        documents.append(ledgerPrints());
 
         for (const auto &[name, bytes] : documents) {
             keep(name, bytes);
@@ -196,7 +258,8 @@ private Q_SLOTS:
             verifyInsideMargins(layout, name);
             // Entry numbers of up to 15 characters stay on one line, in every entry list.
             if (name != QStringLiteral("Übersicht Abrechnungen") &&
-                name != QStringLiteral("Übersicht Steuern") && name != QStringLiteral("Kolvar"))
+                name != QStringLiteral("Übersicht Steuern") && name != QStringLiteral("Kolvar") &&
+                name != QStringLiteral("Anlagenverzeichnis") && name != QStringLiteral("Inventar"))
                 QVERIFY2(layout.pageOf(kNumber) >= 0, qPrintable(name));
         }
     }

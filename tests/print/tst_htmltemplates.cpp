@@ -125,6 +125,14 @@ void TestHtmlTemplates::readsAsQtDoes_data()
         << QStringList{"01.01.15", "(Offener Posten)", "Büromaterial 0"}
         << QStringList{"02.01.15", "(Offener Posten)", "Porto 730"}
         << QStringList{"03.01.15", "(Storno)", "Miete Büro"} << true;
+    // The reader makes the blanks of a text that must not wrap non-breaking; so must a copy.
+    QTest::newRow("blanks in cells kept on one line")
+        << QStringLiteral("<table><tr><td style=\"white-space: nowrap;\"><b>%1</b><br>"
+                          "<span style=\"font-size: 6px;\">%2</span>&nbsp;</td><td>%3</td>"
+                          "<td><span style=\"white-space: nowrap;\">%4</span> %5</td></tr></table>")
+        << QStringList{"+ 1,25", "(19%)", "Kasse Büro", "RE 2026 001", "a b"}
+        << QStringList{"- 12,50", "(7%)", "Porto", "B 17", "c d"}
+        << QStringList{"+ 1.190,00", "(0%)", "Miete Großstraße 12", "7", "e"} << true;
     QTest::newRow("blanks kept by style")
         << QStringLiteral("<span style=\"white-space: pre-wrap\">%1</span> <pre>\n  %2 </pre>")
         << QStringList{"a b", "c"} << QStringList{"d e", "f"} << QStringList{"g h", "i"} << true;

@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QTest>
+#include <QThread>
 
 using namespace PrintTest;
 
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void blockOverSeveralPagesShowsEachPagesNumber_data();
     void blockOverSeveralPagesShowsEachPagesNumber();
     void macFontsPrintInLiberationSans();
+    void itemKeepsItsHtml_data();
+    void itemKeepsItsHtml();
 };
 
 void TestPrinterDocument::pagesCarryTheirNumbersAndTheCount()
@@ -273,6 +276,53 @@ void TestPrinterDocument::macFontsPrintInLiberationSans()
     QVERIFY(bytes.contains("/BaseFont /LiberationSans"));
     QVERIFY(bytes.contains("/BaseFont /LiberationSans-Bold"));
     QVERIFY(!bytes.contains("DejaVu"));
+}
+
+void TestPrinterDocument::itemKeepsItsHtml_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::newRow("short, kept as it is") << QStringLiteral("<p>Miete März</p>");
+    QTest::newRow("at the threshold")
+        << QStringLiteral("<p>") + QString(249, QLatin1Char('x')) + QStringLiteral("</p>");
+    QTest::newRow("long, umlauts")
+        << QStringLiteral("<tr><td>Büromaterial für Müller &amp; Söhne – 1.234,56 €</td></tr>")
+               .repeated(200);
+    QTest::newRow("long, incompressible") << [] {
+        QString text;
+        quint32 x = 2463534242u;
+        for (int i = 0; i < 5000; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            text += QChar(0x21 + x % 0x5e);
+        }
+        return text;
+    }();
+}
+
+// An item's HTML reads back as it was set, however it is kept, and items made one after the
+// other or on another thread do not share what they hold.
+void TestPrinterDocument::itemKeepsItsHtml()
+{
+    QFETCH(QString, html);
+    PrinterItem item;
+    item.setHtml(html);
+    PrinterItem other;
+    other.setHtml(html + QStringLiteral("<p>Ende</p>"));
+    QCOMPARE(item.html(), html);
+    QCOMPARE(other.html(), html + QStringLiteral("<p>Ende</p>"));
+    QCOMPARE(PrinterItem(item).html(), html);
+
+    QString onThread;
+    QThread *thread = QThread::create([&] {
+        PrinterItem there;
+        there.setHtml(html);
+        onThread = there.html();
+    });
+    thread->start();
+    QVERIFY(thread->wait(10000));
+    delete thread;
+    QCOMPARE(onThread, html);
 }
 
 QTEST_MAIN(TestPrinterDocument)

@@ -2,16 +2,29 @@
 // "Geduld!" hint ("Allgemein"), clicked as the user does; the stored setting is checked after
 // each click.
 
+#include "app/controllertree.h"
 #include "app/kolvarappdelegate.h"
+#include "entries/entrysettings.h"
+#include "export/workbookdump.h"
+#include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
+#include "journal/journaltesthelpers.h"
+#include "journal/journalwindow.h"
+#include "journal/yearreports.h"
+#include "model/client.h"
 #include "platform/scriptedalerts.h"
+#include "platform/scriptedlongwork.h"
+#include "platform/scriptedpanels.h"
 #include "platform/settings.h"
+#include "print/printtestsupport.h"
 #include "shell/preferencepanel.h"
 #include "statement/amounttext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonObject>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +115,83 @@ private Q_SLOTS:
         // A setting made elsewhere is shown.
         Settings::shared().setInteger(QStringLiteral("prefsCurrency"), 2);
         QCOMPARE(currency->currentText(), QStringLiteral("Pfund (£)"));
+    }
+
+    void swissFrancsInTheYearReportAndWorkbook_data()
+    {
+        QTest::addColumn<bool>("openItems");
+        QTest::newRow("open items shown") << true;
+        QTest::newRow("open items off") << false;
+    }
+    // The sign and the open items chosen here are what the year's report and workbook print.
+    void swissFrancsInTheYearReportAndWorkbook()
+    {
+        QFETCH(bool, openItems);
+        QWidget *taxes = m_prefs->pane(QXPreferencePanel::Taxes);
+        auto *currency = taxes->findChild<QComboBox *>(QStringLiteral("prefsCurrency"));
+        QVERIFY(currency);
+        currency->setFocus();
+        QTest::keyClick(currency, Qt::Key_End);
+        QCOMPARE(currency->currentText(), QStringLiteral("Schweizer Franken (Fr.)"));
+        QStringList boxes{QStringLiteral("prefsPrintCurrency")};
+        if (openItems)
+            boxes << QStringLiteral("showUnpaidOption");
+        for (const QString &key : std::as_const(boxes)) {
+            auto *box = taxes->findChild<QCheckBox *>(key);
+            QVERIFY(box);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+            QVERIFY(Settings::shared().boolForKey(key));
+        }
+
+        using namespace JournalFixture;
+        Settings &settings = Settings::shared();
+        settings.setBool(EntrySettings::firstStepsDone, true);
+        settings.setBool(JournalSettings::patience, true);
+        ControllerTree tree(settings);
+        auto client = std::make_shared<Client>();
+        client->setTheYears(makeList<Year>({year(
+            QStringLiteral("2015"),
+            {period(QStringLiteral("März"),
+                    {entry(QStringLiteral("Honorar"), day(2015, 3, 2), 1190, 190, 1, "8400"),
+                     unpaid(entry(QStringLiteral("Beratung"), day(2015, 3, 9), 595, 95, 1,
+                                  "8400"))})})}));
+        client->setAccounts(makeList<Account>({account("8400", "Erlöse")}));
+        tree.clients()->setContent(makeList<Client>({client}));
+        tree.years()->setSelectionIndex(0);
+        ScriptedLongWork longWork;
+        ScriptedPanels panels;
+        QWidget mainWindow;
+        JournalController journal(tree, settings, &mainWindow);
+        journal.openJournalWindow();
+        JournalWindow *window = journal.journalWindow();
+        QVERIFY(window);
+        QCOMPARE(window->currencyPopUp()->currentText(), QStringLiteral("Fr."));
+
+        QTest::mouseClick(window->kindButton(YearReports::Turnover), Qt::LeftButton);
+        QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+        QTRY_VERIFY(!longWork.busy());
+        const QString report =
+            PrintTest::Pdf(journal.currentPDFDocument(YearReports::Turnover)).allText();
+        QVERIFY2(report.contains(QStringLiteral("1.785,00 Fr.")), qPrintable(report));
+        QVERIFY(!report.contains(QStringLiteral("€")));
+        QCOMPARE(report.contains(QStringLiteral("Offene Posten")), openItems);
+
+        settings.setInteger(JournalSettings::exportKind, 5);
+        const QString workbook = m_dir.filePath(QStringLiteral("2015-%1.xlsx").arg(openItems));
+        panels.answer(workbook);
+        QTest::mouseClick(window->exportButton(), Qt::LeftButton);
+        QTRY_VERIFY(!longWork.busy());
+        QCOMPARE(m_alerts.count(), 0);
+        const QJsonObject cells =
+            WorkbookDump::read(workbook).value(QStringLiteral("cells")).toObject();
+        QVERIFY(!cells.isEmpty());
+        bool open = false;
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            open = open || it.value().toObject().value(QStringLiteral("value")).toString() ==
+                               QStringLiteral("davon offen:");
+        }
+        QCOMPARE(open, openItems);
+        window->close();
     }
 
     // The box shows the hint's state; the stored key means "no hint".

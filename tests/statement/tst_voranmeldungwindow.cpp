@@ -11,6 +11,10 @@
 
 #include "app/controllertree.h"
 #include "entries/entrysettings.h"
+#include "journal/journalcontroller.h"
+#include "journal/journalsettings.h"
+#include "journal/journalwindow.h"
+#include "journal/yearreports.h"
 #include "model/client.h"
 #include "model/year.h"
 #include "platform/paths.h"
@@ -115,6 +119,31 @@ void selectPeriod(Fixture &f, int row)
         periods->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+// The year's tax report as its "Vorschau" in "Berichte …" makes it from the same books.
+QString taxReportText(Fixture &f)
+{
+    f.tree.years()->setSelectionIndex(0);
+    f.settings.setBool(JournalSettings::patience, true);
+    JournalController journal(f.tree, f.settings, &f.mainWindow);
+    journal.openJournalWindow();
+    JournalWindow *window = journal.journalWindow();
+    if (!window)
+        return {};
+    QTest::mouseClick(window->kindButton(YearReports::Taxes), Qt::LeftButton);
+    QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+    f.settle();
+    const QString text = PrintTest::Pdf(journal.currentPDFDocument(YearReports::Taxes)).allText();
+    window->close();
+    return text;
+}
+
+// The payments row of the year's sums: the last table of the tax report.
+QString yearPayments(const QString &report)
+{
+    const qsizetype at = report.lastIndexOf(QStringLiteral("Zahlung"));
+    return at < 0 ? QString() : report.mid(at).simplified();
+}
+
 // Types into a field and leaves it with Tab.
 void typeAndTab(QLineEdit *field, const QString &text)
 {
@@ -205,12 +234,15 @@ private Q_SLOTS:
     void bookingTakesTheFigures_data()
     {
         QTest::addColumn<QString>("answer");
-        QTest::newRow("Übernehmen") << QStringLiteral("Übernehmen");
-        QTest::newRow("Eigene") << QStringLiteral("Eigene");
+        QTest::addColumn<QString>("yearSums"); // Zahlung, Nachzahlung, Erstattung, Saldo
+        QTest::newRow("Übernehmen") << QStringLiteral("Übernehmen")
+                                    << QStringLiteral("260,00 0,00 50,00 210,00");
+        QTest::newRow("Eigene") << QStringLiteral("Eigene") << QStringLiteral("1,00 0,00 2,00 -1,00");
     }
     void bookingTakesTheFigures()
     {
         QFETCH(QString, answer);
+        QFETCH(QString, yearSums);
         Fixture f(conf(), QStringLiteral("März"), bookingJournal());
         f.period->setValue(ThelistKey::payment, Value::fromFloat(1));
         f.period->setValue(ThelistKey::rePayment, Value::fromFloat(2));
@@ -242,12 +274,19 @@ private Q_SLOTS:
         QVERIFY(f.period->boolValue(ThelistKey::taxBool));
         QVERIFY(window->filedBox->isChecked());
         QTRY_VERIFY(statementText(f).contains(QStringLiteral("Voranmeldung erstellt am:")));
+        // The tax report counts the booked payments into the year's sums.
+        const QString report = taxReportText(f);
+        QVERIFY2(report.contains(QStringLiteral("Voranmeldung erstellt am:")),
+                 qPrintable(report.left(600)));
+        QCOMPARE(yearPayments(report),
+                 QStringLiteral("Zahlung Nachzahlung Erstattung Saldo ") + yearSums);
     }
 
     // The filed flag is the user's to set and clear; each change renews the statement.
     void filedFlagByHand()
     {
         Fixture f(conf(), QStringLiteral("März"), bookingJournal());
+        f.period->setValue(ThelistKey::payment, Value::fromFloat(5));
         VoranmeldungWindow *window = f.open();
         QVERIFY(window->filedBox->isEnabled());
         QVERIFY(!window->filedBox->isChecked());
@@ -256,10 +295,17 @@ private Q_SLOTS:
                           QPoint(8, window->filedBox->height() / 2));
         QVERIFY(f.period->boolValue(ThelistKey::taxBool));
         QTRY_VERIFY(statementText(f).contains(QStringLiteral("Voranmeldung erstellt am:")));
+        // Only a filed period's payments count in the tax report's year sums.
+        QCOMPARE(yearPayments(taxReportText(f)),
+                 QStringLiteral("Zahlung Nachzahlung Erstattung Saldo 5,00 0,00 0,00 5,00"));
         QTest::mouseClick(window->filedBox, Qt::LeftButton, {},
                           QPoint(8, window->filedBox->height() / 2));
         QVERIFY(!f.period->boolValue(ThelistKey::taxBool));
         QTRY_VERIFY(statementText(f).contains(QStringLiteral("Voranmeldung noch nicht erstellt")));
+        const QString report = taxReportText(f);
+        QVERIFY(report.contains(QStringLiteral("Voranmeldung noch nicht erstellt")));
+        QCOMPARE(yearPayments(report),
+                 QStringLiteral("Zahlung Nachzahlung Erstattung Saldo 0,00 0,00 0,00 0,00"));
         QVERIFY(f.alerts.shown().isEmpty());
     }
 
