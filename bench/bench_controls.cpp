@@ -217,6 +217,12 @@ void overlay(int entries, int runs)
     window.grab();
     add->fadeNewViewIn();
     QCoreApplication::processEvents();
+    // What was measured, for the reader of the figures.
+    if (auto *blurred = window.findChild<QWidget *>(QStringLiteral("blurredView")))
+        std::fprintf(stderr, "window %dx%d, overlay %dx%d %s\n", window.width(), window.height(),
+                     blurred->width(), blurred->height(),
+                     blurred->isVisible() ? "shown" : "hidden");
+
     add->fadeNewViewOut();
     QCoreApplication::processEvents();
 
@@ -258,7 +264,7 @@ int main(int argc, char *argv[])
     QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).removeRecursively();
     Settings::resetShared(home.filePath(QStringLiteral("Kolvar.conf")));
 
-    overlay(100000, 9);
+    overlay(100000, 15);
     searchRows(100000, 5);
     return 0;
 }

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void controlsInTheirWindows();
     void transformedValuesShown_data();
     void transformedValuesShown();
+    void overlayCoversTheContent();
 
 private:
     QWidget *window(const QString &name);
@@ -406,6 +407,32 @@ void TestPlacement::transformedValuesShown()
     } else {
         QCOMPARE(value.toString(), expected.toString());
     }
+}
+
+// The frosted glass lies over the whole of the main window's content while the entry window is
+// open, and is gone once it closes.
+void TestPlacement::overlayCoversTheContent()
+{
+    makeBooks();
+    m_window->resize(1600, 1000);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *overlay = m_window->findChild<QWidget *>(QStringLiteral("blurredView"));
+    QVERIFY(overlay);
+    QVERIFY(!overlay->isVisible());
+    action(QStringLiteral("addItem"))->trigger();
+    QWidget *entryWindow = widgetNamed<QWidget>(QStringLiteral("itemWindow"));
+    QVERIFY(entryWindow);
+    QTRY_VERIFY(entryWindow->isVisible());
+    QVERIFY(overlay->isVisible());
+    const QWidget *content = m_window->centralWidget();
+    QCOMPARE(overlay->mapTo(m_window.get(), QPoint(0, 0)), content->mapTo(m_window.get(), QPoint(0, 0)));
+    QCOMPARE(overlay->size(), content->size());
+    QVERIFY(content->width() > 500);
+    // Nothing of the content shows through unfrosted: the overlay is the topmost widget there.
+    QCOMPARE(m_window->childAt(content->geometry().center()), overlay);
+    entryWindow->close();
+    QTRY_VERIFY(!overlay->isVisible());
 }
 
 QTEST_MAIN(TestPlacement)
