@@ -1,5 +1,11 @@
 #include "app/controllertree.h"
 
+#include "controls/controlimages.h"
+#include "controls/qxtabimagetransformer.h"
+#include "controls/qxtemplatekindtoclolortransformer.h"
+#include "controls/qxtemplatetaxamounttransformer.h"
+#include "controls/qxyearimagetransformer.h"
+
 #include "model/account.h"
 #include "model/allowance.h"
 #include "model/inventoryitem.h"
@@ -71,11 +77,21 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
 
     m_years->setObjectClass<Year>();
     m_years->setContentFromParent(m_clients, &Client::theYears, &Client::setTheYears);
-    m_years->setColumns({{YearKey::dateValue, tr("Jahr")}});
+    ListController::Column year(YearKey::dateValue, tr("Jahr"));
+    year.image = [](const Record &record) {
+        return ControlImages::named(
+            QXYearImageTransformer::transformedValue(record.value(YearKey::dateValue)));
+    };
+    m_years->setColumns({year});
 
     m_lists->setObjectClass<Thelist>();
     m_lists->setContentFromParent(m_years, &Year::thelists);
-    m_lists->setColumns({{ThelistKey::title, tr("Abrechnung")}});
+    ListController::Column period(ThelistKey::title, tr("Abrechnung"));
+    period.image = [](const Record &record) {
+        return ControlImages::named(
+            QXTabImageTransformer::transformedValue(record.value(ThelistKey::title)));
+    };
+    m_lists->setColumns({period});
 
     m_items->setObjectClass<Item>();
     m_items->setContentFromParent(m_lists, &Thelist::items);
@@ -113,11 +129,20 @@ ControllerTree::ControllerTree(Settings &settings, QObject *parent)
         const qint64 value = record.integerValue(ItemKey::kind);
         return value == 1 ? tr("Ausgabe") : value == 2 ? tr("Einnahme") : QString();
     };
+    // The kind's colour lies behind its cell; a kind that is neither leaves it clear.
+    kind.background = [](const Record &record) {
+        return QXTemplateKindToClolorTransformer::transformedValue(record.value(ItemKey::kind));
+    };
+    // The account as it is booked: "4670 Reisekosten".
+    ListController::Column booking(ItemKey::accountNumber, tr("Buchungskonto"));
+    booking.text = [](const Record &record) {
+        return QXTemplateTaxAmountTransformer::transformedValue(&record.properties());
+    };
     m_templates->setColumns({
         {ItemKey::title, tr("Vorlage"), Value::Kind::Text, {}, true},
         kind,
         {ItemKey::account, tr("Konto"), Value::Kind::Text, {}, true},
-        {ItemKey::accountNumber, tr("Nummer")},
+        booking,
         {ItemKey::group, tr("Kategorie"), Value::Kind::Text, {}, true},
         {ItemKey::amount, tr("Summe"), Value::Kind::Float, formatTemplateAmount, true},
         {ItemKey::taxBool, tr("USt."), Value::Kind::Bool, {}, true},

@@ -1,4 +1,5 @@
 #include "attachments/attachmentcontrollers.h"
+#include "attachments/attachmentinfo.h"
 
 #include "attachments/attachmentopening.h"
 #include "attachments/attachmentpath.h"
@@ -195,8 +196,24 @@ void MyObjectFile::setUp(ListController *parent, ListController::ChildList files
         static const QImage clip(QStringLiteral(":/controls/tableAtachmentTemplate.svg"));
         return clip;
     };
-    m_files->setColumns({icon, ListController::Column(FileKey::fileTitle, tr("Titel"),
-                                                      Value::Kind::Text, {}, true)});
+    // Under the title: the name the file has in the documents folder, and its size.
+    ListController::Column title(FileKey::fileTitle, tr("Titel"), Value::Kind::Text, {}, true);
+    title.subtitle1 = [](const Record &record) {
+        return QFileInfo(record.text(FileKey::filePath)).fileName();
+    };
+    title.subtitle2 = [](const Record &record) {
+        const QString stored = record.text(FileKey::filePath);
+        if (stored.isEmpty())
+            return QString();
+        // Only a file inside the documents folder is looked at.
+        const AttachmentPath::Checked checked = AttachmentPath::check(stored);
+        if (checked.verdict == AttachmentPath::Verdict::Missing)
+            return AttachmentInfo::missingText();
+        if (checked.verdict != AttachmentPath::Verdict::Inside)
+            return QString();
+        return AttachmentInfo::sizeText(QFileInfo(checked.resolved).size());
+    };
+    m_files->setColumns({icon, title});
     connect(m_files, &ListController::selectionChanged, this, &MyObjectFile::changeProperties);
     changeProperties();
 }

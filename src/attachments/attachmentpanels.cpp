@@ -2,8 +2,13 @@
 
 #include "attachments/attachmentcontrollers.h"
 #include "attachments/myviewdatei.h"
+#include "controls/qxblackbox.h"
+#include "controls/qxnonresponderimagecell.h"
+#include "controls/qxnonresponderimageview.h"
+#include "controls/qxsimpletableviewcell.h"
 #include "controls/windowgeometry.h"
 #include "platform/binder.h"
+#include "platform/listcontroller.h"
 
 #include <QAction>
 #include <QFileIconProvider>
@@ -52,7 +57,7 @@ QAction *actionNamed(const QList<QAction *> &actions, const char *name)
 AttachmentInfoView::AttachmentInfoView(AttachmentPanelState *state, bool withTitle, QWidget *parent)
     : QWidget(parent)
     , m_state(state)
-    , m_image(new QLabel(this))
+    , m_image(new QXNonResponderImageView(this))
     , m_title(detailLabel(this))
     , m_kind(detailLabel(this))
     , m_size(detailLabel(this))
@@ -125,7 +130,7 @@ EntryAttachmentPanel::EntryAttachmentPanel(MyObjectDatei *controller,
     : QWidget(parent)
     , m_controller(controller)
     , m_drop(new MyViewDatei(this))
-    , m_image(new QLabel(m_drop))
+    , m_image(new QXNonResponderImageView(m_drop))
     , m_title(detailLabel(m_drop))
     , m_popover(new QFrame(this, Qt::Popup))
 {
@@ -169,6 +174,13 @@ EntryAttachmentPanel::EntryAttachmentPanel(MyObjectDatei *controller,
     m_popoverInfo = new AttachmentInfoView(controller->panel(), true, m_popover);
     m_popoverInfo->imageView()->setObjectName(QStringLiteral("imageViewBIG"));
     m_popoverInfo->imageView()->setMinimumSize(360, 360);
+    // The large preview lies on a black box.
+    auto *bigBox = new QXBlackBox(m_popoverInfo);
+    bigBox->setObjectName(QStringLiteral("bigPreviewBox"));
+    delete m_popoverInfo->layout()->replaceWidget(m_popoverInfo->imageView(), bigBox);
+    auto *bigLayout = new QVBoxLayout(bigBox);
+    bigLayout->setContentsMargins(0, 0, 0, 0);
+    bigLayout->addWidget(m_popoverInfo->imageView());
     auto *popoverLayout = new QVBoxLayout(m_popover);
     popoverLayout->addWidget(m_popoverInfo);
     m_popover->resize(420, 560);
@@ -213,6 +225,13 @@ ListAttachmentPanel::ListAttachmentPanel(MyObjectFile *controller, QWidget *pare
     m_table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    // The file's icon does not react to the mouse; the title shows the stored name and size
+    // beneath it.
+    m_table->setItemDelegateForColumn(0, new QXNonResponderImageCell(m_table));
+    m_table->setItemDelegateForColumn(
+        1, new QXSimpleTableViewCell(m_table, Qt::DisplayRole, ListController::Subtitle1Role,
+                                     ListController::Subtitle2Role));
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     m_drop->setObjectName(QStringLiteral("dropView"));
     m_drop->setFrameShape(QFrame::StyledPanel);

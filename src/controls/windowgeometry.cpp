@@ -1,5 +1,6 @@
 #include "controls/windowgeometry.h"
 
+#include "controls/popoverbackground.h"
 #include "controls/windowplacement.h"
 #include "platform/settings.h"
 
@@ -177,6 +178,7 @@ void showPopup(QWidget *popup, const QRect &anchor)
     if (!keeper)
         keeper = new PopupKeeper(popup);
     keeper->anchor = anchor;
+    PopoverBackground::install(popup);
     placePopup(popup, anchor);
     popup->show();
     // Some contents (wrapped text) settle their size only once shown.

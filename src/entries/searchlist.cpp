@@ -1,4 +1,5 @@
 #include "entries/searchlist.h"
+#include "controls/kbtextfieldcell.h"
 
 #include "entries/searchfilter.h"
 #include "platform/binder.h"
@@ -13,7 +14,7 @@
 SearchList::SearchList(ListController *controller, const QString &name, QWidget *parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_field(new QLineEdit)
+    , m_field(new KBTextFieldCell)
     , m_table(new QTableView)
 {
     setObjectName(name + QStringLiteral("SearchList"));

@@ -1,4 +1,10 @@
 #include "journal/journalcontroller.h"
+#include "controls/controlimages.h"
+#include "controls/entryrowstyle.h"
+#include "controls/openitemcolortransformer.h"
+#include "controls/qxiskassenbuchtransformer.h"
+#include "controls/qxitemtokindcolortransfomer.h"
+#include "controls/qxstringinparanthesestransformer.h"
 #include "controls/windowgeometry.h"
 
 #include "app/controllertree.h"
@@ -103,20 +109,45 @@ JournalController::JournalController(ControllerTree &controllers, Settings &sett
     m_tempItems->setContent(m_searchEntries);
     m_tempItems->setSortDescriptors({ListController::SortDescriptor(ItemKey::date)});
     m_tempItems->setAvoidsEmptySelection(false);
+    // The kind mark of the row: red for an expense, green for income, blank while the
+    // colouring is off.
+    ListController::Column kind(ItemKey::finalAmountWith, QString());
+    kind.text = [](const Record &) { return QString(); };
+    kind.image = [&settings](const Record &record) {
+        return ControlImages::named(QXItemToKindColorTransfomer::transformedValue(
+            record.value(ItemKey::finalAmountWith), settings.boolForKey(EntryRowStyle::hideUglinessKey)));
+    };
+    // An open item's title reads orange.
+    ListController::Column title(ItemKey::title, tr("Bezeichnung"));
+    title.color = [](const Record &record) {
+        return OpenItemColorTransformer::transformedValue(record.value(ItemKey::unpaidBool));
+    };
+    ListController::Column vat(ItemKey::taxFee, tr("USt."), Value::Kind::Float,
+                               [](const Value &v) {
+                                   return QXStringInParanthesesTransformer::transformedValue(v);
+                               });
+    vat.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    ListController::Column cashBook(ItemKey::misc9, tr("Kassenbuch"), Value::Kind::Text,
+                                    [](const Value &v) {
+                                        return QXIsKassenbuchTransformer::transformedValue(v);
+                                    });
     m_tempItems->setColumns({
+        kind,
         ListController::Column(ItemKey::date, tr("Datum"), Value::Kind::Date,
                                [](const Value &v) {
                                    return QLocale().toString(v.toDateTime().toLocalTime().date(),
                                                              QLocale::ShortFormat);
                                }),
-        ListController::Column(ItemKey::title, tr("Bezeichnung")),
+        title,
         ListController::Column(ItemKey::finalAmountWith, tr("Summe"), Value::Kind::Float,
                                [](const Value &v) { return QLocale().toString(v.floatValue(), 'f', 2); }),
+        vat,
         ListController::Column(ItemKey::number, tr("Nummer")),
         ListController::Column(ItemKey::misc1, tr("Beleg")),
         ListController::Column(ItemKey::group, tr("Kategorie")),
         ListController::Column(ItemKey::account, tr("Konto")),
         ListController::Column(ItemKey::comment, tr("Kommentar")),
+        cashBook,
     });
 
     // Named as the main window's buttons that lead here.

@@ -1,4 +1,5 @@
 #include "journal/searchdialog.h"
+#include "controls/kbtextfieldcell.h"
 
 #include "journal/entrysearchfilter.h"
 #include "model/item.h"
@@ -20,7 +21,7 @@ SearchDialog::SearchDialog(ListController *entries, QWidget *parent)
     : QDialog(parent)
     , m_entries(entries)
     , m_filter(new EntrySearchFilter(this))
-    , m_searchField(new QLineEdit(this))
+    , m_searchField(new KBTextFieldCell(this))
     , m_table(new QTableView(this))
     , m_indicator(new QProgressBar(this))
     , m_closeButton(new QPushButton(tr("Schließen"), this))

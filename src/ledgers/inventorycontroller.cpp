@@ -1,5 +1,7 @@
 #include "ledgers/inventorycontroller.h"
 
+#include "controls/qxdatetoyeartransformer.h"
+
 #include "app/controllertree.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"
@@ -45,8 +47,15 @@ InventoryController::InventoryController(ControllerTree &controllers, Settings &
 {
     m_openAction->setObjectName(QStringLiteral("inventoryButton"));
     connect(m_openAction, &QAction::triggered, this, &InventoryController::showInventoryWindow);
+    // How long the item has been owned, at the moment the row is drawn.
+    ListController::Column age(K::date, tr("Alter"));
+    age.text = [](const Record &record) {
+        return QXDateToYearTransformer::transformedValue(record.value(K::date),
+                                                         QDateTime::currentDateTime());
+    };
     m_controllers.inventorys()->setColumns({
         {K::date, tr("Datum"), Value::Kind::Date, mediumDateColumn},
+        age,
         {K::title, tr("Gegenstand"), Value::Kind::Text, {}, true},
         {K::category, tr("Kategorie"), Value::Kind::Text, {}, true},
         {K::brutto, tr("Brutto"), Value::Kind::Float, amountColumn},

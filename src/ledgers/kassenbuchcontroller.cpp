@@ -1,5 +1,7 @@
 #include "ledgers/kassenbuchcontroller.h"
 
+#include "controls/qxfloatcashtocolortransformer.h"
+
 #include "app/controllertree.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/ledgerpdfwindow.h"
@@ -67,7 +69,7 @@ KassenbuchController::KassenbuchController(ControllerTree &controllers, Settings
             &KassenbuchController::openAddCashBookItem);
     L::prepare(*m_controllers.cashBookItems());
     m_controllers.cashBooks()->setColumns({{CashbookKey::title, tr("Kassenbuch")}});
-    m_controllers.cashBookItems()->setColumns({
+    QList<ListController::Column> columns{
         {K::nummer, tr("Nr.")},
         {K::date, tr("Datum"), Value::Kind::Date, dateColumn},
         {K::vorfall, tr("Geschäftsvorfall")},
@@ -76,7 +78,13 @@ KassenbuchController::KassenbuchController(ControllerTree &controllers, Settings
         {K::sumEinnahme, tr("Einnahme"), Value::Kind::Float, sumColumn},
         {K::sumAusgabe, tr("Ausgabe"), Value::Kind::Float, sumColumn},
         {K::kassenbestand, tr("Kasse"), Value::Kind::Float, LedgerWidgets::amountColumn},
-    });
+    };
+    // A whole row takes the colour of its money: green in, red out.
+    for (ListController::Column &column : columns)
+        column.color = [](const Record &record) {
+            return QXFloatCashToColorTransformer::transformedValue(&record.properties());
+        };
+    m_controllers.cashBookItems()->setColumns(columns);
 }
 
 KassenbuchController::~KassenbuchController() = default;

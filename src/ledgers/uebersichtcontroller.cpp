@@ -1,6 +1,7 @@
 #include "ledgers/uebersichtcontroller.h"
 
 #include "app/controllertree.h"
+#include "controls/qxfloattocolortransformer.h"
 #include "platform/alerts.h"
 #include "platform/listcontroller.h"
 
@@ -14,6 +15,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A result reads red for a loss, green otherwise.
+void showResult(QLabel *label, double result)
+{
+    label->setText(YearlyOverview::sumText(result));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+                     QXFloatToColorTransformer::transformedValue(Value::fromDouble(result)));
+    label->setPalette(palette);
+}
+
+} // namespace
 
 UebersichtController::UebersichtController(ControllerTree &controllers, QWidget *mainWindow)
     : QObject(mainWindow)
@@ -108,8 +123,9 @@ void UebersichtController::generateUebersicht()
     for (MonthWidgets &w : m_months)
         w.box->hide();
     m_progress->show();
-    for (QLabel *sum : {m_sumE, m_sumA, m_sumG})
+    for (QLabel *sum : {m_sumE, m_sumA})
         sum->setText(YearlyOverview::sumText(0));
+    showResult(m_sumG, 0);
     m_sheet->open();
     generate();
 }
@@ -120,13 +136,13 @@ void UebersichtController::generate()
     const Overview overview = YearlyOverview::generate(m_controllers.lists()->arrangedObjects());
     m_sumE->setText(sumText(overview.income));
     m_sumA->setText(sumText(overview.expense));
-    m_sumG->setText(sumText(overview.result()));
+    showResult(m_sumG, overview.result());
     for (int m = 0; m < 12; ++m) {
         const Month &month = overview.months[m];
         MonthWidgets &w = m_months[m];
         w.income->setText(sumText(month.income));
         w.expense->setText(sumText(month.expense));
-        w.result->setText(sumText(month.result()));
+        showResult(w.result, month.result());
         // A share that is no number (a year without income, say) leaves its bar empty.
         const int incomeShare = barValue(month.income, overview.income);
         const int expenseShare = barValue(month.expense, overview.expense);

@@ -1308,6 +1308,17 @@ QVariant ListController::data(const QModelIndex &index, int role) const
                 return color;
         }
         return QVariant();
+    case Qt::BackgroundRole:
+        if (column.background) {
+            const QColor color = column.background(*record);
+            if (color.isValid())
+                return color;
+        }
+        return QVariant();
+    case Subtitle1Role:
+        return column.subtitle1 ? QVariant(column.subtitle1(*record)) : QVariant();
+    case Subtitle2Role:
+        return column.subtitle2 ? QVariant(column.subtitle2(*record)) : QVariant();
     case Qt::DecorationRole:
         if (column.image) {
             const QImage image = column.image(*record);

@@ -72,7 +72,8 @@ public:
     // written without that list).
     using ChildListMaker = std::function<void(const RecordPtr &)>;
 
-    enum Role { RecordRole = Qt::UserRole, ValueRole };
+    // Subtitle1Role and Subtitle2Role: the second and third line of a three-line cell.
+    enum Role { RecordRole = Qt::UserRole, ValueRole, Subtitle1Role, Subtitle2Role };
 
     // Row drag and drop of the views on this controller, when a handler is set: the table model
     // hands the drag data and the drops to it. The handler outlives the controller's use of it.
@@ -142,6 +143,9 @@ public:
         RecordText text;   // display text from the whole record; takes precedence over formatter
         RecordColor color; // text colour (Qt::ForegroundRole); an invalid colour gives none
         RecordImage image; // Qt::DecorationRole; a null image gives none
+        RecordColor background; // Qt::BackgroundRole; an invalid colour gives none
+        RecordText subtitle1;   // Subtitle1Role
+        RecordText subtitle2;   // Subtitle2Role
         Qt::Alignment alignment; // Qt::TextAlignmentRole; none leaves it to the view
     };
 

@@ -1,4 +1,6 @@
 #include "reports/reportswindowcontroller.h"
+#include "controls/kbtextfieldcell.h"
+#include "controls/qxroundeddatepickercell.h"
 
 #include "journal/reportpreviewwindow.h"
 #include "platform/alerts.h"
@@ -53,7 +55,7 @@ const QString alwaysShowHelpKey = QStringLiteral("prefsAlwaysShowReportsHelp");
 
 QDateEdit *dateEdit(QWidget *parent)
 {
-    auto *edit = new QDateEdit(parent);
+    auto *edit = new QXRoundedDatePickerCell(parent);
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return edit;
@@ -80,7 +82,7 @@ ReportsWindowController::ReportsWindowController(Settings &settings,
     m_categoryCheck = new QCheckBox(QStringLiteral("Kategorie"), this);
     m_categoryCombo = new QComboBox(this);
     m_customCheck = new QCheckBox(QStringLiteral("Kommentar enthält"), this);
-    m_searchEdit = new QLineEdit(this);
+    m_searchEdit = new KBTextFieldCell(this);
     m_filterButton = new QPushButton(QStringLiteral("Filter anwenden"), this);
     m_filterButton->setDefault(true);
     m_titleEdit = new QLineEdit(QStringLiteral("Bericht"), this);

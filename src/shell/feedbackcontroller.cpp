@@ -1,4 +1,5 @@
 #include "shell/feedbackcontroller.h"
+#include "controls/qxroundedtextfieldcell.h"
 
 #include "controls/qxlinkbutton.h"
 #include "platform/alerts.h"
@@ -22,7 +23,7 @@
 Mailer::Mailer(QWidget *parent)
     : QWidget(parent)
     , m_text(new QPlainTextEdit)
-    , m_absender(new QLineEdit)
+    , m_absender(new QXRoundedTextFieldCell)
     , m_betreff(new QComboBox)
     , m_thanks(new QLabel(tr("Danke! Deine Nachricht ist unterwegs.")))
     , m_indicator(new QProgressBar)

@@ -1,4 +1,5 @@
 #include "shell/guicontroller.h"
+#include "controls/kbtextfieldcell.h"
 
 #include "attachments/attachmentpath.h"
 #include "attachments/attachmentpreview.h"
@@ -7,6 +8,7 @@
 #include "controls/qxsmallbottombarwindow.h"
 #include "controls/qxsplitview.h"
 #include "controls/qxsplitviewcontroller.h"
+#include "controls/tableviewimageview.h"
 #include "controls/windowgeometry.h"
 
 #include "app/kolvarappdelegate.h"
@@ -102,7 +104,7 @@ GUIController::GUIController(MainWindow *window)
     , m_stepsButton(new QToolButton)
     , m_stepsMenu(new QMenu(window))
     , m_searchButton(new QToolButton)
-    , m_searchField(new QLineEdit)
+    , m_searchField(new KBTextFieldCell)
 {
     connect(m_welcome, &WelcomeSheet::quitRequested, this, &GUIController::quitApp);
     m_stepsButton->setObjectName(QStringLiteral("stepsButton"));
@@ -328,11 +330,13 @@ void GUIController::showAttachmentPopover()
         return;
     }
     QFrame *popover = newPopover(QStringLiteral("attachmentPopover"));
-    auto *image = new QLabel;
+    // The preview in its light rounded frame, up to 360 points on its longer side.
+    auto *image = new TableViewImageView;
     image->setObjectName(QStringLiteral("attachmentImageView"));
-    const QImage preview = previewImage(path);
-    image->setPixmap(QPixmap::fromImage(preview).scaled(QSize(360, 360), Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation));
+    const QImage preview =
+        previewImage(path).scaled(QSize(360, 360), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image->setImage(preview);
+    image->setFixedSize((preview.isNull() ? QSize(360, 360) : preview.size()) + QSize(4, 4));
     auto *name = new QLabel(QFileInfo(path).fileName());
     auto *layout = new QVBoxLayout(popover);
     layout->addWidget(image);

@@ -1,5 +1,6 @@
 #include "shell/preferencepanel.h"
 
+#include "controls/qxdarkmonosidebarbox.h"
 #include "controls/windowgeometry.h"
 
 #include "app/kolvarappdelegate.h"
@@ -164,7 +165,16 @@ QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *paren
                      "du deine Firmen an, unter <i>Steuern</i> die Steuersätze, unter "
                      "<i>Daten</i> die Ordner der Datenbank, der Backups und der Dokumente.</p>"));
     m_helpDrawer->setObjectName(QStringLiteral("helpDrawer"));
-    m_helpDrawer->setWidget(help);
+    // The help text lies on the drawer's flat grey box.
+    help->setFrameShape(QFrame::NoFrame);
+    help->viewport()->setAutoFillBackground(false);
+    help->setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
+    auto *helpBox = new QXDarkMonoSidebarBox;
+    helpBox->setObjectName(QStringLiteral("helpDrawerBox"));
+    auto *helpLayout = new QVBoxLayout(helpBox);
+    helpLayout->setContentsMargins(8, 8, 8, 8);
+    helpLayout->addWidget(help);
+    m_helpDrawer->setWidget(helpBox);
     m_helpDrawer->setMinimumWidth(220);
     m_helpDrawer->setFeatures(QDockWidget::DockWidgetClosable);
     addDockWidget(Qt::RightDockWidgetArea, m_helpDrawer);

@@ -18,7 +18,8 @@
 
 namespace {
 
-// Keeps the overlay over the whole of the content it covers.
+// Keeps the overlay over the whole of the content it covers. The two are siblings: a child of
+// the content (a splitter) would become one of its panes instead of lying over it.
 class CoverKeeper : public QObject
 {
 public:
@@ -27,13 +28,13 @@ public:
         , m_cover(cover)
     {
         content->installEventFilter(this);
-        cover->setGeometry(content->rect());
+        cover->setGeometry(content->geometry());
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize)
-            m_cover->setGeometry(static_cast<QWidget *>(watched)->rect());
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            m_cover->setGeometry(static_cast<QWidget *>(watched)->geometry());
         return false;
     }
 
@@ -46,7 +47,7 @@ private:
 void installShell(MainWindow &window, KolvarAppDelegate &delegate, AddController &entries)
 {
     // Frosted glass over the main window's content while the entry window is open.
-    auto *overlay = new RMBlurredView(window.centralWidget());
+    auto *overlay = new RMBlurredView(&window);
     overlay->setObjectName(QStringLiteral("blurredView"));
     overlay->hide();
     new CoverKeeper(window.centralWidget(), overlay);

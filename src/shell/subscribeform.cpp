@@ -1,4 +1,5 @@
 #include "shell/subscribeform.h"
+#include "controls/qxroundedtextfieldcell.h"
 
 #include "platform/alerts.h"
 #include "platform/settings.h"
@@ -14,7 +15,7 @@
 
 SubscribeForm::SubscribeForm(QWidget *parent)
     : QWidget(parent)
-    , m_address(new QLineEdit)
+    , m_address(new QXRoundedTextFieldCell)
     , m_spinner(new QProgressBar)
     , m_send(new QPushButton(tr("Anmelden")))
     , m_post(new FormPost(this))

@@ -9,6 +9,7 @@
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "platform/workspace.h"
+#include "controls/tableviewimageview.h"
 #include "shell/featureactions.h"
 #include "shell/guicontroller.h"
 #include "shell/ibookcontroller.h"
@@ -448,8 +449,10 @@ void TestMainWindow::popoversOfTheSelectedEntry()
     entry->setValue(ItemKey::filePath, Value::text(m_dir.filePath(QStringLiteral("beleg.png"))));
     gui->showAttachmentPopover();
     QVERIFY(gui->openPopover());
-    auto *preview = gui->openPopover()->findChild<QLabel *>(QStringLiteral("attachmentImageView"));
-    QVERIFY(!preview->pixmap().isNull());
+    auto *preview =
+        gui->openPopover()->findChild<TableViewImageView *>(QStringLiteral("attachmentImageView"));
+    QVERIFY(preview);
+    QVERIFY(!preview->image().isNull());
     gui->openPopover()->close();
 
     // The calculator page asks for the split before it shows; unknown tags show nothing.
