@@ -200,6 +200,10 @@ QWidget *TestPlacement::window(const QString &name)
     }
     if (name == QLatin1String("reports")) {
         action(QStringLiteral("customReportsButton"))->trigger();
+        // The window opens once the entries of every year are gathered.
+        (void)QTest::qWaitFor([this] {
+            return !m_window->findChildren<ReportsWindowController *>().isEmpty();
+        }, 10000);
         const auto windows = m_window->findChildren<ReportsWindowController *>();
         return windows.isEmpty() ? nullptr : windows.last();
     }
