@@ -2,12 +2,17 @@
 // book with a few entries, opens the windows named on the command line one after the other and
 // saves the whole screen (window frames of the window manager included) as <dir>/<name>.png.
 // Names: main, main-dock, entry-new, entry-edit, welcome, assistant, first-steps, help, about,
-// feedback, newsletter, period-files.
+// feedback, newsletter, period-files, year-files, attachment-info, search, search-filter,
+// inventory, overview, file-dialog, print-dialog.
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
+#include "app/storagepaths.h"
 #include "entries/addcontroller.h"
 #include "entries/entrywindow.h"
 #include "entries/vatcalculation.h"
+#include "model/client.h"
+#include "model/file.h"
+#include "model/inventoryitem.h"
 #include "model/recordkeys.h"
 #include "platform/localization.h"
 #include "platform/scriptedalerts.h"
@@ -21,11 +26,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -60,6 +71,58 @@ ItemPtr entry(const char *title, const char *receipt, int day, int kind, float s
     item->setValue(ItemKey::group, Value::text(QStringLiteral("Allgemein")));
     VatCalculation::calculate(*item, sum, VatRates{19.0f, 7.0f, std::nullopt});
     return item;
+}
+
+// A picture stored in the documents folder, as an attachment is kept there.
+QString storedAttachment(const QString &name)
+{
+    const QString folder = Settings::shared().stringForKey(StoragePaths::docPathKey);
+    QDir().mkpath(folder);
+    QImage page(420, 594, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    painter.drawText(QRect(30, 30, 360, 40), Qt::AlignLeft, QStringLiteral("Rechnung RE-2026-001"));
+    painter.drawRect(30, 90, 360, 200);
+    painter.end();
+    const QString path = QDir(folder).filePath(name);
+    page.save(path);
+    return path;
+}
+
+FilePtr fileRecord(const QString &title, const QString &path)
+{
+    auto file = std::make_shared<File>();
+    file->setValue(FileKey::fileTitle, Value::text(title));
+    file->setValue(FileKey::filePath, Value::text(path));
+    return file;
+}
+
+// Shoots the modal dialog `open` brings up (a file or print dialog runs its own loop), then
+// cancels it.
+bool shootModal(const QString &dir, const QString &name, const std::function<void()> &open)
+{
+    bool saved = false;
+    bool shown = false;
+    QTimer::singleShot(1500, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        shown = modal;
+        saved = shoot(dir, name);
+        if (modal)
+            modal->close();
+    });
+    open();
+    settle(2500);
+    if (!shown)
+        std::fprintf(stderr, "%s: no dialog came up\n", qPrintable(name));
+    return saved && shown;
+}
+
+QAction *named(QWidget &window, const char *name)
+{
+    auto *action = window.findChild<QAction *>(QString::fromLatin1(name));
+    if (!action)
+        std::fprintf(stderr, "no action %s\n", name);
+    return action;
 }
 
 } // namespace
@@ -101,8 +164,14 @@ int main(int argc, char *argv[])
         delegate.createClient();
     auto period = std::make_shared<Thelist>();
     period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
+    const ItemPtr withFile = entry("Honorar Webseite Müller GmbH", "RE-2026-001", 15, 2, 1190.0f, true);
+    withFile->setValue(ItemKey::filePath,
+                       Value::text(storedAttachment(QStringLiteral("RE-2026-001 Honorar Webseite.png"))));
+    period->setFiles(makeList<File>({fileRecord(
+        QStringLiteral("Kontoauszug Januar"),
+        storedAttachment(QStringLiteral("Januar - Kontoauszug Januar.png")))}));
     period->setItems(makeList<Item>({
-        entry("Honorar Webseite Müller GmbH", "RE-2026-001", 15, 2, 1190.0f, true),
+        withFile,
         entry("Büromaterial", "B-17", 3, 1, 23.8f, true),
         entry("Miete Büro Januar", "M-01", 9, 1, 650.0f, false),
         entry("Beratung", "RE-2026-002", 28, 2, 123456.78f, true),
@@ -110,7 +179,19 @@ int main(int argc, char *argv[])
     auto year = std::make_shared<Year>();
     year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
     year->setThelists(makeList<Thelist>({period}));
+    year->setFiles(makeList<File>({fileRecord(
+        QStringLiteral("Steuerbescheid 2025 vom Finanzamt"),
+        storedAttachment(QStringLiteral("2026 - Steuerbescheid 2025 vom Finanzamt.png")))}));
     delegate.currentClient()->setTheYears(makeList<Year>({year}));
+    auto printer = std::make_shared<InventoryItem>();
+    printer->setValue(InventoryItemKey::title, Value::text(QStringLiteral("Laserdrucker Büro")));
+    printer->setValue(InventoryItemKey::category, Value::text(QStringLiteral("Büroausstattung")));
+    printer->setValue(InventoryItemKey::date,
+                      Value::date(QDateTime(QDate(2023, 5, 4), QTime(12, 0))));
+    printer->setValue(InventoryItemKey::brutto, Value::fromFloat(476.0f));
+    printer->setValue(InventoryItemKey::netto, Value::fromFloat(400.0f));
+    printer->setValue(InventoryItemKey::comment, Value::text(QStringLiteral("Seriennummer X-1234")));
+    delegate.currentClient()->setInventorys(makeList<InventoryItem>({printer}));
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top != &window)
             top->hide();
@@ -173,6 +254,48 @@ int main(int argc, char *argv[])
             window.findChild<QAction *>(QStringLiteral("periodFilesButton"))->trigger();
             failures += !shoot(dir, name);
             window.findChild<QWidget *>(QStringLiteral("periodFilesWindow"))->close();
+        } else if (name == QLatin1String("year-files")) {
+            window.findChild<QAction *>(QStringLiteral("yearFilesButton"))->trigger();
+            failures += !shoot(dir, name);
+            window.findChild<QWidget *>(QStringLiteral("yearFilesWindow"))->close();
+        } else if (name == QLatin1String("attachment-info")) {
+            delegate.itemsController()->setSelectionIndex(0);
+            settle(300);
+            if (QAction *info = named(window, "infoButton"))
+                info->trigger();
+            failures += !shoot(dir, name);
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            window.findChild<QAction *>(QStringLiteral("attachmentPanel"))->trigger();
+        } else if (name == QLatin1String("search")) {
+            if (QAction *search = named(window, "searchButton"))
+                search->trigger();
+            failures += !shoot(dir, name);
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            else if (QWidget *active = QApplication::activeWindow(); active && active != &window)
+                active->close();
+        } else if (name == QLatin1String("search-filter")) {
+            QTest::mouseClick(window.guiController()->searchButton(), Qt::LeftButton);
+            QTest::keyClicks(window.guiController()->searchField(), QStringLiteral("Miete"));
+            failures += !shoot(dir, name);
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            window.guiController()->searchField()->clear();
+        } else if (name == QLatin1String("inventory") || name == QLatin1String("overview")) {
+            const bool inventory = name == QLatin1String("inventory");
+            QAction *open = named(window, inventory ? "inventoryButton" : "uebersichtBuchButton");
+            if (open)
+                open->trigger();
+            failures += !shoot(dir, name);
+            if (QWidget *active = QApplication::activeWindow(); active && active != &window)
+                active->close();
+        } else if (name == QLatin1String("file-dialog")) {
+            QAction *import = named(window, "openCSVImport");
+            failures += !import || !shootModal(dir, name, [import] { import->trigger(); });
+        } else if (name == QLatin1String("print-dialog")) {
+            QAction *print = named(window, "printButton");
+            failures += !print || !shootModal(dir, name, [print] { print->trigger(); });
         } else {
             std::fprintf(stderr, "unknown window: %s\n", qPrintable(name));
             ++failures;
