@@ -127,6 +127,9 @@ JournalController::JournalController(ControllerTree &controllers, Settings &sett
                                    return QXStringInParanthesesTransformer::transformedValue(v);
                                });
     vat.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    ListController::Column sum(ItemKey::finalAmountWith, tr("Summe"), Value::Kind::Float,
+                               [](const Value &v) { return QLocale().toString(v.floatValue(), 'f', 2); });
+    sum.alignment = vat.alignment;
     ListController::Column cashBook(ItemKey::misc9, tr("Kassenbuch"), Value::Kind::Text,
                                     [](const Value &v) {
                                         return QXIsKassenbuchTransformer::transformedValue(v);
@@ -139,8 +142,7 @@ JournalController::JournalController(ControllerTree &controllers, Settings &sett
                                                              QLocale::ShortFormat);
                                }),
         title,
-        ListController::Column(ItemKey::finalAmountWith, tr("Summe"), Value::Kind::Float,
-                               [](const Value &v) { return QLocale().toString(v.floatValue(), 'f', 2); }),
+        sum,
         vat,
         ListController::Column(ItemKey::number, tr("Nummer")),
         ListController::Column(ItemKey::misc1, tr("Beleg")),

@@ -137,6 +137,8 @@ private Q_SLOTS:
     void printDrawsTheReportOntoThePrinter();
     void searchListsEveryEntryOnce();
     void searchFilter();
+    void searchAmountsRightAligned_data();
+    void searchAmountsRightAligned();
     void journalPdfPath();
 
 private:
@@ -698,6 +700,37 @@ void TestJournalWindow::searchFilter()
     QCOMPARE(filter->rowCount(), 0);
     dialog->searchField()->clear();
     QCOMPARE(filter->rowCount(), 4);
+    f.controller.closeSearchSheet();
+}
+
+void TestJournalWindow::searchAmountsRightAligned_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::newRow("sum") << QStringLiteral("Summe");
+    QTest::newRow("vat") << QStringLiteral("USt.");
+}
+
+void TestJournalWindow::searchAmountsRightAligned()
+{
+    QFETCH(QString, column);
+    Fixture f(settingsFile(m_dir));
+    f.controller.openSearchSheet();
+    const QAbstractItemModel *model = f.controller.searchWindow()->searchTableView()->model();
+    int section = -1;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (model->headerData(c, Qt::Horizontal).toString() == column)
+            section = c;
+    }
+    QVERIFY(section >= 0);
+    QVERIFY(model->rowCount() > 0);
+    const QRegularExpression twoDecimals(QStringLiteral(",\\d\\d\\)?$"));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, section);
+        const auto alignment = Qt::Alignment(model->data(index, Qt::TextAlignmentRole).toInt());
+        QVERIFY2(alignment & Qt::AlignRight, qPrintable(index.data().toString()));
+        QVERIFY2(twoDecimals.match(index.data().toString()).hasMatch(),
+                 qPrintable(index.data().toString()));
+    }
     f.controller.closeSearchSheet();
 }
 

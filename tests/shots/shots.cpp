@@ -193,7 +193,9 @@ int main(int argc, char *argv[])
     printer->setValue(InventoryItemKey::comment, Value::text(QStringLiteral("Seriennummer X-1234")));
     delegate.currentClient()->setInventorys(makeList<InventoryItem>({printer}));
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (top != &window)
+        // Only what is shown: a parentless widget hidden before it is shown stays hidden once a
+        // layout takes it (the title filter's field).
+        if (top != &window && top->isVisible())
             top->hide();
 
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -266,7 +268,7 @@ int main(int argc, char *argv[])
             failures += !shoot(dir, name);
             if (QWidget *popup = QApplication::activePopupWidget())
                 popup->close();
-            window.findChild<QAction *>(QStringLiteral("attachmentPanel"))->trigger();
+            window.findChild<QWidget *>(QStringLiteral("attachmentDock"))->hide();
         } else if (name == QLatin1String("search")) {
             if (QAction *search = named(window, "searchButton"))
                 search->trigger();
