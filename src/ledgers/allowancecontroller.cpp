@@ -52,8 +52,10 @@ AllowanceController::AllowanceController(ControllerTree &controllers, Settings &
         {K::dateCreated, tr("Datum"), Value::Kind::Date, mediumDateColumn},
         {K::titel, tr("Posten")},
         {K::duePeriod, tr("Dauer")},
-        {K::sumComplete, tr("Summe"), Value::Kind::Float, amountColumn},
-        {K::sumPerYear, tr("pro Jahr"), Value::Kind::Float, amountColumn},
+        LedgerWidgets::rightAligned(
+            {K::sumComplete, tr("Summe"), Value::Kind::Float, amountColumn}),
+        LedgerWidgets::rightAligned(
+            {K::sumPerYear, tr("pro Jahr"), Value::Kind::Float, amountColumn}),
         {K::creationYear, tr("Beginn")},
         {K::dueYear, tr("Ende")},
         {K::comment, tr("Kommentar")},

@@ -58,8 +58,8 @@ InventoryController::InventoryController(ControllerTree &controllers, Settings &
         age,
         {K::title, tr("Gegenstand"), Value::Kind::Text, {}, true},
         {K::category, tr("Kategorie"), Value::Kind::Text, {}, true},
-        {K::brutto, tr("Brutto"), Value::Kind::Float, amountColumn},
-        {K::netto, tr("Netto"), Value::Kind::Float, amountColumn},
+        LedgerWidgets::rightAligned({K::brutto, tr("Brutto"), Value::Kind::Float, amountColumn}),
+        LedgerWidgets::rightAligned({K::netto, tr("Netto"), Value::Kind::Float, amountColumn}),
         {K::comment, tr("Kommentar"), Value::Kind::Text, {}, true},
     });
     QTimer::singleShot(suggestionsDelay, this, &InventoryController::loadSuggestionsNF);

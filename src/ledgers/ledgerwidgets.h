@@ -33,6 +33,13 @@ inline QString amountColumn(const Value &value)
     return LedgerText::amount(value.floatValue(), true);
 }
 
+// The column given, right-aligned: amounts line up by their decimals.
+inline ListController::Column rightAligned(ListController::Column column)
+{
+    column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    return column;
+}
+
 // A button at the end of the row that calls the slot on click; tests find it by its name.
 template<typename Target>
 QPushButton *addButton(QBoxLayout *layout, const QString &text, const char *name, Target *target,

@@ -36,6 +36,7 @@
 #include <QPdfDocument>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void cashSheetsClosedStoreNothing();
     void takeOverKeepsTheEntryItShowed();
     void cashTablesAlignAmounts();
+    void ledgerTablesAlignAmounts_data();
+    void ledgerTablesAlignAmounts();
     void assetButtonsNeedASelection();
     void assetSheetBeforeAndAfterALife();
 };
@@ -543,6 +546,56 @@ void TestLedgerWidgets::cashTablesAlignAmounts()
     for (int column : {5, 6, 7})
         QVERIFY(table->itemDelegateForColumn(column));
     QVERIFY(!table->itemDelegateForColumn(2));
+}
+
+void TestLedgerWidgets::ledgerTablesAlignAmounts_data()
+{
+    QTest::addColumn<bool>("inventory");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::newRow("inventory") << true
+                               << QStringList{QStringLiteral("Brutto"), QStringLiteral("Netto")};
+    QTest::newRow("depreciation")
+        << false << QStringList{QStringLiteral("Summe"), QStringLiteral("pro Jahr")};
+}
+
+void TestLedgerWidgets::ledgerTablesAlignAmounts()
+{
+    QFETCH(bool, inventory);
+    QFETCH(QStringList, amounts);
+    LedgerFixture f;
+    QWidget main;
+    AddController entries(f.tree, f.settings, &main);
+    InventoryController items(f.tree, f.settings, &main);
+    AllowanceController assets(f.tree, f.settings, entries, &main);
+    if (inventory) {
+        auto item = std::make_shared<InventoryItem>();
+        item->setValue(InventoryItemKey::brutto, Value::fromFloat(1190.5f));
+        item->setValue(InventoryItemKey::netto, Value::fromFloat(1000.42f));
+        f.tree.inventorys()->addObject(item);
+    } else {
+        auto asset = std::make_shared<Allowance>();
+        asset->setValue(AllowanceKey::sumComplete, Value::fromFloat(1200));
+        asset->setValue(AllowanceKey::sumPerYear, Value::fromFloat(400));
+        f.tree.allowances()->addObject(asset);
+    }
+    QWidget *window = inventory ? items.window() : assets.window();
+    auto *table = window->findChild<QTableView *>();
+    QVERIFY(table);
+    const QAbstractItemModel *model = table->model();
+    QCOMPARE(model->rowCount(), 1);
+    for (const QString &title : amounts) {
+        int column = -1;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (model->headerData(c, Qt::Horizontal).toString() == title)
+                column = c;
+        }
+        QVERIFY2(column >= 0, qPrintable(title));
+        const QModelIndex index = model->index(0, column);
+        const auto alignment = Qt::Alignment(model->data(index, Qt::TextAlignmentRole).toInt());
+        QVERIFY2(alignment & Qt::AlignRight, qPrintable(title));
+        QVERIFY2(index.data().toString().contains(QRegularExpression(QStringLiteral(",\\d\\d$"))),
+                 qPrintable(index.data().toString()));
+    }
 }
 
 void TestLedgerWidgets::assetButtonsNeedASelection()

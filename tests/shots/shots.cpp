@@ -261,7 +261,7 @@ int main(int argc, char *argv[])
             failures += !shoot(dir, name);
             window.findChild<QWidget *>(QStringLiteral("yearFilesWindow"))->close();
         } else if (name == QLatin1String("attachment-info")) {
-            delegate.itemsController()->setSelectionIndex(0);
+            delegate.itemsController()->setSelectedObjects({withFile});
             settle(300);
             if (QAction *info = named(window, "infoButton"))
                 info->trigger();
