@@ -14,6 +14,7 @@
 #include "model/file.h"
 #include "model/inventoryitem.h"
 #include "model/recordkeys.h"
+#include "platform/dialogpanels.h"
 #include "platform/localization.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
@@ -97,21 +98,42 @@ FilePtr fileRecord(const QString &title, const QString &path)
     return file;
 }
 
-// Shoots the modal dialog `open` brings up (a file or print dialog runs its own loop), then
-// cancels it.
-bool shootModal(const QString &dir, const QString &name, const std::function<void()> &open)
+QPushButton *shownButton(const QString &text)
+{
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible())
+            continue;
+        for (QPushButton *button : top->findChildren<QPushButton *>())
+            if (button->isVisible() && button->text() == text)
+                return button;
+    }
+    return nullptr;
+}
+
+// Shoots the dialog the button `press` of the sheet `open` brings up (a file or print dialog
+// runs its own loop, so the steps wait on timers), then cancels the dialog and the sheet.
+bool shootDialog(const QString &dir, const QString &name, const std::function<void()> &open,
+                 const QString &press)
 {
     bool saved = false;
     bool shown = false;
-    QTimer::singleShot(1500, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
-        shown = modal;
-        saved = shoot(dir, name);
-        if (modal)
-            modal->close();
+    QTimer::singleShot(1200, [&] {
+        QPushButton *button = shownButton(press);
+        if (!button)
+            return;
+        QWidget *sheet = button->window();
+        QTimer::singleShot(1500, [&, sheet] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            shown = dialog && dialog != sheet;
+            saved = shoot(dir, name);
+            if (shown)
+                dialog->close();
+            QTimer::singleShot(300, sheet, &QWidget::close);
+        });
+        button->click();
     });
     open();
-    settle(2500);
+    settle(3500);
     if (!shown)
         std::fprintf(stderr, "%s: no dialog came up\n", qPrintable(name));
     return saved && shown;
@@ -143,6 +165,9 @@ int main(int argc, char *argv[])
     QDir().mkpath(dir);
 
     ScriptedAlerts alerts;
+    // The program's own file and print dialogs, as main() has them.
+    DialogPanels panels;
+    Panels::setCurrent(&panels);
     Settings &settings = Settings::shared();
     settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"), true);
     settings.setBool(QStringLiteral("prefsAlwaysShowFirstStpesMenu"), true);
@@ -294,10 +319,12 @@ int main(int argc, char *argv[])
                 active->close();
         } else if (name == QLatin1String("file-dialog")) {
             QAction *import = named(window, "openCSVImport");
-            failures += !import || !shootModal(dir, name, [import] { import->trigger(); });
+            failures += !import || !shootDialog(dir, name, [import] { import->trigger(); },
+                                                QStringLiteral("Datei auswählen …"));
         } else if (name == QLatin1String("print-dialog")) {
             QAction *print = named(window, "printButton");
-            failures += !print || !shootModal(dir, name, [print] { print->trigger(); });
+            failures += !print || !shootDialog(dir, name, [print] { print->trigger(); },
+                                               QStringLiteral("Abrechnung drucken …"));
         } else {
             std::fprintf(stderr, "unknown window: %s\n", qPrintable(name));
             ++failures;
