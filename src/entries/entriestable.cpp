@@ -14,7 +14,10 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 // The blink: blanked at once, then shown and blanked in turn every eighth of a second.
@@ -50,20 +53,33 @@ EntriesTable::EntriesTable(ControllerTree &controllers, Settings &settings, QWid
     setShowGrid(false);
     setWordWrap(false);
     horizontalHeader()->resizeSection(0, 52);
-    // Date and amount are never cut; the title takes the width to spare.
+    // Date and amount are never cut; the short columns are as wide as what they usually hold or
+    // their heading; the title takes the width to spare (see fitTitleColumn).
     const QFontMetrics metrics(font());
+    const QFontMetrics headerMetrics(horizontalHeader()->font());
+    const auto fit = [&](int column, const QString &sample) {
+        const int heading = headerMetrics.horizontalAdvance(columns.at(column).title) + 24;
+        horizontalHeader()->resizeSection(
+            column, std::max(metrics.horizontalAdvance(sample) + 16, heading));
+    };
     for (int column = 0; column < columns.size(); ++column) {
         const QString &key = columns.at(column).key;
-        if (key == ItemKey::title) {
-            horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
-        } else if (key == ItemKey::date) {
-            horizontalHeader()->resizeSection(
-                column, metrics.horizontalAdvance(QStringLiteral("00.00.00000")) + 16);
-        } else if (key == ItemKey::finalAmountWith) {
-            horizontalHeader()->resizeSection(
-                column, metrics.horizontalAdvance(QStringLiteral("-0.000.000,000")) + 16);
-        }
+        if (key == ItemKey::title)
+            m_titleColumn = column;
+        else if (key == ItemKey::date)
+            fit(column, QStringLiteral("00.00.00000"));
+        else if (key == ItemKey::finalAmountWith)
+            fit(column, QStringLiteral("-0.000.000,000"));
+        else if (key == ItemKey::misc1)
+            fit(column, QStringLiteral("RE-0000-000"));
+        else if (key == ItemKey::group)
+            fit(column, QStringLiteral("Allgemeines"));
+        else if (key == ItemKey::account)
+            fit(column, QStringLiteral("00000"));
+        else if (key == EntryRowColumns::taxTagKey)
+            fit(column, QStringLiteral("(19%)"));
     }
+    fitTitleColumn();
     RowDragView::install(this);
 
     QAction *heading = m_sortMenu->addAction(tr("Posten sortieren nach"));
@@ -140,6 +156,30 @@ void EntriesTable::blink(int row)
 bool EntriesTable::isBlinking() const
 {
     return m_blinkTimer->isActive();
+}
+
+void EntriesTable::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitTitleColumn();
+}
+
+void EntriesTable::fitTitleColumn()
+{
+    if (m_titleColumn < 0)
+        return;
+    QHeaderView *header = horizontalHeader();
+    int others = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (column != m_titleColumn && !header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    }
+    // Stretched, Qt would squeeze the title to a few letters on a narrow window.
+    const bool room = viewport()->width() - others >= titleMinimum;
+    header->setSectionResizeMode(m_titleColumn, room ? QHeaderView::Stretch
+                                                     : QHeaderView::Interactive);
+    if (!room)
+        header->resizeSection(m_titleColumn, titleMinimum);
 }
 
 void EntriesTable::contextMenuEvent(QContextMenuEvent *event)

@@ -31,18 +31,25 @@ public:
     void blink(int row);
     bool isBlinking() const;
 
+    // The least width of the title column: narrower, the table scrolls instead.
+    static constexpr int titleMinimum = 160;
+
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void chooseSort(QAction *action);
     void showColouringTitle();
+    // The title takes the width to spare, but never less than `titleMinimum`.
+    void fitTitleColumn();
 
     Settings &m_settings;
     ArrayControllerItem *m_controller;
     NotificationTableCellView *m_rowView;
     QMenu *m_sortMenu;
     QAction *m_colouring;
+    int m_titleColumn = -1;
     QTimer *m_blinkTimer;
     int m_blinkRow = -1;
     int m_blinkStep = 0;

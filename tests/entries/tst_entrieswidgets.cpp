@@ -30,6 +30,8 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 
@@ -127,6 +129,8 @@ private Q_SLOTS:
     void welcome_data();
     void welcome();
     void overlay();
+    void columnsKeepTheirText_data();
+    void columnsKeepTheirText();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -395,6 +399,51 @@ void TestEntriesWidgets::overlay()
     f.controller.fadeNewViewOut();
     QVERIFY(f.settings.boolForKey(QStringLiteral("isResizeAllowed")));
     QVERIFY(f.mainWindow.minimumSize() != f.mainWindow.maximumSize());
+}
+
+void TestEntriesWidgets::columnsKeepTheirText_data()
+{
+    QTest::addColumn<int>("width");
+    // As wide as the table is with the attachment panel open at 1600 and at 1024 pixels, and
+    // without it.
+    QTest::newRow("beside the panel, wide screen") << 735;
+    QTest::newRow("beside the panel, small screen") << 440;
+    QTest::newRow("whole window") << 1100;
+}
+
+// However wide the table, every heading is whole and the title column is wide enough to read
+// a title; where that does not fit, the table scrolls instead of squeezing the title.
+void TestEntriesWidgets::columnsKeepTheirText()
+{
+    QFETCH(int, width);
+    Fixture f(conf());
+    f.mainWindow.resize(width + 100, 400);
+    f.table->resize(width, 300);
+    f.mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
+    QHeaderView *header = f.table->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    int total = 0;
+    for (int column = 1; column < header->count(); ++column) {
+        const QString heading = f.table->model()->headerData(column, Qt::Horizontal).toString();
+        QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(heading) + 8,
+                 qPrintable(heading));
+        total += header->sectionSize(column);
+    }
+    total += header->sectionSize(0);
+    int title = -1;
+    for (int column = 0; column < header->count(); ++column) {
+        if (f.table->model()->headerData(column, Qt::Horizontal).toString() ==
+            QLatin1String("Bezeichnung"))
+            title = column;
+    }
+    QVERIFY(title > 0);
+    QVERIFY(header->sectionSize(title) >= EntriesTable::titleMinimum);
+    const int viewport = f.table->viewport()->width();
+    if (total > viewport)
+        QVERIFY(f.table->horizontalScrollBar()->maximum() > 0);
+    else
+        QVERIFY(viewport - total < 4); // the title takes the width to spare
 }
 
 QTEST_MAIN(TestEntriesWidgets)
