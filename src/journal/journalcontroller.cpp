@@ -280,7 +280,12 @@ void JournalController::previewJournal()
     previewWindow()->clear();
     startAction(Preview, true, false, false);
     QPointer<JournalController> self(this);
-    if (!generateChosenInBackground([self] { centreAndRaise(self->previewWindow()); }))
+    // The window is shown a turn after the pages are handed to it: each alone is short enough
+    // for the window to stay answering, the two together were not.
+    const auto show = [self] {
+        QTimer::singleShot(0, self, [self] { centreAndRaise(self->previewWindow()); });
+    };
+    if (!generateChosenInBackground(show))
         endGenerating();
 }
 

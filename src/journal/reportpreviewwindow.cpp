@@ -194,6 +194,8 @@ void ReportPreviewWindow::showThumbnails(QListWidget *strip, QPdfDocument *docum
     QPixmap blank(width, width * 842 / 595);
     blank.fill(Qt::white);
     const QIcon placeholder(blank);
+    // Every picture has the icon's size: the strip need not measure thousands of rows on show.
+    strip->setUniformItemSizes(true);
     for (int page = 0; page < document->pageCount(); ++page)
         strip->addItem(new QListWidgetItem(placeholder, QString::number(page + 1)));
     auto *watcher = ThumbnailResizeWatcher::of(strip);
