@@ -281,9 +281,10 @@ void JournalController::previewJournal()
     startAction(Preview, true, false, false);
     QPointer<JournalController> self(this);
     // The window is shown a turn after the pages are handed to it: each alone is short enough
-    // for the window to stay answering, the two together were not.
+    // for the window to stay answering, the two together were not. A timer, not a posted call:
+    // calls posted meanwhile all run in one go.
     const auto show = [self] {
-        QTimer::singleShot(0, self, [self] { centreAndRaise(self->previewWindow()); });
+        QTimer::singleShot(1, self, [self] { centreAndRaise(self->previewWindow()); });
     };
     if (!generateChosenInBackground(show))
         endGenerating();

@@ -127,7 +127,7 @@ void ReportPreviewWindow::showDocument(OpenedDocument document)
     m_view->setDocument(nullptr);
     delete old;
     renderThumbnails();
-    QTimer::singleShot(0, m_document, [this, document = m_document] {
+    QTimer::singleShot(1, m_document, [this, document = m_document] {
         if (document == m_document)
             m_view->setDocument(document);
     });
@@ -171,7 +171,8 @@ void renderVisible(QListWidget *strip, QPdfDocument *document, int width)
         if (item->data(renderedRole).toBool())
             continue;
         if (clock.elapsed() >= 8) {
-            QTimer::singleShot(0, strip, [strip, document = QPointer<QPdfDocument>(document), width] {
+            // A timer, not a posted call, so that other work gets its turn in between.
+            QTimer::singleShot(1, strip, [strip, document = QPointer<QPdfDocument>(document), width] {
                 if (document)
                     renderVisible(strip, document, width);
             });
