@@ -220,6 +220,10 @@ double previewStallMs(const Books &b, Settings &settings, int kind)
     QCoreApplication::processEvents();
     while (LongWork::current().busy())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // The window comes a turn or two after the job's end.
+    const qint64 ended = clock.elapsed();
+    while (!controller.previewWindow()->isVisible() && clock.elapsed() < ended + 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!controller.previewWindow()->isVisible())
         std::fprintf(stderr, "the preview of report %d was not shown\n", kind);
     // The pictures in view are rendered once the strip is shown.

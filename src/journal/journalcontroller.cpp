@@ -313,7 +313,13 @@ void JournalController::previewJournal()
     previewWindow()->clear();
     startAction(Preview, true, false, false);
     QPointer<JournalController> self(this);
-    if (!generateChosenInBackground([self] { centreAndRaise(self->previewWindow()); }))
+    // The window is shown a turn after the pages are handed to it: each alone is short enough
+    // for the window to stay answering, the two together were not. A timer, not a posted call:
+    // calls posted meanwhile all run in one go.
+    const auto show = [self] {
+        QTimer::singleShot(1, self, [self] { centreAndRaise(self->previewWindow()); });
+    };
+    if (!generateChosenInBackground(show))
         endGenerating();
 }
 
@@ -410,11 +416,15 @@ std::optional<YearReports::Report> JournalController::buildReport(int kind)
     return report;
 }
 
-void JournalController::accept(int kind, const QByteArray &pdf)
+void JournalController::accept(int kind, const QByteArray &pdf,
+                               ReportPreviewWindow::OpenedDocument opened)
 {
     m_documents.insert(kind, pdf);
     if (m_actionKind != TaxAdviser) {
-        previewWindow()->showFile(pdfPath(kind));
+        if (opened)
+            previewWindow()->showDocument(std::move(opened));
+        else
+            previewWindow()->showFile(pdfPath(kind));
         journalWindow()->setBusy(false);
     }
 }
@@ -465,6 +475,7 @@ void JournalController::generateInBackground(int kind, std::function<void()> aft
         std::shared_ptr<const YearReports::Report> report;
         QByteArray pdf;
         QString error;
+        ReportPreviewWindow::OpenedDocument opened;
     };
     auto outcome = std::make_shared<Outcome>();
     LongJob job;
@@ -472,7 +483,8 @@ void JournalController::generateInBackground(int kind, std::function<void()> aft
     job.window = m_window;
     job.work = [input = std::move(*input), periods = std::move(periods),
                 accounts = std::move(accounts), texts = ReportRendering::texts(m_settings), path,
-                outcome, kind](JobControl &control) mutable {
+                outcome, kind,
+                opensPreview = m_actionKind != TaxAdviser](JobControl &control) mutable {
         PrintThread::ProgressScope scope(
             [&control](double share) { return control.progress(share); });
         for (const RecordTreeSnapshot &period : periods)
@@ -499,6 +511,9 @@ void JournalController::generateInBackground(int kind, std::function<void()> aft
                              ? tr("Der Bericht „%1“ konnte nicht erstellt werden.")
                                    .arg(YearReports::reportName(kind))
                              : ExchangeArchives::writeFile(path, outcome->pdf);
+        // Opening thousands of pages for the preview held the window for a second: done here.
+        if (opensPreview && outcome->error.isEmpty() && !control.cancelled())
+            outcome->opened = ReportPreviewWindow::openFile(path);
     };
     QPointer<JournalController> self(this);
     job.done = [self, kind, outcome, after = std::move(after)](bool finished) {
@@ -514,7 +529,7 @@ void JournalController::generateInBackground(int kind, std::function<void()> aft
         if (!outcome->report->printFooter.isEmpty())
             self->m_settings.setString(ReportSettings::printFooter, outcome->report->printFooter);
         self->m_lastReport = outcome->report;
-        self->accept(kind, outcome->pdf);
+        self->accept(kind, outcome->pdf, std::move(outcome->opened));
         if (after)
             after();
     };

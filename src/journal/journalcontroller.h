@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/reportpreviewwindow.h"
 #include "journal/yearfiles.h"
 #include "journal/yearreports.h"
 #include "model/item.h"
@@ -111,7 +112,8 @@ private:
     // The report of a kind from the selection and settings; none without a selected year.
     std::optional<YearReports::Report> buildReport(int kind);
     // Takes a report's PDF written to its file: kept, and shown unless the package runs.
-    void accept(int kind, const QByteArray &pdf);
+    // `opened` is the file already opened for the preview by the job that wrote it.
+    void accept(int kind, const QByteArray &pdf, ReportPreviewWindow::OpenedDocument opened = {});
     // The chosen kind's report in the background, then `after`; false when nothing is chosen.
     bool generateChosenInBackground(std::function<void()> after);
     void startAction(ActionKind kind, bool preview, bool print, bool exporting);

@@ -1,11 +1,14 @@
 #include "journal/reportpreviewwindow.h"
 
 #include <QHBoxLayout>
+#include <QCoreApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QPointer>
+#include <QElapsedTimer>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -17,7 +20,8 @@ namespace {
 
 constexpr int thumbnailWidth = 120;
 
-// Renders the pictures that come into view when the strip grows.
+// Renders the pictures that come into view when the strip grows; it knows the strip's
+// current document, which a later report may replace.
 class ThumbnailResizeWatcher : public QObject
 {
 public:
@@ -25,6 +29,17 @@ public:
         : QObject(parent)
         , m_render(std::move(render))
     {}
+
+    QPointer<QPdfDocument> document;
+
+    static ThumbnailResizeWatcher *of(const QObject *strip)
+    {
+        for (QObject *child : strip->children()) {
+            if (auto *watcher = dynamic_cast<ThumbnailResizeWatcher *>(child))
+                return watcher;
+        }
+        return nullptr;
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -80,6 +95,44 @@ void ReportPreviewWindow::showFile(const QString &path)
     renderThumbnails();
 }
 
+void ReportPreviewWindow::DocumentRelease::operator()(QPdfDocument *document) const
+{
+    document->deleteLater();
+}
+
+ReportPreviewWindow::OpenedDocument ReportPreviewWindow::openFile(const QString &path)
+{
+    OpenedDocument document(new QPdfDocument);
+    if (document->load(path) != QPdfDocument::Error::None)
+        return nullptr;
+    // The view lays out every page by its size; the first reading of each costs the time, later
+    // ones come from the document's cache.
+    for (int page = 0; page < document->pageCount(); ++page)
+        document->pagePointSize(page);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        document->moveToThread(app->thread());
+    return document;
+}
+
+void ReportPreviewWindow::showDocument(OpenedDocument document)
+{
+    clear();
+    if (!document)
+        return;
+    QPdfDocument *old = m_document;
+    m_document = document.release();
+    m_document->setParent(this);
+    // The view lays out every page at once, again whenever it is resized: it takes the
+    // document in a later turn, once the window is shown at its size, so only once.
+    m_view->setDocument(nullptr);
+    delete old;
+    renderThumbnails();
+    QTimer::singleShot(1, m_document, [this, document = m_document] {
+        if (document == m_document)
+            m_view->setDocument(document);
+    });
+}
+
 void ReportPreviewWindow::clear()
 {
     m_thumbnails->clear();
@@ -95,9 +148,13 @@ namespace {
 
 constexpr int renderedRole = Qt::UserRole + 1;
 
-// Renders the pictures of the rows in view that have none yet.
+// Renders the pictures of the rows in view that have none yet, a few milliseconds' worth per
+// turn of the event loop: a picture of a dense page takes several, and the window answers
+// between them.
 void renderVisible(QListWidget *strip, QPdfDocument *document, int width)
 {
+    QElapsedTimer clock;
+    clock.start();
     const int count = std::min(strip->count(), document->pageCount());
     if (count == 0)
         return;
@@ -113,6 +170,14 @@ void renderVisible(QListWidget *strip, QPdfDocument *document, int width)
             break;
         if (item->data(renderedRole).toBool())
             continue;
+        if (clock.elapsed() >= 8) {
+            // A timer, not a posted call, so that other work gets its turn in between.
+            QTimer::singleShot(1, strip, [strip, document = QPointer<QPdfDocument>(document), width] {
+                if (document)
+                    renderVisible(strip, document, width);
+            });
+            return;
+        }
         const QSizeF points = document->pagePointSize(row);
         const QSize size(width, qRound(width * points.height() / points.width()));
         item->setIcon(QIcon(QPixmap::fromImage(document->render(row, size))));
@@ -130,15 +195,26 @@ void ReportPreviewWindow::showThumbnails(QListWidget *strip, QPdfDocument *docum
     QPixmap blank(width, width * 842 / 595);
     blank.fill(Qt::white);
     const QIcon placeholder(blank);
+    // Every picture has the icon's size: the strip need not measure thousands of rows on show.
+    strip->setUniformItemSizes(true);
     for (int page = 0; page < document->pageCount(); ++page)
         strip->addItem(new QListWidgetItem(placeholder, QString::number(page + 1)));
-    if (!strip->property("lazyThumbnails").toBool()) {
-        strip->setProperty("lazyThumbnails", true);
-        auto render = [strip, document, width] { renderVisible(strip, document, width); };
+    auto *watcher = ThumbnailResizeWatcher::of(strip);
+    if (!watcher) {
+        auto render = [strip, width] {
+            auto *watcher = ThumbnailResizeWatcher::of(strip);
+            if (watcher && watcher->document)
+                renderVisible(strip, watcher->document, width);
+        };
+        watcher = new ThumbnailResizeWatcher(render, strip);
         QObject::connect(strip->verticalScrollBar(), &QScrollBar::valueChanged, strip, render);
         QObject::connect(strip->horizontalScrollBar(), &QScrollBar::valueChanged, strip, render);
-        strip->viewport()->installEventFilter(new ThumbnailResizeWatcher(render, strip));
+        strip->viewport()->installEventFilter(watcher);
     }
+    watcher->document = document;
     renderVisible(strip, document, width);
-    QTimer::singleShot(0, strip, [strip, document, width] { renderVisible(strip, document, width); });
+    QTimer::singleShot(0, strip, [strip, document = QPointer<QPdfDocument>(document), width] {
+        if (document)
+            renderVisible(strip, document, width);
+    });
 }

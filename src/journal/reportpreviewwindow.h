@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QListWidget;
 class QPdfDocument;
 class QPdfView;
@@ -21,6 +23,19 @@ public:
 
     // Shows the PDF file; an unreadable file shows nothing.
     void showFile(const QString &path);
+
+    // A PDF file opened for showing, made on any thread and handed to the main thread; released
+    // by deleteLater, so whichever thread drops it.
+    struct DocumentRelease
+    {
+        void operator()(QPdfDocument *document) const;
+    };
+    using OpenedDocument = std::unique_ptr<QPdfDocument, DocumentRelease>;
+    // Opens the file with every page's size read, the part that for thousands of pages takes
+    // most of a second; null for an unreadable file. Meant for a long job's own thread.
+    static OpenedDocument openFile(const QString &path);
+    // Shows a document openFile made; null shows nothing.
+    void showDocument(OpenedDocument document);
     void clear();
 
     // Fills `strip` with a picture `width` wide per page of `document`, each rendered only once
