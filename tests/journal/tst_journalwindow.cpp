@@ -415,9 +415,10 @@ void TestJournalWindow::previewWritesTheReport()
     QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
     QCOMPARE(f.controller.reportKind(), 2u);
     QCOMPARE(f.controller.currentPDFDocument(2), readAll(f.reportFile(2)));
-    QVERIFY(f.controller.previewWindow()->isVisible());
+    // The window shows a turn after the pages are handed over.
+    QTRY_VERIFY(f.controller.previewWindow()->isVisible());
     QVERIFY(f.controller.previewWindow()->document()->pageCount() >= 1);
-    QCOMPARE(f.controller.previewWindow()->thumbnails()->count(),
+    QTRY_COMPARE(f.controller.previewWindow()->thumbnails()->count(),
              f.controller.previewWindow()->document()->pageCount());
     QVERIFY(window->journalContentView()->isVisibleTo(window));
     QVERIFY(!window->indicatorJournal()->isVisibleTo(window));
@@ -493,7 +494,7 @@ void TestJournalWindow::stoppedReportLeavesNoFile()
     QTest::mouseClick(window->previewButton(), Qt::LeftButton);
     f.settle();
     QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
-    QVERIFY(f.controller.previewWindow()->isVisible());
+    QTRY_VERIFY(f.controller.previewWindow()->isVisible());
 }
 
 void TestJournalWindow::stoppedExportLeavesNoFile_data()
@@ -592,7 +593,7 @@ void TestJournalWindow::exportWaitsForTheReport()
              (QStringList{QStringLiteral("Übersicht Abrechnungen 2015 wird erstellt …"),
                           QStringLiteral("2015.xml wird erstellt …")}));
     QVERIFY(readAll(folder.filePath(QStringLiteral("2015.xml"))).contains("Miete"));
-    QVERIFY(f.controller.previewWindow()->isVisible());
+    QTRY_VERIFY(f.controller.previewWindow()->isVisible());
     QCOMPARE(f.alerts.count(), 0);
 }
 
@@ -771,7 +772,7 @@ void TestJournalWindow::journalPdfPath()
     f.settings.setBool(JournalSettings::doExport, true);
     f.panels.answerCancel();
     f.controller.loadAndExportDelayAction();
-    QVERIFY(f.controller.previewWindow()->isVisible());
+    QTRY_VERIFY(f.controller.previewWindow()->isVisible());
     QCOMPARE(f.controller.previewWindow()->document()->pageCount(), pdf.pageCount());
     QCOMPARE(f.panels.count(), 1);
     QVERIFY(!f.settings.boolForKey(JournalSettings::showPreview));
