@@ -23,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 
@@ -78,6 +80,20 @@ QWidget *InventoryController::window()
         return m_window;
     QTableView *table =
         LedgerWidgets::recordTable(QStringLiteral("inventorys"), m_controllers.inventorys());
+    // Name and category of a thing are read whole on one line; date, age and amounts need
+    // little; the comment takes the rest.
+    table->setWordWrap(false);
+    const QFontMetrics metrics(table->font());
+    const auto widthFor = [&](const QString &sample) {
+        return metrics.horizontalAdvance(sample) + 24;
+    };
+    QHeaderView *header = table->horizontalHeader();
+    header->resizeSection(0, widthFor(QStringLiteral("00.00.00000")));
+    header->resizeSection(1, widthFor(QStringLiteral("00 Jahre")));
+    header->resizeSection(2, widthFor(QStringLiteral("Laserdrucker Büro Farbe")));
+    header->resizeSection(3, widthFor(QStringLiteral("Büroausstattung")));
+    header->resizeSection(4, widthFor(QStringLiteral("000.000,00")));
+    header->resizeSection(5, widthFor(QStringLiteral("000.000,00")));
     auto *buttons = new QHBoxLayout;
     addButton(buttons, tr("Ausgewählten Posten übernehmen …"), "openItemAddWindow", this,
               &InventoryController::openItemAddWindow);

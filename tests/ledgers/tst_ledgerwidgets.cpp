@@ -571,6 +571,8 @@ void TestLedgerWidgets::ledgerTablesAlignAmounts()
         auto item = std::make_shared<InventoryItem>();
         item->setValue(InventoryItemKey::brutto, Value::fromFloat(1190.5f));
         item->setValue(InventoryItemKey::netto, Value::fromFloat(1000.42f));
+        item->setValue(InventoryItemKey::title, Value::text(QStringLiteral("Laserdrucker Büro")));
+        item->setValue(InventoryItemKey::category, Value::text(QStringLiteral("Büroausstattung")));
         f.tree.inventorys()->addObject(item);
     } else {
         auto asset = std::make_shared<Allowance>();
@@ -595,6 +597,20 @@ void TestLedgerWidgets::ledgerTablesAlignAmounts()
         QVERIFY2(alignment & Qt::AlignRight, qPrintable(title));
         QVERIFY2(index.data().toString().contains(QRegularExpression(QStringLiteral(",\\d\\d$"))),
                  qPrintable(index.data().toString()));
+    }
+    // Every cell's text and every heading fits its column beside the cell's margins (3 pixels
+    // each side): nothing is elided.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QFontMetrics metrics(table->font());
+    const QFontMetrics headerMetrics(table->horizontalHeader()->font());
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QString heading = model->headerData(c, Qt::Horizontal).toString();
+        const QString text = model->index(0, c).data().toString();
+        const int width = table->horizontalHeader()->sectionSize(c);
+        QVERIFY2(metrics.horizontalAdvance(text) + 6 <= width,
+                 qPrintable(text + QStringLiteral(" ") + QString::number(width)));
+        QVERIFY2(headerMetrics.horizontalAdvance(heading) + 6 <= width, qPrintable(heading));
     }
 }
 
