@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QDockWidget>
-#include <QEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -54,36 +53,6 @@ QWidget *listWindow(MyObjectFile *controller, ListController *owners, const QStr
     WindowGeometry::closeOnEscape(window);
     return window;
 }
-
-// Stores whether the panel is open as the main window is closed or hidden, beside its frame.
-class PanelKeeper : public QObject
-{
-public:
-    PanelKeeper(QWidget *window, QDockWidget *dock)
-        : QObject(dock)
-        , m_window(window)
-        , m_dock(dock)
-    {
-        window->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != m_window)
-            return false;
-        if (event->type() == QEvent::Show)
-            m_shown = true;
-        // Not before the window was on screen: it is hidden while the program starts.
-        else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && m_shown)
-            Settings::shared().setBool(attachmentPanelShownKey, !m_dock->isHidden());
-        return false;
-    }
-
-private:
-    QWidget *m_window;
-    QDockWidget *m_dock;
-    bool m_shown = false;
-};
 
 // Connects the hidden button action of the entries' windows that refreshes a list's panel.
 void adoptRefreshAction(AddController &entries, const char *name, MyObjectFile *controller)
@@ -132,7 +101,10 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     // The panel as it was left; the very first time out of the way of the entries until an
     // attachment is asked for.
     dock->setVisible(Settings::shared().boolForKey(attachmentPanelShownKey));
-    new PanelKeeper(&window, dock);
+    // Whether the panel is open is stored beside the main window's frame as the window goes.
+    WindowGeometry::whenLeft(&window, dock, [dock] {
+        Settings::shared().setBool(attachmentPanelShownKey, !dock->isHidden());
+    });
     QObject::connect(select, &QAction::triggered, entry, [entry, dock] {
         dock->show();
         entry->selectFile();

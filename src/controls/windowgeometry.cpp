@@ -16,16 +16,15 @@ namespace WindowGeometry {
 
 namespace {
 
-// Stores the frame of the window it watches as it is hidden or closed.
-class FrameKeeper : public QObject
+// Tells when the window it watches is hidden or closed, once it has been on screen.
+class LeaveWatcher : public QObject
 {
 public:
-    FrameKeeper(QWidget *window, const QString &name)
-        : QObject(window)
+    LeaveWatcher(QWidget *window, QObject *owner, std::function<void()> left)
+        : QObject(owner)
         , m_window(window)
-        , m_key(frameKey(name))
+        , m_left(std::move(left))
     {
-        setObjectName(QStringLiteral("frameKeeper"));
         window->installEventFilter(this);
     }
 
@@ -35,24 +34,14 @@ public:
             return false;
         if (event->type() == QEvent::Show)
             m_shown = true;
-        // A frame is stored once the window has been on screen; a full-screen or maximised one
-        // would come back as such without its own size.
-        else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && m_shown &&
-                 !m_window->isFullScreen() && !m_window->isMaximized())
-            store();
+        else if ((event->type() == QEvent::Hide || event->type() == QEvent::Close) && m_shown)
+            m_left();
         return false;
     }
 
 private:
-    void store()
-    {
-        const QRect frame = m_window->geometry();
-        if (frame.isValid() && !frame.isEmpty())
-            Settings::shared().setString(m_key, WindowPlacement::frameText(frame));
-    }
-
     QWidget *m_window;
-    QString m_key;
+    std::function<void()> m_left;
     bool m_shown = false;
 };
 
@@ -65,6 +54,11 @@ QList<QRect> screenAreas()
 }
 
 } // namespace
+
+QObject *whenLeft(QWidget *window, QObject *owner, std::function<void()> left)
+{
+    return new LeaveWatcher(window, owner, std::move(left));
+}
 
 void centre(QWidget *window)
 {
@@ -197,8 +191,18 @@ QRect restored(const QRect &stored, const QSize &fallback)
 
 void keep(QWidget *window, const QString &name)
 {
-    if (!window->findChild<QObject *>(QStringLiteral("frameKeeper"), Qt::FindDirectChildrenOnly))
-        new FrameKeeper(window, name);
+    if (window->findChild<QObject *>(QStringLiteral("frameKeeper"), Qt::FindDirectChildrenOnly))
+        return;
+    const QString key = frameKey(name);
+    QObject *keeper = whenLeft(window, window, [window, key] {
+        // A full-screen or maximised window would come back as such without its own size.
+        if (window->isFullScreen() || window->isMaximized())
+            return;
+        const QRect frame = window->geometry();
+        if (frame.isValid() && !frame.isEmpty())
+            Settings::shared().setString(key, WindowPlacement::frameText(frame));
+    });
+    keeper->setObjectName(QStringLiteral("frameKeeper"));
 }
 
 QRect storedFrame(const QString &name)

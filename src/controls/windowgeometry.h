@@ -3,6 +3,9 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class QWidget;
 
 // Windows and popovers on the screens there are: popovers beside their anchor and on screen,
@@ -27,6 +30,9 @@ void centre(QWidget *window);
 void centreAndShow(QWidget *window);
 // Esc closes `window` (a window that is no dialog and has no key of its own for it).
 void closeOnEscape(QWidget *window);
+// Calls `left` whenever `window` is hidden or closed after it has been on screen (windows are
+// hidden while the program starts), as long as `owner` lives. Returns the watcher.
+QObject *whenLeft(QWidget *window, QObject *owner, std::function<void()> left);
 // The settings key a window's frame is stored under.
 QString frameKey(const QString &name);
 
