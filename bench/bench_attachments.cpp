@@ -10,6 +10,7 @@
 #include "model/recordkeys.h"
 #include "platform/settings.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ namespace {
 
 void print(const char *name, double value)
 {
-    std::printf("%s: %.2f\n", name, value);
+    std::printf("%s: %s\n", name, QByteArray::number(value, 'f', 2).constData());
     std::fflush(stdout);
 }
 

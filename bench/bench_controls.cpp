@@ -19,12 +19,14 @@
 #include "model/thelist.h"
 #include "model/year.h"
 #include "platform/listcontroller.h"
+#include "plainmodel.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
 #include "shell/programinstall.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -59,7 +61,7 @@ double median(QList<double> values)
 
 void print(const char *name, double value)
 {
-    std::printf("%s: %.3f\n", name, value);
+    std::printf("%s: %s\n", name, QByteArray::number(value, 'f', 3).constData());
     std::fflush(stdout);
 }
 
@@ -94,35 +96,6 @@ QList<ItemPtr> makeEntries(int count)
     }
     return entries;
 }
-
-// The same texts, made beforehand.
-class PlainModel : public QAbstractTableModel
-{
-public:
-    explicit PlainModel(const QAbstractItemModel &source)
-        : m_columns(source.columnCount())
-    {
-        m_cells.reserve(qsizetype(source.rowCount()) * m_columns);
-        for (int r = 0; r < source.rowCount(); ++r)
-            for (int c = 0; c < m_columns; ++c)
-                m_cells.append(source.data(source.index(r, c)).toString());
-    }
-    int rowCount(const QModelIndex & = QModelIndex()) const override
-    {
-        return int(m_cells.size() / m_columns);
-    }
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return m_columns; }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        return m_cells.at(qsizetype(index.row()) * m_columns + index.column());
-    }
-
-private:
-    int m_columns;
-    QList<QString> m_cells;
-};
 
 const int kRowHeight = 24;
 

@@ -7,9 +7,11 @@
 #include "controls/notificationtablecellview.h"
 #include "model/item.h"
 #include "platform/listcontroller.h"
+#include "plainmodel.h"
 #include "platform/settings.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -87,35 +89,6 @@ QList<ListController::Column> entryColumns()
             {QStringLiteral("finalAmountWith"), QStringLiteral("Brutto"), Value::Kind::Float, amount},
             EntryRowColumns::taxMarkColumn()};
 }
-
-// The same texts, made beforehand.
-class PlainModel : public QAbstractTableModel
-{
-public:
-    explicit PlainModel(const ListController &source)
-        : m_columns(source.columnCount())
-    {
-        m_cells.reserve(source.rowCount() * m_columns);
-        for (int r = 0; r < source.rowCount(); ++r)
-            for (int c = 0; c < m_columns; ++c)
-                m_cells.append(source.data(source.index(r, c)).toString());
-    }
-    int rowCount(const QModelIndex & = QModelIndex()) const override
-    {
-        return int(m_cells.size() / m_columns);
-    }
-    int columnCount(const QModelIndex & = QModelIndex()) const override { return m_columns; }
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole)
-            return QVariant();
-        return m_cells.at(qsizetype(index.row()) * m_columns + index.column());
-    }
-
-private:
-    int m_columns;
-    QList<QString> m_cells;
-};
 
 const int kChunk = 10000;
 const int kRuns = 5;
@@ -198,7 +171,7 @@ std::unique_ptr<ListController> entriesController(int count)
 
 void print(const char *name, double value)
 {
-    std::printf("%s: %.2f\n", name, value);
+    std::printf("%s: %s\n", name, QByteArray::number(value, 'f', 2).constData());
     std::fflush(stdout);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/recordlistref.h"
 #include "platform/settings.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ namespace {
 
 void print(const char *name, double value)
 {
-    std::printf("%s: %.3f\n", name, value);
+    std::printf("%s: %s\n", name, QByteArray::number(value, 'f', 3).constData());
     std::fflush(stdout);
 }
 
