@@ -86,7 +86,7 @@ struct Figures
 {
     double recalc = 0, plainWrites = 0, filter = 0, plainFilter = 0, sort = 0, stdSort = 0;
     double sortAmount = 0, stdSortAmount = 0, sortDate = 0, stdSortDate = 0, store = 0;
-    double rearrange = 0;
+    double rearrange = 0, sortDateFirst = 0;
 };
 
 Figures measure(int count)
@@ -168,6 +168,10 @@ Figures measure(int count)
         std::stable_sort(sorted.begin(), sorted.end(), std::greater<float>());
     });
 
+    // The first sort by a column reads every record; sorting by it again reads only the
+    // records changed since.
+    f.sortDateFirst = best([&] { controller.setSortDescriptors({{ItemKey::date}}); },
+                           [&] { controller.setSortDescriptors({}); }, 1);
     f.sortDate = best([&] { controller.setSortDescriptors({{ItemKey::date}}); },
                       [&] { controller.setSortDescriptors({}); });
     QList<double> dates;
@@ -284,6 +288,7 @@ int main(int argc, char **argv)
     print("store_100k_ms", large.store);
     print("rearrange_100k_ms", large.rearrange);
     print("store_vs_rearrange", large.store / large.rearrange);
+    print("sort_date_first_100k_ms", large.sortDateFirst);
     print("sort_date_100k_ms", large.sortDate);
     print("std_sort_date_100k_ms", large.stdSortDate);
     print("sort_date_vs_std_sort", large.sortDate / large.stdSortDate);

@@ -276,6 +276,13 @@ struct NumberKey
     quint32 rank;
 };
 
+// A record's key under a numeric sort key, kept between sorts (see SortColumn).
+struct ColumnKey
+{
+    quint64 number;
+    quint32 rank;
+};
+
 // The sort key of a value that needs no text: false for texts and images.
 inline bool numericSortKey(const Value *value, SortKey::Rank &rank, double &number)
 {
@@ -385,10 +392,10 @@ struct VaryingBits
 // in the rows, so that half the memory is moved, and sorted by them a digit at a time; equal
 // keys keep their order, their positions being in order. Returns false, leaving `rows` as it
 // was, when the keys differ more widely.
-bool sortRowsByNarrowKeys(std::vector<qint32> &rows, const std::vector<NumberKey> &keys,
+bool sortRowsByNarrowKeys(std::vector<qint32> &rows, const ColumnKey *column, bool descending,
                           quint64 varying)
 {
-    const size_t count = keys.size();
+    const size_t count = rows.size();
     if (varying == 0)
         return true; // all keys equal: the order stays
     const int low = std::countr_zero(varying);
@@ -398,7 +405,8 @@ bool sortRowsByNarrowKeys(std::vector<qint32> &rows, const std::vector<NumberKey
     bool sorted = true;
     quint64 previous = 0;
     for (size_t n = 0; n < count; ++n) {
-        const quint64 key = (quint64(quint32(keys[n].number >> low)) << 32) | n;
+        const quint64 number = column[size_t(rows[n])].number;
+        const quint64 key = (quint64(quint32((descending ? ~number : number) >> low)) << 32) | n;
         packed[n] = key;
         sorted = sorted && previous <= key;
         previous = key;
@@ -582,6 +590,110 @@ ListController::Arrangement ListController::arrangeContent() const
     return arrangement;
 }
 
+namespace {
+
+// The key of one record under one numeric sort key, as the record held it when read: the
+// number ordered as compareNumbers() orders it, and its rank (Text: the value sorts as text).
+ColumnKey readColumnKey(const Value *value, ListController::TextOrder order)
+{
+    SortKey::Rank rank;
+    double number;
+    if (!numericSortKey(value, rank, number)) {
+        const SortKey key = sortKey(*value, order);
+        if (key.rank == SortKey::Text)
+            return {0, SortKey::Text};
+        rank = key.rank;
+        number = key.number;
+    }
+    return {orderedNumber(number), quint32(rank)};
+}
+
+} // namespace
+
+struct ListController::SortColumn
+{
+    Properties::KeyId key = 0;
+    int order = -1;
+    const PropertiesChanges *changes = nullptr; // whose stamp `stamp` is
+    quint64 stamp = 0;
+    std::vector<Record *> content; // the records read, in content order
+    std::vector<ColumnKey> keys;   // their keys, in the same order
+};
+
+// The keys of the content under `key`, read from the records only where they may have changed
+// since last time: all of them when the content or the key is another, or many records
+// changed; otherwise just the records this thread changed since.
+const ListController::SortColumn &ListController::sortColumn(const std::vector<Record *> &content,
+                                                             quint32 key, int order) const
+{
+    if (!m_sortColumn)
+        m_sortColumn = std::make_unique<SortColumn>();
+    SortColumn &column = *m_sortColumn;
+    const PropertiesChanges &changes = propertiesChangesOfThisThread;
+    const auto read = [&](const Record *record, KeyHint &hint) {
+        return readColumnKey(record ? hint.find(record->properties()) : nullptr,
+                             TextOrder(order));
+    };
+    const bool sameContent = column.key == key && column.order == order &&
+                             column.changes == &changes && column.content == content;
+    if (sameContent && column.stamp == changes.stamp())
+        return column;
+    if (sameContent && changes.stamp() - column.stamp <= PropertiesChanges::kept) {
+        // The records among the changed dictionaries, compared by address only: a dictionary
+        // lies at the same place in every record, and a changed one may be gone by now.
+        const Record *any = nullptr;
+        for (const Record *record : content) {
+            if ((any = record))
+                break;
+        }
+        const quintptr offset =
+            any ? quintptr(&any->properties()) - quintptr(any) : 0;
+        std::array<quintptr, 8> changed{};
+        size_t changedCount = 0;
+        bool few = true;
+        for (quint64 s = column.stamp; s < changes.stamp() && few; ++s) {
+            const quintptr record = quintptr(changes.changedAt(s)) - offset;
+            if (std::find(changed.begin(), changed.begin() + qsizetype(changedCount), record) !=
+                changed.begin() + qsizetype(changedCount))
+                continue;
+            few = changedCount < changed.size();
+            if (few)
+                changed[changedCount++] = record;
+        }
+        if (few) {
+            KeyHint hint;
+            hint.id = key;
+            for (size_t c = 0; c < changedCount; ++c) {
+                // A record may stand in the list more than once.
+                for (auto at = content.begin();
+                     (at = std::find(at, content.end(), reinterpret_cast<Record *>(changed[c]))) !=
+                     content.end();
+                     ++at)
+                    column.keys[size_t(at - content.begin())] = read(*at, hint);
+            }
+            column.stamp = changes.stamp();
+            return column;
+        }
+    }
+    column.key = key;
+    column.order = order;
+    column.changes = &changes;
+    column.content = content;
+    column.keys.resize(content.size());
+    const size_t count = content.size();
+    KeyHint hint;
+    hint.id = key;
+    for (size_t n = 0; n < count; ++n) {
+        if (n + recordsAhead < count)
+            __builtin_prefetch(content[n + recordsAhead]);
+        if (n + keysAhead < count)
+            __builtin_prefetch(hint.line(content[n + keysAhead]));
+        column.keys[n] = read(content[n], hint);
+    }
+    column.stamp = changes.stamp();
+    return column;
+}
+
 void ListController::sortRows(const std::vector<Record *> &content,
                               std::vector<qint32> &rows) const
 {
@@ -595,51 +707,33 @@ void ListController::sortRows(const std::vector<Record *> &content,
     // one unsigned integer that orders as they compare, sorted with the rows by their bytes.
     if (keyCount == 1) {
         const TextOrder order = m_sortDescriptors.first().textOrder;
-        std::vector<NumberKey> keys;
-        keys.reserve(count);
+        const SortColumn &column = sortColumn(content, ids.first(), int(order));
+        const ColumnKey *columnKeys = column.keys.data();
+        const bool descending = !m_sortDescriptors.first().ascending;
         bool numeric = true;
-        KeyHint hint;
-        hint.id = ids.first();
         VaryingBits varying;
-        quint32 firstRank = 0;
+        const quint32 firstRank = columnKeys[size_t(rows[0])].rank;
         bool oneRank = true;
         for (size_t n = 0; n < count; ++n) {
-            const qint32 row = rows[n];
-            if (n + recordsAhead < count)
-                __builtin_prefetch(content[size_t(rows[n + recordsAhead])]);
-            if (n + keysAhead < count)
-                __builtin_prefetch(hint.line(content[size_t(rows[n + keysAhead])]));
-            const Value *value = hint.find(content[size_t(row)]->properties());
-            SortKey::Rank rank;
-            double number;
-            if (!numericSortKey(value, rank, number)) {
-                const SortKey key = sortKey(*value, order);
-                if (key.rank == SortKey::Text) {
-                    numeric = false;
-                    break;
-                }
-                rank = key.rank;
-                number = key.number;
-            }
-            const quint64 ordered = orderedNumber(number);
-            varying.add(ordered);
-            if (n == 0)
-                firstRank = quint32(rank);
-            oneRank = oneRank && quint32(rank) == firstRank;
-            keys.push_back({ordered, row, quint32(rank)});
+            const ColumnKey key = columnKeys[size_t(rows[n])];
+            numeric = numeric && key.rank != SortKey::Text;
+            varying.add(key.number);
+            oneRank = oneRank && key.rank == firstRank;
         }
+        // Equal keys keep the content order (the rows come in it): the byte sorts are stable,
+        // and a descending order sorts the complements (which differ in the same bits).
+        if (numeric && oneRank && sortRowsByNarrowKeys(rows, columnKeys, descending, varying.bits()))
+            return;
         if (numeric) {
-            // Equal keys keep the content order (the rows come in it): the byte sort is stable,
-            // and a descending order sorts the complements.
-            if (!m_sortDescriptors.first().ascending) {
-                for (NumberKey &key : keys) {
-                    key.number = ~key.number;
-                    key.rank = ~key.rank;
-                }
+            std::vector<NumberKey> keys;
+            keys.reserve(count);
+            for (size_t n = 0; n < count; ++n) {
+                const ColumnKey key = columnKeys[size_t(rows[n])];
+                if (descending)
+                    keys.push_back({~key.number, rows[n], ~key.rank});
+                else
+                    keys.push_back({key.number, rows[n], key.rank});
             }
-            // (Complements differ in the same bits.)
-            if (oneRank && sortRowsByNarrowKeys(rows, keys, varying.bits()))
-                return;
             std::unique_ptr<NumberKey[]> buffer;
             const NumberKey *sorted = sortNumberKeys(keys, buffer);
             for (size_t k = 0; k < count; ++k)

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCollator;
@@ -335,6 +336,9 @@ private:
     void parentSelectionChanged();
     Arrangement arrangeContent() const;
     void sortRows(const std::vector<Record *> &content, std::vector<qint32> &rows) const;
+    struct SortColumn;
+    const SortColumn &sortColumn(const std::vector<Record *> &content, quint32 key,
+                                 int order) const;
     void applyArrangement(Arrangement arrangement, Cause cause);
     // The arrangement was edited in place: its rows no longer follow a content snapshot.
     void forgetArrangedRows() { m_arrangedFrom.clear(), m_arrangedRows.clear(); }
@@ -370,6 +374,9 @@ private:
     QList<SortDescriptor> m_sortDescriptors;
     Predicate m_filter;
     QList<Column> m_columns;
+    // The numeric sort keys of the content, kept while its records stay unchanged: sorting
+    // again (another filter, the same column clicked back) reads no record.
+    mutable std::unique_ptr<SortColumn> m_sortColumn;
 
     bool m_avoidsEmptySelection = true;
     bool m_preservesSelection = true;

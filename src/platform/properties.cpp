@@ -148,6 +148,7 @@ Value Properties::value(const QString &key) const
 
 void Properties::set(KeyId key, const Value &value)
 {
+    propertiesChangesOfThisThread.note(this);
     const qsizetype i = indexOf(key);
     if (i >= 0)
         static_cast<Value &>(m_entries[i]) = value;
@@ -175,6 +176,7 @@ bool Properties::remove(const QString &key)
     if (i < 0)
         return false;
     m_entries.removeAt(i);
+    propertiesChangesOfThisThread.note(this);
     if (m_slots.constData())
         rebuildIndex();
     return true;

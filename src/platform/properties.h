@@ -7,7 +7,37 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <vector>
+
+class Properties;
+
+// The dictionaries this thread changed last, in order. A reader that keeps values taken from
+// many records (a long list's sort keys) asks which dictionaries changed since it read them,
+// instead of reading every record again. Only addresses are kept: a reader compares them and
+// reads the record itself anew. Each thread keeps its own: records shown in a list are changed
+// only on the thread that shows them, and a worker's copies are none of its business.
+class PropertiesChanges
+{
+public:
+    static constexpr quint64 kept = 256;
+
+    // Counts every change this thread made; equal stamps mean no change in between.
+    quint64 stamp() const { return m_stamp; }
+    // The dictionary changed at `stamp`, while the stamp is at most `kept` behind.
+    const Properties *changedAt(quint64 stamp) const { return m_changed[stamp % kept]; }
+    void note(const Properties *changed)
+    {
+        m_changed[m_stamp % kept] = changed;
+        ++m_stamp;
+    }
+
+private:
+    quint64 m_stamp = 0;
+    std::array<const Properties *, kept> m_changed{};
+};
+
+inline thread_local PropertiesChanges propertiesChangesOfThisThread;
 
 // The attribute dictionary of a record: text keys to values, in the order the keys were first
 // set. Keys are interned process-wide, so an entry costs 24 bytes however long its key is.
@@ -16,7 +46,37 @@ class Properties
 public:
     using KeyId = quint32;
 
-    Properties() = default;
+    // Every way a dictionary gets other contents is noted, a new one at a reused address too.
+    Properties() { propertiesChangesOfThisThread.note(this); }
+    Properties(const Properties &other)
+        : m_entries(other.m_entries)
+        , m_slots(other.m_slots)
+    {
+        propertiesChangesOfThisThread.note(this);
+    }
+    Properties(Properties &&other) noexcept
+        : m_entries(std::move(other.m_entries))
+        , m_slots(std::move(other.m_slots))
+    {
+        propertiesChangesOfThisThread.note(this);
+        propertiesChangesOfThisThread.note(&other);
+    }
+    Properties &operator=(const Properties &other)
+    {
+        m_entries = other.m_entries;
+        m_slots = other.m_slots;
+        propertiesChangesOfThisThread.note(this);
+        return *this;
+    }
+    Properties &operator=(Properties &&other) noexcept
+    {
+        m_entries = std::move(other.m_entries);
+        m_slots = std::move(other.m_slots);
+        propertiesChangesOfThisThread.note(this);
+        propertiesChangesOfThisThread.note(&other);
+        return *this;
+    }
+    ~Properties() = default;
 
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
@@ -33,6 +93,7 @@ public:
     {
         m_entries.clear();
         m_slots.reset();
+        propertiesChangesOfThisThread.note(this);
     }
 
     QStringList keys() const;

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void sortingBySeveralKeysAndRearranging();
     void longNumericColumnsSortStably_data();
     void longNumericColumnsSortStably();
+    void sortingAgainReadsWhatChanged_data();
+    void sortingAgainReadsWhatChanged();
     void changesFromOutsideReachEveryController();
     void filteringKeepsSelectionSane_data();
     void filteringKeepsSelectionSane();
@@ -308,6 +310,93 @@ void TestListController::longNumericColumnsSortStably()
     // Sorted again from the sorted arrangement: nothing moves.
     c.rearrangeObjects();
     QCOMPARE(labels(c.arrangedObjects()), expected);
+}
+
+void TestListController::sortingAgainReadsWhatChanged_data()
+{
+    // What happens to the records of a list sorted by a date between two rearrangements; the
+    // list must then stand as a controller that never saw it before sorts it.
+    QTest::addColumn<std::function<void(RecordList<Record> &)>>("change");
+    QTest::addColumn<bool>("filtered");
+    const auto date = [](int day) { return Value::date(double(day) * 86400.0); };
+    QTest::addRow("nothing") << std::function<void(RecordList<Record> &)>([](auto &) {}) << false;
+    QTest::addRow("one date") << std::function<void(RecordList<Record> &)>([date](auto &list) {
+        list->at(17)->setValue(kKey, date(-5));
+    }) << false;
+    QTest::addRow("one date, filtered")
+        << std::function<void(RecordList<Record> &)>(
+               [date](auto &list) { list->at(17)->setValue(kKey, date(-5)); })
+        << true;
+    QTest::addRow("one date, set back and forth")
+        << std::function<void(RecordList<Record> &)>([date](auto &list) {
+               for (int day : {900, 3, 500})
+                   list->at(40)->setValue(kKey, date(day));
+           })
+        << false;
+    QTest::addRow("nine records") << std::function<void(RecordList<Record> &)>([date](auto &list) {
+        for (int i = 0; i < 9; ++i)
+            list->at(i * 100)->setValue(kKey, date(1000 - i));
+    }) << false;
+    QTest::addRow("more changes than are kept")
+        << std::function<void(RecordList<Record> &)>([date](auto &list) {
+               for (int i = 0; i < 300; ++i)
+                   list->at(5)->setValue(kKey, date(i));
+               list->at(6)->setValue(kKey, date(-1));
+           })
+        << false;
+    QTest::addRow("date removed") << std::function<void(RecordList<Record> &)>([](auto &list) {
+        list->at(300)->properties().remove(kKey);
+    }) << false;
+    QTest::addRow("dictionary replaced") << std::function<void(RecordList<Record> &)>([](auto &list) {
+        list->at(300)->properties() = list->at(2999)->properties();
+    }) << false;
+    QTest::addRow("dictionary moved in") << std::function<void(RecordList<Record> &)>([date](auto &list) {
+        Properties other;
+        other.set(kKey, date(-7));
+        list->at(301)->properties() = std::move(other);
+    }) << false;
+    QTest::addRow("record twice in the list")
+        << std::function<void(RecordList<Record> &)>([date](auto &list) {
+               list->at(10)->setValue(kKey, date(-3));
+           })
+        << false;
+    QTest::addRow("record replaced") << std::function<void(RecordList<Record> &)>([date](auto &list) {
+        list->replace(20, rec(QStringLiteral("new"), date(-9)));
+    }) << false;
+    QTest::addRow("a date becomes a text")
+        << std::function<void(RecordList<Record> &)>(
+               [](auto &list) { list->at(30)->setValue(kKey, Value::text(QStringLiteral("7"))); })
+        << false;
+}
+
+void TestListController::sortingAgainReadsWhatChanged()
+{
+    QFETCH(std::function<void(RecordList<Record> &)>, change);
+    QFETCH(bool, filtered);
+    auto list = makeList<Record>();
+    for (int i = 0; i < 3000; ++i)
+        list->append(rec(QStringLiteral("r%1").arg(i), Value::date(double((i * 7919) % 997) * 86400.0)));
+    list->append(list->at(10)); // a list may hold a record twice
+    const ListController::Predicate odd = [](const RecordPtr &record) {
+        return record->text(kLabel).back().digitValue() % 2 == 1;
+    };
+
+    for (const bool ascending : {true, false}) {
+        ListController c;
+        c.setContent(list);
+        c.setFilterPredicate(filtered ? odd : ListController::Predicate());
+        c.setSortDescriptors({{kKey, ascending}});
+        c.setSortDescriptors({});
+        change(list);
+        c.setSortDescriptors({{kKey, ascending}});
+        c.rearrangeObjects();
+
+        ListController fresh;
+        fresh.setContent(list);
+        fresh.setFilterPredicate(filtered ? odd : ListController::Predicate());
+        fresh.setSortDescriptors({{kKey, ascending}});
+        QCOMPARE(labels(c.arrangedObjects()), labels(fresh.arrangedObjects()));
+    }
 }
 
 // Two controllers on one list (the accounts of a client shown in two windows), and code that
