@@ -34,8 +34,12 @@ QString rateTable(const PeriodPrintInput &input, const QString &label,
 {
     QString html = tableStart() + QStringLiteral("<tr>") + td(66, QString(), false);
     for (int rate = 0; rate < 3; ++rate) {
-        html += td(112, QStringLiteral("Steuersatz %1 <br><small>(%2)</small>")
-                            .arg(QString::number(rate + 1), input.rateTexts[size_t(rate)]));
+        // A rate not set up has no percentage to name; the line stays, so the rows align.
+        const QString &text = input.rateTexts[size_t(rate)];
+        html += td(112, QStringLiteral("Steuersatz %1 <br><small>%2</small>")
+                            .arg(QString::number(rate + 1),
+                                 text.isEmpty() ? QStringLiteral("&nbsp;")
+                                                : QLatin1Char('(') + text + QLatin1Char(')')));
     }
     html += QStringLiteral("</tr><tr>") + td(76, label, false);
     for (const QString &value : values)

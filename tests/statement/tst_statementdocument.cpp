@@ -180,6 +180,10 @@ private Q_SLOTS:
                  (QStringList{"19,00", "3,50", "0,00"}));
         QCOMPARE(rowAfter(html, QStringLiteral("Saldo")).mid(0, 3),
                  (QStringList{"38,00", "3,50", "10,00"}));
+        // The third rate is not set up: its heading names no percentage.
+        const QString text = plain(html);
+        QVERIFY(text.contains(QStringLiteral("(19,00 %)")));
+        QVERIFY2(!text.contains(QStringLiteral("()")), qPrintable(text.left(300)));
     }
 
     void overviewSummary()
