@@ -277,8 +277,9 @@ QByteArray PrinterDocument::stream(bool drawing)
         page->setBottomMargin(m_bottomMargin);
         cursor = page->fill(m_streamedItems, std::move(cursor), nullptr, nullptr);
         if (!pdf) {
-            // Laid out only, to be drawn once the page count is known.
-            page->releaseViews();
+            // Laid out only, to be drawn once the page count is known: what can be drawn
+            // without its layout is kept, so most blocks are not laid out a second time.
+            page->releaseViewsKeepingDrawings();
             m_streamedPages.push_back(std::move(page));
             continue;
         }

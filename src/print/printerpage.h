@@ -64,6 +64,10 @@ public:
     // Drops every view of the page but remembers where the blocks stand, so a page drawn already
     // takes little memory; restoreBlocks() lays them out again from the same items.
     void releaseViews();
+    // The same, but the blocks that can be drawn from glyph runs keep those (see
+    // PrinterTextView::drawing()), so that restoreBlocks() lays out only the others again.
+    // For pages laid out before they are drawn; the runs go with the next restoreBlocks().
+    void releaseViewsKeepingDrawings();
     bool hasReleasedBlocks() const { return m_released; }
     // The cursor keeps the last block laid out, for the next part of it on a following page.
     void restoreBlocks(const PrinterItems &items, Cursor &laidOut);
@@ -82,6 +86,8 @@ private:
         qsizetype item;
         QRectF frame;
         qreal offset;
+        // The block drawn from glyph runs, until its page is drawn.
+        std::unique_ptr<PrinterView> drawing;
     };
     void place(qsizetype item, const PrinterTextView &laidOut, const QRectF &frame,
                qreal offset);

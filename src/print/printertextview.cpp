@@ -16,6 +16,9 @@
 
 namespace {
 
+// The text layer draws lines that merely touch the band, so the band is narrowed a little.
+constexpr qreal kTouching = 0.01;
+
 const QString kRecursionError = QStringLiteral("Error: Recursion");
 
 // Lines closer than this count as touching.
@@ -735,8 +738,7 @@ void PrinterTextView::drawRect(QPainter *painter) const
 
 void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) const
 {
-    // The text layer draws lines that merely touch the band, so the band is narrowed a little.
-    constexpr qreal touching = 0.01;
+    constexpr qreal touching = kTouching;
     if (height <= 2 * touching)
         return;
     const qreal top = offset - m_inset.height();
@@ -765,6 +767,81 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
     else
         text->documentLayout()->draw(painter, context);
     painter->restore();
+}
+
+namespace {
+
+// A text view drawn from its glyph runs (see PrinterTextView::drawing()): the same background,
+// band, clip and pens as the view it was made from.
+class DrawnTextView final : public PrinterView
+{
+public:
+    DrawnTextView(const QRectF &frame, const QColor &background, const QSizeF &inset, qreal top,
+                  std::shared_ptr<const SharedLayout::Drawing> drawing)
+        : PrinterView(frame)
+        , m_background(background)
+        , m_inset(inset)
+        , m_top(top)
+        , m_drawing(std::move(drawing))
+    {}
+
+    std::unique_ptr<PrinterView> clone() const override
+    {
+        return std::make_unique<DrawnTextView>(frame(), m_background, m_inset, m_top, m_drawing);
+    }
+
+protected:
+    // As PrinterTextView::drawRect() draws a text from its first line on.
+    void drawRect(QPainter *painter) const override
+    {
+        if (m_background.isValid())
+            painter->fillRect(bounds(), m_background);
+        const qreal height = frame().height();
+        if (height <= 2 * kTouching)
+            return;
+        painter->save();
+        painter->translate(m_inset.width(), -m_top);
+        painter->translate(0, 0);
+        const QRectF band(-m_inset.width(), m_top + kTouching, frame().width(),
+                          height - 2 * kTouching);
+        QAbstractTextDocumentLayout::PaintContext context;
+        if (band.isValid()) {
+            painter->setClipRect(band);
+            context.clip = band;
+        }
+        SharedLayout::draw(*m_drawing, painter, context);
+        painter->restore();
+    }
+
+private:
+    QColor m_background;
+    QSizeF m_inset;
+    qreal m_top;
+    std::shared_ptr<const SharedLayout::Drawing> m_drawing;
+};
+
+} // namespace
+
+std::unique_ptr<PrinterView> PrinterTextView::drawing() const
+{
+    const qreal height = frame().height();
+    const qreal top = m_contentOffset - m_inset.height();
+    if (top > 0 || !subviews().empty() || mayHoldPlaceholders())
+        return nullptr;
+    if (height <= 2 * kTouching)
+        return std::make_unique<DrawnTextView>(frame(), m_backgroundColor, m_inset, top, nullptr);
+    layoutText();
+    if (!m_text->sharedGeometry)
+        return nullptr;
+    const QRectF band(-m_inset.width(), top + kTouching, frame().width(), height - 2 * kTouching);
+    QAbstractTextDocumentLayout::PaintContext context;
+    if (band.isValid())
+        context.clip = band;
+    auto drawing = SharedLayout::record(*m_text->sharedGeometry, m_text->document.get(), context);
+    if (!drawing)
+        return nullptr;
+    return std::make_unique<DrawnTextView>(frame(), m_backgroundColor, m_inset, top,
+                                           std::move(drawing));
 }
 
 std::unique_ptr<PrinterView> PrinterTextView::clone() const

@@ -80,6 +80,11 @@ public:
 
     std::unique_ptr<PrinterView> clone() const override;
 
+    // A view that draws what this one draws from glyph runs kept in it, without the text and
+    // its layout; null when that cannot be had alike (see SharedLayout::record()), for a text
+    // that may hold page variables, or for the rest of a text begun on an earlier page.
+    std::unique_ptr<PrinterView> drawing() const;
+
 protected:
     void drawRect(QPainter *painter) const override;
     // Draws the text shown in a band of the given height that starts at offset (view

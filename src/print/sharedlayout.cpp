@@ -10,9 +10,12 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextTable>
 
 #include <atomic>
+#include <optional>
 #include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)
@@ -30,6 +33,7 @@ constexpr qsizetype kCheckEvery = 256;
 constexpr size_t kVariants = 64;
 
 std::atomic<qsizetype> g_shared{0};
+std::atomic<qsizetype> g_recorded{0};
 
 bool same(qreal a, qreal b)
 {
@@ -398,7 +402,188 @@ void SharedLayout::draw(const Geometry &geometry, const QTextDocument *document,
     }
 }
 
+class SharedLayout::Drawing
+{
+public:
+    struct Run
+    {
+        QRawFont font;
+        // The pen of the text's format; none: the paragraph's pen.
+        std::optional<QPen> pen;
+        QGlyphRun::GlyphRunFlags flags;
+        QPointF origin;
+        qsizetype firstGlyph = 0;
+        qsizetype glyphCount = 0;
+    };
+    struct Paragraph
+    {
+        qsizetype firstRun = 0;
+        qsizetype runCount = 0;
+    };
+    std::vector<Paragraph> paragraphs;
+    std::vector<Run> runs;
+    std::vector<quint32> glyphs;
+    // Each glyph's place from the first of its run: steps of 1/64 point, which floats hold
+    // exactly; a run where they would not is not recorded.
+    std::vector<float> offsets;
+};
+
+namespace {
+
+// QFixed, as Qt's layout counts: 1/64 point, real values cut towards zero.
+qint64 fixed(qreal value)
+{
+    return qint64(int(value * 64));
+}
+
+// The lines QTextLayout::draw() draws for the clip, counted as it counts them: from the last
+// line that ends above the clip (it is drawn too, and clipped away) to the last that starts
+// inside it.
+std::pair<int, int> linesDrawn(const QTextLayout &layout, const QPointF &position,
+                               const QRectF &clip)
+{
+    int first = 0;
+    int last = layout.lineCount();
+    if (!clip.isValid())
+        return {first, last};
+    const qint64 top = fixed(clip.y() - position.y());
+    const qint64 bottom = top + fixed(clip.height());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qint64 y = fixed(line.y());
+        qint64 height = fixed(line.ascent()) + fixed(line.descent());
+        if (line.leadingIncluded())
+            height += std::max<qint64>(0, fixed(line.leading()));
+        if (y > bottom) {
+            last = i;
+            break;
+        }
+        if (y + height < top)
+            first = i;
+    }
+    return {first, last};
+}
+
+// Formats whose text glyph runs draw as QTextLine::draw() does: colour and font only.
+bool plainFormat(const QTextCharFormat &format)
+{
+    if (format.background().style() != Qt::NoBrush || format.isAnchor() ||
+        format.hasProperty(QTextFormat::TextOutline) || format.fontUnderline() ||
+        format.fontOverline() || format.fontStrikeOut() ||
+        format.underlineStyle() != QTextCharFormat::NoUnderline ||
+        format.verticalAlignment() != QTextCharFormat::AlignNormal || format.isImageFormat() ||
+        format.objectType() != QTextFormat::NoObject) {
+        return false;
+    }
+    const QBrush brush = format.foreground();
+    return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
+}
+
+} // namespace
+
+std::shared_ptr<const SharedLayout::Drawing>
+SharedLayout::record(const Geometry &geometry, const QTextDocument *document,
+                     const QAbstractTextDocumentLayout::PaintContext &context)
+{
+    auto drawing = std::make_shared<Drawing>();
+    const QRectF &clip = context.clip;
+    qsizetype index = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++index) {
+        const BlockShape &shape = geometry.blocks.at(index);
+        const QTextLayout *lines = block.layout();
+        const QRectF bounds = lines->boundingRect().translated(shape.offset + lines->position());
+        // As draw() leaves them out.
+        if (clip.isValid() && (bounds.bottom() < clip.y() || bounds.top() > clip.bottom()))
+            continue;
+        if (block.text().contains(QChar::ObjectReplacementCharacter))
+            return nullptr;
+        const QPointF position = shape.offset + lines->position();
+        Drawing::Paragraph paragraph{qsizetype(drawing->runs.size()), 0};
+        const auto [first, last] = linesDrawn(*lines, position, clip);
+        for (int i = first; i < last; ++i) {
+            const QTextLine line = lines->lineAt(i);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int start = fragment.position() - block.position();
+                const int from = std::max(start, line.textStart());
+                const int to = std::min(start + fragment.length(),
+                                        line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const QTextCharFormat format = fragment.charFormat();
+                if (!plainFormat(format))
+                    return nullptr;
+                std::optional<QPen> pen;
+                if (format.foreground().style() != Qt::NoBrush)
+                    pen = QPen(format.foreground(), 0);
+                const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
+                for (const QGlyphRun &run : runs) {
+                    const QList<quint32> glyphs = run.glyphIndexes();
+                    const QList<QPointF> places = run.positions();
+                    if (glyphs.isEmpty() || glyphs.size() != places.size())
+                        return nullptr;
+                    Drawing::Run recorded{run.rawFont(), pen, run.flags(),
+                                          places.first() + position,
+                                          qsizetype(drawing->glyphs.size()), glyphs.size()};
+                    for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                        const QPointF at = places.at(g) + position;
+                        const float dx = float(at.x() - recorded.origin.x());
+                        const float dy = float(at.y() - recorded.origin.y());
+                        if (recorded.origin + QPointF(dx, dy) != at)
+                            return nullptr;
+                        drawing->glyphs.push_back(glyphs.at(g));
+                        drawing->offsets.push_back(dx);
+                        drawing->offsets.push_back(dy);
+                    }
+                    drawing->runs.push_back(std::move(recorded));
+                    ++paragraph.runCount;
+                }
+            }
+        }
+        drawing->paragraphs.push_back(paragraph);
+    }
+    drawing->runs.shrink_to_fit();
+    drawing->glyphs.shrink_to_fit();
+    drawing->offsets.shrink_to_fit();
+    drawing->paragraphs.shrink_to_fit();
+    ++g_recorded;
+    return drawing;
+}
+
+void SharedLayout::draw(const Drawing &drawing, QPainter *painter,
+                        const QAbstractTextDocumentLayout::PaintContext &context)
+{
+    for (const Drawing::Paragraph &paragraph : drawing.paragraphs) {
+        const QPen saved = painter->pen();
+        painter->setPen(context.palette.color(QPalette::Text));
+        const QPen paragraphPen = painter->pen();
+        for (qsizetype r = paragraph.firstRun; r < paragraph.firstRun + paragraph.runCount; ++r) {
+            const Drawing::Run &run = drawing.runs[size_t(r)];
+            painter->setPen(run.pen ? *run.pen : paragraphPen);
+            QList<quint32> glyphs(run.glyphCount);
+            QList<QPointF> places(run.glyphCount);
+            for (qsizetype g = 0; g < run.glyphCount; ++g) {
+                const size_t at = size_t(run.firstGlyph + g);
+                glyphs[g] = drawing.glyphs[at];
+                places[g] = run.origin + QPointF(drawing.offsets[2 * at], drawing.offsets[2 * at + 1]);
+            }
+            QGlyphRun glyphRun;
+            glyphRun.setRawFont(run.font);
+            glyphRun.setFlags(run.flags);
+            glyphRun.setGlyphIndexes(glyphs);
+            glyphRun.setPositions(places);
+            painter->drawGlyphRun(QPointF(0, 0), glyphRun);
+        }
+        painter->setPen(saved);
+    }
+}
+
 qsizetype SharedLayout::sharedLayouts()
 {
     return g_shared;
+}
+
+qsizetype SharedLayout::recordings()
+{
+    return g_recorded;
 }

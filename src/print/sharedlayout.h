@@ -45,9 +45,25 @@ public:
     static void draw(const Geometry &geometry, const QTextDocument *document, QPainter *painter,
                      const QAbstractTextDocumentLayout::PaintContext &context);
 
+    // What draw() puts on the page, kept as glyph runs so that it can be drawn again without
+    // the text and its layout (a printer needs the page count before its first page, so the
+    // pages are laid out once before they are drawn).
+    class Drawing;
+    // The drawing of a copy laid out by layOut(); null when the text holds what glyph runs do
+    // not show alike (backgrounds, links, decorations, objects …), and the caller draws the
+    // text itself.
+    static std::shared_ptr<const Drawing> record(const Geometry &geometry,
+                                                 const QTextDocument *document,
+                                                 const QAbstractTextDocumentLayout::PaintContext &context);
+    // Draws a recording as draw() drew the copy.
+    static void draw(const Drawing &drawing, QPainter *painter,
+                     const QAbstractTextDocumentLayout::PaintContext &context);
+
     // How many copies were laid out from a shared geometry since the program started; for
     // tests.
     static qsizetype sharedLayouts();
+    // How many drawings record() made since the program started; for tests.
+    static qsizetype recordings();
 
 private:
     struct Shapes;
