@@ -149,7 +149,7 @@ void PrinterPage::releaseViews()
     m_released = true;
 }
 
-void PrinterPage::releaseViewsKeepingDrawings()
+void PrinterPage::releaseViewsKeepingDrawings(SharedLayout::Drawings &drawings)
 {
     // The blocks are the last subviews, one for each placement.
     const auto &views = m_view->subviews();
@@ -157,9 +157,10 @@ void PrinterPage::releaseViewsKeepingDrawings()
         const size_t first = views.size() - m_placements.size();
         for (size_t i = 0; i < m_placements.size(); ++i) {
             if (const auto *text = dynamic_cast<const PrinterTextView *>(views[first + i].get()))
-                m_placements[i].drawing = text->drawing();
+                m_placements[i].drawing = text->record(drawings);
         }
     }
+    m_drawings = &drawings;
     releaseViews();
 }
 
@@ -167,8 +168,13 @@ void PrinterPage::restoreBlocks(const PrinterItems &items, Cursor &laidOut)
 {
     const qreal width = m_view->frame().width();
     for (Placement &placement : m_placements) {
-        if (placement.drawing) {
-            m_view->addSubview(std::move(placement.drawing));
+        if (placement.drawing && m_drawings) {
+            const PrinterItem &item = *items.at(placement.item);
+            m_view->addSubview(PrinterTextView::drawn(
+                placement.frame, item.backgroundColor(),
+                QSizeF(item.horizontalInset(), item.verticalInset()), placement.offset,
+                *m_drawings, placement.drawing));
+            placement.drawing = nullptr;
             continue;
         }
         if (!laidOut.view || laidOut.item != placement.item) {

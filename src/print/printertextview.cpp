@@ -771,23 +771,25 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
 
 namespace {
 
-// A text view drawn from its glyph runs (see PrinterTextView::drawing()): the same background,
-// band, clip and pens as the view it was made from.
+// A text view drawn from its glyph runs (see PrinterTextView::drawn()): the same background,
+// band, clip and pens as the view it was recorded from.
 class DrawnTextView final : public PrinterView
 {
 public:
     DrawnTextView(const QRectF &frame, const QColor &background, const QSizeF &inset, qreal top,
-                  std::shared_ptr<const SharedLayout::Drawing> drawing)
+                  const SharedLayout::Drawings &drawings, const SharedLayout::Drawing *drawing)
         : PrinterView(frame)
         , m_background(background)
         , m_inset(inset)
         , m_top(top)
-        , m_drawing(std::move(drawing))
+        , m_drawings(drawings)
+        , m_drawing(drawing)
     {}
 
     std::unique_ptr<PrinterView> clone() const override
     {
-        return std::make_unique<DrawnTextView>(frame(), m_background, m_inset, m_top, m_drawing);
+        return std::make_unique<DrawnTextView>(frame(), m_background, m_inset, m_top,
+                                               m_drawings, m_drawing);
     }
 
 protected:
@@ -801,7 +803,6 @@ protected:
             return;
         painter->save();
         painter->translate(m_inset.width(), -m_top);
-        painter->translate(0, 0);
         const QRectF band(-m_inset.width(), m_top + kTouching, frame().width(),
                           height - 2 * kTouching);
         QAbstractTextDocumentLayout::PaintContext context;
@@ -809,7 +810,7 @@ protected:
             painter->setClipRect(band);
             context.clip = band;
         }
-        SharedLayout::draw(*m_drawing, painter, context);
+        SharedLayout::draw(m_drawings, m_drawing, painter, context);
         painter->restore();
     }
 
@@ -817,19 +818,18 @@ private:
     QColor m_background;
     QSizeF m_inset;
     qreal m_top;
-    std::shared_ptr<const SharedLayout::Drawing> m_drawing;
+    const SharedLayout::Drawings &m_drawings;
+    const SharedLayout::Drawing *m_drawing;
 };
 
 } // namespace
 
-std::unique_ptr<PrinterView> PrinterTextView::drawing() const
+const SharedLayout::Drawing *PrinterTextView::record(SharedLayout::Drawings &drawings) const
 {
     const qreal height = frame().height();
     const qreal top = m_contentOffset - m_inset.height();
-    if (top > 0 || !subviews().empty() || mayHoldPlaceholders())
+    if (top > 0 || height <= 2 * kTouching || !subviews().empty() || mayHoldPlaceholders())
         return nullptr;
-    if (height <= 2 * kTouching)
-        return std::make_unique<DrawnTextView>(frame(), m_backgroundColor, m_inset, top, nullptr);
     layoutText();
     if (!m_text->sharedGeometry)
         return nullptr;
@@ -837,11 +837,17 @@ std::unique_ptr<PrinterView> PrinterTextView::drawing() const
     QAbstractTextDocumentLayout::PaintContext context;
     if (band.isValid())
         context.clip = band;
-    auto drawing = SharedLayout::record(*m_text->sharedGeometry, m_text->document.get(), context);
-    if (!drawing)
-        return nullptr;
-    return std::make_unique<DrawnTextView>(frame(), m_backgroundColor, m_inset, top,
-                                           std::move(drawing));
+    return SharedLayout::record(*m_text->sharedGeometry, m_text->document.get(), context,
+                                drawings);
+}
+
+std::unique_ptr<PrinterView> PrinterTextView::drawn(const QRectF &frame, const QColor &background,
+                                                    const QSizeF &inset, qreal contentOffset,
+                                                    const SharedLayout::Drawings &drawings,
+                                                    const SharedLayout::Drawing *drawing)
+{
+    return std::make_unique<DrawnTextView>(frame, background, inset,
+                                           contentOffset - inset.height(), drawings, drawing);
 }
 
 std::unique_ptr<PrinterView> PrinterTextView::clone() const

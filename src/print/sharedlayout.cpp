@@ -15,6 +15,7 @@
 #include <QTextTable>
 
 #include <atomic>
+#include <cstring>
 #include <optional>
 #include <cmath>
 
@@ -402,31 +403,85 @@ void SharedLayout::draw(const Geometry &geometry, const QTextDocument *document,
     }
 }
 
-class SharedLayout::Drawing
+// A drawing in its block: a header, the runs, then each run's glyphs (16 bits each, padded to
+// 4 bytes) and the places of its glyphs from its first, as floats: x, and y unless the run
+// stands on one line. Places are steps of 1/64 point, which floats hold exactly; a run whose
+// places would not come back exactly is not kept.
+struct SharedLayout::Drawing
 {
-public:
-    struct Run
-    {
-        QRawFont font;
-        // The pen of the text's format; none: the paragraph's pen.
-        std::optional<QPen> pen;
-        QGlyphRun::GlyphRunFlags flags;
-        QPointF origin;
-        qsizetype firstGlyph = 0;
-        qsizetype glyphCount = 0;
-    };
-    struct Paragraph
-    {
-        qsizetype firstRun = 0;
-        qsizetype runCount = 0;
-    };
-    std::vector<Paragraph> paragraphs;
-    std::vector<Run> runs;
-    std::vector<quint32> glyphs;
-    // Each glyph's place from the first of its run: steps of 1/64 point, which floats hold
-    // exactly; a run where they would not is not recorded.
-    std::vector<float> offsets;
+    quint32 runCount;
+    quint32 size; // bytes, header included
 };
+
+namespace {
+
+struct RunRecord
+{
+    QPointF origin;
+    quint16 font;
+    quint16 pen; // 0: the paragraph's pen
+    quint16 glyphCount;
+    quint8 flags;
+    quint8 flat;
+};
+
+constexpr size_t kBlockSize = size_t(32) << 20;
+
+size_t aligned(size_t bytes)
+{
+    return (bytes + 7) & ~size_t(7);
+}
+
+} // namespace
+
+struct SharedLayout::Drawings::Store
+{
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    size_t used = kBlockSize;
+    QList<QRawFont> fonts;
+    QList<QPen> pens{QPen()};
+    // The drawing being recorded.
+    QByteArray scratch;
+
+    quint16 fontIndex(const QRawFont &font)
+    {
+        qsizetype at = fonts.indexOf(font);
+        if (at < 0) {
+            at = fonts.size();
+            fonts.append(font);
+        }
+        return quint16(at);
+    }
+    quint16 penIndex(const QPen &pen)
+    {
+        qsizetype at = pens.indexOf(pen, 1);
+        if (at < 0) {
+            at = pens.size();
+            pens.append(pen);
+        }
+        return quint16(at);
+    }
+    const Drawing *keep(const QByteArray &bytes)
+    {
+        const size_t size = aligned(size_t(bytes.size()));
+        if (size > kBlockSize)
+            return nullptr;
+        if (used + size > kBlockSize) {
+            blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockSize));
+            used = 0;
+        }
+        std::byte *at = blocks.back().get() + used;
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+        used += size;
+        return reinterpret_cast<const Drawing *>(at);
+    }
+};
+
+SharedLayout::Drawings::Drawings()
+    : m_store(std::make_unique<Store>())
+{}
+
+SharedLayout::Drawings::~Drawings() = default;
 
 namespace {
 
@@ -479,13 +534,33 @@ bool plainFormat(const QTextCharFormat &format)
     return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
 }
 
+template<typename T> void append(QByteArray &bytes, const T &value)
+{
+    bytes.append(reinterpret_cast<const char *>(&value), sizeof(T));
+}
+
+template<typename T> T read(const std::byte *&at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    at += sizeof(T);
+    return value;
+}
+
 } // namespace
 
-std::shared_ptr<const SharedLayout::Drawing>
+const SharedLayout::Drawing *
 SharedLayout::record(const Geometry &geometry, const QTextDocument *document,
-                     const QAbstractTextDocumentLayout::PaintContext &context)
+                     const QAbstractTextDocumentLayout::PaintContext &context, Drawings &drawings)
 {
-    auto drawing = std::make_shared<Drawing>();
+    Drawings::Store &store = *drawings.m_store;
+    struct Run
+    {
+        RunRecord record;
+        QList<quint32> glyphs;
+        QList<float> places;
+    };
+    QList<Run> runs;
     const QRectF &clip = context.clip;
     qsizetype index = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++index) {
@@ -498,7 +573,6 @@ SharedLayout::record(const Geometry &geometry, const QTextDocument *document,
         if (block.text().contains(QChar::ObjectReplacementCharacter))
             return nullptr;
         const QPointF position = shape.offset + lines->position();
-        Drawing::Paragraph paragraph{qsizetype(drawing->runs.size()), 0};
         const auto [first, last] = linesDrawn(*lines, position, clip);
         for (int i = first; i < last; ++i) {
             const QTextLine line = lines->lineAt(i);
@@ -513,69 +587,103 @@ SharedLayout::record(const Geometry &geometry, const QTextDocument *document,
                 const QTextCharFormat format = fragment.charFormat();
                 if (!plainFormat(format))
                     return nullptr;
-                std::optional<QPen> pen;
-                if (format.foreground().style() != Qt::NoBrush)
-                    pen = QPen(format.foreground(), 0);
-                const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
-                for (const QGlyphRun &run : runs) {
-                    const QList<quint32> glyphs = run.glyphIndexes();
-                    const QList<QPointF> places = run.positions();
-                    if (glyphs.isEmpty() || glyphs.size() != places.size())
+                const quint16 pen = format.foreground().style() == Qt::NoBrush
+                                        ? 0
+                                        : store.penIndex(QPen(format.foreground(), 0));
+                const QList<QGlyphRun> glyphRuns = line.glyphRuns(from, to - from);
+                for (const QGlyphRun &glyphRun : glyphRuns) {
+                    const QList<quint32> glyphs = glyphRun.glyphIndexes();
+                    const QList<QPointF> places = glyphRun.positions();
+                    if (glyphs.isEmpty() || glyphs.size() != places.size() ||
+                        glyphs.size() > 0xffff || store.fonts.size() >= 0xffff ||
+                        store.pens.size() >= 0xffff) {
                         return nullptr;
-                    Drawing::Run recorded{run.rawFont(), pen, run.flags(),
-                                          places.first() + position,
-                                          qsizetype(drawing->glyphs.size()), glyphs.size()};
+                    }
+                    Run run;
+                    run.record = {places.first() + position,
+                                  store.fontIndex(glyphRun.rawFont()),
+                                  pen,
+                                  quint16(glyphs.size()),
+                                  quint8(glyphRun.flags().toInt()),
+                                  1};
+                    const QPointF origin = run.record.origin;
                     for (qsizetype g = 0; g < glyphs.size(); ++g) {
                         const QPointF at = places.at(g) + position;
-                        const float dx = float(at.x() - recorded.origin.x());
-                        const float dy = float(at.y() - recorded.origin.y());
-                        if (recorded.origin + QPointF(dx, dy) != at)
+                        const float dx = float(at.x() - origin.x());
+                        const float dy = float(at.y() - origin.y());
+                        if (glyphs.at(g) > 0xffff || origin + QPointF(dx, dy) != at)
                             return nullptr;
-                        drawing->glyphs.push_back(glyphs.at(g));
-                        drawing->offsets.push_back(dx);
-                        drawing->offsets.push_back(dy);
+                        if (at.y() != origin.y())
+                            run.record.flat = 0;
+                        run.places << dx << dy;
                     }
-                    drawing->runs.push_back(std::move(recorded));
-                    ++paragraph.runCount;
+                    run.glyphs = glyphs;
+                    runs.append(std::move(run));
                 }
             }
         }
-        drawing->paragraphs.push_back(paragraph);
     }
-    drawing->runs.shrink_to_fit();
-    drawing->glyphs.shrink_to_fit();
-    drawing->offsets.shrink_to_fit();
-    drawing->paragraphs.shrink_to_fit();
-    ++g_recorded;
-    return drawing;
+
+    QByteArray &bytes = store.scratch;
+    bytes.clear();
+    append(bytes, Drawing{quint32(runs.size()), 0});
+    for (const Run &run : std::as_const(runs))
+        append(bytes, run.record);
+    for (const Run &run : std::as_const(runs)) {
+        for (const quint32 glyph : run.glyphs)
+            append(bytes, quint16(glyph));
+        if (run.glyphs.size() % 2)
+            append(bytes, quint16(0));
+        for (qsizetype g = 0; g < run.glyphs.size(); ++g)
+            append(bytes, run.places.at(2 * g));
+        if (!run.record.flat) {
+            for (qsizetype g = 0; g < run.glyphs.size(); ++g)
+                append(bytes, run.places.at(2 * g + 1));
+        }
+    }
+    const quint32 size = quint32(bytes.size());
+    std::memcpy(bytes.data() + offsetof(Drawing, size), &size, sizeof(size));
+    const Drawing *kept = store.keep(bytes);
+    if (kept)
+        ++g_recorded;
+    return kept;
 }
 
-void SharedLayout::draw(const Drawing &drawing, QPainter *painter,
+void SharedLayout::draw(const Drawings &drawings, const Drawing *drawing, QPainter *painter,
                         const QAbstractTextDocumentLayout::PaintContext &context)
 {
-    for (const Drawing::Paragraph &paragraph : drawing.paragraphs) {
-        const QPen saved = painter->pen();
-        painter->setPen(context.palette.color(QPalette::Text));
-        const QPen paragraphPen = painter->pen();
-        for (qsizetype r = paragraph.firstRun; r < paragraph.firstRun + paragraph.runCount; ++r) {
-            const Drawing::Run &run = drawing.runs[size_t(r)];
-            painter->setPen(run.pen ? *run.pen : paragraphPen);
-            QList<quint32> glyphs(run.glyphCount);
-            QList<QPointF> places(run.glyphCount);
-            for (qsizetype g = 0; g < run.glyphCount; ++g) {
-                const size_t at = size_t(run.firstGlyph + g);
-                glyphs[g] = drawing.glyphs[at];
-                places[g] = run.origin + QPointF(drawing.offsets[2 * at], drawing.offsets[2 * at + 1]);
-            }
-            QGlyphRun glyphRun;
-            glyphRun.setRawFont(run.font);
-            glyphRun.setFlags(run.flags);
-            glyphRun.setGlyphIndexes(glyphs);
-            glyphRun.setPositions(places);
-            painter->drawGlyphRun(QPointF(0, 0), glyphRun);
+    const Drawings::Store &store = *drawings.m_store;
+    const QPen saved = painter->pen();
+    painter->setPen(context.palette.color(QPalette::Text));
+    const QPen paragraphPen = painter->pen();
+    const auto *base = reinterpret_cast<const std::byte *>(drawing);
+    const std::byte *runAt = base + sizeof(Drawing);
+    const std::byte *dataAt = runAt + sizeof(RunRecord) * drawing->runCount;
+    for (quint32 r = 0; r < drawing->runCount; ++r) {
+        const auto run = read<RunRecord>(runAt);
+        QList<quint32> glyphs(run.glyphCount);
+        QList<QPointF> places(run.glyphCount);
+        for (qsizetype g = 0; g < run.glyphCount; ++g)
+            glyphs[g] = read<quint16>(dataAt);
+        if (run.glyphCount % 2)
+            dataAt += sizeof(quint16);
+        for (qsizetype g = 0; g < run.glyphCount; ++g)
+            places[g] = QPointF(read<float>(dataAt), 0);
+        if (!run.flat) {
+            for (qsizetype g = 0; g < run.glyphCount; ++g)
+                places[g].setY(read<float>(dataAt));
         }
-        painter->setPen(saved);
+        for (QPointF &place : places)
+            place = run.origin + place;
+        painter->setPen(run.pen ? store.pens.at(run.pen) : paragraphPen);
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(store.fonts.at(run.font));
+        glyphRun.setFlags(QGlyphRun::GlyphRunFlags::fromInt(run.flags));
+        glyphRun.setGlyphIndexes(glyphs);
+        glyphRun.setPositions(places);
+        painter->drawGlyphRun(QPointF(0, 0), glyphRun);
     }
+    painter->setPen(saved);
 }
 
 qsizetype SharedLayout::sharedLayouts()
