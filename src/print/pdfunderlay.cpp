@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -457,7 +458,7 @@ bool PdfUnderlay::apply(QByteArray &base, const QByteArray &underlay)
         Resources underResources;
     };
     QList<Page> pages;
-    QList<int> seenResources;
+    QSet<int> seenResources;
     for (qsizetype i = 0; i < top.pages().size(); ++i) {
         const auto page = top.object(top.pages().at(i));
         const auto resources = page ? referenceOf(page->text, "/Resources") : std::nullopt;
@@ -466,7 +467,7 @@ bool PdfUnderlay::apply(QByteArray &base, const QByteArray &underlay)
             seenResources.contains(*resources) || !resourceObject->text.startsWith("<<")) {
             return false;
         }
-        seenResources << *resources;
+        seenResources.insert(*resources);
 
         const auto underPage = under.object(under.pages().at(i));
         const auto underContents =

@@ -229,6 +229,9 @@ bool PrinterDocument::print(QPagedPaintDevice &device)
         });
         DevicePages sheets(device, m_pageSize);
         printed = drawStreamed(sheets) && sheets.finish();
+        // Every page has taken its drawings; later drawings lay the blocks out again.
+        if (printed)
+            m_drawings.reset();
     });
     return printed;
 }
@@ -270,6 +273,7 @@ QByteArray PrinterDocument::stream(bool drawing)
         if (!PrintThread::progress(0.9 * double(cursor.item) / double(m_streamedItems.size()))) {
             m_layouted = false;
             m_streamedPages.clear();
+            m_drawings.reset();
             return {};
         }
         auto page = std::make_unique<PrinterPage>(m_pageSize);
@@ -277,8 +281,11 @@ QByteArray PrinterDocument::stream(bool drawing)
         page->setBottomMargin(m_bottomMargin);
         cursor = page->fill(m_streamedItems, std::move(cursor), nullptr, nullptr);
         if (!pdf) {
-            // Laid out only, to be drawn once the page count is known.
-            page->releaseViews();
+            // Laid out only, to be drawn once the page count is known: what can be drawn
+            // without its layout is kept, so most blocks are not laid out a second time.
+            if (!m_drawings)
+                m_drawings = std::make_unique<SharedLayout::Drawings>();
+            page->releaseViewsKeepingDrawings(*m_drawings);
             m_streamedPages.push_back(std::move(page));
             continue;
         }

@@ -3,6 +3,7 @@
 #include "print/printeritem.h"
 #include "print/printerpage.h"
 #include "print/printerview.h"
+#include "print/sharedlayout.h"
 
 #include <QByteArray>
 #include <QList>
@@ -97,6 +98,8 @@ private:
     std::unique_ptr<PrinterView> m_streamedHeader;
     std::unique_ptr<PrinterView> m_streamedFooter;
     std::vector<std::unique_ptr<PrinterPage>> m_streamedPages;
+    // Blocks of pages laid out but not drawn yet, as glyph runs (the printer path).
+    std::unique_ptr<SharedLayout::Drawings> m_drawings;
     // Variables handed in after streaming, filled in whenever the pages are drawn again.
     QList<QVariantMap> m_laterVariables;
 

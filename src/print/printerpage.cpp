@@ -126,7 +126,7 @@ void PrinterPage::place(qsizetype item, const PrinterTextView &laidOut, const QR
                         qreal offset)
 {
     m_view->addSubview(laidOut.slice(frame, offset));
-    m_placements.push_back({item, frame, offset});
+    m_placements.push_back({item, frame, offset, nullptr});
 }
 
 void PrinterPage::placeHeaderAndFooter(const PrinterView *header, const PrinterView *footer)
@@ -149,10 +149,34 @@ void PrinterPage::releaseViews()
     m_released = true;
 }
 
+void PrinterPage::releaseViewsKeepingDrawings(SharedLayout::Drawings &drawings)
+{
+    // The blocks are the last subviews, one for each placement.
+    const auto &views = m_view->subviews();
+    if (views.size() >= m_placements.size()) {
+        const size_t first = views.size() - m_placements.size();
+        for (size_t i = 0; i < m_placements.size(); ++i) {
+            if (const auto *text = dynamic_cast<const PrinterTextView *>(views[first + i].get()))
+                m_placements[i].drawing = text->record(drawings);
+        }
+    }
+    m_drawings = &drawings;
+    releaseViews();
+}
+
 void PrinterPage::restoreBlocks(const PrinterItems &items, Cursor &laidOut)
 {
     const qreal width = m_view->frame().width();
-    for (const Placement &placement : m_placements) {
+    for (Placement &placement : m_placements) {
+        if (placement.drawing && m_drawings) {
+            const PrinterItem &item = *items.at(placement.item);
+            m_view->addSubview(PrinterTextView::drawn(
+                placement.frame, item.backgroundColor(),
+                QSizeF(item.horizontalInset(), item.verticalInset()), placement.offset,
+                *m_drawings, placement.drawing));
+            placement.drawing = nullptr;
+            continue;
+        }
         if (!laidOut.view || laidOut.item != placement.item) {
             laidOut.item = placement.item;
             laidOut.view = blockView(*items.at(placement.item), width);

@@ -2,6 +2,7 @@
 
 #include "print/printeritem.h"
 #include "print/printerview.h"
+#include "print/sharedlayout.h"
 
 #include <QByteArray>
 #include <QLoggingCategory>
@@ -64,6 +65,11 @@ public:
     // Drops every view of the page but remembers where the blocks stand, so a page drawn already
     // takes little memory; restoreBlocks() lays them out again from the same items.
     void releaseViews();
+    // The same, but the blocks that can be drawn from glyph runs keep those in the drawings
+    // (see PrinterTextView::record()), so that restoreBlocks() lays out only the others again;
+    // for pages laid out before they are drawn. The drawings must outlive the page's use of
+    // them, which ends with the next restoreBlocks().
+    void releaseViewsKeepingDrawings(SharedLayout::Drawings &drawings);
     bool hasReleasedBlocks() const { return m_released; }
     // The cursor keeps the last block laid out, for the next part of it on a following page.
     void restoreBlocks(const PrinterItems &items, Cursor &laidOut);
@@ -82,6 +88,8 @@ private:
         qsizetype item;
         QRectF frame;
         qreal offset;
+        // The block as glyph runs, until its page is drawn.
+        const SharedLayout::Drawing *drawing;
     };
     void place(qsizetype item, const PrinterTextView &laidOut, const QRectF &frame,
                qreal offset);
@@ -91,4 +99,5 @@ private:
     double m_bottomMargin = 0;
     std::vector<Placement> m_placements;
     bool m_released = false;
+    const SharedLayout::Drawings *m_drawings = nullptr;
 };

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The text layer draws lines that merely touch the band, so the band is narrowed a little.
+constexpr qreal kTouching = 0.01;
+
 const QString kRecursionError = QStringLiteral("Error: Recursion");
 
 // Lines closer than this count as touching.
@@ -735,8 +738,7 @@ void PrinterTextView::drawRect(QPainter *painter) const
 
 void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) const
 {
-    // The text layer draws lines that merely touch the band, so the band is narrowed a little.
-    constexpr qreal touching = 0.01;
+    constexpr qreal touching = kTouching;
     if (height <= 2 * touching)
         return;
     const qreal top = offset - m_inset.height();
@@ -765,6 +767,87 @@ void PrinterTextView::drawText(QPainter *painter, qreal offset, qreal height) co
     else
         text->documentLayout()->draw(painter, context);
     painter->restore();
+}
+
+namespace {
+
+// A text view drawn from its glyph runs (see PrinterTextView::drawn()): the same background,
+// band, clip and pens as the view it was recorded from.
+class DrawnTextView final : public PrinterView
+{
+public:
+    DrawnTextView(const QRectF &frame, const QColor &background, const QSizeF &inset, qreal top,
+                  const SharedLayout::Drawings &drawings, const SharedLayout::Drawing *drawing)
+        : PrinterView(frame)
+        , m_background(background)
+        , m_inset(inset)
+        , m_top(top)
+        , m_drawings(drawings)
+        , m_drawing(drawing)
+    {}
+
+    std::unique_ptr<PrinterView> clone() const override
+    {
+        return std::make_unique<DrawnTextView>(frame(), m_background, m_inset, m_top,
+                                               m_drawings, m_drawing);
+    }
+
+protected:
+    // As PrinterTextView::drawRect() draws a text from its first line on.
+    void drawRect(QPainter *painter) const override
+    {
+        if (m_background.isValid())
+            painter->fillRect(bounds(), m_background);
+        const qreal height = frame().height();
+        if (height <= 2 * kTouching)
+            return;
+        painter->save();
+        painter->translate(m_inset.width(), -m_top);
+        const QRectF band(-m_inset.width(), m_top + kTouching, frame().width(),
+                          height - 2 * kTouching);
+        QAbstractTextDocumentLayout::PaintContext context;
+        if (band.isValid()) {
+            painter->setClipRect(band);
+            context.clip = band;
+        }
+        SharedLayout::draw(m_drawings, m_drawing, painter, context);
+        painter->restore();
+    }
+
+private:
+    QColor m_background;
+    QSizeF m_inset;
+    qreal m_top;
+    const SharedLayout::Drawings &m_drawings;
+    const SharedLayout::Drawing *m_drawing;
+};
+
+} // namespace
+
+const SharedLayout::Drawing *PrinterTextView::record(SharedLayout::Drawings &drawings) const
+{
+    const qreal height = frame().height();
+    const qreal top = m_contentOffset - m_inset.height();
+    if (top > 0 || height <= 2 * kTouching || !subviews().empty() || mayHoldPlaceholders())
+        return nullptr;
+    layoutText();
+    if (!m_text->sharedGeometry)
+        return nullptr;
+    const QRectF band(-m_inset.width(), top + kTouching, frame().width(), height - 2 * kTouching);
+    QAbstractTextDocumentLayout::PaintContext context;
+    if (band.isValid())
+        context.clip = band;
+    return SharedLayout::record(*m_text->sharedGeometry, m_text->document.get(), context,
+                                drawings);
+}
+
+std::unique_ptr<PrinterView> PrinterTextView::drawn(const QRectF &frame, const QColor &background,
+                                                    const QSizeF &inset, qreal contentOffset,
+                                                    const SharedLayout::Drawings &drawings,
+                                                    const SharedLayout::Drawing *drawing)
+{
+    return std::make_unique<DrawnTextView>(frame, background, inset,
+                                           contentOffset - inset.height(), drawings, drawing);
 }
 
 std::unique_ptr<PrinterView> PrinterTextView::clone() const

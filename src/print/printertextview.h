@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/printerview.h"
+#include "print/sharedlayout.h"
 
 #include <QColor>
 #include <QSizeF>
@@ -10,7 +11,6 @@
 
 class QTextCharFormat;
 class QTextDocument;
-class SharedLayout;
 
 // The engine's text view: one block of formatted text, laid out in points to the width of the
 // view less twice the horizontal inset. Page variables written as "<name/>" in its text are
@@ -79,6 +79,17 @@ public:
     void replaceText(const QString &placeholder, const QTextDocumentFragment &value);
 
     std::unique_ptr<PrinterView> clone() const override;
+
+    // What this view draws, kept as glyph runs in the drawings (see SharedLayout::record());
+    // null when that cannot be had alike, for a text that may hold page variables, and for the
+    // rest of a text begun on an earlier page.
+    const SharedLayout::Drawing *record(SharedLayout::Drawings &drawings) const;
+    // A view that draws a kept drawing as the view it was recorded from drew itself, given that
+    // view's frame, background, inset and content offset; valid while the drawings are.
+    static std::unique_ptr<PrinterView> drawn(const QRectF &frame, const QColor &background,
+                                              const QSizeF &inset, qreal contentOffset,
+                                              const SharedLayout::Drawings &drawings,
+                                              const SharedLayout::Drawing *drawing);
 
 protected:
     void drawRect(QPainter *painter) const override;

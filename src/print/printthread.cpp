@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <malloc.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -29,6 +31,14 @@ class Worker : public QThread
 public:
     Worker()
     {
+        // Every page handed to the PDF writer briefly takes a few hundred kilobytes (its
+        // compressor) and gives them back; with glibc's starting thresholds the heap was handed
+        // back to the system and faulted in again for each page, and blocks of a few megabytes
+        // went to the system and back likewise. These are the values glibc itself moves to once
+        // a large block has been freed, set from the start so a print does not depend on what
+        // the program freed before it.
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
         start();
     }
 

@@ -10,9 +10,13 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QTextTable>
 
 #include <atomic>
+#include <cstring>
+#include <optional>
 #include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)
@@ -30,6 +34,7 @@ constexpr qsizetype kCheckEvery = 256;
 constexpr size_t kVariants = 64;
 
 std::atomic<qsizetype> g_shared{0};
+std::atomic<qsizetype> g_recorded{0};
 
 bool same(qreal a, qreal b)
 {
@@ -398,7 +403,295 @@ void SharedLayout::draw(const Geometry &geometry, const QTextDocument *document,
     }
 }
 
+// A drawing in its block: a header, the runs, then each run's glyphs (16 bits each, padded to
+// 4 bytes) and the places of its glyphs from its first, as floats: x, and y unless the run
+// stands on one line. Places are steps of 1/64 point, which floats hold exactly; a run whose
+// places would not come back exactly is not kept.
+struct SharedLayout::Drawing
+{
+    quint32 runCount;
+    quint32 size; // bytes, header included
+};
+
+namespace {
+
+struct RunRecord
+{
+    QPointF origin;
+    quint16 font;
+    quint16 pen; // 0: the paragraph's pen
+    quint16 glyphCount;
+    quint8 flags;
+    quint8 flat;
+};
+
+constexpr size_t kBlockSize = size_t(32) << 20;
+
+size_t aligned(size_t bytes)
+{
+    return (bytes + 7) & ~size_t(7);
+}
+
+} // namespace
+
+struct SharedLayout::Drawings::Store
+{
+    std::vector<std::unique_ptr<std::byte[]>> blocks;
+    size_t used = kBlockSize;
+    QList<QRawFont> fonts;
+    QList<QPen> pens{QPen()};
+    // The drawing being recorded.
+    QByteArray scratch;
+
+    quint16 fontIndex(const QRawFont &font)
+    {
+        qsizetype at = fonts.indexOf(font);
+        if (at < 0) {
+            at = fonts.size();
+            fonts.append(font);
+        }
+        return quint16(at);
+    }
+    quint16 penIndex(const QPen &pen)
+    {
+        qsizetype at = pens.indexOf(pen, 1);
+        if (at < 0) {
+            at = pens.size();
+            pens.append(pen);
+        }
+        return quint16(at);
+    }
+    const Drawing *keep(const QByteArray &bytes)
+    {
+        const size_t size = aligned(size_t(bytes.size()));
+        if (size > kBlockSize)
+            return nullptr;
+        if (used + size > kBlockSize) {
+            blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(kBlockSize));
+            used = 0;
+        }
+        std::byte *at = blocks.back().get() + used;
+        std::memcpy(at, bytes.constData(), size_t(bytes.size()));
+        used += size;
+        return reinterpret_cast<const Drawing *>(at);
+    }
+};
+
+SharedLayout::Drawings::Drawings()
+    : m_store(std::make_unique<Store>())
+{}
+
+SharedLayout::Drawings::~Drawings() = default;
+
+namespace {
+
+// QFixed, as Qt's layout counts: 1/64 point, real values cut towards zero.
+qint64 fixed(qreal value)
+{
+    return qint64(int(value * 64));
+}
+
+// The lines QTextLayout::draw() draws for the clip, counted as it counts them: from the last
+// line that ends above the clip (it is drawn too, and clipped away) to the last that starts
+// inside it.
+std::pair<int, int> linesDrawn(const QTextLayout &layout, const QPointF &position,
+                               const QRectF &clip)
+{
+    int first = 0;
+    int last = layout.lineCount();
+    if (!clip.isValid())
+        return {first, last};
+    const qint64 top = fixed(clip.y() - position.y());
+    const qint64 bottom = top + fixed(clip.height());
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const qint64 y = fixed(line.y());
+        qint64 height = fixed(line.ascent()) + fixed(line.descent());
+        if (line.leadingIncluded())
+            height += std::max<qint64>(0, fixed(line.leading()));
+        if (y > bottom) {
+            last = i;
+            break;
+        }
+        if (y + height < top)
+            first = i;
+    }
+    return {first, last};
+}
+
+// Formats whose text glyph runs draw as QTextLine::draw() does: colour and font only.
+bool plainFormat(const QTextCharFormat &format)
+{
+    if (format.background().style() != Qt::NoBrush || format.isAnchor() ||
+        format.hasProperty(QTextFormat::TextOutline) || format.fontUnderline() ||
+        format.fontOverline() || format.fontStrikeOut() ||
+        format.underlineStyle() != QTextCharFormat::NoUnderline ||
+        format.verticalAlignment() != QTextCharFormat::AlignNormal || format.isImageFormat() ||
+        format.objectType() != QTextFormat::NoObject) {
+        return false;
+    }
+    const QBrush brush = format.foreground();
+    return brush.style() == Qt::NoBrush || brush.style() == Qt::SolidPattern;
+}
+
+template<typename T> void append(QByteArray &bytes, const T &value)
+{
+    bytes.append(reinterpret_cast<const char *>(&value), sizeof(T));
+}
+
+template<typename T> T read(const std::byte *&at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof(T));
+    at += sizeof(T);
+    return value;
+}
+
+} // namespace
+
+const SharedLayout::Drawing *
+SharedLayout::record(const Geometry &geometry, const QTextDocument *document,
+                     const QAbstractTextDocumentLayout::PaintContext &context, Drawings &drawings)
+{
+    Drawings::Store &store = *drawings.m_store;
+    struct Run
+    {
+        RunRecord record;
+        QList<quint32> glyphs;
+        QList<float> places;
+    };
+    QList<Run> runs;
+    const QRectF &clip = context.clip;
+    qsizetype index = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++index) {
+        const BlockShape &shape = geometry.blocks.at(index);
+        const QTextLayout *lines = block.layout();
+        const QRectF bounds = lines->boundingRect().translated(shape.offset + lines->position());
+        // As draw() leaves them out.
+        if (clip.isValid() && (bounds.bottom() < clip.y() || bounds.top() > clip.bottom()))
+            continue;
+        if (block.text().contains(QChar::ObjectReplacementCharacter))
+            return nullptr;
+        const QPointF position = shape.offset + lines->position();
+        const auto [first, last] = linesDrawn(*lines, position, clip);
+        for (int i = first; i < last; ++i) {
+            const QTextLine line = lines->lineAt(i);
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int start = fragment.position() - block.position();
+                const int from = std::max(start, line.textStart());
+                const int to = std::min(start + fragment.length(),
+                                        line.textStart() + line.textLength());
+                if (from >= to)
+                    continue;
+                const QTextCharFormat format = fragment.charFormat();
+                if (!plainFormat(format))
+                    return nullptr;
+                const quint16 pen = format.foreground().style() == Qt::NoBrush
+                                        ? 0
+                                        : store.penIndex(QPen(format.foreground(), 0));
+                const QList<QGlyphRun> glyphRuns = line.glyphRuns(from, to - from);
+                for (const QGlyphRun &glyphRun : glyphRuns) {
+                    const QList<quint32> glyphs = glyphRun.glyphIndexes();
+                    const QList<QPointF> places = glyphRun.positions();
+                    if (glyphs.isEmpty() || glyphs.size() != places.size() ||
+                        glyphs.size() > 0xffff || store.fonts.size() >= 0xffff ||
+                        store.pens.size() >= 0xffff) {
+                        return nullptr;
+                    }
+                    Run run;
+                    run.record = {places.first() + position,
+                                  store.fontIndex(glyphRun.rawFont()),
+                                  pen,
+                                  quint16(glyphs.size()),
+                                  quint8(glyphRun.flags().toInt()),
+                                  1};
+                    const QPointF origin = run.record.origin;
+                    for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                        const QPointF at = places.at(g) + position;
+                        const float dx = float(at.x() - origin.x());
+                        const float dy = float(at.y() - origin.y());
+                        if (glyphs.at(g) > 0xffff || origin + QPointF(dx, dy) != at)
+                            return nullptr;
+                        if (at.y() != origin.y())
+                            run.record.flat = 0;
+                        run.places << dx << dy;
+                    }
+                    run.glyphs = glyphs;
+                    runs.append(std::move(run));
+                }
+            }
+        }
+    }
+
+    QByteArray &bytes = store.scratch;
+    bytes.clear();
+    append(bytes, Drawing{quint32(runs.size()), 0});
+    for (const Run &run : std::as_const(runs))
+        append(bytes, run.record);
+    for (const Run &run : std::as_const(runs)) {
+        for (const quint32 glyph : run.glyphs)
+            append(bytes, quint16(glyph));
+        if (run.glyphs.size() % 2)
+            append(bytes, quint16(0));
+        for (qsizetype g = 0; g < run.glyphs.size(); ++g)
+            append(bytes, run.places.at(2 * g));
+        if (!run.record.flat) {
+            for (qsizetype g = 0; g < run.glyphs.size(); ++g)
+                append(bytes, run.places.at(2 * g + 1));
+        }
+    }
+    const quint32 size = quint32(bytes.size());
+    std::memcpy(bytes.data() + offsetof(Drawing, size), &size, sizeof(size));
+    const Drawing *kept = store.keep(bytes);
+    if (kept)
+        ++g_recorded;
+    return kept;
+}
+
+void SharedLayout::draw(const Drawings &drawings, const Drawing *drawing, QPainter *painter,
+                        const QAbstractTextDocumentLayout::PaintContext &context)
+{
+    const Drawings::Store &store = *drawings.m_store;
+    const QPen saved = painter->pen();
+    painter->setPen(context.palette.color(QPalette::Text));
+    const QPen paragraphPen = painter->pen();
+    const auto *base = reinterpret_cast<const std::byte *>(drawing);
+    const std::byte *runAt = base + sizeof(Drawing);
+    const std::byte *dataAt = runAt + sizeof(RunRecord) * drawing->runCount;
+    for (quint32 r = 0; r < drawing->runCount; ++r) {
+        const auto run = read<RunRecord>(runAt);
+        QList<quint32> glyphs(run.glyphCount);
+        QList<QPointF> places(run.glyphCount);
+        for (qsizetype g = 0; g < run.glyphCount; ++g)
+            glyphs[g] = read<quint16>(dataAt);
+        if (run.glyphCount % 2)
+            dataAt += sizeof(quint16);
+        for (qsizetype g = 0; g < run.glyphCount; ++g)
+            places[g] = QPointF(read<float>(dataAt), 0);
+        if (!run.flat) {
+            for (qsizetype g = 0; g < run.glyphCount; ++g)
+                places[g].setY(read<float>(dataAt));
+        }
+        for (QPointF &place : places)
+            place = run.origin + place;
+        painter->setPen(run.pen ? store.pens.at(run.pen) : paragraphPen);
+        QGlyphRun glyphRun;
+        glyphRun.setRawFont(store.fonts.at(run.font));
+        glyphRun.setFlags(QGlyphRun::GlyphRunFlags::fromInt(run.flags));
+        glyphRun.setGlyphIndexes(glyphs);
+        glyphRun.setPositions(places);
+        painter->drawGlyphRun(QPointF(0, 0), glyphRun);
+    }
+    painter->setPen(saved);
+}
+
 qsizetype SharedLayout::sharedLayouts()
 {
     return g_shared;
+}
+
+qsizetype SharedLayout::recordings()
+{
+    return g_recorded;
 }

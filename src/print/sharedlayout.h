@@ -45,9 +45,42 @@ public:
     static void draw(const Geometry &geometry, const QTextDocument *document, QPainter *painter,
                      const QAbstractTextDocumentLayout::PaintContext &context);
 
+    // What draw() puts on the page, kept as glyph runs so that it can be drawn again without
+    // the text and its layout (a printer needs the page count before its first page, so the
+    // pages are laid out once before they are drawn). The drawings of a document are packed
+    // into large blocks of their own, away from the heap the layout works in: held for every
+    // page, they would otherwise spread that heap over many more pages of memory.
+    class Drawings
+    {
+    public:
+        Drawings();
+        ~Drawings();
+        Drawings(const Drawings &) = delete;
+        Drawings &operator=(const Drawings &) = delete;
+
+    private:
+        friend class SharedLayout;
+        struct Store;
+        std::unique_ptr<Store> m_store;
+    };
+    // A drawing kept in Drawings; valid while they are.
+    struct Drawing;
+
+    // The drawing of a copy laid out by layOut(), kept in the drawings; null when the text
+    // holds what glyph runs do not show alike (backgrounds, links, decorations, objects …),
+    // and the caller draws the text itself.
+    static const Drawing *record(const Geometry &geometry, const QTextDocument *document,
+                                 const QAbstractTextDocumentLayout::PaintContext &context,
+                                 Drawings &drawings);
+    // Draws a kept drawing as draw() drew the copy.
+    static void draw(const Drawings &drawings, const Drawing *drawing, QPainter *painter,
+                     const QAbstractTextDocumentLayout::PaintContext &context);
+
     // How many copies were laid out from a shared geometry since the program started; for
     // tests.
     static qsizetype sharedLayouts();
+    // How many drawings record() made since the program started; for tests.
+    static qsizetype recordings();
 
 private:
     struct Shapes;

@@ -2,11 +2,18 @@
 
 #include "print/printerdocument.h"
 #include "print/printeritem.h"
+#include "print/printmetrics.h"
+#include "print/sharedlayout.h"
 #include "printtestsupport.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
+
+#include <functional>
 
 using namespace PrintTest;
 
@@ -42,6 +49,41 @@ QList<int> numbersOf(const QString &text, const QString &word)
     return numbers;
 }
 
+// Rows of a report as the engine gets them: one table row per block, read from HTML, shaded
+// every other row and overlapping the next; `cell` gives the third cell's text.
+PrinterItems reportRows(int count, const std::function<QString(int)> &cell)
+{
+    PrinterItems items;
+    for (int row = 1; row <= count; ++row) {
+        auto item = std::make_shared<PrinterItem>();
+        item->setHtml(QStringLiteral("<div style=\"font-family: 'Helvetica Neue'; font-size: 9pt\">"
+                                     "<table width=\"500\" cellpadding=\"1\" cellspacing=\"0\"><tr>"
+                                     "<td width=\"40\" align=\"right\"><b>%1</b></td>"
+                                     "<td width=\"340\">%2</td>"
+                                     "<td width=\"80\" align=\"right\">%3,50 &euro;</td>"
+                                     "</tr></table></div>")
+                          .arg(row)
+                          .arg(cell(row))
+                          .arg(row * 7));
+        item->setLeftMargin(40);
+        item->setRightMargin(40);
+        item->setBottomMargin(-6);
+        item->setVerticalInset(3);
+        if (row % 2 == 0)
+            item->setBackgroundColor(QColor::fromRgbF(0.95f, 0.95f, 0.95f));
+        items << item;
+    }
+    return items;
+}
+
+QList<QImage> pageImages(Pdf &pdf)
+{
+    QList<QImage> images;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        images << pdf.document().render(page, QSize(595, 842));
+    return images;
+}
+
 QList<int> oneTo(int count)
 {
     QList<int> numbers;
@@ -67,6 +109,8 @@ private Q_SLOTS:
     void blockOverSeveralPagesShowsEachPagesNumber_data();
     void blockOverSeveralPagesShowsEachPagesNumber();
     void macFontsPrintInLiberationSans();
+    void printerDrawsWhatThePdfShows_data();
+    void printerDrawsWhatThePdfShows();
     void itemKeepsItsHtml_data();
     void itemKeepsItsHtml();
 };
@@ -323,6 +367,77 @@ void TestPrinterDocument::itemKeepsItsHtml()
     QVERIFY(thread->wait(10000));
     delete thread;
     QCOMPARE(onThread, html);
+}
+
+void TestPrinterDocument::printerDrawsWhatThePdfShows_data()
+{
+    QTest::addColumn<std::function<PrinterItems()>>("items");
+    // Whether blocks are drawn from the glyph runs kept from laying the pages out.
+    QTest::addColumn<bool>("fromRuns");
+
+    QTest::newRow("report rows") << std::function<PrinterItems()>([] {
+        return reportRows(150, [](int row) { return lineText(row).left(20 + row % 30); });
+    }) << true;
+    QTest::newRow("coloured and wrapped cells") << std::function<PrinterItems()>([] {
+        return reportRows(120, [](int row) {
+            return row % 3 ? QStringLiteral("<font color=\"#cc0000\">Offen</font> %1").arg(row)
+                           : lineText(row) + QStringLiteral(" ") + lineText(row);
+        });
+    }) << true;
+    QTest::newRow("page number in the rows") << std::function<PrinterItems()>([] {
+        return reportRows(160, [](int row) {
+            return QStringLiteral("Zeile %1 auf Seite &lt;pageNumber/&gt;").arg(row);
+        });
+    }) << false;
+    QTest::newRow("rows around a block over pages") << std::function<PrinterItems()>([] {
+        PrinterItems items = reportRows(60, [](int row) { return lineText(row); });
+        items.insert(30, block(lines(120)));
+        return items;
+    }) << true;
+}
+
+// The printer path lays the pages out before it draws them, as it needs their count first;
+// what it draws then is what the PDF shows, page by page, to the pixel.
+void TestPrinterDocument::printerDrawsWhatThePdfShows()
+{
+    QFETCH(std::function<PrinterItems()>, items);
+    QFETCH(bool, fromRuns);
+
+    const auto setUp = [](PrinterDocument &document) {
+        document.setTopMargin(40);
+        document.setBottomMargin(60);
+        document.setFooterView(footerView(kFooter, QRectF(40, 0, 584, 40)));
+    };
+    PrinterDocument streamed(items());
+    setUp(streamed);
+    Pdf pdf(streamed.PDFDocument());
+    QVERIFY(pdf.pageCount() > 2);
+
+    const qsizetype recordedBefore = SharedLayout::recordings();
+    PrinterDocument printed(items());
+    setUp(printed);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        PrintMetrics::prepare(writer, PrintMetrics::a4PageSize());
+        QVERIFY(printed.print(writer));
+    }
+    QCOMPARE(SharedLayout::recordings() > recordedBefore, fromRuns);
+
+    Pdf onPrinter(bytes);
+    QCOMPARE(onPrinter.pageCount(), pdf.pageCount());
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        QCOMPARE(onPrinter.text(page), pdf.text(page));
+    const QList<QImage> expected = pageImages(pdf);
+    const QList<QImage> actual = pageImages(onPrinter);
+    for (qsizetype page = 0; page < expected.size(); ++page)
+        QVERIFY2(actual.at(page) == expected.at(page), qPrintable(QString::number(page + 1)));
+
+    // Drawn again from the kept pages, laid out anew where the runs were used.
+    Pdf again(printed.PDFDocument());
+    QCOMPARE(pageImages(again), expected);
 }
 
 QTEST_MAIN(TestPrinterDocument)
