@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 #include <algorithm>
+#include <array>
 
 Q_LOGGING_CATEGORY(lcCashBook, "kolvar.ledgers.cashbook")
 
@@ -286,6 +287,50 @@ QString entryAmount(double value)
     return LedgerText::amount(value, value >= 1000);
 }
 
+// An entry's table is the same markup for every entry around its nine texts: it is made once,
+// split where the texts go, and each entry's block is the pieces and its texts in turn. Made
+// cell by cell, the markup cost more than the rest of an entry's print text.
+class EntryTableMarkup
+{
+public:
+    static constexpr int texts = 9;
+
+    EntryTableMarkup()
+    {
+        const QString place(QChar(char16_t(0xE000)));
+        m_pieces = entryTable(place, place, place, place, place, place, place, place, place)
+                       .split(place);
+        Q_ASSERT(m_pieces.size() == texts + 1);
+        for (const QString &piece : std::as_const(m_pieces))
+            m_markupSize += piece.size();
+    }
+
+    QString fill(const std::array<QString, texts> &values) const
+    {
+        qsizetype size = m_markupSize;
+        for (const QString &value : values)
+            size += value.size();
+        QString html;
+        html.reserve(size);
+        for (int i = 0; i < texts; ++i) {
+            html += m_pieces.at(i);
+            html += values[size_t(i)];
+        }
+        html += m_pieces.at(texts);
+        return html;
+    }
+
+private:
+    QStringList m_pieces;
+    qsizetype m_markupSize = 0;
+};
+
+const EntryTableMarkup &entryTableMarkup()
+{
+    static const EntryTableMarkup markup;
+    return markup;
+}
+
 } // namespace
 
 QString columnHeaderHtml()
@@ -322,10 +367,11 @@ QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &
         if (!vatText.isEmpty())
             vatText = (negative ? QStringLiteral("- ") : QStringLiteral("+ ")) + vatText;
     }
-    return entryTable(QString::number(number), LedgerText::shortDate(item.value(K::date)),
-                      LedgerText::printText(item.text(K::vorfall), 79, unshortened), amountText,
-                      rateText, entryAmount(bestand), item.text(K::beleg).toHtmlEscaped(),
-                      item.text(K::konto).toHtmlEscaped(), vatText);
+    return entryTableMarkup().fill(
+        {QString::number(number), LedgerText::shortDate(item.value(K::date)),
+         LedgerText::printText(item.text(K::vorfall), 79, unshortened), amountText, rateText,
+         entryAmount(bestand), item.text(K::beleg).toHtmlEscaped(),
+         item.text(K::konto).toHtmlEscaped(), vatText});
 }
 
 QString printFooter(const QString &company, const QString &title)

@@ -18,11 +18,16 @@ constexpr qsizetype kCompressFrom = 256;
 // qCompress(bytes, 1) with one compressor per thread, reset for each text: qCompress sets up and
 // frees a quarter megabyte of tables per call, and with a report's many blocks that churn (the
 // heap grown, cleared and trimmed again for every block) cost more than laying them out. The
-// bytes are the same as qCompress's, so qUncompress reads them.
+// window is 4 KB and the hash table small: a block's markup repeats within a few hundred bytes,
+// and the reset clears the whole table for every block (64 KB with qCompress's). The bytes are
+// qCompress's format, so qUncompress reads them.
 class Compressor
 {
 public:
-    Compressor() { m_ready = deflateInit(&m_stream, 1) == Z_OK; }
+    Compressor()
+    {
+        m_ready = deflateInit2(&m_stream, 1, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
     ~Compressor()
     {
         if (m_ready)

@@ -26,8 +26,10 @@ constexpr qreal kExact = 1e-6;
 // Copies checked against Qt before the geometry is trusted, and how often after that.
 constexpr int kFirstChecks = 2;
 constexpr qsizetype kCheckEvery = 256;
-// Geometries kept per width: copies differing in more ways are laid out by Qt.
-constexpr size_t kVariants = 64;
+// Geometries kept per width: copies differing in more ways are laid out by Qt. A cash book of
+// 100,000 entries has about a hundred (the widths of its numbers, dates and balances, kerned);
+// with 64, most of its later entries were laid out by Qt, each several times the cost.
+constexpr size_t kVariants = 512;
 
 std::atomic<qsizetype> g_shared{0};
 
@@ -60,6 +62,9 @@ struct BlockShape
     // column (or widened it).
     qreal minimumWidth = 0;
     bool tight = false;
+    // A paragraph without text (an empty cell): the same in every copy, as the marks of the
+    // texts stand in paragraphs of their own text. It is neither laid out again nor drawn.
+    bool empty = false;
 };
 
 // The widest words of the paragraphs that decide which geometry a copy takes.
@@ -168,6 +173,7 @@ std::unique_ptr<SharedLayout::Geometry> geometryOf(const QTextDocument &document
         shape.option = lines->textOption();
         shape.firstLine = geometry->lines.size();
         shape.lineCount = lines->lineCount();
+        shape.empty = block.length() == 1 && shape.lineCount == 1;
         if (table) {
             constexpr int kColumnsPerTable = 1 << 16;
             shape.column = int(tables.indexOf(frame)) * kColumnsPerTable +
@@ -202,6 +208,13 @@ bool layOutLike(QTextDocument *document, const SharedLayout::Geometry &geometry,
         const BlockShape &shape = geometry.blocks.at(index);
         if (!block.isVisible())
             return false;
+        // Most cells of a ledger's rows are empty: their lines would take the place and height
+        // they have in the geometry, and draw nothing.
+        if (shape.empty) {
+            if (block.length() != 1)
+                return false;
+            continue;
+        }
         QTextLayout *lines = block.layout();
         lines->setCacheEnabled(true);
         lines->setTextOption(shape.option);
@@ -362,7 +375,9 @@ void SharedLayout::learn(const QTextDocument *document, qreal width)
         return;
     }
     for (qsizetype i = 0; i < geometry->blocks.size(); ++i) {
-        if (geometry->blocks.at(i).tight && !shapes.deciding.contains(i))
+        // An empty paragraph is as wide in every copy.
+        const BlockShape &block = geometry->blocks.at(i);
+        if (block.tight && !block.empty && !shapes.deciding.contains(i))
             shapes.deciding.append(i);
     }
     std::sort(shapes.deciding.begin(), shapes.deciding.end());
@@ -386,6 +401,8 @@ void SharedLayout::draw(const Geometry &geometry, const QTextDocument *document,
     qsizetype index = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++index) {
         const BlockShape &shape = geometry.blocks.at(index);
+        if (shape.empty)
+            continue;
         const QTextLayout *lines = block.layout();
         const QRectF bounds = lines->boundingRect().translated(shape.offset + lines->position());
         // Paragraphs wholly outside the band are left out, as the document's layout does.
