@@ -6,10 +6,10 @@
 #include "model/recordkeys.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
+#include "print/htmltemplates.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
-#include <array>
 
 Q_LOGGING_CATEGORY(lcCashBook, "kolvar.ledgers.cashbook")
 
@@ -288,61 +288,21 @@ QString entryAmount(double value)
 }
 
 // An entry's table is the same markup for every entry around its nine texts: it is made once,
-// split where the texts go, and each entry's block is the pieces and its texts in turn. Made
-// cell by cell, the markup cost more than the rest of an entry's print text.
-class EntryTableMarkup
+// cut where the texts go, and each entry's block keeps only its texts. Made cell by cell, kept
+// and read again whole for every entry, the markup cost more than the rest of the print.
+const std::shared_ptr<const HtmlPieces> &entryTablePieces()
 {
-public:
-    static constexpr int texts = 9;
-
-    EntryTableMarkup()
-    {
+    static const std::shared_ptr<const HtmlPieces> pieces = [] {
         const QString place(QChar(char16_t(0xE000)));
-        m_pieces = entryTable(place, place, place, place, place, place, place, place, place)
-                       .split(place);
-        Q_ASSERT(m_pieces.size() == texts + 1);
-        for (const QString &piece : std::as_const(m_pieces))
-            m_markupSize += piece.size();
-    }
-
-    QString fill(const std::array<QString, texts> &values) const
-    {
-        qsizetype size = m_markupSize;
-        for (const QString &value : values)
-            size += value.size();
-        QString html;
-        html.reserve(size);
-        for (int i = 0; i < texts; ++i) {
-            html += m_pieces.at(i);
-            html += values[size_t(i)];
-        }
-        html += m_pieces.at(texts);
-        return html;
-    }
-
-private:
-    QStringList m_pieces;
-    qsizetype m_markupSize = 0;
-};
-
-const EntryTableMarkup &entryTableMarkup()
-{
-    static const EntryTableMarkup markup;
-    return markup;
+        return HtmlTemplates::pieces(
+            entryTable(place, place, place, place, place, place, place, place, place)
+                .split(place));
+    }();
+    return pieces;
 }
 
-} // namespace
-
-QString columnHeaderHtml()
-{
-    return entryTable(QStringLiteral("Nr."), QStringLiteral("Datum"),
-                      QStringLiteral("Geschäftsvorfall"), QStringLiteral("Summe"),
-                      QStringLiteral("(Satz)"), QStringLiteral("Kasse"), QStringLiteral("Beleg"),
-                      QStringLiteral("Konto"), QStringLiteral("Steuern"));
-}
-
-QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &bestand,
-                               bool unshortened)
+// The texts of an entry's table in their order; the running balance takes the entry's sum.
+QStringList entryTexts(const CashBookItem &item, qint64 number, double &bestand, bool unshortened)
 {
     const float rate = float(item.floatValue(K::taxRate));
     const float vat = float(item.floatValue(K::taxAmount));
@@ -367,11 +327,31 @@ QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &
         if (!vatText.isEmpty())
             vatText = (negative ? QStringLiteral("- ") : QStringLiteral("+ ")) + vatText;
     }
-    return entryTableMarkup().fill(
-        {QString::number(number), LedgerText::shortDate(item.value(K::date)),
-         LedgerText::printText(item.text(K::vorfall), 79, unshortened), amountText, rateText,
-         entryAmount(bestand), item.text(K::beleg).toHtmlEscaped(),
-         item.text(K::konto).toHtmlEscaped(), vatText});
+    return {QString::number(number),
+            LedgerText::shortDate(item.value(K::date)),
+            LedgerText::printText(item.text(K::vorfall), 79, unshortened),
+            amountText,
+            rateText,
+            entryAmount(bestand),
+            item.text(K::beleg).toHtmlEscaped(),
+            item.text(K::konto).toHtmlEscaped(),
+            vatText};
+}
+
+} // namespace
+
+QString columnHeaderHtml()
+{
+    return entryTable(QStringLiteral("Nr."), QStringLiteral("Datum"),
+                      QStringLiteral("Geschäftsvorfall"), QStringLiteral("Summe"),
+                      QStringLiteral("(Satz)"), QStringLiteral("Kasse"), QStringLiteral("Beleg"),
+                      QStringLiteral("Konto"), QStringLiteral("Steuern"));
+}
+
+QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &bestand,
+                               bool unshortened)
+{
+    return HtmlTemplates::html(*entryTablePieces(), entryTexts(item, number, bestand, unshortened));
 }
 
 QString printFooter(const QString &company, const QString &title)
@@ -393,7 +373,8 @@ LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries
     LedgerPrint::appendRows<CashBookItem>(
         report.items, columnHeaderHtml(), entries,
         [&bestand, unshortened](const CashBookItem &item, qint64 number) {
-            return itemHTMLStringFromItem(item, number, bestand, unshortened);
+            return LedgerPrint::RowHtml{entryTablePieces(),
+                                        entryTexts(item, number, bestand, unshortened)};
         });
     report.footer = QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  %1  |  Kassenbuch  |  %2")
                         .arg(company, book.text(CashbookKey::title));

@@ -324,9 +324,20 @@ const SharedLayout::Geometry *SharedLayout::layOut(QTextDocument *document, qrea
     if (found == m_shapes.end() || found->second->broken || found->second->variants.empty())
         return nullptr;
     Shapes &shapes = *found->second;
-    Geometry *chosen = choose(shapes, document);
-    if (!chosen || !layOutLike(document, *chosen, shapes.deciding))
-        return nullptr;
+    // The geometry of the copy before is tried first, its deciding paragraphs compared as they
+    // are laid out in it: the copies of a long list mostly take it, and then no paragraph is laid
+    // out twice (choosing measures the deciding ones on a line of their own first).
+    Geometry *chosen = nullptr;
+    if (!shapes.deciding.isEmpty() && shapes.variants.size() > 1) {
+        Geometry *last = shapes.variants[size_t(shapes.last)].get();
+        if (layOutLike(document, *last, shapes.deciding))
+            chosen = last;
+    }
+    if (!chosen) {
+        chosen = choose(shapes, document);
+        if (!chosen || !layOutLike(document, *chosen, shapes.deciding))
+            return nullptr;
+    }
     Geometry &geometry = *chosen;
     if (geometry.checks >= kFirstChecks && ++geometry.uses % kCheckEvery != 0) {
         ++g_shared;

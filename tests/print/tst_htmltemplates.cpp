@@ -10,6 +10,7 @@
 #include "printtestsupport.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -76,6 +77,16 @@ QString fromTemplates(const QString &html, bool printed)
     return described(*document);
 }
 
+// Read from the pieces of the markup (cut at %1, %2 …) and the texts, as a ledger's rows are.
+QString fromPieces(const QString &markup, const QStringList &texts, bool printed)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    auto document = prepared();
+    HtmlTemplates::read(*HtmlTemplates::pieces(markup.split(placeholder)), texts, document.get(),
+                        printed ? &houseFont : nullptr, printed);
+    return described(*document);
+}
+
 const QString kEntry = QStringLiteral(
     "<table border=\"0\" cellpadding=\"1\" cellspacing=\"0\" style=\"width: 500px; font-size: "
     "7px;\"><tr><td align=\"right\" style=\"width: 24px\"><strong>%1</strong></td>"
@@ -94,6 +105,8 @@ private Q_SLOTS:
     void readsAsQtDoes_data();
     void readsAsQtDoes();
     void reportPrintsAsFromReadText();
+    void piecesReadAsTheirHtml_data();
+    void piecesReadAsTheirHtml();
 };
 
 void TestHtmlTemplates::readsAsQtDoes_data()
@@ -240,6 +253,79 @@ void TestHtmlTemplates::reportPrintsAsFromReadText()
     const qsizetype before = HtmlTemplates::copiesMade();
     QCOMPARE(print(items(true)), expected);
     QVERIFY(HtmlTemplates::copiesMade() - before >= 390);
+}
+
+void TestHtmlTemplates::piecesReadAsTheirHtml_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QList<QStringList>>("readings");
+    // Copies made from templates per pass: the first reading of a markup is remembered, the
+    // second makes its template, checked against the HTML, and later ones are copies.
+    QTest::addColumn<int>("copies");
+
+    // A cash book's row: number, date, description, sum over its rate, balance, receipt,
+    // account and tax, cells kept on one line but the description's.
+    const QString row = QStringLiteral(
+        "<table border=\"0\" style=\"width: 500px; font-size: 7px;\" cellpadding=\"1\" "
+        "cellspacing=\"0\"><tr><td width=\"24\" align=\"right\" style=\"white-space: "
+        "nowrap;\"><b>%1</b></td><td width=\"36\" style=\"white-space: nowrap;\"><span "
+        "style=\"font-family: 'HelveticaNeue-Light';\">%2</span></td><td width=\"454\"><span "
+        "style=\"font-family: 'HelveticaNeue-Bold';\">%3</span></td><td width=\"54\" "
+        "align=\"right\" style=\"white-space: nowrap;\"><b>%4</b><br><span style=\"font-size: "
+        "6px;\">%5</span>&nbsp;</td><td width=\"38\" align=\"right\" style=\"white-space: "
+        "nowrap;\">%6</td></tr><tr><td></td><td>%7</td><td>%8</td><td>%9</td><td></td></tr>"
+        "</table>");
+    QTest::newRow("cash book rows")
+        << row
+        << QList<QStringList>{
+               {"1", "05.03.24", "Büromaterial, Lieferung „1“", "+ 1,25", "(19%)", "1,25", "B-1",
+                "Bürobedarf", "+ 0,20"},
+               {"2", "06.03.24", "Porto &amp; Telefon &lt;Brief&gt;", "- 30,00", "(7%)",
+                "1.220,00", "B-2", "Porto", "- 1,96"},
+               {"3", "07.03.24", "Miete Büro", "+ 12,00", "(19%)", "1.232,00", "B-3", "Miete",
+                "+ 1,92"},
+               // No rate, no tax and both sums 0: a lone "&nbsp;", an empty text, "+ ".
+               {"4", "", "Einlage", "+ ", "&nbsp;", "1.232,00", "", "Kasse", ""},
+               {"5", "", "Einlage 2", "+ ", "&nbsp;", "1.232,00", "", "Kasse", ""},
+               {"6", "", "Einlage 3", "+ ", "&nbsp;", "1.232,00", "", "Kasse", ""},
+               // Texts the HTML reads otherwise than a cursor: read as the HTML.
+               {"7", "08.03.24", "a  b", "+ 1,00", "(7%)", "1.233,00", "B-7", "<i>Kasse</i>",
+                "x&hellip;"},
+           }
+        << 4;
+    // A text beside a blank is read with it: the HTML is made and read.
+    QTest::newRow("text beside a blank")
+        << QStringLiteral("<table><tr><td align=\"right\" style=\"white-space: nowrap;\">%1"
+                          "</td><td>%2 <strong>%3</strong></td></tr></table>")
+        << QList<QStringList>{{"04.01.15", "(Offener Posten)", "Porto 1"},
+                              {"05.01.15", "(Offener Posten)", "Porto 2"},
+                              {"06.01.15", "(Storno)", "Miete"}}
+        << 2;
+}
+
+void TestHtmlTemplates::piecesReadAsTheirHtml()
+{
+    QFETCH(QString, markup);
+    QFETCH(QList<QStringList>, readings);
+    QFETCH(int, copies);
+
+    for (const bool printed : {false, true}) {
+        const qsizetype before = HtmlTemplates::copiesMade();
+        for (const QStringList &texts : readings) {
+            QString html = markup;
+            for (const QString &text : texts)
+                html = html.arg(text);
+            QCOMPARE(fromPieces(markup, texts, printed), fromQt(html, printed));
+        }
+        QCOMPARE(HtmlTemplates::copiesMade() - before, copies);
+    }
+    // The pieces make the HTML the texts were put into.
+    const QStringList texts = readings.first();
+    QString html = markup;
+    for (const QString &text : texts)
+        html = html.arg(text);
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    QCOMPARE(HtmlTemplates::html(*HtmlTemplates::pieces(markup.split(placeholder)), texts), html);
 }
 
 QTEST_MAIN(TestHtmlTemplates)
