@@ -330,6 +330,95 @@ void fill(QTextDocument *document, const Template &source, const QStringList &te
     cursor.endEditBlock();
 }
 
+// What a document filled from a template holds: a view's recycled document holding the copy of
+// the block before takes the next block's texts in place of its own, instead of being emptied
+// and filled with the whole template again (see PrinterTextView::Recycled).
+class Filled : public QObject
+{
+public:
+    static constexpr const char *name = "kolvar-template-copy";
+
+    static Filled *of(const QTextDocument *document)
+    {
+        return static_cast<Filled *>(
+            document->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+    }
+
+    static void remember(QTextDocument *document, const std::shared_ptr<Template> &source,
+                         const QStringList &texts)
+    {
+        Filled *filled = of(document);
+        if (!filled) {
+            filled = new Filled;
+            filled->setObjectName(QLatin1String(name));
+            filled->setParent(document);
+        }
+        filled->source = source;
+        filled->lengths.resize(texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            filled->lengths[i] = int(texts.at(i).size());
+        filled->revision = document->revision();
+    }
+
+    static void forget(QTextDocument *document)
+    {
+        if (Filled *filled = of(document))
+            filled->source.reset();
+    }
+
+    std::shared_ptr<Template> source;
+    // The lengths of the texts in place of the marks.
+    QList<int> lengths;
+    // The document's revision when it was filled: a later change leaves it unknown.
+    int revision = -1;
+};
+
+// Puts the texts in place of those of the copy the document holds; false when it holds none of
+// this template, or one changed since.
+bool refill(QTextDocument *document, const Template &source, const QStringList &texts)
+{
+    Filled *filled = Filled::of(document);
+    if (!filled || filled->source.get() != &source || filled->revision != document->revision() ||
+        filled->lengths.size() != texts.size()) {
+        return false;
+    }
+    QList<int> starts(texts.size());
+    int shift = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        starts[i] = source.marks.at(i) + shift;
+        shift += filled->lengths.at(i) - 1;
+    }
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // From the end, so the positions before stay valid. Each text takes the format of the one it
+    // replaces, which is its mark's.
+    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+        cursor.setPosition(starts.at(i));
+        cursor.setPosition(starts.at(i) + filled->lengths.at(i), QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        if (source.unbreakable.value(i))
+            cursor.insertText(QString(texts.at(i)).replace(QLatin1Char(' '), QChar(QChar::Nbsp)),
+                              format);
+        else
+            cursor.insertText(texts.at(i), format);
+    }
+    cursor.endEditBlock();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        filled->lengths[i] = int(texts.at(i).size());
+    filled->revision = document->revision();
+    return true;
+}
+
+// A document handed in holding an earlier text, emptied and prepared as a new one.
+void empty(QTextDocument *document)
+{
+    Filled::forget(document);
+    if (document->isEmpty())
+        return;
+    document->clear();
+    PrintMetrics::prepare(document);
+}
+
 // Equal but for the number of the object (table, frame) a format belongs to: objects are
 // numbered in the order they were made, and the frames are compared on their own.
 bool sameFormats(QTextFormat a, QTextFormat b)
@@ -400,6 +489,7 @@ std::shared_ptr<SharedLayout> readMasked(const std::optional<Masked> &masked, co
                                          bool mapFonts)
 {
     if (!masked) {
+        empty(document);
         document->setHtml(html());
         finish(document, work, mapFonts);
         return nullptr;
@@ -416,6 +506,7 @@ std::shared_ptr<SharedLayout> readMasked(const std::optional<Masked> &masked, co
         if (kept.size() >= kKept)
             kept.clear();
         kept.insert(key, nullptr);
+        empty(document);
         document->setHtml(html());
         finish(document, work, mapFonts);
         return nullptr;
@@ -423,12 +514,17 @@ std::shared_ptr<SharedLayout> readMasked(const std::optional<Masked> &masked, co
     if (*it) {
         const Template &source = **it;
         if (source.usable) {
-            fill(document, source, masked->texts);
+            if (!refill(document, source, masked->texts)) {
+                empty(document);
+                fill(document, source, masked->texts);
+                Filled::remember(document, *it, masked->texts);
+            }
             if (mapFonts)
                 substituteDefaultFont(document);
             ++g_copies;
             return source.layout;
         }
+        empty(document);
         document->setHtml(html());
         finish(document, work, mapFonts);
         return nullptr;
@@ -436,6 +532,7 @@ std::shared_ptr<SharedLayout> readMasked(const std::optional<Masked> &masked, co
 
     auto made = std::make_shared<Template>();
     *it = made;
+    empty(document);
     QTextDocument read;
     prepareLike(&read, document);
     const QFont font = document->defaultFont();
@@ -460,6 +557,7 @@ std::shared_ptr<SharedLayout> readMasked(const std::optional<Masked> &masked, co
         finish(&reference, work, mapFonts);
         made->usable = sameDocuments(*document, reference);
         if (made->usable) {
+            Filled::remember(document, made, masked->texts);
             if (mapFonts)
                 made->layout = std::make_shared<SharedLayout>();
             ++g_copies;

@@ -170,6 +170,10 @@ void PrinterItem::writeText(QTextDocument *document) const
 std::shared_ptr<SharedLayout> PrinterItem::writePrintedText(QTextDocument *document) const
 {
     if (!m_holdsHtml) {
+        if (!document->isEmpty()) {
+            document->clear();
+            PrintMetrics::prepare(document);
+        }
         QTextCursor(document).insertFragment(m_attributedString);
         FontSubstitutes::apply(document);
         return nullptr;

@@ -50,7 +50,8 @@ public:
     // Writes the text into an empty, prepared document (the engine's own).
     void writeText(QTextDocument *document) const;
     // The same with the fonts mapped to the installed substitutes, as the engine prints it;
-    // with the layout shared by the blocks of its markup, where there is one.
+    // with the layout shared by the blocks of its markup, where there is one. The document may
+    // hold an earlier text (see PrinterTextView::Recycled), which the block's replaces.
     std::shared_ptr<SharedLayout> writePrintedText(QTextDocument *document) const;
 
     // x of the block on the page.

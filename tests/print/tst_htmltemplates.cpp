@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace PrintTest;
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void reportPrintsAsFromReadText();
     void piecesReadAsTheirHtml_data();
     void piecesReadAsTheirHtml();
+    void recycledDocumentReadsAsQtDoes();
 };
 
 void TestHtmlTemplates::readsAsQtDoes_data()
@@ -326,6 +328,48 @@ void TestHtmlTemplates::piecesReadAsTheirHtml()
         html = html.arg(text);
     static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
     QCOMPARE(HtmlTemplates::html(*HtmlTemplates::pieces(markup.split(placeholder)), texts), html);
+}
+
+void TestHtmlTemplates::recycledDocumentReadsAsQtDoes()
+{
+    // One document read into again and again, as a view's recycled document is: it holds the
+    // copy of the block before, of this markup or another, or one changed since it was read.
+    const QString other = QStringLiteral("<p><b>%1</b> <i>%2</i></p>");
+    struct Reading
+    {
+        QString markup;
+        QStringList texts;
+        bool changeAfterwards = false;
+    };
+    const QList<Reading> readings{
+        {kEntry, {"1", "Büromaterial", "12,50 &euro;", "10,50", "Bürobedarf"}},
+        {kEntry, {"2", "Miete Großstraße 12", "1.190,00 &euro;", "1.000,00", "Miete"}},
+        {kEntry, {"3", "Porto", "0,01 &euro;", "0,00", "Porto &amp; Telefon"}},
+        // Longer and shorter texts than the ones they replace.
+        {kEntry, {"4444", "P", "1,00 &euro;", "100.000,00", "B"}, true},
+        {kEntry, {"5", "Kaffee", "3,50 &euro;", "3,27", "Bewirtung"}},
+        {other, {"Summe", "netto"}},
+        {other, {"Saldo", "brutto"}},
+        {other, {"Steuer", "19 %"}},
+        {kEntry, {"6", "Honorar Schulung", "800,00 &euro;", "672,27", "Honorar"}},
+        {kEntry, {"7", "Fahrtkosten Köln", "55,10 &euro;", "46,30", "Reise"}},
+        // Read as it is, then a copy again.
+        {kEntry, {"8", "a  b", "1,00 &euro;", "0,84", "c"}},
+        {kEntry, {"9", "Gebühren", "2,00 &euro;", "1,68", "Bank"}},
+    };
+    for (const bool printed : {false, true}) {
+        auto document = prepared();
+        for (const Reading &reading : readings) {
+            QString html = reading.markup;
+            for (const QString &text : reading.texts)
+                html = html.arg(text);
+            PrintMetrics::prepare(document.get());
+            HtmlTemplates::read(html, document.get(), printed ? &houseFont : nullptr, printed);
+            QCOMPARE(described(*document), fromQt(html, printed));
+            if (reading.changeAfterwards)
+                QTextCursor(document.get()).insertText(QStringLiteral("Seite 1 "));
+        }
+    }
 }
 
 QTEST_MAIN(TestHtmlTemplates)
