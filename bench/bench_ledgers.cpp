@@ -29,6 +29,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cctype>
 #include <cstdio>
 #include <algorithm>
 #include <functional>
@@ -128,9 +129,15 @@ QByteArray printBook(int count, const Settings &settings, int *pages = nullptr)
     book.setValue(CashbookKey::title, Value::text("2024"));
     const QByteArray pdf = LedgerPrint::pdf(CashBookLedger::report(
         book, records(entries(count)), settings, QDate(2024, 6, 1), QString()));
-    if (pages)
-        *pages = int(pdf.count("/Type /Page\n") + pdf.count("/Type /Page>>") +
-                     pdf.count("/Type /Page "));
+    if (pages) {
+        // The page tree's count: page objects are written twice when the page count is laid
+        // under the pages afterwards, so counting them counted every page twice.
+        *pages = 0;
+        for (qsizetype at = pdf.lastIndexOf("/Count ") + 7; at >= 7 && at < pdf.size() &&
+                                                            std::isdigit(uchar(pdf.at(at)));
+             ++at)
+            *pages = *pages * 10 + (pdf.at(at) - '0');
+    }
     return pdf;
 }
 

@@ -6,6 +6,7 @@
 #include "model/recordkeys.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
+#include "print/htmltemplates.h"
 
 #include <QLoggingCategory>
 #include <algorithm>
@@ -286,18 +287,22 @@ QString entryAmount(double value)
     return LedgerText::amount(value, value >= 1000);
 }
 
-} // namespace
-
-QString columnHeaderHtml()
+// An entry's table is the same markup for every entry around its nine texts: it is made once,
+// cut where the texts go, and each entry's block keeps only its texts. Made cell by cell, kept
+// and read again whole for every entry, the markup cost more than the rest of the print.
+const std::shared_ptr<const HtmlPieces> &entryTablePieces()
 {
-    return entryTable(QStringLiteral("Nr."), QStringLiteral("Datum"),
-                      QStringLiteral("Geschäftsvorfall"), QStringLiteral("Summe"),
-                      QStringLiteral("(Satz)"), QStringLiteral("Kasse"), QStringLiteral("Beleg"),
-                      QStringLiteral("Konto"), QStringLiteral("Steuern"));
+    static const std::shared_ptr<const HtmlPieces> pieces = [] {
+        const QString place(QChar(char16_t(0xE000)));
+        return HtmlTemplates::pieces(
+            entryTable(place, place, place, place, place, place, place, place, place)
+                .split(place));
+    }();
+    return pieces;
 }
 
-QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &bestand,
-                               bool unshortened)
+// The texts of an entry's table in their order; the running balance takes the entry's sum.
+QStringList entryTexts(const CashBookItem &item, qint64 number, double &bestand, bool unshortened)
 {
     const float rate = float(item.floatValue(K::taxRate));
     const float vat = float(item.floatValue(K::taxAmount));
@@ -322,10 +327,31 @@ QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &
         if (!vatText.isEmpty())
             vatText = (negative ? QStringLiteral("- ") : QStringLiteral("+ ")) + vatText;
     }
-    return entryTable(QString::number(number), LedgerText::shortDate(item.value(K::date)),
-                      LedgerText::printText(item.text(K::vorfall), 79, unshortened), amountText,
-                      rateText, entryAmount(bestand), item.text(K::beleg).toHtmlEscaped(),
-                      item.text(K::konto).toHtmlEscaped(), vatText);
+    return {QString::number(number),
+            LedgerText::shortDate(item.value(K::date)),
+            LedgerText::printText(item.text(K::vorfall), 79, unshortened),
+            amountText,
+            rateText,
+            entryAmount(bestand),
+            item.text(K::beleg).toHtmlEscaped(),
+            item.text(K::konto).toHtmlEscaped(),
+            vatText};
+}
+
+} // namespace
+
+QString columnHeaderHtml()
+{
+    return entryTable(QStringLiteral("Nr."), QStringLiteral("Datum"),
+                      QStringLiteral("Geschäftsvorfall"), QStringLiteral("Summe"),
+                      QStringLiteral("(Satz)"), QStringLiteral("Kasse"), QStringLiteral("Beleg"),
+                      QStringLiteral("Konto"), QStringLiteral("Steuern"));
+}
+
+QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &bestand,
+                               bool unshortened)
+{
+    return HtmlTemplates::html(*entryTablePieces(), entryTexts(item, number, bestand, unshortened));
 }
 
 QString printFooter(const QString &company, const QString &title)
@@ -347,7 +373,8 @@ LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries
     LedgerPrint::appendRows<CashBookItem>(
         report.items, columnHeaderHtml(), entries,
         [&bestand, unshortened](const CashBookItem &item, qint64 number) {
-            return itemHTMLStringFromItem(item, number, bestand, unshortened);
+            return LedgerPrint::RowHtml{entryTablePieces(),
+                                        entryTexts(item, number, bestand, unshortened)};
         });
     report.footer = QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  %1  |  Kassenbuch  |  %2")
                         .arg(company, book.text(CashbookKey::title));

@@ -19,12 +19,8 @@ struct Margins
     bool shaded = false;
 };
 
-// The one place where HTML becomes a print block: the block keeps its HTML and is read into the
-// house font (each run keeping its size and traits) only when the engine lays it out, so a long
-// list does not hold a text document per row.
-PrinterItemPtr makeItem(const QString &html, const Margins &margins)
+PrinterItemPtr withMargins(const PrinterItemPtr &item, const Margins &margins)
 {
-    const PrinterItemPtr item = ReportItems::htmlItem(html);
     item->setLeftMargin(margins.left);
     item->setRightMargin(margins.right);
     item->setTopMargin(margins.top);
@@ -33,6 +29,14 @@ PrinterItemPtr makeItem(const QString &html, const Margins &margins)
     if (margins.shaded)
         item->setBackgroundColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f, 1.0f));
     return item;
+}
+
+// HTML made a print block: the block keeps its HTML and is read into the
+// house font (each run keeping its size and traits) only when the engine lays it out, so a long
+// list does not hold a text document per row.
+PrinterItemPtr makeItem(const QString &html, const Margins &margins)
+{
+    return withMargins(ReportItems::htmlItem(html), margins);
 }
 
 } // namespace
@@ -109,7 +113,9 @@ PrinterItems printItemArrayWithTitle(const QString &html)
     return {makeItem(html, margins)};
 }
 
-PrinterItemPtr block(const QString &html, Block kind)
+namespace {
+
+Margins blockMargins(Block kind)
 {
     Margins margins;
     margins.verticalInset = 3;
@@ -126,7 +132,21 @@ PrinterItemPtr block(const QString &html, Block kind)
         margins.shaded = kind == Block::EvenRow;
         break;
     }
-    return makeItem(html, margins);
+    return margins;
+}
+
+} // namespace
+
+PrinterItemPtr block(const QString &html, Block kind)
+{
+    return makeItem(html, blockMargins(kind));
+}
+
+PrinterItemPtr block(const RowHtml &html, Block kind)
+{
+    auto item = std::make_shared<PrinterItem>();
+    item->setHtml(html.pieces, html.texts, &ReportItems::applyHouseFont);
+    return withMargins(item, blockMargins(kind));
 }
 
 std::unique_ptr<PrinterDocument> document(const Report &report)

@@ -132,6 +132,41 @@ struct Masked
     QStringList texts;
 };
 
+// A text between two tags as mask() takes it: a mark in the markup and the text kept, the blanks
+// at either end left in the markup. False when the HTML must be read as it is.
+bool appendText(Masked &masked, QStringView raw)
+{
+    qsizetype first = 0;
+    qsizetype last = raw.size();
+    while (first < last && raw.at(first).isSpace())
+        ++first;
+    while (last > first && raw.at(last - 1).isSpace())
+        --last;
+    if (first == last) {
+        masked.markup += raw;
+        return true;
+    }
+    // Blanks at either end stay in the markup: how they are read depends on what stands
+    // before them, the same there as here.
+    auto text = plainText(raw.mid(first, last - first));
+    if (!text) {
+        // A text read by its context (a lone "&nbsp;" after a cell's lines) stays in the markup
+        // as written: blocks that share it share their markup, and the template made of it is
+        // checked against the HTML as any other.
+        if (std::any_of(raw.begin(), raw.end(), isMark))
+            return false;
+        masked.markup += raw;
+        return true;
+    }
+    if (masked.texts.size() >= kMarks)
+        return false;
+    masked.markup += raw.first(first);
+    masked.markup += QChar(char16_t(kFirstMark + masked.texts.size()));
+    masked.markup += raw.sliced(last);
+    masked.texts << *text;
+    return true;
+}
+
 std::optional<Masked> mask(const QString &html)
 {
     Masked masked;
@@ -171,36 +206,8 @@ std::optional<Masked> mask(const QString &html)
         qsizetype end = html.indexOf(u'<', i);
         if (end < 0)
             end = size;
-        const QStringView raw = QStringView(html).mid(i, end - i);
-        qsizetype first = 0;
-        qsizetype last = raw.size();
-        while (first < last && raw.at(first).isSpace())
-            ++first;
-        while (last > first && raw.at(last - 1).isSpace())
-            --last;
-        if (first == last) {
-            masked.markup += raw;
-        } else {
-            // Blanks at either end stay in the markup: how they are read depends on what
-            // stands before them, the same there as here.
-            auto text = plainText(raw.mid(first, last - first));
-            if (!text) {
-                // A text read by its context (a lone "&nbsp;" after a cell's lines) stays in
-                // the markup as written: blocks that share it share their markup, and the
-                // template made of it is checked against the HTML as any other.
-                if (std::any_of(raw.begin(), raw.end(), isMark))
-                    return std::nullopt;
-                masked.markup += raw;
-                i = end;
-                continue;
-            }
-            if (masked.texts.size() >= kMarks)
-                return std::nullopt;
-            masked.markup += raw.first(first);
-            masked.markup += QChar(char16_t(kFirstMark + masked.texts.size()));
-            masked.markup += raw.sliced(last);
-            masked.texts << *text;
-        }
+        if (!appendText(masked, QStringView(html).mid(i, end - i)))
+            return std::nullopt;
         i = end;
     }
     return masked;
@@ -323,6 +330,95 @@ void fill(QTextDocument *document, const Template &source, const QStringList &te
     cursor.endEditBlock();
 }
 
+// What a document filled from a template holds: a view's recycled document holding the copy of
+// the block before takes the next block's texts in place of its own, instead of being emptied
+// and filled with the whole template again (see PrinterTextView::Recycled).
+class Filled : public QObject
+{
+public:
+    static constexpr const char *name = "kolvar-template-copy";
+
+    static Filled *of(const QTextDocument *document)
+    {
+        return static_cast<Filled *>(
+            document->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly));
+    }
+
+    static void remember(QTextDocument *document, const std::shared_ptr<Template> &source,
+                         const QStringList &texts)
+    {
+        Filled *filled = of(document);
+        if (!filled) {
+            filled = new Filled;
+            filled->setObjectName(QLatin1String(name));
+            filled->setParent(document);
+        }
+        filled->source = source;
+        filled->lengths.resize(texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i)
+            filled->lengths[i] = int(texts.at(i).size());
+        filled->revision = document->revision();
+    }
+
+    static void forget(QTextDocument *document)
+    {
+        if (Filled *filled = of(document))
+            filled->source.reset();
+    }
+
+    std::shared_ptr<Template> source;
+    // The lengths of the texts in place of the marks.
+    QList<int> lengths;
+    // The document's revision when it was filled: a later change leaves it unknown.
+    int revision = -1;
+};
+
+// Puts the texts in place of those of the copy the document holds; false when it holds none of
+// this template, or one changed since.
+bool refill(QTextDocument *document, const Template &source, const QStringList &texts)
+{
+    Filled *filled = Filled::of(document);
+    if (!filled || filled->source.get() != &source || filled->revision != document->revision() ||
+        filled->lengths.size() != texts.size()) {
+        return false;
+    }
+    QList<int> starts(texts.size());
+    int shift = 0;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        starts[i] = source.marks.at(i) + shift;
+        shift += filled->lengths.at(i) - 1;
+    }
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // From the end, so the positions before stay valid. Each text takes the format of the one it
+    // replaces, which is its mark's.
+    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
+        cursor.setPosition(starts.at(i));
+        cursor.setPosition(starts.at(i) + filled->lengths.at(i), QTextCursor::KeepAnchor);
+        const QTextCharFormat format = cursor.charFormat();
+        if (source.unbreakable.value(i))
+            cursor.insertText(QString(texts.at(i)).replace(QLatin1Char(' '), QChar(QChar::Nbsp)),
+                              format);
+        else
+            cursor.insertText(texts.at(i), format);
+    }
+    cursor.endEditBlock();
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        filled->lengths[i] = int(texts.at(i).size());
+    filled->revision = document->revision();
+    return true;
+}
+
+// A document handed in holding an earlier text, emptied and prepared as a new one.
+void empty(QTextDocument *document)
+{
+    Filled::forget(document);
+    if (document->isEmpty())
+        return;
+    document->clear();
+    PrintMetrics::prepare(document);
+}
+
 // Equal but for the number of the object (table, frame) a format belongs to: objects are
 // numbered in the order they were made, and the frames are compared on their own.
 bool sameFormats(QTextFormat a, QTextFormat b)
@@ -385,16 +481,16 @@ QHash<QString, std::shared_ptr<Template>> &templates()
     return *kept;
 }
 
-} // namespace
-
-std::shared_ptr<SharedLayout> HtmlTemplates::read(const QString &html, QTextDocument *document,
-                                                  Finish work, bool mapFonts)
+// Reads the HTML into the document through the template of its masked markup, if it has one;
+// `html` gives the HTML, made only where it is read as it is.
+template<typename Html>
+std::shared_ptr<SharedLayout> readMasked(const std::optional<Masked> &masked, const Html &html,
+                                         QTextDocument *document, HtmlTemplates::Finish work,
+                                         bool mapFonts)
 {
-    std::optional<Masked> masked;
-    if (html.size() <= kLongest)
-        masked = mask(html);
     if (!masked) {
-        document->setHtml(html);
+        empty(document);
+        document->setHtml(html());
         finish(document, work, mapFonts);
         return nullptr;
     }
@@ -410,26 +506,33 @@ std::shared_ptr<SharedLayout> HtmlTemplates::read(const QString &html, QTextDocu
         if (kept.size() >= kKept)
             kept.clear();
         kept.insert(key, nullptr);
-        document->setHtml(html);
+        empty(document);
+        document->setHtml(html());
         finish(document, work, mapFonts);
         return nullptr;
     }
     if (*it) {
         const Template &source = **it;
         if (source.usable) {
-            fill(document, source, masked->texts);
+            if (!refill(document, source, masked->texts)) {
+                empty(document);
+                fill(document, source, masked->texts);
+                Filled::remember(document, *it, masked->texts);
+            }
             if (mapFonts)
                 substituteDefaultFont(document);
             ++g_copies;
             return source.layout;
         }
-        document->setHtml(html);
+        empty(document);
+        document->setHtml(html());
         finish(document, work, mapFonts);
         return nullptr;
     }
 
     auto made = std::make_shared<Template>();
     *it = made;
+    empty(document);
     QTextDocument read;
     prepareLike(&read, document);
     const QFont font = document->defaultFont();
@@ -450,10 +553,11 @@ std::shared_ptr<SharedLayout> HtmlTemplates::read(const QString &html, QTextDocu
         QTextDocument reference;
         prepareLike(&reference, &read);
         reference.setDefaultFont(font);
-        reference.setHtml(html);
+        reference.setHtml(html());
         finish(&reference, work, mapFonts);
         made->usable = sameDocuments(*document, reference);
         if (made->usable) {
+            Filled::remember(document, made, masked->texts);
             if (mapFonts)
                 made->layout = std::make_shared<SharedLayout>();
             ++g_copies;
@@ -461,9 +565,92 @@ std::shared_ptr<SharedLayout> HtmlTemplates::read(const QString &html, QTextDocu
         }
     }
     document->setDefaultFont(font);
-    document->setHtml(html);
+    document->setHtml(html());
     finish(document, work, mapFonts);
     return nullptr;
+}
+
+// The masked markup of the HTML that pieces and texts make, as mask() gives it, without the HTML
+// being made: nothing when a text could be read otherwise in the whole HTML.
+std::optional<Masked> maskFilled(const HtmlPieces &pieces, const QStringList &texts)
+{
+    if (!pieces.direct || texts.size() + 1 != pieces.markup.size())
+        return std::nullopt;
+    qsizetype size = pieces.size;
+    for (const QString &text : texts)
+        size += text.size();
+    if (size > kLongest)
+        return std::nullopt;
+    Masked masked;
+    masked.markup.reserve(pieces.size + texts.size());
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        masked.markup += pieces.markup.at(i);
+        // A "<" would open a tag in the HTML.
+        if (texts.at(i).contains(u'<') || !appendText(masked, texts.at(i)))
+            return std::nullopt;
+    }
+    masked.markup += pieces.markup.last();
+    return masked;
+}
+
+} // namespace
+
+std::shared_ptr<SharedLayout> HtmlTemplates::read(const QString &html, QTextDocument *document,
+                                                  Finish work, bool mapFonts)
+{
+    std::optional<Masked> masked;
+    if (html.size() <= kLongest)
+        masked = mask(html);
+    return readMasked(masked, [&html] { return html; }, document, work, mapFonts);
+}
+
+std::shared_ptr<const HtmlPieces> HtmlTemplates::pieces(const QStringList &markup)
+{
+    auto pieces = std::make_shared<HtmlPieces>();
+    pieces->markup = markup.isEmpty() ? QStringList{QString()} : markup;
+    bool direct = true;
+    for (qsizetype i = 0; i < pieces->markup.size(); ++i) {
+        const QString &piece = pieces->markup.at(i);
+        pieces->size += piece.size();
+        // Each text stands alone between two tags, and the pieces hold no text of their own
+        // that would be masked: then the texts are masked one by one as in the whole HTML.
+        const bool last = i + 1 == pieces->markup.size();
+        if (i > 0 && !piece.startsWith(u'<') && !(last && piece.isEmpty()))
+            direct = false;
+        if (!last && !piece.isEmpty() && !piece.endsWith(u'>'))
+            direct = false;
+        const std::optional<Masked> masked = mask(piece);
+        if (!masked || !masked->texts.isEmpty())
+            direct = false;
+    }
+    pieces->direct = direct;
+    return pieces;
+}
+
+QString HtmlTemplates::html(const HtmlPieces &pieces, const QStringList &texts)
+{
+    qsizetype size = pieces.size;
+    for (const QString &text : texts)
+        size += text.size();
+    QString html;
+    html.reserve(size);
+    for (qsizetype i = 0; i < pieces.markup.size(); ++i) {
+        html += pieces.markup.at(i);
+        if (i < texts.size())
+            html += texts.at(i);
+    }
+    return html;
+}
+
+std::shared_ptr<SharedLayout> HtmlTemplates::read(const HtmlPieces &pieces,
+                                                  const QStringList &texts,
+                                                  QTextDocument *document, Finish work,
+                                                  bool mapFonts)
+{
+    const std::optional<Masked> masked = maskFilled(pieces, texts);
+    if (!masked)
+        return read(html(pieces, texts), document, work, mapFonts);
+    return readMasked(masked, [&] { return html(pieces, texts); }, document, work, mapFonts);
 }
 
 qsizetype HtmlTemplates::copiesMade()

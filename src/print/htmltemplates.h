@@ -1,10 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class SharedLayout;
+
+// Markup shared by many blocks, cut where each block's own texts go: the HTML of a block is
+// markup[0], its first text, markup[1], …, its last text and the last piece.
+class HtmlPieces
+{
+public:
+    QStringList markup;
+    qsizetype size = 0;
+    // Each text stands alone between two tags and the pieces hold no text of their own, so the
+    // texts are masked one by one, as in the whole HTML.
+    bool direct = false;
+};
 
 class QTextDocument;
 
@@ -29,6 +42,16 @@ public:
     // of printed text (mapFonts) comes with the layout its copies share; others with none.
     static std::shared_ptr<SharedLayout> read(const QString &html, QTextDocument *document,
                                               Finish finish = nullptr, bool mapFonts = false);
+
+    // The pieces of a markup whose blocks differ only in their texts (see HtmlPieces).
+    static std::shared_ptr<const HtmlPieces> pieces(const QStringList &markup);
+    // The HTML of one such block.
+    static QString html(const HtmlPieces &pieces, const QStringList &texts);
+    // Reads that HTML as read() does. Where the texts stand alone between tags the HTML is not
+    // made, nor searched for its texts: a long list's blocks are read from their texts.
+    static std::shared_ptr<SharedLayout> read(const HtmlPieces &pieces, const QStringList &texts,
+                                              QTextDocument *document, Finish finish = nullptr,
+                                              bool mapFonts = false);
 
     // How many documents were copied from a template since the program started; for tests.
     static qsizetype copiesMade();

@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QtEndian>
 
+#include <algorithm>
+
 #include <zlib.h>
 
 namespace {
@@ -18,11 +20,16 @@ constexpr qsizetype kCompressFrom = 256;
 // qCompress(bytes, 1) with one compressor per thread, reset for each text: qCompress sets up and
 // frees a quarter megabyte of tables per call, and with a report's many blocks that churn (the
 // heap grown, cleared and trimmed again for every block) cost more than laying them out. The
-// bytes are the same as qCompress's, so qUncompress reads them.
+// window is 4 KB and the hash table small: a block's markup repeats within a few hundred bytes,
+// and the reset clears the whole table for every block (64 KB with qCompress's). The bytes are
+// qCompress's format, so qUncompress reads them.
 class Compressor
 {
 public:
-    Compressor() { m_ready = deflateInit(&m_stream, 1) == Z_OK; }
+    Compressor()
+    {
+        m_ready = deflateInit2(&m_stream, 1, Z_DEFLATED, 12, 5, Z_DEFAULT_STRATEGY) == Z_OK;
+    }
     ~Compressor()
     {
         if (m_ready)
@@ -83,6 +90,8 @@ void PrinterItem::setAttributedString(const QTextDocumentFragment &text)
 {
     m_attributedString = text;
     m_html.clear();
+    m_pieces.reset();
+    m_texts.clear();
     m_finish = nullptr;
     m_holdsHtml = false;
     m_compressed = false;
@@ -91,6 +100,8 @@ void PrinterItem::setAttributedString(const QTextDocumentFragment &text)
 void PrinterItem::setHtml(const QString &html, Finish finish)
 {
     m_attributedString = QTextDocumentFragment();
+    m_pieces.reset();
+    m_texts.clear();
     const QByteArray bytes = html.toUtf8();
     m_compressed = bytes.size() >= kCompressFrom;
     m_html = m_compressed ? compressed(bytes) : bytes;
@@ -99,10 +110,48 @@ void PrinterItem::setHtml(const QString &html, Finish finish)
     m_holdsHtml = true;
 }
 
+void PrinterItem::setHtml(std::shared_ptr<const HtmlPieces> pieces, const QStringList &texts,
+                          Finish finish)
+{
+    const bool joinable = std::none_of(texts.cbegin(), texts.cend(), [](const QString &text) {
+        return text.contains(QChar(0));
+    });
+    if (!pieces || !joinable) {
+        setHtml(pieces ? HtmlTemplates::html(*pieces, texts) : QString(), finish);
+        return;
+    }
+    m_attributedString = QTextDocumentFragment();
+    m_html.clear();
+    m_compressed = false;
+    m_pieces = std::move(pieces);
+    qsizetype size = texts.size();
+    for (const QString &text : texts)
+        size += text.size();
+    m_texts.clear();
+    m_texts.reserve(size);
+    for (const QString &text : texts) {
+        m_texts += text;
+        m_texts += QChar(0);
+    }
+    m_finish = finish;
+    m_holdsHtml = true;
+}
+
+QStringList PrinterItem::texts() const
+{
+    QStringList texts;
+    qsizetype start = 0;
+    for (qsizetype end; (end = m_texts.indexOf(QChar(0), start)) >= 0; start = end + 1)
+        texts << m_texts.sliced(start, end - start);
+    return texts;
+}
+
 QString PrinterItem::html() const
 {
     if (!m_holdsHtml)
         return QString();
+    if (m_pieces)
+        return HtmlTemplates::html(*m_pieces, texts());
     return QString::fromUtf8(m_compressed ? qUncompress(m_html) : m_html);
 }
 
@@ -112,15 +161,24 @@ void PrinterItem::writeText(QTextDocument *document) const
         QTextCursor(document).insertFragment(m_attributedString);
         return;
     }
-    HtmlTemplates::read(html(), document, m_finish);
+    if (m_pieces)
+        HtmlTemplates::read(*m_pieces, texts(), document, m_finish);
+    else
+        HtmlTemplates::read(html(), document, m_finish);
 }
 
 std::shared_ptr<SharedLayout> PrinterItem::writePrintedText(QTextDocument *document) const
 {
     if (!m_holdsHtml) {
+        if (!document->isEmpty()) {
+            document->clear();
+            PrintMetrics::prepare(document);
+        }
         QTextCursor(document).insertFragment(m_attributedString);
         FontSubstitutes::apply(document);
         return nullptr;
     }
+    if (m_pieces)
+        return HtmlTemplates::read(*m_pieces, texts(), document, m_finish, true);
     return HtmlTemplates::read(html(), document, m_finish, true);
 }

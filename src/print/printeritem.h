@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class HtmlPieces;
 class QTextDocument;
 class SharedLayout;
 
@@ -39,13 +40,18 @@ public:
 
     // Replaces the text by HTML, read (and finished) whenever the block is laid out.
     void setHtml(const QString &html, Finish finish = nullptr);
+    // The same for HTML made of pieces shared by many blocks and this block's texts (see
+    // HtmlPieces): the block keeps only its texts, and no HTML is made or read for it.
+    void setHtml(std::shared_ptr<const HtmlPieces> pieces, const QStringList &texts,
+                 Finish finish = nullptr);
     bool holdsHtml() const { return m_holdsHtml; }
     QString html() const;
 
     // Writes the text into an empty, prepared document (the engine's own).
     void writeText(QTextDocument *document) const;
     // The same with the fonts mapped to the installed substitutes, as the engine prints it;
-    // with the layout shared by the blocks of its markup, where there is one.
+    // with the layout shared by the blocks of its markup, where there is one. The document may
+    // hold an earlier text (see PrinterTextView::Recycled), which the block's replaces.
     std::shared_ptr<SharedLayout> writePrintedText(QTextDocument *document) const;
 
     // x of the block on the page.
@@ -84,9 +90,15 @@ public:
     void setSplitOffset(double points) { m_splitOffset = points; }
 
 private:
+    // The texts kept with shared pieces.
+    QStringList texts() const;
+
     QTextDocumentFragment m_attributedString;
     // UTF-8, compressed when long: entry blocks repeat their table markup.
     QByteArray m_html;
+    // Or shared pieces and the texts between them, each ended by a null character.
+    std::shared_ptr<const HtmlPieces> m_pieces;
+    QString m_texts;
     Finish m_finish;
     bool m_holdsHtml = false;
     bool m_compressed = false;

@@ -18,9 +18,10 @@ constexpr qreal kMinimumSlice = 1.0;
 std::shared_ptr<const PrinterTextView> blockView(const PrinterItem &item, qreal pageWidth)
 {
     const qreal width = pageWidth - (item.leftMargin() + item.rightMargin());
-    auto view = std::make_shared<PrinterTextView>(QRectF(item.leftMargin(), 0, width, 200));
+    auto view = std::make_shared<PrinterTextView>(QRectF(item.leftMargin(), 0, width, 200),
+                                                  PrinterTextView::Recycled());
     view->setTextContainerInset(QSizeF(item.horizontalInset(), item.verticalInset()));
-    view->setSharedLayout(item.writePrintedText(view->freshTextStorage()));
+    view->setSharedLayout(item.writePrintedText(view->textStorage()));
     view->setAttributesFixed();
     view->setBackgroundColor(item.backgroundColor());
     return view;

@@ -85,6 +85,10 @@ private:
 
 } // namespace
 
+// Spare documents kept: as many as a page has blocks, or the copies of a template on one page
+// are not there for the blocks of the next (see Recycled).
+constexpr size_t kSpareDocuments = 64;
+
 // The text of a view, with what is read off its layout kept while the text and its width stay.
 // Documents of texts gone, kept for new texts: making and freeing a document for every block of
 // a long report took a good part of its time. Never freed: they may outlive the application.
@@ -96,8 +100,8 @@ std::vector<std::unique_ptr<QTextDocument>> &spareDocuments()
 
 struct PrinterTextView::Text
 {
-    // An empty text.
-    Text()
+    // An empty text; or, recycled, one that may hold an earlier text still.
+    explicit Text(bool recycled = false)
     {
         auto &spares = spareDocuments();
         if (spares.empty()) {
@@ -105,7 +109,8 @@ struct PrinterTextView::Text
         } else {
             document = std::move(spares.back());
             spares.pop_back();
-            document->clear();
+            if (!recycled)
+                document->clear();
         }
         prepare();
     }
@@ -119,7 +124,7 @@ struct PrinterTextView::Text
     ~Text()
     {
         auto &spares = spareDocuments();
-        if (document && spares.size() < 16)
+        if (document && spares.size() < kSpareDocuments)
             spares.push_back(std::move(document));
     }
 
@@ -604,6 +609,11 @@ PrinterTextView::Text::Split PrinterTextView::Text::bandAcross(qreal y, qreal bo
 PrinterTextView::PrinterTextView(const QRectF &frame)
     : PrinterView(frame)
     , m_text(std::make_shared<Text>())
+{}
+
+PrinterTextView::PrinterTextView(const QRectF &frame, Recycled)
+    : PrinterView(frame)
+    , m_text(std::make_shared<Text>(true))
 {}
 
 PrinterTextView::PrinterTextView(const QRectF &frame, std::shared_ptr<Text> text)

@@ -22,6 +22,13 @@ class PrinterTextView : public PrinterView
 {
 public:
     explicit PrinterTextView(const QRectF &frame = QRectF());
+    // A view whose text may still hold the text of a view gone, for the caller to write anew
+    // (see PrinterItem::writePrintedText()): a block read from a template takes the copy of the
+    // block before and puts its own texts into it.
+    struct Recycled
+    {
+    };
+    PrinterTextView(const QRectF &frame, Recycled);
     ~PrinterTextView() override;
 
     // The text itself; edit it through a QTextCursor.

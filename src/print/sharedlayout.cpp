@@ -30,8 +30,10 @@ constexpr qreal kExact = 1e-6;
 // Copies checked against Qt before the geometry is trusted, and how often after that.
 constexpr int kFirstChecks = 2;
 constexpr qsizetype kCheckEvery = 256;
-// Geometries kept per width: copies differing in more ways are laid out by Qt.
-constexpr size_t kVariants = 64;
+// Geometries kept per width: copies differing in more ways are laid out by Qt. A cash book of
+// 100,000 entries has about a hundred (the widths of its numbers, dates and balances, kerned);
+// with 64, most of its later entries were laid out by Qt, each several times the cost.
+constexpr size_t kVariants = 512;
 
 std::atomic<qsizetype> g_shared{0};
 std::atomic<qsizetype> g_recorded{0};
@@ -65,6 +67,9 @@ struct BlockShape
     // column (or widened it).
     qreal minimumWidth = 0;
     bool tight = false;
+    // A paragraph without text (an empty cell): the same in every copy, as the marks of the
+    // texts stand in paragraphs of their own text. It is neither laid out again nor drawn.
+    bool empty = false;
 };
 
 // The widest words of the paragraphs that decide which geometry a copy takes.
@@ -173,6 +178,7 @@ std::unique_ptr<SharedLayout::Geometry> geometryOf(const QTextDocument &document
         shape.option = lines->textOption();
         shape.firstLine = geometry->lines.size();
         shape.lineCount = lines->lineCount();
+        shape.empty = block.length() == 1 && shape.lineCount == 1;
         if (table) {
             constexpr int kColumnsPerTable = 1 << 16;
             shape.column = int(tables.indexOf(frame)) * kColumnsPerTable +
@@ -207,6 +213,13 @@ bool layOutLike(QTextDocument *document, const SharedLayout::Geometry &geometry,
         const BlockShape &shape = geometry.blocks.at(index);
         if (!block.isVisible())
             return false;
+        // Most cells of a ledger's rows are empty: their lines would take the place and height
+        // they have in the geometry, and draw nothing.
+        if (shape.empty) {
+            if (block.length() != 1)
+                return false;
+            continue;
+        }
         QTextLayout *lines = block.layout();
         lines->setCacheEnabled(true);
         lines->setTextOption(shape.option);
@@ -316,9 +329,20 @@ const SharedLayout::Geometry *SharedLayout::layOut(QTextDocument *document, qrea
     if (found == m_shapes.end() || found->second->broken || found->second->variants.empty())
         return nullptr;
     Shapes &shapes = *found->second;
-    Geometry *chosen = choose(shapes, document);
-    if (!chosen || !layOutLike(document, *chosen, shapes.deciding))
-        return nullptr;
+    // The geometry of the copy before is tried first, its deciding paragraphs compared as they
+    // are laid out in it: the copies of a long list mostly take it, and then no paragraph is laid
+    // out twice (choosing measures the deciding ones on a line of their own first).
+    Geometry *chosen = nullptr;
+    if (!shapes.deciding.isEmpty() && shapes.variants.size() > 1) {
+        Geometry *last = shapes.variants[size_t(shapes.last)].get();
+        if (layOutLike(document, *last, shapes.deciding))
+            chosen = last;
+    }
+    if (!chosen) {
+        chosen = choose(shapes, document);
+        if (!chosen || !layOutLike(document, *chosen, shapes.deciding))
+            return nullptr;
+    }
     Geometry &geometry = *chosen;
     if (geometry.checks >= kFirstChecks && ++geometry.uses % kCheckEvery != 0) {
         ++g_shared;
@@ -367,7 +391,9 @@ void SharedLayout::learn(const QTextDocument *document, qreal width)
         return;
     }
     for (qsizetype i = 0; i < geometry->blocks.size(); ++i) {
-        if (geometry->blocks.at(i).tight && !shapes.deciding.contains(i))
+        // An empty paragraph is as wide in every copy.
+        const BlockShape &block = geometry->blocks.at(i);
+        if (block.tight && !block.empty && !shapes.deciding.contains(i))
             shapes.deciding.append(i);
     }
     std::sort(shapes.deciding.begin(), shapes.deciding.end());
@@ -391,6 +417,8 @@ void SharedLayout::draw(const Geometry &geometry, const QTextDocument *document,
     qsizetype index = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next(), ++index) {
         const BlockShape &shape = geometry.blocks.at(index);
+        if (shape.empty)
+            continue;
         const QTextLayout *lines = block.layout();
         const QRectF bounds = lines->boundingRect().translated(shape.offset + lines->position());
         // Paragraphs wholly outside the band are left out, as the document's layout does.

@@ -10,8 +10,10 @@
 #include "printtestsupport.h"
 
 #include <QDebug>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 using namespace PrintTest;
@@ -76,6 +78,16 @@ QString fromTemplates(const QString &html, bool printed)
     return described(*document);
 }
 
+// Read from the pieces of the markup (cut at %1, %2 …) and the texts, as a ledger's rows are.
+QString fromPieces(const QString &markup, const QStringList &texts, bool printed)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    auto document = prepared();
+    HtmlTemplates::read(*HtmlTemplates::pieces(markup.split(placeholder)), texts, document.get(),
+                        printed ? &houseFont : nullptr, printed);
+    return described(*document);
+}
+
 const QString kEntry = QStringLiteral(
     "<table border=\"0\" cellpadding=\"1\" cellspacing=\"0\" style=\"width: 500px; font-size: "
     "7px;\"><tr><td align=\"right\" style=\"width: 24px\"><strong>%1</strong></td>"
@@ -94,6 +106,9 @@ private Q_SLOTS:
     void readsAsQtDoes_data();
     void readsAsQtDoes();
     void reportPrintsAsFromReadText();
+    void piecesReadAsTheirHtml_data();
+    void piecesReadAsTheirHtml();
+    void recycledDocumentReadsAsQtDoes();
 };
 
 void TestHtmlTemplates::readsAsQtDoes_data()
@@ -240,6 +255,121 @@ void TestHtmlTemplates::reportPrintsAsFromReadText()
     const qsizetype before = HtmlTemplates::copiesMade();
     QCOMPARE(print(items(true)), expected);
     QVERIFY(HtmlTemplates::copiesMade() - before >= 390);
+}
+
+void TestHtmlTemplates::piecesReadAsTheirHtml_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<QList<QStringList>>("readings");
+    // Copies made from templates per pass: the first reading of a markup is remembered, the
+    // second makes its template, checked against the HTML, and later ones are copies.
+    QTest::addColumn<int>("copies");
+
+    // A cash book's row: number, date, description, sum over its rate, balance, receipt,
+    // account and tax, cells kept on one line but the description's.
+    const QString row = QStringLiteral(
+        "<table border=\"0\" style=\"width: 500px; font-size: 7px;\" cellpadding=\"1\" "
+        "cellspacing=\"0\"><tr><td width=\"24\" align=\"right\" style=\"white-space: "
+        "nowrap;\"><b>%1</b></td><td width=\"36\" style=\"white-space: nowrap;\"><span "
+        "style=\"font-family: 'HelveticaNeue-Light';\">%2</span></td><td width=\"454\"><span "
+        "style=\"font-family: 'HelveticaNeue-Bold';\">%3</span></td><td width=\"54\" "
+        "align=\"right\" style=\"white-space: nowrap;\"><b>%4</b><br><span style=\"font-size: "
+        "6px;\">%5</span>&nbsp;</td><td width=\"38\" align=\"right\" style=\"white-space: "
+        "nowrap;\">%6</td></tr><tr><td></td><td>%7</td><td>%8</td><td>%9</td><td></td></tr>"
+        "</table>");
+    QTest::newRow("cash book rows")
+        << row
+        << QList<QStringList>{
+               {"1", "05.03.24", "Büromaterial, Lieferung „1“", "+ 1,25", "(19%)", "1,25", "B-1",
+                "Bürobedarf", "+ 0,20"},
+               {"2", "06.03.24", "Porto &amp; Telefon &lt;Brief&gt;", "- 30,00", "(7%)",
+                "1.220,00", "B-2", "Porto", "- 1,96"},
+               {"3", "07.03.24", "Miete Büro", "+ 12,00", "(19%)", "1.232,00", "B-3", "Miete",
+                "+ 1,92"},
+               // No rate, no tax and both sums 0: a lone "&nbsp;", an empty text, "+ ".
+               {"4", "", "Einlage", "+ ", "&nbsp;", "1.232,00", "", "Kasse", ""},
+               {"5", "", "Einlage 2", "+ ", "&nbsp;", "1.232,00", "", "Kasse", ""},
+               {"6", "", "Einlage 3", "+ ", "&nbsp;", "1.232,00", "", "Kasse", ""},
+               // Texts the HTML reads otherwise than a cursor: read as the HTML.
+               {"7", "08.03.24", "a  b", "+ 1,00", "(7%)", "1.233,00", "B-7", "<i>Kasse</i>",
+                "x&hellip;"},
+           }
+        << 4;
+    // A text beside a blank is read with it: the HTML is made and read.
+    QTest::newRow("text beside a blank")
+        << QStringLiteral("<table><tr><td align=\"right\" style=\"white-space: nowrap;\">%1"
+                          "</td><td>%2 <strong>%3</strong></td></tr></table>")
+        << QList<QStringList>{{"04.01.15", "(Offener Posten)", "Porto 1"},
+                              {"05.01.15", "(Offener Posten)", "Porto 2"},
+                              {"06.01.15", "(Storno)", "Miete"}}
+        << 2;
+}
+
+void TestHtmlTemplates::piecesReadAsTheirHtml()
+{
+    QFETCH(QString, markup);
+    QFETCH(QList<QStringList>, readings);
+    QFETCH(int, copies);
+
+    for (const bool printed : {false, true}) {
+        const qsizetype before = HtmlTemplates::copiesMade();
+        for (const QStringList &texts : readings) {
+            QString html = markup;
+            for (const QString &text : texts)
+                html = html.arg(text);
+            QCOMPARE(fromPieces(markup, texts, printed), fromQt(html, printed));
+        }
+        QCOMPARE(HtmlTemplates::copiesMade() - before, copies);
+    }
+    // The pieces make the HTML the texts were put into.
+    const QStringList texts = readings.first();
+    QString html = markup;
+    for (const QString &text : texts)
+        html = html.arg(text);
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    QCOMPARE(HtmlTemplates::html(*HtmlTemplates::pieces(markup.split(placeholder)), texts), html);
+}
+
+void TestHtmlTemplates::recycledDocumentReadsAsQtDoes()
+{
+    // One document read into again and again, as a view's recycled document is: it holds the
+    // copy of the block before, of this markup or another, or one changed since it was read.
+    const QString other = QStringLiteral("<p><b>%1</b> <i>%2</i></p>");
+    struct Reading
+    {
+        QString markup;
+        QStringList texts;
+        bool changeAfterwards = false;
+    };
+    const QList<Reading> readings{
+        {kEntry, {"1", "Büromaterial", "12,50 &euro;", "10,50", "Bürobedarf"}},
+        {kEntry, {"2", "Miete Großstraße 12", "1.190,00 &euro;", "1.000,00", "Miete"}},
+        {kEntry, {"3", "Porto", "0,01 &euro;", "0,00", "Porto &amp; Telefon"}},
+        // Longer and shorter texts than the ones they replace.
+        {kEntry, {"4444", "P", "1,00 &euro;", "100.000,00", "B"}, true},
+        {kEntry, {"5", "Kaffee", "3,50 &euro;", "3,27", "Bewirtung"}},
+        {other, {"Summe", "netto"}},
+        {other, {"Saldo", "brutto"}},
+        {other, {"Steuer", "19 %"}},
+        {kEntry, {"6", "Honorar Schulung", "800,00 &euro;", "672,27", "Honorar"}},
+        {kEntry, {"7", "Fahrtkosten Köln", "55,10 &euro;", "46,30", "Reise"}},
+        // Read as it is, then a copy again.
+        {kEntry, {"8", "a  b", "1,00 &euro;", "0,84", "c"}},
+        {kEntry, {"9", "Gebühren", "2,00 &euro;", "1,68", "Bank"}},
+    };
+    for (const bool printed : {false, true}) {
+        auto document = prepared();
+        for (const Reading &reading : readings) {
+            QString html = reading.markup;
+            for (const QString &text : reading.texts)
+                html = html.arg(text);
+            PrintMetrics::prepare(document.get());
+            HtmlTemplates::read(html, document.get(), printed ? &houseFont : nullptr, printed);
+            QCOMPARE(described(*document), fromQt(html, printed));
+            if (reading.changeAfterwards)
+                QTextCursor(document.get()).insertText(QStringLiteral("Seite 1 "));
+        }
+    }
 }
 
 QTEST_MAIN(TestHtmlTemplates)
