@@ -83,6 +83,7 @@ void PrinterItem::setAttributedString(const QTextDocumentFragment &text)
 {
     m_attributedString = text;
     m_html.clear();
+    m_sharedHtml.clear();
     m_finish = nullptr;
     m_holdsHtml = false;
     m_compressed = false;
@@ -95,6 +96,17 @@ void PrinterItem::setHtml(const QString &html, Finish finish)
     m_compressed = bytes.size() >= kCompressFrom;
     m_html = m_compressed ? compressed(bytes) : bytes;
     m_html.squeeze();
+    m_sharedHtml.clear();
+    m_finish = finish;
+    m_holdsHtml = true;
+}
+
+void PrinterItem::setSharedHtml(const QString &html, Finish finish)
+{
+    m_attributedString = QTextDocumentFragment();
+    m_html.clear();
+    m_compressed = false;
+    m_sharedHtml = html;
     m_finish = finish;
     m_holdsHtml = true;
 }
@@ -103,6 +115,8 @@ QString PrinterItem::html() const
 {
     if (!m_holdsHtml)
         return QString();
+    if (!m_sharedHtml.isNull())
+        return m_sharedHtml;
     return QString::fromUtf8(m_compressed ? qUncompress(m_html) : m_html);
 }
 

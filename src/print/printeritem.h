@@ -39,6 +39,10 @@ public:
 
     // Replaces the text by HTML, read (and finished) whenever the block is laid out.
     void setHtml(const QString &html, Finish finish = nullptr);
+    // The same, keeping the caller's text as it is (shared, not compressed): for a caller that
+    // keeps the HTML of its blocks anyway, as a year report does, compressing a copy of each
+    // block and reading it back cost a tenth of printing it.
+    void setSharedHtml(const QString &html, Finish finish = nullptr);
     bool holdsHtml() const { return m_holdsHtml; }
     QString html() const;
 
@@ -87,6 +91,8 @@ private:
     QTextDocumentFragment m_attributedString;
     // UTF-8, compressed when long: entry blocks repeat their table markup.
     QByteArray m_html;
+    // The caller's own HTML (setSharedHtml), when set.
+    QString m_sharedHtml;
     Finish m_finish;
     bool m_holdsHtml = false;
     bool m_compressed = false;
