@@ -77,7 +77,8 @@ PrinterItems printerItems(const YearReports::Report &report)
     PrinterItems items;
     items.reserve(report.blocks.size());
     for (const YearReports::Block &block : report.blocks) {
-        PrinterItemPtr item = ReportItems::htmlItem(block.html);
+        // The report keeps its blocks (to print them again): the items share their HTML.
+        PrinterItemPtr item = ReportItems::sharedHtmlItem(block.html);
         item->setLeftMargin(block.leftMargin);
         item->setRightMargin(block.rightMargin);
         item->setTopMargin(block.topMargin);

@@ -92,6 +92,7 @@ void PrinterItem::setAttributedString(const QTextDocumentFragment &text)
     m_html.clear();
     m_pieces.reset();
     m_texts.clear();
+    m_sharedHtml.clear();
     m_finish = nullptr;
     m_holdsHtml = false;
     m_compressed = false;
@@ -106,6 +107,19 @@ void PrinterItem::setHtml(const QString &html, Finish finish)
     m_compressed = bytes.size() >= kCompressFrom;
     m_html = m_compressed ? compressed(bytes) : bytes;
     m_html.squeeze();
+    m_sharedHtml.clear();
+    m_finish = finish;
+    m_holdsHtml = true;
+}
+
+void PrinterItem::setSharedHtml(const QString &html, Finish finish)
+{
+    m_attributedString = QTextDocumentFragment();
+    m_html.clear();
+    m_compressed = false;
+    m_pieces.reset();
+    m_texts.clear();
+    m_sharedHtml = html;
     m_finish = finish;
     m_holdsHtml = true;
 }
@@ -123,6 +137,7 @@ void PrinterItem::setHtml(std::shared_ptr<const HtmlPieces> pieces, const QStrin
     m_attributedString = QTextDocumentFragment();
     m_html.clear();
     m_compressed = false;
+    m_sharedHtml.clear();
     m_pieces = std::move(pieces);
     qsizetype size = texts.size();
     for (const QString &text : texts)
@@ -152,6 +167,8 @@ QString PrinterItem::html() const
         return QString();
     if (m_pieces)
         return HtmlTemplates::html(*m_pieces, texts());
+    if (!m_sharedHtml.isNull())
+        return m_sharedHtml;
     return QString::fromUtf8(m_compressed ? qUncompress(m_html) : m_html);
 }
 

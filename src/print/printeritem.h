@@ -44,6 +44,10 @@ public:
     // HtmlPieces): the block keeps only its texts, and no HTML is made or read for it.
     void setHtml(std::shared_ptr<const HtmlPieces> pieces, const QStringList &texts,
                  Finish finish = nullptr);
+    // The same, keeping the caller's text as it is (shared, not compressed): for a caller that
+    // keeps the HTML of its blocks anyway, as a year report does, compressing a copy of each
+    // block and reading it back cost a tenth of printing it.
+    void setSharedHtml(const QString &html, Finish finish = nullptr);
     bool holdsHtml() const { return m_holdsHtml; }
     QString html() const;
 
@@ -99,6 +103,8 @@ private:
     // Or shared pieces and the texts between them, each ended by a null character.
     std::shared_ptr<const HtmlPieces> m_pieces;
     QString m_texts;
+    // The caller's own HTML (setSharedHtml), when set.
+    QString m_sharedHtml;
     Finish m_finish;
     bool m_holdsHtml = false;
     bool m_compressed = false;

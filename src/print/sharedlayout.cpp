@@ -3,6 +3,7 @@
 #include "print/paintrecorder.h"
 #include "print/printmetrics.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QSet>
@@ -94,6 +95,10 @@ struct SharedLayout::Shapes
     std::vector<std::unique_ptr<Geometry>> variants;
     // Paragraphs in columns some copy filled: their widest words choose the geometry.
     QList<qsizetype> deciding;
+    // The widest words of deciding paragraphs by their text, for paragraphs of one run: the
+    // copies' paragraph at an index takes its formats from the template, so one run of the same
+    // text lays out alike in every copy (an empty spacer cell, a date, a mark that recurs).
+    std::map<qsizetype, QHash<QString, qreal>> knownWidths;
     qsizetype last = 0;
     // Not to be shared: a document of a kind not known here, or one that did not match Qt.
     bool broken = false;
@@ -280,13 +285,28 @@ bool sameGeometry(const SharedLayout::Geometry &actual, const SharedLayout::Geom
 // The widest words of the deciding paragraphs of a copy, each laid out on an unbounded line
 // with the options of the first geometry.
 Widths decidingWidths(QTextDocument *document, const SharedLayout::Geometry &first,
-                      const QList<qsizetype> &deciding)
+                      const QList<qsizetype> &deciding,
+                      std::map<qsizetype, QHash<QString, qreal>> &knownWidths)
 {
     constexpr qreal kUnbounded = 1e6;
+    // Texts remembered per paragraph: running numbers never recur.
+    constexpr qsizetype kKnownTexts = 1024;
     Widths widths;
     widths.reserve(deciding.size());
     for (const qsizetype index : deciding) {
         const QTextBlock block = document->findBlockByNumber(int(index));
+        QTextBlock::iterator runs = block.begin();
+        const bool oneRun = runs.atEnd() || (++runs).atEnd();
+        QHash<QString, qreal> *known = nullptr;
+        QString text;
+        if (oneRun) {
+            known = &knownWidths[index];
+            text = block.text();
+            if (const auto it = known->constFind(text); it != known->cend()) {
+                widths.append(*it);
+                continue;
+            }
+        }
         const QTextOption &option = first.blocks.at(index).option;
         QTextLayout *lines = block.layout();
         lines->setTextOption(option);
@@ -295,6 +315,8 @@ Widths decidingWidths(QTextDocument *document, const SharedLayout::Geometry &fir
             line.setLineWidth(kUnbounded);
         lines->endLayout();
         widths.append(minimumWidth(*lines, option));
+        if (known && known->size() < kKnownTexts)
+            known->insert(text, widths.last());
     }
     return widths;
 }
@@ -306,7 +328,8 @@ SharedLayout::Geometry *SharedLayout::choose(Shapes &shapes, QTextDocument *docu
 {
     if (shapes.deciding.isEmpty() || shapes.variants.size() == 1)
         return shapes.variants.front().get();
-    const Widths widths = decidingWidths(document, *shapes.variants.front(), shapes.deciding);
+    const Widths widths =
+        decidingWidths(document, *shapes.variants.front(), shapes.deciding, shapes.knownWidths);
     const qsizetype count = qsizetype(shapes.variants.size());
     // The geometry of the copy before is the likeliest.
     for (qsizetype n = 0; n < count; ++n) {

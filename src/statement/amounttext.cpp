@@ -1,5 +1,6 @@
 #include "statement/amounttext.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace AmountText {
@@ -101,6 +102,13 @@ QString currencyEntity(const QString &sign)
 
 QString withCurrencyEntities(QString html)
 {
+    // Most blocks hold no sign at all: one look over the text instead of four.
+    const auto isSign = [](QChar c) {
+        const char16_t code = c.unicode();
+        return code == 0x20AC || code == 0x00A3 || code == 0x00A5 || code == 0x00A4;
+    };
+    if (std::none_of(html.cbegin(), html.cend(), isSign))
+        return html;
     // Single characters: a string needle runs a string search over the whole text each time,
     // a tenth of a year report's time.
     html.replace(QChar(0x20AC), QStringLiteral("&euro;"));

@@ -45,12 +45,13 @@ constexpr std::array<std::array<Cell, 8>, 3> kGrid{{
       {8, true, false}}},
 }};
 
-// Qt's HTML reader ignores a width in a style, so each width is written as an attribute too.
+// Qt's HTML reader ignores a width in a style, so each width is an attribute only: a long
+// report holds the HTML of every entry until it is printed.
 QString cell(const Cell &cell, const QString &content, bool keepOnOneLine = false)
 {
     // Qt's reader takes the font size of the table for no cell, so each cell names it; a small
     // element would be small against the document's font, so small type is a span of its own.
-    QString style = QStringLiteral("width: %1px; font-size: 7px;").arg(cell.width);
+    QString style = QStringLiteral("font-size: 7px;");
     if (cell.width <= 36 || keepOnOneLine)
         style += QStringLiteral(" white-space: nowrap;");
     if (cell.light)
@@ -61,18 +62,48 @@ QString cell(const Cell &cell, const QString &content, bool keepOnOneLine = fals
         .arg(style, content);
 }
 
+// The opening tag of every cell of the grid, made once: a year report writes a block per
+// entry, and formatting the same 24 tags again for each took longer than the rest of its text.
+const std::array<QString, 24> &cellOpenings()
+{
+    static const std::array<QString, 24> openings = [] {
+        const QString close = QStringLiteral("</td>");
+        std::array<QString, 24> tags;
+        for (size_t row = 0; row < kGrid.size(); ++row) {
+            for (size_t column = 0; column < 8; ++column) {
+                // The entry number (up to 15 characters) never breaks: its column grows instead.
+                QString tag = cell(kGrid[row][column], QString(), row == 1 && column == 4);
+                tag.chop(close.size());
+                tags[row * 8 + column] = tag;
+            }
+        }
+        return tags;
+    }();
+    return openings;
+}
+
 QString table(const std::array<std::array<QString, 8>, 3> &contents)
 {
-    QString html = QStringLiteral("<table border=\"0\" cellpadding=\"1\" cellspacing=\"0\" "
-                                  "width=\"500\" style=\"width: 500px; font-size: 7px;\">");
+    static const QString start =
+        QStringLiteral("<table border=\"0\" cellpadding=\"1\" cellspacing=\"0\" "
+                       "width=\"500\" style=\"font-size: 7px;\">");
+    const std::array<QString, 24> &openings = cellOpenings();
+    qsizetype length = start.size() + 8 + 3 * 9;
+    for (size_t i = 0; i < openings.size(); ++i)
+        length += openings[i].size() + contents[i / 8][i % 8].size() + 5;
+    QString html;
+    html.reserve(length);
+    html += start;
     for (size_t row = 0; row < kGrid.size(); ++row) {
-        html += QStringLiteral("<tr>");
-        // The entry number (up to 15 characters) never breaks: its column grows instead.
-        for (size_t column = 0; column < 8; ++column)
-            html += cell(kGrid[row][column], contents[row][column], row == 1 && column == 4);
-        html += QStringLiteral("</tr>");
+        html += QLatin1String("<tr>");
+        for (size_t column = 0; column < 8; ++column) {
+            html += openings[row * 8 + column];
+            html += contents[row][column];
+            html += QLatin1String("</td>");
+        }
+        html += QLatin1String("</tr>");
     }
-    html += QStringLiteral("</table>");
+    html += QLatin1String("</table>");
     return html;
 }
 
@@ -130,8 +161,18 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
     const bool full = options.printUnshortened;
     const Properties &p = item.properties();
 
-    const QString date =
-        options.locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat);
+    const Value &dateValue = p.value(ItemKey::date);
+    const bool dated = dateValue.kind() == Value::Kind::Date;
+    if (!dated || options.lastDateText.isNull() ||
+        options.lastDateKey != dateValue.secondsSinceReferenceDate()) {
+        options.lastDateText =
+            options.locale.toString(dateValue.toDateTime().date(), QLocale::ShortFormat);
+        // An entry without a date is never remembered; its text is empty.
+        if (!dated)
+            options.lastDateText = QString();
+        options.lastDateKey = dateValue.secondsSinceReferenceDate();
+    }
+    const QString date = options.lastDateText;
     QString title = strong(shortened(p.text(ItemKey::title), 64, full));
     if (options.printWithComment) {
         title += QStringLiteral("<br><span style=\"font-size: 6px;\">%1</span>&nbsp;")

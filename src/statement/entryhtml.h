@@ -19,6 +19,10 @@ struct Options
     // Add the comment under the title.
     bool printWithComment = false;
     QLocale locale;
+    // The last date printed and its text: a report's entries come by date, many to a day, and
+    // turning a moment into the local date looks at the time zone each time.
+    mutable double lastDateKey = -1;
+    mutable QString lastDateText;
 
     // The two report settings of the store.
     static Options fromSettings(const Settings &settings);

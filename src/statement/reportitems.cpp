@@ -116,6 +116,13 @@ PrinterItemPtr htmlItem(const QString &html)
     return item;
 }
 
+PrinterItemPtr sharedHtmlItem(const QString &html)
+{
+    auto item = std::make_shared<PrinterItem>();
+    item->setSharedHtml(html, &applyHouseFont);
+    return item;
+}
+
 PrinterItems printItemArrayWithTitle(const QString &html, double bottomMargin)
 {
     PrinterItemPtr item = htmlItem(withWidthAttributes(html));

@@ -29,6 +29,9 @@ QString ruleHtml();
 
 // One block of HTML in the house font, with no margins yet.
 PrinterItemPtr htmlItem(const QString &html);
+// The same sharing the caller's HTML instead of a compressed copy, for a caller that keeps it
+// anyway.
+PrinterItemPtr sharedHtmlItem(const QString &html);
 
 // The whole HTML of a report block as a one-element list: margins of 40 points on all sides
 // (the bottom margin as given: 80 for the cash book, depreciation and inventory lists).

@@ -357,6 +357,18 @@ void TestPrinterDocument::itemKeepsItsHtml()
     QCOMPARE(other.html(), html + QStringLiteral("<p>Ende</p>"));
     QCOMPARE(PrinterItem(item).html(), html);
 
+    // The caller's text kept shared gives way to whatever replaces it later.
+    PrinterItem shared;
+    shared.setSharedHtml(html);
+    QCOMPARE(shared.html(), html);
+    QCOMPARE(PrinterItem(shared).html(), html);
+    shared.setHtml(html + QStringLiteral("<p>Ende</p>"));
+    QCOMPARE(shared.html(), html + QStringLiteral("<p>Ende</p>"));
+    shared.setSharedHtml(html);
+    shared.setAttributedString(QTextDocumentFragment::fromPlainText(QStringLiteral("Text")));
+    QVERIFY(!shared.holdsHtml());
+    QCOMPARE(shared.html(), QString());
+
     QString onThread;
     QThread *thread = QThread::create([&] {
         PrinterItem there;

@@ -256,6 +256,28 @@ private Q_SLOTS:
         QVERIFY(text.trimmed().startsWith(QStringLiteral("7")));
     }
 
+    // One report's options print a run of entries: each block shows its own date, never the
+    // one of the entry before, an entry without a date none at all.
+    void entryDatesInARun()
+    {
+        const QDateTime march3(QDate(2015, 3, 3), QTime(10, 0));
+        const QList<std::pair<ItemPtr, QString>> run = {
+            {entry({{ItemKey::date, Value::date(march3)}}), QStringLiteral("03.03.15")},
+            {entry({{ItemKey::date, Value::date(march3)}}), QStringLiteral("03.03.15")},
+            {entry({{ItemKey::date, Value::date(march3.addSecs(3600))}}), QStringLiteral("03.03.15")},
+            {entry({{ItemKey::date, Value::date(march3.addDays(1))}}), QStringLiteral("04.03.15")},
+            {entry({}), QString()},
+            {entry({{ItemKey::date, Value::date(march3)}}), QStringLiteral("03.03.15")},
+        };
+        const EntryHtml::Options shared = options();
+        for (const auto &[item, date] : run) {
+            const QString text = blockText(itemHTMLStringFromItem(*item, 1, shared));
+            QCOMPARE(text.contains(QStringLiteral(".03.15")), !date.isEmpty());
+            if (!date.isEmpty())
+                QVERIFY2(text.contains(date), qPrintable(date + " missing in " + text));
+        }
+    }
+
     void entryBlockComment()
     {
         const ItemPtr item = entry({{ItemKey::title, Value::text(QStringLiteral("Porto"))}});
