@@ -46,10 +46,11 @@ public:
                      const QAbstractTextDocumentLayout::PaintContext &context);
 
     // What draw() puts on the page, kept as glyph runs so that it can be drawn again without
-    // the text and its layout (a printer needs the page count before its first page, so the
-    // pages are laid out once before they are drawn). The drawings of a document are packed
-    // into large blocks of their own, away from the heap the layout works in: held for every
-    // page, they would otherwise spread that heap over many more pages of memory.
+    // the text and its layout: a printer gets its pages one by one, and their footers name the
+    // page count, so every page is laid out before the first is drawn. The drawings of a
+    // document are packed into large blocks of their own, away from the heap the layout works
+    // in: held for every page, they would otherwise spread that heap over many more pages of
+    // memory.
     class Drawings
     {
     public:
