@@ -161,18 +161,21 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
     const bool full = options.printUnshortened;
     const Properties &p = item.properties();
 
+    // Up to a thousand moments are remembered; an entry without a date prints none.
+    constexpr qsizetype kDateTexts = 1024;
     const Value &dateValue = p.value(ItemKey::date);
-    const bool dated = dateValue.kind() == Value::Kind::Date;
-    if (!dated || options.lastDateText.isNull() ||
-        options.lastDateKey != dateValue.secondsSinceReferenceDate()) {
-        options.lastDateText =
-            options.locale.toString(dateValue.toDateTime().date(), QLocale::ShortFormat);
-        // An entry without a date is never remembered; its text is empty.
-        if (!dated)
-            options.lastDateText = QString();
-        options.lastDateKey = dateValue.secondsSinceReferenceDate();
+    QString date;
+    if (dateValue.kind() == Value::Kind::Date) {
+        const double moment = dateValue.secondsSinceReferenceDate();
+        const auto known = options.dateTexts.constFind(moment);
+        if (known != options.dateTexts.cend()) {
+            date = *known;
+        } else {
+            date = options.locale.toString(dateValue.toDateTime().date(), QLocale::ShortFormat);
+            if (options.dateTexts.size() < kDateTexts)
+                options.dateTexts.insert(moment, date);
+        }
     }
-    const QString date = options.lastDateText;
     QString title = strong(shortened(p.text(ItemKey::title), 64, full));
     if (options.printWithComment) {
         title += QStringLiteral("<br><span style=\"font-size: 6px;\">%1</span>&nbsp;")

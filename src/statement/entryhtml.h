@@ -2,6 +2,7 @@
 
 #include "model/item.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 
@@ -19,10 +20,9 @@ struct Options
     // Add the comment under the title.
     bool printWithComment = false;
     QLocale locale;
-    // The last date printed and its text: a report's entries come by date, many to a day, and
-    // turning a moment into the local date looks at the time zone each time.
-    mutable double lastDateKey = -1;
-    mutable QString lastDateText;
+    // The texts of the dates printed so far, by moment: a report prints many entries to a day,
+    // and turning a moment into the local date looks at the time zone each time.
+    mutable QHash<double, QString> dateTexts;
 
     // The two report settings of the store.
     static Options fromSettings(const Settings &settings);
