@@ -302,6 +302,19 @@ void substituteDefaultFont(QTextDocument *document)
         document->setDefaultFont(font);
 }
 
+// Puts a block's text in place of the `length` characters at `position`, in their format; a
+// text that must not break has its blanks made unbreakable.
+void putText(QTextCursor &cursor, int position, int length, const QString &text, bool unbreakable)
+{
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = cursor.charFormat();
+    if (unbreakable)
+        cursor.insertText(QString(text).replace(QLatin1Char(' '), QChar(QChar::Nbsp)), format);
+    else
+        cursor.insertText(text, format);
+}
+
 void fill(QTextDocument *document, const Template &source, const QStringList &texts)
 {
     QTextCursor cursor(document);
@@ -316,17 +329,8 @@ void fill(QTextDocument *document, const Template &source, const QStringList &te
     if (first.charFormat() != source.firstCharFormat)
         cursor.setBlockCharFormat(source.firstCharFormat);
     // From the end, so the positions before stay valid.
-    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
-        const int position = source.marks.at(i);
-        cursor.setPosition(position);
-        cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
-        const QTextCharFormat format = cursor.charFormat();
-        if (source.unbreakable.value(i))
-            cursor.insertText(QString(texts.at(i)).replace(QLatin1Char(' '), QChar(QChar::Nbsp)),
-                              format);
-        else
-            cursor.insertText(texts.at(i), format);
-    }
+    for (qsizetype i = texts.size() - 1; i >= 0; --i)
+        putText(cursor, source.marks.at(i), 1, texts.at(i), source.unbreakable.value(i));
     cursor.endEditBlock();
 }
 
@@ -392,16 +396,9 @@ bool refill(QTextDocument *document, const Template &source, const QStringList &
     cursor.beginEditBlock();
     // From the end, so the positions before stay valid. Each text takes the format of the one it
     // replaces, which is its mark's.
-    for (qsizetype i = texts.size() - 1; i >= 0; --i) {
-        cursor.setPosition(starts.at(i));
-        cursor.setPosition(starts.at(i) + filled->lengths.at(i), QTextCursor::KeepAnchor);
-        const QTextCharFormat format = cursor.charFormat();
-        if (source.unbreakable.value(i))
-            cursor.insertText(QString(texts.at(i)).replace(QLatin1Char(' '), QChar(QChar::Nbsp)),
-                              format);
-        else
-            cursor.insertText(texts.at(i), format);
-    }
+    for (qsizetype i = texts.size() - 1; i >= 0; --i)
+        putText(cursor, starts.at(i), filled->lengths.at(i), texts.at(i),
+                source.unbreakable.value(i));
     cursor.endEditBlock();
     for (qsizetype i = 0; i < texts.size(); ++i)
         filled->lengths[i] = int(texts.at(i).size());
