@@ -99,27 +99,12 @@ QList<ItemPtr> makeEntries(int count)
 
 const int kRowHeight = 24;
 
-// Milliseconds to paint every cell of the rows [first, end), a row at a time into one image.
+// Milliseconds to paint every cell of the rows [first, end), each column 90 pixels wide.
 double paintRows(QAbstractItemDelegate &delegate, const QAbstractItemModel &model,
                  const QTableView &view, int first, int end)
 {
-    const int columns = model.columnCount();
-    const int width = 90;
-    QImage image(columns * width, kRowHeight, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    QStyleOptionViewItem option;
-    option.initFrom(&view);
-    option.widget = &view;
-    option.state |= QStyle::State_Active | QStyle::State_Enabled;
-    const double start = threadMilliseconds();
-    for (int r = first; r < end; ++r) {
-        image.fill(Qt::white);
-        for (int c = 0; c < columns; ++c) {
-            option.rect = QRect(c * width, 0, width, kRowHeight);
-            delegate.paint(&painter, option, model.index(r, c));
-        }
-    }
-    return threadMilliseconds() - start;
+    return PlainRows::paintRows(delegate, model, view, first, end,
+                                QList<int>(model.columnCount(), 90), kRowHeight);
 }
 
 void searchRows(int rows, int runs)

@@ -27,13 +27,6 @@
 
 namespace {
 
-double threadMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 const int kRowHeight = 24;
 const QList<int> kWidths = {52, 90, 90, 220, 120, 140, 90, 60};
 
@@ -93,28 +86,10 @@ QList<ListController::Column> entryColumns()
 const int kChunk = 10000;
 const int kRuns = 5;
 
-// Milliseconds to paint every cell of the rows [first, end) of `model`, a row at a time into one
-// image.
 double paintRows(QAbstractItemDelegate &delegate, const QAbstractItemModel &model,
                  const QTableView &view, int first, int end)
 {
-    QImage image(900, kRowHeight, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&image);
-    QStyleOptionViewItem option;
-    option.initFrom(&view);
-    option.widget = &view;
-    option.state |= QStyle::State_Active | QStyle::State_Enabled;
-    const double start = threadMilliseconds();
-    for (int r = first; r < end; ++r) {
-        image.fill(Qt::white);
-        int x = 0;
-        for (int c = 0; c < model.columnCount(); ++c) {
-            option.rect = QRect(x, 0, kWidths.at(c), kRowHeight);
-            delegate.paint(&painter, option, model.index(r, c));
-            x += kWidths.at(c);
-        }
-    }
-    return threadMilliseconds() - start;
+    return PlainRows::paintRows(delegate, model, view, first, end, kWidths, kRowHeight);
 }
 
 struct Painting

@@ -613,8 +613,8 @@ ColumnKey readColumnKey(const Value *value, ListController::TextOrder order)
 struct ListController::SortColumn
 {
     Properties::KeyId key = 0;
-    int order = -1;
-    const PropertiesChanges *changes = nullptr; // whose stamp `stamp` is
+    ListController::TextOrder order = ListController::TextOrder::Localized;
+    const PropertiesChanges *changes = nullptr; // whose stamp `stamp` is; null: nothing read
     quint64 stamp = 0;
     std::vector<Record *> content; // the records read, in content order
     std::vector<ColumnKey> keys;   // their keys, in the same order
@@ -624,15 +624,15 @@ struct ListController::SortColumn
 // since last time: all of them when the content or the key is another, or many records
 // changed; otherwise just the records this thread changed since.
 const ListController::SortColumn &ListController::sortColumn(const std::vector<Record *> &content,
-                                                             quint32 key, int order) const
+                                                             Properties::KeyId key,
+                                                             TextOrder order) const
 {
     if (!m_sortColumn)
         m_sortColumn = std::make_unique<SortColumn>();
     SortColumn &column = *m_sortColumn;
     const PropertiesChanges &changes = propertiesChangesOfThisThread;
     const auto read = [&](const Record *record, KeyHint &hint) {
-        return readColumnKey(record ? hint.find(record->properties()) : nullptr,
-                             TextOrder(order));
+        return readColumnKey(record ? hint.find(record->properties()) : nullptr, order);
     };
     const bool sameContent = column.key == key && column.order == order &&
                              column.changes == &changes && column.content == content;
@@ -707,7 +707,7 @@ void ListController::sortRows(const std::vector<Record *> &content,
     // one unsigned integer that orders as they compare, sorted with the rows by their bytes.
     if (keyCount == 1) {
         const TextOrder order = m_sortDescriptors.first().textOrder;
-        const SortColumn &column = sortColumn(content, ids.first(), int(order));
+        const SortColumn &column = sortColumn(content, ids.first(), order);
         const ColumnKey *columnKeys = column.keys.data();
         const bool descending = !m_sortDescriptors.first().ascending;
         bool numeric = true;

@@ -337,8 +337,8 @@ private:
     Arrangement arrangeContent() const;
     void sortRows(const std::vector<Record *> &content, std::vector<qint32> &rows) const;
     struct SortColumn;
-    const SortColumn &sortColumn(const std::vector<Record *> &content, quint32 key,
-                                 int order) const;
+    const SortColumn &sortColumn(const std::vector<Record *> &content, Properties::KeyId key,
+                                 TextOrder order) const;
     void applyArrangement(Arrangement arrangement, Cause cause);
     // The arrangement was edited in place: its rows no longer follow a content snapshot.
     void forgetArrangedRows() { m_arrangedFrom.clear(), m_arrangedRows.clear(); }
