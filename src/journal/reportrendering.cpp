@@ -67,7 +67,10 @@ YearReports::Texts texts(const Settings &settings)
     t.percent = [](double value) { return AmountText::percentText(value); };
     t.entryBlock = [options = EntryHtml::Options::fromSettings(settings)](const Item &item,
                                                                           qint64 number) {
-        return AmountText::withCurrencyEntities(itemHTMLStringFromItem(item, number, options));
+        PiecedHtml block = EntryHtml::entryBlock(item, number, options);
+        for (QString &text : block.texts)
+            text = AmountText::withCurrencyEntities(std::move(text));
+        return block;
     };
     return t;
 }
@@ -78,7 +81,8 @@ PrinterItems printerItems(const YearReports::Report &report)
     items.reserve(report.blocks.size());
     for (const YearReports::Block &block : report.blocks) {
         // The report keeps its blocks (to print them again): the items share their HTML.
-        PrinterItemPtr item = ReportItems::sharedHtmlItem(block.html);
+        PrinterItemPtr item = block.pieced.pieces ? ReportItems::piecedHtmlItem(block.pieced)
+                                                  : ReportItems::sharedHtmlItem(block.html);
         item->setLeftMargin(block.leftMargin);
         item->setRightMargin(block.rightMargin);
         item->setTopMargin(block.topMargin);

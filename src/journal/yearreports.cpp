@@ -76,10 +76,10 @@ Block titleBlock(const QString &html)
     return block(html, 40, 40);
 }
 
-Block entryBlock(const QString &html, qint64 number)
+Block entryBlock(PiecedHtml pieced, qint64 number)
 {
     Block b;
-    b.html = html;
+    b.pieced = std::move(pieced);
     b.bottomMargin = -6;
     b.verticalInset = 3;
     b.shaded = number % 2 == 0;

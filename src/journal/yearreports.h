@@ -3,6 +3,7 @@
 #include "model/account.h"
 #include "model/item.h"
 #include "model/thelist.h"
+#include "print/htmltemplates.h"
 
 #include <QDate>
 #include <QList>
@@ -58,13 +59,15 @@ struct Texts
     std::function<QString(double)> commaString;  // open items
     std::function<QString(double)> percent;      // a VAT rate ("19,00 %")
     // An entry's printed block with its running number, currency signs as entities.
-    std::function<QString(const Item &, qint64)> entryBlock;
+    std::function<PiecedHtml(const Item &, qint64)> entryBlock;
 };
 
 // One printed block: HTML and where it stands.
 struct Block
 {
     QString html;
+    // An entry's block: the markup all entries share and its texts, instead of the HTML.
+    PiecedHtml pieced;
     double leftMargin = 40;
     double rightMargin = 40;
     double topMargin = 0;
@@ -72,6 +75,8 @@ struct Block
     double verticalInset = 0;
     bool shaded = false; // the light grey of every second entry
     bool keepWithNext = false; // a heading, kept on the page of the block after it
+
+    QString wholeHtml() const { return pieced.pieces ? pieced.html() : html; }
 };
 
 struct Report

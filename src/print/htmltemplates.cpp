@@ -56,6 +56,7 @@ std::optional<QChar> entity(QStringView name)
         {QStringLiteral("szlig"), 0x00DF}, {QStringLiteral("ndash"), 0x2013},
         {QStringLiteral("mdash"), 0x2014}, {QStringLiteral("sect"), 0x00A7},
         {QStringLiteral("copy"), 0x00A9},  {QStringLiteral("deg"), 0x00B0},
+        {QStringLiteral("hellip"), 0x2026},
     };
     if (name.startsWith(u'#')) {
         bool ok = false;
@@ -637,6 +638,11 @@ QString HtmlTemplates::html(const HtmlPieces &pieces, const QStringList &texts)
             html += texts.at(i);
     }
     return html;
+}
+
+QString PiecedHtml::html() const
+{
+    return pieces ? HtmlTemplates::html(*pieces, texts) : QString();
 }
 
 std::shared_ptr<SharedLayout> HtmlTemplates::read(const HtmlPieces &pieces,

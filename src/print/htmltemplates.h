@@ -19,6 +19,16 @@ public:
     bool direct = false;
 };
 
+// A block's HTML as the pieces it shares with other blocks and its own texts.
+struct PiecedHtml
+{
+    std::shared_ptr<const HtmlPieces> pieces;
+    QStringList texts;
+
+    // The whole HTML; nothing without pieces.
+    QString html() const;
+};
+
 class QTextDocument;
 
 // Reads the HTML of report blocks into text documents. A long report repeats the markup of its

@@ -603,10 +603,9 @@ QString summaryHtml(const ReportInput &in, const Totals &t)
         .arg(totalsPart, balancePart);
 }
 
-PrinterItemPtr block(const QString &html, double left, double right, double top, double bottom,
-                     double vertical, double horizontal)
+PrinterItemPtr placed(PrinterItemPtr item, double left, double right, double top, double bottom,
+                      double vertical, double horizontal)
 {
-    PrinterItemPtr item = ReportItems::htmlItem(html);
     item->setLeftMargin(left);
     item->setRightMargin(right);
     item->setTopMargin(top);
@@ -614,6 +613,12 @@ PrinterItemPtr block(const QString &html, double left, double right, double top,
     item->setVerticalInset(vertical);
     item->setHorizontalInset(horizontal);
     return item;
+}
+
+PrinterItemPtr block(const QString &html, double left, double right, double top, double bottom,
+                     double vertical, double horizontal)
+{
+    return placed(ReportItems::htmlItem(html), left, right, top, bottom, vertical, horizontal);
 }
 
 } // namespace
@@ -642,9 +647,10 @@ PrinterItems reportItems(const ReportInput &in)
     qint64 number = 0;
     for (const ItemPtr &item : byDate(in.entries)) {
         ++number;
-        PrinterItemPtr entry = block(
-            AmountText::withCurrencyEntities(itemHTMLStringFromItem(*item, number, options)), 40,
-            40, 0, -6, 3, 0);
+        PiecedHtml html = EntryHtml::entryBlock(*item, number, options);
+        for (QString &text : html.texts)
+            text = AmountText::withCurrencyEntities(std::move(text));
+        PrinterItemPtr entry = placed(ReportItems::piecedHtmlItem(html), 40, 40, 0, -6, 3, 0);
         if (number % 2 == 0)
             entry->setBackgroundColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f, 1.0f));
         items.append(entry);

@@ -155,9 +155,40 @@ QString headerHtml()
 
 } // namespace EntryHtml
 
-QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml::Options &options)
+namespace {
+
+// The entry block's markup, cut where its texts go (in the order of entryTexts()): one for
+// blocks with the comment under the title, one without. A year report prints a block per
+// entry; made and held whole, their HTML took more memory and time than laying them out.
+const std::shared_ptr<const HtmlPieces> &entryPieces(bool withComment)
 {
-    using namespace EntryHtml;
+    static const std::array<std::shared_ptr<const HtmlPieces>, 2> pieces = [] {
+        using namespace EntryHtml;
+        std::array<std::shared_ptr<const HtmlPieces>, 2> made;
+        for (int comment = 0; comment < 2; ++comment) {
+            const QString t(QChar(char16_t(0xE000)));
+            QString title = t + strong(t);
+            if (comment)
+                title += QStringLiteral("<br><span style=\"font-size: 6px;\">%1</span>%1").arg(t);
+            const QString html = table(std::array<std::array<QString, 8>, 3>{{
+                {strong(t), QString(), t, title,
+                 QStringLiteral("<strong>%1</strong><br><span style=\"font-size: 6px;\">%1</span>")
+                     .arg(t),
+                 QString(), t, strong(t)},
+                {QString(), QString(), t, t, t, QString(), QString(), QString()},
+                {QString(), QString(), QString(), t, t, QString(), QString(), QString()},
+            }});
+            made[comment] = HtmlTemplates::pieces(html.split(t));
+        }
+        return made;
+    }();
+    return pieces[withComment ? 1 : 0];
+}
+
+} // namespace
+
+PiecedHtml EntryHtml::entryBlock(const Item &item, qint64 number, const Options &options)
+{
     const bool full = options.printUnshortened;
     const Properties &p = item.properties();
 
@@ -176,30 +207,10 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
                 options.dateTexts.insert(moment, date);
         }
     }
-    QString title = strong(shortened(p.text(ItemKey::title), 64, full));
-    if (options.printWithComment) {
-        title += QStringLiteral("<br><span style=\"font-size: 6px;\">%1</span>&nbsp;")
-                     .arg(shortened(p.text(ItemKey::comment), 89, full));
-    }
     const bool unpaid = p.boolValue(ItemKey::unpaidBool);
-    if (unpaid)
-        title = QStringLiteral("(Offener Posten) ") + title;
-
-    const QString group = shortened(p.text(ItemKey::group), 79, full);
-    const QString entryNumber = shortened(p.text(ItemKey::number), 15, full);
-    const QString account = shortened(p.text(ItemKey::account), 79, full);
-    const QString receipt = shortened(p.text(ItemKey::misc1), 17, full);
-    const QString accountNumber = p.text(ItemKey::accountNumber).toHtmlEscaped();
 
     // Amounts are single precision in the records.
     const bool taxed = p.boolValue(ItemKey::taxBool);
-    const QString gross =
-        AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), options.locale);
-    const QString net =
-        taxed ? AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmountWithout)),
-                                        options.locale)
-              : QString();
-
     QString taxMark;
     if (taxed) {
         const qint64 tag = p.integerValue(ItemKey::taxTag);
@@ -214,13 +225,28 @@ QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml:
                              : p.integerValue(ItemKey::kind) == 1 ? QStringLiteral("-")
                                                                   : QStringLiteral("+");
 
-    return table(std::array<std::array<QString, 8>, 3>{{
-        {strong(QString::number(number)), QString(), date, title,
-         QStringLiteral("<strong>%1</strong><br><span style=\"font-size: 6px;\">%2</span>")
-             .arg(gross, net),
-         QString(), taxMark, strong(kindMark)},
-        {QString(), QString(), accountNumber, account, entryNumber, QString(), QString(),
-         QString()},
-        {QString(), QString(), QString(), group, receipt, QString(), QString(), QString()},
-    }});
+    PiecedHtml block;
+    block.pieces = entryPieces(options.printWithComment);
+    QStringList &texts = block.texts;
+    texts.reserve(options.printWithComment ? 15 : 13);
+    texts << QString::number(number) << date
+          << (unpaid ? QStringLiteral("(Offener Posten) ") : QString())
+          << shortened(p.text(ItemKey::title), 64, full);
+    if (options.printWithComment)
+        texts << shortened(p.text(ItemKey::comment), 89, full) << QStringLiteral("&nbsp;");
+    texts << AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), options.locale)
+          << (taxed ? AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmountWithout)),
+                                              options.locale)
+                    : QString())
+          << taxMark << kindMark << p.text(ItemKey::accountNumber).toHtmlEscaped()
+          << shortened(p.text(ItemKey::account), 79, full)
+          << shortened(p.text(ItemKey::number), 15, full)
+          << shortened(p.text(ItemKey::group), 79, full)
+          << shortened(p.text(ItemKey::misc1), 17, full);
+    return block;
+}
+
+QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml::Options &options)
+{
+    return EntryHtml::entryBlock(item, number, options).html();
 }

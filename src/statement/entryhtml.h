@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/item.h"
+#include "print/htmltemplates.h"
 
 #include <QHash>
 #include <QLocale>
@@ -35,7 +36,11 @@ QString shortened(const QString &text, int limit, bool unshortened);
 // The column header block of an entry list, in the grid of the entry block.
 QString headerHtml();
 
+// The block of one entry with its running number (printed as passed; callers count from 1): the
+// markup every entry shares and this entry's texts, HTML-escaped.
+PiecedHtml entryBlock(const Item &item, qint64 number, const Options &options);
+
 } // namespace EntryHtml
 
-// The block of one entry with its running number (printed as passed; callers count from 1).
+// The HTML of that block.
 QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml::Options &options);

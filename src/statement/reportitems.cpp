@@ -123,6 +123,13 @@ PrinterItemPtr sharedHtmlItem(const QString &html)
     return item;
 }
 
+PrinterItemPtr piecedHtmlItem(const PiecedHtml &html)
+{
+    auto item = std::make_shared<PrinterItem>();
+    item->setHtml(html.pieces, html.texts, &applyHouseFont);
+    return item;
+}
+
 PrinterItems printItemArrayWithTitle(const QString &html, double bottomMargin)
 {
     PrinterItemPtr item = htmlItem(withWidthAttributes(html));

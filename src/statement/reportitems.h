@@ -1,5 +1,6 @@
 #pragma once
 
+#include "print/htmltemplates.h"
 #include "print/printeritem.h"
 
 #include <QString>
@@ -32,6 +33,8 @@ PrinterItemPtr htmlItem(const QString &html);
 // The same sharing the caller's HTML instead of a compressed copy, for a caller that keeps it
 // anyway.
 PrinterItemPtr sharedHtmlItem(const QString &html);
+// The same of a block made of shared pieces and its texts: only the texts are kept.
+PrinterItemPtr piecedHtmlItem(const PiecedHtml &html);
 
 // The whole HTML of a report block as a one-element list: margins of 40 points on all sides
 // (the bottom margin as given: 80 for the cash book, depreciation and inventory lists).

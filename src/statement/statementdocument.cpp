@@ -1,7 +1,6 @@
 #include "statement/statementdocument.h"
 
 #include "app/startupdefaults.h"
-#include "app/textcleaning.h"
 #include "entries/entrysettings.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"
@@ -249,9 +248,10 @@ PrinterItems items(const PeriodPrintInput &input, const VatFigures &figures)
     qint64 number = 0;
     for (const ItemPtr &entry : entries) {
         ++number;
-        const QString html = AmountText::withCurrencyEntities(TextCleaning::zapGremlinsInString(
-            itemHTMLStringFromItem(*entry, number, input.entryOptions)));
-        PrinterItemPtr block = ReportItems::htmlItem(html);
+        PiecedHtml html = EntryHtml::entryBlock(*entry, number, input.entryOptions);
+        for (QString &text : html.texts)
+            text = AmountText::withCurrencyEntities(std::move(text));
+        PrinterItemPtr block = ReportItems::piecedHtmlItem(html);
         block->setLeftMargin(40);
         block->setRightMargin(40);
         block->setBottomMargin(-6);

@@ -88,7 +88,8 @@ inline YearReports::Texts namingTexts()
     texts.commaString = [](double v) { return QStringLiteral("c[%1]").arg(v, 0, 'f', 2); };
     texts.percent = [](double v) { return QStringLiteral("p[%1]").arg(v); };
     texts.entryBlock = [](const Item &item, qint64 number) {
-        return QStringLiteral("<p>#%1 %2</p>").arg(number).arg(item.text(ItemKey::title));
+        static const auto pieces = HtmlTemplates::pieces({QStringLiteral("<p>#"), QStringLiteral("</p>")});
+        return PiecedHtml{pieces, {QStringLiteral("%1 %2").arg(number).arg(item.text(ItemKey::title))}};
     };
     return texts;
 }

@@ -79,7 +79,7 @@ void TestReportPdf::thresholds()
     in.currency = ReportRendering::currencyHtml(QStringLiteral("€"));
     QString html;
     for (const auto &block : YearReports::generate(kind, in, ReportRendering::texts(*m_settings)).blocks)
-        html += block.html;
+        html += block.wholeHtml();
     QVERIFY2(html.contains(QStringLiteral(">") + expected + QStringLiteral("<"))
                  || html.contains(QStringLiteral("> ") + expected + QStringLiteral("<")),
              qPrintable(expected));

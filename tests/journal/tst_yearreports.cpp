@@ -14,7 +14,7 @@ QString allHtml(const YearReports::Report &report)
 {
     QString html;
     for (const Block &block : report.blocks)
-        html += block.html;
+        html += block.wholeHtml();
     return html;
 }
 
@@ -22,8 +22,9 @@ QStringList entryMarks(const YearReports::Report &report)
 {
     QStringList marks;
     for (const Block &block : report.blocks) {
-        if (block.html.startsWith(QStringLiteral("<p>#")))
-            marks << block.html.mid(3, block.html.size() - 7) + (block.shaded ? "*" : "");
+        const QString html = block.wholeHtml();
+        if (html.startsWith(QStringLiteral("<p>#")))
+            marks << html.mid(3, html.size() - 7) + (block.shaded ? "*" : "");
     }
     return marks;
 }

@@ -172,9 +172,12 @@ void TestHtmlTemplates::readsAsQtDoes_data()
     QTest::newRow("blank next to a non-breaking space")
         << QStringLiteral("<p>%1</p>") << QStringList{"a&nbsp; b"} << QStringList{"c&nbsp; d"}
         << QStringList{"e&nbsp; f"} << false;
-    QTest::newRow("unknown entity") << QStringLiteral("<p>%1</p>") << QStringList{"a&hellip;"}
-                                    << QStringList{"b&hellip;"} << QStringList{"c&hellip;"}
+    QTest::newRow("unknown entity") << QStringLiteral("<p>%1</p>") << QStringList{"a&rarr;"}
+                                    << QStringList{"b&rarr;"} << QStringList{"c&rarr;"}
                                     << false;
+    QTest::newRow("shortened text") << QStringLiteral("<p>%1</p>") << QStringList{"Bür &hellip;"}
+                                    << QStringList{"Mie &hellip;"} << QStringList{"a &hellip;"}
+                                    << true;
     QTest::newRow("comment") << QStringLiteral("<!-- Notiz --><p>%1</p>") << QStringList{"a"}
                              << QStringList{"b"} << QStringList{"c"} << false;
     // A cursor would make a frame of it, the reader a character.
