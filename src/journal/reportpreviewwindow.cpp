@@ -1,12 +1,12 @@
 #include "journal/reportpreviewwindow.h"
 
+#include "journal/pdfpagesview.h"
+
 #include <QHBoxLayout>
 #include <QCoreApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QPointer>
 #include <QElapsedTimer>
 #include <QResizeEvent>
@@ -44,13 +44,20 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
-            m_render();
+        // In a turn of its own: showing or resizing the window is work enough for one.
+        if ((event->type() == QEvent::Resize || event->type() == QEvent::Show) && !m_pending) {
+            m_pending = true;
+            QTimer::singleShot(1, this, [this] {
+                m_pending = false;
+                m_render();
+            });
+        }
         return false;
     }
 
 private:
     std::function<void()> m_render;
+    bool m_pending = false;
 };
 
 } // namespace
@@ -58,15 +65,13 @@ private:
 ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
     : QWidget(parent, Qt::Window)
     , m_document(new QPdfDocument(this))
-    , m_view(new QPdfView(this))
+    , m_view(new PdfPagesView(this))
     , m_thumbnails(new QListWidget(this))
 {
     setObjectName(QStringLiteral("previewWindow"));
     setWindowTitle(tr("Vorschau"));
     resize(900, 800);
     m_view->setObjectName(QStringLiteral("pdfView"));
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_view->setDocument(m_document);
     m_thumbnails->setObjectName(QStringLiteral("pdfThumbnailView"));
     m_thumbnails->setViewMode(QListView::IconMode);
@@ -81,7 +86,7 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
     layout->addWidget(m_view, 1);
     connect(m_thumbnails, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0 && row < m_document->pageCount())
-            m_view->pageNavigator()->jump(row, QPointF());
+            m_view->showPage(row);
     });
 }
 
@@ -102,13 +107,12 @@ void ReportPreviewWindow::DocumentRelease::operator()(QPdfDocument *document) co
 
 ReportPreviewWindow::OpenedDocument ReportPreviewWindow::openFile(const QString &path)
 {
-    OpenedDocument document(new QPdfDocument);
+    auto *measured = new MeasuredPdfDocument;
+    OpenedDocument document(measured);
     if (document->load(path) != QPdfDocument::Error::None)
         return nullptr;
-    // The view lays out every page by its size; the first reading of each costs the time, later
-    // ones come from the document's cache.
-    for (int page = 0; page < document->pageCount(); ++page)
-        document->pagePointSize(page);
+    // The view lays out every page by its size: read here, not on the window's thread.
+    measured->measure();
     if (QCoreApplication *app = QCoreApplication::instance())
         document->moveToThread(app->thread());
     return document;
@@ -122,15 +126,9 @@ void ReportPreviewWindow::showDocument(OpenedDocument document)
     QPdfDocument *old = m_document;
     m_document = document.release();
     m_document->setParent(this);
-    // The view lays out every page at once, again whenever it is resized: it takes the
-    // document in a later turn, once the window is shown at its size, so only once.
-    m_view->setDocument(nullptr);
+    m_view->setDocument(m_document);
     delete old;
     renderThumbnails();
-    QTimer::singleShot(1, m_document, [this, document = m_document] {
-        if (document == m_document)
-            m_view->setDocument(document);
-    });
 }
 
 void ReportPreviewWindow::clear()
@@ -170,7 +168,7 @@ void renderVisible(QListWidget *strip, QPdfDocument *document, int width)
             break;
         if (item->data(renderedRole).toBool())
             continue;
-        if (clock.elapsed() >= 8) {
+        if (clock.elapsed() >= 5) {
             // A timer, not a posted call, so that other work gets its turn in between.
             QTimer::singleShot(1, strip, [strip, document = QPointer<QPdfDocument>(document), width] {
                 if (document)
@@ -212,8 +210,8 @@ void ReportPreviewWindow::showThumbnails(QListWidget *strip, QPdfDocument *docum
         strip->viewport()->installEventFilter(watcher);
     }
     watcher->document = document;
-    renderVisible(strip, document, width);
-    QTimer::singleShot(0, strip, [strip, document = QPointer<QPdfDocument>(document), width] {
+    // In a later turn: filling the strip with thousands of rows is work enough for this one.
+    QTimer::singleShot(1, strip, [strip, document = QPointer<QPdfDocument>(document), width] {
         if (document)
             renderVisible(strip, document, width);
     });

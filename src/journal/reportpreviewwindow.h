@@ -6,7 +6,7 @@
 
 class QListWidget;
 class QPdfDocument;
-class QPdfView;
+class PdfPagesView;
 
 // The preview of a year report: the pages fitted to the window's width, and a strip of page
 // pictures beside them that leads to a page.
@@ -17,7 +17,7 @@ class ReportPreviewWindow : public QWidget
 public:
     explicit ReportPreviewWindow(QWidget *parent = nullptr);
 
-    QPdfView *pdfView() const { return m_view; }
+    PdfPagesView *pdfView() const { return m_view; }
     QListWidget *thumbnails() const { return m_thumbnails; }
     QPdfDocument *document() const { return m_document; }
 
@@ -46,6 +46,6 @@ private:
     void renderThumbnails();
 
     QPdfDocument *m_document;
-    QPdfView *m_view;
+    PdfPagesView *m_view;
     QListWidget *m_thumbnails;
 };

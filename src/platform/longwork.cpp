@@ -173,11 +173,12 @@ void LongWork::next()
     began(shownJob(m_running->job), control);
     auto over = std::make_shared<std::atomic<bool>>(false);
     m_workOver = over;
-    std::function<void(JobControl &)> work = m_running->job.work;
+    // Moved, not copied: a job captures what it reads, a year's entries as a rule.
+    auto work = std::make_shared<std::function<void(JobControl &)>>(std::move(m_running->job.work));
     auto body = [work, control, over] {
         // A job cancelled before it began does nothing.
-        if (control->progress(0) && work)
-            work(*control);
+        if (control->progress(0) && *work)
+            (*work)(*control);
         *over = true;
     };
     auto after = [this, over] {
