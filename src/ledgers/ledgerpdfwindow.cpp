@@ -1,5 +1,6 @@
 #include "ledgers/ledgerpdfwindow.h"
 
+#include "journal/pdfpagesview.h"
 #include "ledgers/ledgertext.h"
 #include "platform/longwork.h"
 #include "print/printthread.h"
@@ -8,7 +9,6 @@
 #include <QBuffer>
 #include <QDialogButtonBox>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,13 +16,11 @@
 LedgerPdfWindow::LedgerPdfWindow(const QString &title, QWidget *parent)
     : QDialog(parent)
     , m_document(new QPdfDocument(this))
-    , m_view(new QPdfView(this))
+    , m_view(new PdfPagesView(this))
 {
     setWindowTitle(title);
     resize(700, 860);
     m_view->setDocument(m_document);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *print = buttons->addButton(tr("Drucken …"), QDialogButtonBox::ActionRole);
     print->setObjectName(QStringLiteral("printButton"));

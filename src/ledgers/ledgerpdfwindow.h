@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QPdfDocument;
-class QPdfView;
+class PdfPagesView;
 class QPagedPaintDevice;
 
 // Shows a ledger's print as it was just built and sends that same print to a printer.
@@ -33,7 +33,7 @@ public Q_SLOTS:
 
 private:
     QPdfDocument *m_document;
-    QPdfView *m_view;
+    PdfPagesView *m_view;
     LedgerPrint::Report m_report;
     QByteArray m_bytes;
 };

@@ -1,4 +1,6 @@
 #include "reports/reportswindowcontroller.h"
+
+#include "journal/pdfpagesview.h"
 #include "controls/kbtextfieldcell.h"
 #include "controls/qxroundeddatepickercell.h"
 
@@ -36,8 +38,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPdfDocument>
-#include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
@@ -594,10 +594,8 @@ void ReportsWindowController::buildPreviewPanel()
     m_previewPanel = new QDialog(this);
     m_previewPanel->setWindowTitle(QStringLiteral("Vorschau"));
     m_pdfDocument = new QPdfDocument(m_previewPanel);
-    m_pdfView = new QPdfView(m_previewPanel);
+    m_pdfView = new PdfPagesView(m_previewPanel);
     m_pdfView->setDocument(m_pdfDocument);
-    m_pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    m_pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     m_thumbnails = new QListWidget(m_previewPanel);
     m_thumbnails->setViewMode(QListView::IconMode);
     m_thumbnails->setFlow(QListView::TopToBottom);
@@ -606,7 +604,7 @@ void ReportsWindowController::buildPreviewPanel()
     m_thumbnails->setStyleSheet(QStringLiteral("background: rgb(223, 223, 223);"));
     connect(m_thumbnails, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            m_pdfView->pageNavigator()->jump(row, {});
+            m_pdfView->showPage(row);
     });
     auto *layout = new QHBoxLayout(m_previewPanel);
     layout->addWidget(m_thumbnails);

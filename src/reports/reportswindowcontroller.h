@@ -24,7 +24,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPdfDocument;
-class QPdfView;
+class PdfPagesView;
 class QProgressBar;
 class QPushButton;
 class Settings;
@@ -155,6 +155,6 @@ private:
     QCheckBox *m_withItemsCheck;
     QDialog *m_previewPanel = nullptr;
     QPdfDocument *m_pdfDocument = nullptr;
-    QPdfView *m_pdfView = nullptr;
+    PdfPagesView *m_pdfView = nullptr;
     QListWidget *m_thumbnails = nullptr;
 };
