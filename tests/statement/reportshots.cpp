@@ -17,6 +17,8 @@
 #include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "model/year.h"
+#include "journal/reportpreviewwindow.h"
+#include "platform/longwork.h"
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
@@ -201,6 +203,13 @@ int main(int argc, char *argv[])
             JournalController journal(tree, settings, &mainWindow);
             journal.openJournalWindow();
             grab(out, QStringLiteral("jahresberichte"));
+            // The preview of the periods overview, its pages and their pictures.
+            journal.journalWindow()->kindButton(YearReports::PeriodsOverview)->click();
+            journal.journalWindow()->previewButton()->click();
+            while (LongWork::current().busy())
+                settle(50);
+            grab(out, QStringLiteral("jahresberichte-vorschau"));
+            journal.previewWindow()->close();
             journal.journalWindow()->close();
         } else if (window == QLatin1String("eigene-berichte")) {
             auto *reports = new ReportsWindowController(settings, [] {}, &mainWindow);
