@@ -218,7 +218,9 @@ double previewStallMs(const Books &b, Settings &settings, int kind)
     QTimer::singleShot(0, controller.journalWindow()->previewButton(), &QPushButton::click);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    while (LongWork::current().busy())
+    // The records are copied a slice per turn before the job starts; the button comes back
+    // at its end.
+    while (LongWork::current().busy() || !controller.journalWindow()->previewButton()->isEnabled())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     // The window comes a turn or two after the job's end.
     const qint64 ended = clock.elapsed();

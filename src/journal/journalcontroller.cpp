@@ -458,16 +458,40 @@ void JournalController::generateInBackground(int kind, std::function<void()> aft
         return;
     }
     // The job reads copies of the periods and accounts, made on its own thread from what is
-    // captured here, so editing meanwhile touches nothing it reads.
-    std::vector<RecordTreeSnapshot> periods;
-    for (const ThelistPtr &period : std::as_const(input->periods))
-        periods.emplace_back(period);
+    // captured here, so editing meanwhile touches nothing it reads. The periods are captured a
+    // few thousand entries per turn of the event loop.
     std::vector<RecordTreeSnapshot> accounts;
     for (const AccountPtr &account : std::as_const(input->accounts))
         accounts.emplace_back(account);
+    const QList<ThelistPtr> periods = input->periods;
     input->periods.clear();
     input->accounts.clear();
+    QPointer<JournalController> self(this);
+    const bool windowShown = m_window && m_window->isVisible();
+    auto start = [self, kind, input = std::move(*input), accounts = std::move(accounts),
+                  after = std::move(after),
+                  windowShown](std::vector<RecordTreeSnapshot> periods) mutable {
+        if (!self)
+            return;
+        // Closed while the copies were taken: nothing is started.
+        if (windowShown && !(self->m_window && self->m_window->isVisible())) {
+            self->endGenerating();
+            return;
+        }
+        self->startReportJob(kind, std::move(input), std::move(periods), std::move(accounts),
+                             std::move(after));
+    };
+    SlicedSnapshot::take<Thelist>(periods, this, std::move(start), SlicedSnapshot::defaultSlice,
+                                  [](const Thelist &period) {
+                                      return period.items() ? period.items()->size() : 0;
+                                  });
+}
 
+void JournalController::startReportJob(int kind, YearReports::Input input,
+                                       std::vector<RecordTreeSnapshot> periods,
+                                       std::vector<RecordTreeSnapshot> accounts,
+                                       std::function<void()> after)
+{
     const QString path = pdfPath(kind);
     QDir().mkpath(QFileInfo(path).absolutePath());
     struct Outcome
@@ -481,7 +505,7 @@ void JournalController::generateInBackground(int kind, std::function<void()> aft
     LongJob job;
     job.name = UiText::verbatim(jobName(kind));
     job.window = m_window;
-    job.work = [input = std::move(*input), periods = std::move(periods),
+    job.work = [input = std::move(input), periods = std::move(periods),
                 accounts = std::move(accounts), texts = ReportRendering::texts(m_settings), path,
                 outcome, kind,
                 opensPreview = m_actionKind != TaxAdviser](JobControl &control) mutable {

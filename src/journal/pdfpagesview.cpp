@@ -26,11 +26,7 @@ void MeasuredPdfDocument::measure()
 
 PdfPagesView::PdfPagesView(QWidget *parent)
     : QAbstractScrollArea(parent)
-    , m_renderer(new QPdfPageRenderer(this))
 {
-    m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
-    connect(m_renderer, &QPdfPageRenderer::pageRendered, this,
-            [this](int page, QSize size, const QImage &image) { accept(page, size, image); });
     viewport()->setBackgroundRole(QPalette::Dark);
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(20);
@@ -42,7 +38,6 @@ void PdfPagesView::setDocument(QPdfDocument *document)
     if (m_document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
-    m_renderer->setDocument(document);
     if (document) {
         // Closed or loaded anew: the pages are others.
         connect(document, &QPdfDocument::statusChanged, this, [this] {
@@ -62,6 +57,17 @@ void PdfPagesView::readSizes()
     m_images.clear();
     m_requested.clear();
     m_sizes.clear();
+    // A renderer of its own for each document read: one still busy with pages of the document
+    // before would answer a request for the same page with that document's picture, or none.
+    if (m_renderer) {
+        disconnect(m_renderer, nullptr, this, nullptr);
+        m_renderer->deleteLater();
+    }
+    m_renderer = new QPdfPageRenderer(this);
+    m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
+    m_renderer->setDocument(m_document);
+    connect(m_renderer, &QPdfPageRenderer::pageRendered, this,
+            [this](int page, QSize size, const QImage &image) { accept(page, size, image); });
     if (!m_document || m_document->status() != QPdfDocument::Status::Ready)
         return;
     const auto *measured = dynamic_cast<const MeasuredPdfDocument *>(m_document.data());
@@ -135,8 +141,9 @@ bool PdfPagesView::pageRendered(int page) const
 void PdfPagesView::accept(int page, QSize size, const QImage &image)
 {
     const qreal ratio = devicePixelRatioF();
-    // A picture of another document or an older width is of no use.
-    if (page < 0 || page >= m_sizes.size() || size.width() != qRound(m_pageWidth * ratio))
+    // A picture of an older width is of no use; a page that could not be rendered stays white.
+    if (page < 0 || page >= m_sizes.size() || size.width() != qRound(m_pageWidth * ratio)
+        || image.isNull())
         return;
     QImage picture = image;
     picture.setDevicePixelRatio(ratio);
@@ -164,7 +171,7 @@ void PdfPagesView::paintEvent(QPaintEvent *event)
             painter.drawImage(rect, *picture);
         const QSize wanted(qRound(rect.width() * ratio), qRound(rect.height() * ratio));
         if ((picture == m_images.cend() || picture->width() != wanted.width())
-            && !m_requested.contains(page)) {
+            && !m_requested.contains(page) && m_renderer) {
             m_requested.insert(page);
             m_renderer->requestPage(page, wanted);
         }

@@ -67,7 +67,7 @@ private:
     void accept(int page, QSize size, const QImage &image);
 
     QPointer<QPdfDocument> m_document;
-    QPdfPageRenderer *m_renderer;
+    QPointer<QPdfPageRenderer> m_renderer;
     QList<QSizeF> m_sizes;
     // The content position of each page's top edge, and the content's height after the last.
     QList<int> m_tops;

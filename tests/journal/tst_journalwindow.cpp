@@ -131,6 +131,8 @@ private Q_SLOTS:
     void previewWritesTheReport();
     void stoppedReportLeavesNoFile_data();
     void stoppedReportLeavesNoFile();
+    void longYearIsCopiedInTurns_data();
+    void longYearIsCopiedInTurns();
     void stoppedExportLeavesNoFile_data();
     void stoppedExportLeavesNoFile();
     void exportWaitsForTheReport();
@@ -495,6 +497,58 @@ void TestJournalWindow::stoppedReportLeavesNoFile()
     f.settle();
     QVERIFY(readAll(f.reportFile(2)).startsWith("%PDF"));
     QTRY_VERIFY(f.controller.previewWindow()->isVisible());
+}
+
+void TestJournalWindow::longYearIsCopiedInTurns_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("shown") << false;
+    QTest::newRow("window closed while copying") << true;
+}
+
+void TestJournalWindow::longYearIsCopiedInTurns()
+{
+    QFETCH(bool, closeWindow);
+    Fixture f(settingsFile(m_dir));
+    QFile::remove(f.reportFile(2));
+    // Three periods, each more than one turn's worth of entries.
+    for (const QString &title : {QStringLiteral("März"), QStringLiteral("April"), QStringLiteral("Mai")}) {
+        QList<ItemPtr> items;
+        for (int i = 0; i < 2100; ++i)
+            items << entry(QStringLiteral("%1 %2").arg(title).arg(i), day(2015, 3, 1 + i % 28), 10);
+        f.y2015->thelists()->append(period(title, items));
+    }
+    f.tree.years()->setSelectionIndex(1);
+    f.tree.years()->setSelectionIndex(0);
+    QCOMPARE(f.tree.lists()->arrangedObjects().size(), 5);
+    JournalWindow *window = f.openWindow();
+    QTest::mouseClick(window->kindButton(2), Qt::LeftButton);
+    // Clicked without a turn of the event loop after it, as a user's click is.
+    window->previewButton()->click();
+    // The entries are still being copied: no job yet, and no second report can start.
+    QVERIFY(!f.longWork.busy());
+    QVERIFY(!window->previewButton()->isEnabled());
+    if (closeWindow) {
+        QVERIFY(window->close());
+        QTRY_VERIFY(window->previewButton()->isEnabled());
+        QTest::qWait(50);
+        QVERIFY(!f.longWork.busy());
+        QVERIFY(!QFile::exists(f.reportFile(2)));
+        QVERIFY(!f.controller.previewWindow()->isVisible());
+        QCOMPARE(f.alerts.count(), 0);
+        return;
+    }
+    QTRY_VERIFY(f.longWork.busy());
+    f.settle();
+    QTRY_VERIFY(f.controller.previewWindow()->isVisible());
+    QVERIFY(window->previewButton()->isEnabled());
+    // Every period's entries, the last one's too.
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(f.reportFile(2)), QPdfDocument::Error::None);
+    QString text;
+    for (int page = pdf.pageCount() - 3; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text();
+    QVERIFY2(text.contains(QStringLiteral("Mai 2099")), qPrintable(text.right(300)));
 }
 
 void TestJournalWindow::stoppedExportLeavesNoFile_data()

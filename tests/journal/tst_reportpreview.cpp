@@ -21,6 +21,9 @@ private Q_SLOTS:
     void aClosedDocumentShowsNothing();
 
 private:
+    // Shows the long test document in the window at a preview's size.
+    void showLong(ReportPreviewWindow &window);
+
     QTemporaryDir m_dir;
     QString m_path;
 };
@@ -51,13 +54,18 @@ void TestReportPreview::initTestCase()
     }
 }
 
-void TestReportPreview::picturesComeAsTheyScrollIntoView()
+void TestReportPreview::showLong(ReportPreviewWindow &window)
 {
-    ReportPreviewWindow window;
     window.resize(820, 700);
     window.showDocument(ReportPreviewWindow::openFile(m_path));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+}
+
+void TestReportPreview::picturesComeAsTheyScrollIntoView()
+{
+    ReportPreviewWindow window;
+    showLong(window);
     QListWidget *strip = window.thumbnails();
     QCOMPARE(strip->count(), kPages);
     QTRY_VERIFY(rendered(strip, 0));
@@ -76,10 +84,7 @@ void TestReportPreview::picturesComeAsTheyScrollIntoView()
 void TestReportPreview::stripLeadsToAPage()
 {
     ReportPreviewWindow window;
-    window.resize(820, 700);
-    window.showDocument(ReportPreviewWindow::openFile(m_path));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showLong(window);
     PdfPagesView *view = window.pdfView();
     QCOMPARE(view->currentPage(), 0);
 
@@ -101,9 +106,7 @@ void TestReportPreview::stripLeadsToAPage()
 void TestReportPreview::aClosedDocumentShowsNothing()
 {
     ReportPreviewWindow window;
-    window.showDocument(ReportPreviewWindow::openFile(m_path));
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    showLong(window);
     QVERIFY(window.pdfView()->pageRect(0).isValid());
     window.clear();
     QCOMPARE(window.thumbnails()->count(), 0);
