@@ -57,19 +57,16 @@ void PdfPagesView::readSizes()
     m_images.clear();
     m_requested.clear();
     m_sizes.clear();
+    dropRenderer();
+    if (!m_document || m_document->status() != QPdfDocument::Status::Ready)
+        return;
     // A renderer of its own for each document read: one still busy with pages of the document
     // before would answer a request for the same page with that document's picture, or none.
-    if (m_renderer) {
-        disconnect(m_renderer, nullptr, this, nullptr);
-        m_renderer->deleteLater();
-    }
     m_renderer = new QPdfPageRenderer(this);
     m_renderer->setRenderMode(QPdfPageRenderer::RenderMode::MultiThreaded);
     m_renderer->setDocument(m_document);
     connect(m_renderer, &QPdfPageRenderer::pageRendered, this,
             [this](int page, QSize size, const QImage &image) { accept(page, size, image); });
-    if (!m_document || m_document->status() != QPdfDocument::Status::Ready)
-        return;
     const auto *measured = dynamic_cast<const MeasuredPdfDocument *>(m_document.data());
     if (measured && measured->pageSizes().size() == m_document->pageCount()) {
         m_sizes = measured->pageSizes();
@@ -78,6 +75,17 @@ void PdfPagesView::readSizes()
     m_sizes.reserve(m_document->pageCount());
     for (int page = 0; page < m_document->pageCount(); ++page)
         m_sizes << m_document->pagePointSize(page);
+}
+
+void PdfPagesView::dropRenderer()
+{
+    if (!m_renderer)
+        return;
+    disconnect(m_renderer, nullptr, this, nullptr);
+    // Waits for a page being rendered: the document may be deleted right after.
+    m_renderer->setDocument(nullptr);
+    m_renderer->deleteLater();
+    m_renderer = nullptr;
 }
 
 void PdfPagesView::layoutPages()

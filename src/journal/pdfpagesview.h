@@ -37,7 +37,8 @@ public:
     explicit PdfPagesView(QWidget *parent = nullptr);
 
     // Shows the document's pages; a MeasuredPdfDocument brings their sizes, others are read
-    // here. The view follows the document as it is closed or loaded again.
+    // here. The view follows the document as it is closed or loaded again. Pages are rendered
+    // on another thread: set another document (or none) before deleting this one.
     void setDocument(QPdfDocument *document);
     QPdfDocument *document() const { return m_document; }
 
@@ -61,6 +62,8 @@ protected:
 
 private:
     void readSizes();
+    // Lets the renderer go once the page it renders, if any, is done.
+    void dropRenderer();
     void layoutPages();
     // The first page whose bottom edge is below the content position y.
     int pageAt(int y) const;

@@ -90,6 +90,12 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
     });
 }
 
+ReportPreviewWindow::~ReportPreviewWindow()
+{
+    // The view lets go of the document before the document goes.
+    m_view->setDocument(nullptr);
+}
+
 void ReportPreviewWindow::showFile(const QString &path)
 {
     clear();

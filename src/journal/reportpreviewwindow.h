@@ -16,6 +16,7 @@ class ReportPreviewWindow : public QWidget
 
 public:
     explicit ReportPreviewWindow(QWidget *parent = nullptr);
+    ~ReportPreviewWindow() override;
 
     PdfPagesView *pdfView() const { return m_view; }
     QListWidget *thumbnails() const { return m_thumbnails; }

@@ -32,6 +32,12 @@ LedgerPdfWindow::LedgerPdfWindow(const QString &title, QWidget *parent)
     layout->addWidget(buttons);
 }
 
+LedgerPdfWindow::~LedgerPdfWindow()
+{
+    // The view lets go of the document before the document goes.
+    m_view->setDocument(nullptr);
+}
+
 bool LedgerPdfWindow::showReport(const LedgerPrint::Report &report, const QString &fileName)
 {
     // Laid out and drawn as a long job; the file is written and the window shown at its end.

@@ -15,6 +15,7 @@ class LedgerPdfWindow : public QDialog
 
 public:
     LedgerPdfWindow(const QString &title, QWidget *parent);
+    ~LedgerPdfWindow() override;
 
     // Builds the PDF of the report as a long job, then keeps it in `fileName` of the
     // application-support folder and shows it; a file that cannot be written gets an alert

@@ -155,7 +155,12 @@ ReportsWindowController::ReportsWindowController(Settings &settings,
     resize(760, 640);
 }
 
-ReportsWindowController::~ReportsWindowController() = default;
+ReportsWindowController::~ReportsWindowController()
+{
+    // The preview lets go of its document before the document goes.
+    if (m_pdfView)
+        m_pdfView->setDocument(nullptr);
+}
 
 QWidget *ReportsWindowController::buildChart()
 {

@@ -157,9 +157,9 @@ QString headerHtml()
 
 namespace {
 
-// The entry block's markup, cut where its texts go (in the order of entryTexts()): one for
-// blocks with the comment under the title, one without. A year report prints a block per
-// entry; made and held whole, their HTML took more memory and time than laying them out.
+// The entry block's markup, cut where its texts go (in the order entryBlock() lists them): one
+// for blocks with the comment under the title, one without. A year report prints a block per
+// entry; made and held whole, their HTML was most of a long report's memory.
 const std::shared_ptr<const HtmlPieces> &entryPieces(bool withComment)
 {
     static const std::array<std::shared_ptr<const HtmlPieces>, 2> pieces = [] {
