@@ -471,13 +471,8 @@ void JournalController::generateInBackground(int kind, std::function<void()> aft
     auto start = [self, kind, input = std::move(*input), accounts = std::move(accounts),
                   after = std::move(after),
                   windowShown](std::vector<RecordTreeSnapshot> periods) mutable {
-        if (!self)
+        if (!self || !self->stillWanted(windowShown))
             return;
-        // Closed while the copies were taken: nothing is started.
-        if (windowShown && !(self->m_window && self->m_window->isVisible())) {
-            self->endGenerating();
-            return;
-        }
         self->startReportJob(kind, std::move(input), std::move(periods), std::move(accounts),
                              std::move(after));
     };
@@ -485,6 +480,16 @@ void JournalController::generateInBackground(int kind, std::function<void()> aft
                                   [](const Thelist &period) {
                                       return period.items() ? period.items()->size() : 0;
                                   });
+}
+
+bool JournalController::stillWanted(bool windowShown)
+{
+    // Closed while the copies were taken: nothing is started, and the buttons come back.
+    if (windowShown && !(m_window && m_window->isVisible())) {
+        endGenerating();
+        return false;
+    }
+    return true;
 }
 
 void JournalController::startReportJob(int kind, YearReports::Input input,
@@ -690,13 +695,8 @@ void JournalController::writeYearFile(qint64 kind, const QString &path, const Ye
     QPointer<JournalController> self(this);
     auto start = [self, kind, path, name, input = std::move(input),
                   windowShown](std::vector<RecordTreeSnapshot> copies) mutable {
-        if (!self)
+        if (!self || !self->stillWanted(windowShown))
             return;
-        // Closed while the copies were taken: nothing is started.
-        if (windowShown && !(self->m_window && self->m_window->isVisible())) {
-            self->endGenerating();
-            return;
-        }
         self->startYearFileJob(kind, path, name, std::move(input), std::move(copies));
     };
     if (kind == YearExport::archiveKind) {

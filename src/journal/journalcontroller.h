@@ -107,6 +107,9 @@ private:
     // The same as a long job: the report is built here, laid out, drawn and written off the
     // main thread; `after` runs once it is written and shown. A cancelled job leaves no file.
     void generateInBackground(int kind, std::function<void()> after);
+    // Whether a job whose records were copied over several turns may start: not when its
+    // window, shown at the click, was closed meanwhile.
+    bool stillWanted(bool windowShown);
     void startReportJob(int kind, YearReports::Input input, std::vector<RecordTreeSnapshot> periods,
                         std::vector<RecordTreeSnapshot> accounts, std::function<void()> after);
     // What a report of a kind reads; none without a selected year.
