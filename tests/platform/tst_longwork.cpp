@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -25,6 +26,24 @@ struct Probe
     std::atomic<bool> ranOffMain = false;
     QList<bool> outcomes;
     QThread *doneOn = nullptr;
+    // How often what the job captured was copied.
+    std::shared_ptr<std::atomic<int>> copies = std::make_shared<std::atomic<int>>(0);
+};
+
+// Captured by a job in place of what it reads (a year's entries, as a rule): counts its copies.
+struct CopyWitness
+{
+    explicit CopyWitness(std::shared_ptr<std::atomic<int>> count)
+        : copies(std::move(count))
+    {}
+    CopyWitness(const CopyWitness &other)
+        : copies(other.copies)
+    {
+        ++*copies;
+    }
+    CopyWitness(CopyWitness &&) = default;
+    CopyWitness &operator=(const CopyWitness &) = delete;
+    std::shared_ptr<std::atomic<int>> copies;
 };
 
 LongJob countingJob(Probe &probe, QObject *window, int stepsWanted, const char *name = "Kassenbuch 2026")
@@ -33,7 +52,7 @@ LongJob countingJob(Probe &probe, QObject *window, int stepsWanted, const char *
     job.name = UiText(name);
     job.window = window;
     QThread *main = QThread::currentThread();
-    job.work = [&probe, stepsWanted, main](JobControl &control) {
+    job.work = [&probe, stepsWanted, main, witness = CopyWitness(probe.copies)](JobControl &control) {
         probe.ranOffMain = QThread::currentThread() != main;
         for (int i = 0; i < stepsWanted; ++i) {
             if (!control.progress(double(i) / stepsWanted))
@@ -77,6 +96,8 @@ private Q_SLOTS:
         QCOMPARE(probe.steps.load(), 20);
         QCOMPARE(probe.outcomes, QList<bool>{true});
         QCOMPARE(probe.doneOn, QThread::currentThread());
+        // What the job captured went to its thread without a copy.
+        QCOMPARE(probe.copies->load(), 0);
         QCOMPARE(work.labels(), QStringList{QStringLiteral("Kassenbuch 2026 wird erstellt …")});
         QCOMPARE(work.shown().first().cancelButton, QStringLiteral("Abbrechen"));
         LongWork::setRunner({});
