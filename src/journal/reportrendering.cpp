@@ -67,10 +67,7 @@ YearReports::Texts texts(const Settings &settings)
     t.percent = [](double value) { return AmountText::percentText(value); };
     t.entryBlock = [options = EntryHtml::Options::fromSettings(settings)](const Item &item,
                                                                           qint64 number) {
-        PiecedHtml block = EntryHtml::entryBlock(item, number, options);
-        for (QString &text : block.texts)
-            text = AmountText::withCurrencyEntities(std::move(text));
-        return block;
+        return EntryHtml::printedEntryBlock(item, number, options);
     };
     return t;
 }

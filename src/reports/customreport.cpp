@@ -647,10 +647,9 @@ PrinterItems reportItems(const ReportInput &in)
     qint64 number = 0;
     for (const ItemPtr &item : byDate(in.entries)) {
         ++number;
-        PiecedHtml html = EntryHtml::entryBlock(*item, number, options);
-        for (QString &text : html.texts)
-            text = AmountText::withCurrencyEntities(std::move(text));
-        PrinterItemPtr entry = placed(ReportItems::piecedHtmlItem(html), 40, 40, 0, -6, 3, 0);
+        PrinterItemPtr entry = placed(
+            ReportItems::piecedHtmlItem(EntryHtml::printedEntryBlock(*item, number, options)), 40,
+            40, 0, -6, 3, 0);
         if (number % 2 == 0)
             entry->setBackgroundColor(QColor::fromRgbF(0.98f, 0.98f, 0.98f, 1.0f));
         items.append(entry);

@@ -246,6 +246,14 @@ PiecedHtml EntryHtml::entryBlock(const Item &item, qint64 number, const Options 
     return block;
 }
 
+PiecedHtml EntryHtml::printedEntryBlock(const Item &item, qint64 number, const Options &options)
+{
+    PiecedHtml block = entryBlock(item, number, options);
+    for (QString &text : block.texts)
+        text = AmountText::withCurrencyEntities(std::move(text));
+    return block;
+}
+
 QString itemHTMLStringFromItem(const Item &item, qint64 number, const EntryHtml::Options &options)
 {
     return EntryHtml::entryBlock(item, number, options).html();

@@ -39,6 +39,8 @@ QString headerHtml();
 // The block of one entry with its running number (printed as passed; callers count from 1): the
 // markup every entry shares and this entry's texts, HTML-escaped.
 PiecedHtml entryBlock(const Item &item, qint64 number, const Options &options);
+// The same as printed: currency signs in the texts written as entities.
+PiecedHtml printedEntryBlock(const Item &item, qint64 number, const Options &options);
 
 } // namespace EntryHtml
 

@@ -248,10 +248,8 @@ PrinterItems items(const PeriodPrintInput &input, const VatFigures &figures)
     qint64 number = 0;
     for (const ItemPtr &entry : entries) {
         ++number;
-        PiecedHtml html = EntryHtml::entryBlock(*entry, number, input.entryOptions);
-        for (QString &text : html.texts)
-            text = AmountText::withCurrencyEntities(std::move(text));
-        PrinterItemPtr block = ReportItems::piecedHtmlItem(html);
+        PrinterItemPtr block = ReportItems::piecedHtmlItem(
+            EntryHtml::printedEntryBlock(*entry, number, input.entryOptions));
         block->setLeftMargin(40);
         block->setRightMargin(40);
         block->setBottomMargin(-6);
