@@ -1,5 +1,6 @@
 #include "ledgers/ledgerpdfwindow.h"
 
+#include "controls/windowgeometry.h"
 #include "journal/pdfpagesview.h"
 #include "ledgers/ledgertext.h"
 #include "platform/longwork.h"
@@ -63,9 +64,8 @@ bool LedgerPdfWindow::showReport(const LedgerPrint::Report &report, const QStrin
         buffer->setData(self->m_bytes);
         buffer->open(QIODevice::ReadOnly);
         self->m_document->load(buffer);
-        self->show();
-        self->raise();
-        self->activateWindow();
+        // Taller than a small screen: centred within its free area, the buttons on screen.
+        WindowGeometry::centreAndShow(self);
     };
     LongWork::current().start(std::move(job));
     return true;

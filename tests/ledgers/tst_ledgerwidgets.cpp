@@ -36,6 +36,7 @@
 #include <QPdfDocument>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
@@ -219,6 +220,8 @@ void TestLedgerWidgets::printerGetsThePagesOfThePrint()
     QTRY_VERIFY(!longWork.busy());
     QCOMPARE(longWork.labels(), QStringList{QStringLiteral("Kassenbuch 2024 wird erstellt …")});
     QVERIFY(window.isVisible());
+    // Within the screen's free area, however small the screen: the buttons stay reachable.
+    QVERIFY(window.screen()->availableGeometry().contains(window.geometry()));
     longWork.clearLabels();
     auto *print = window.findChild<QPushButton *>(QStringLiteral("printButton"));
     QVERIFY(print);
