@@ -15,6 +15,9 @@
 #include "ledgers/allowanceledger.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/kassenbuchcontroller.h"
+#include "ledgers/ledgerpdfwindow.h"
+#include "platform/localization.h"
+#include "platform/longwork.h"
 #include "model/account.h"
 #include "model/allowance.h"
 #include "model/cashbook.h"
@@ -104,6 +107,8 @@ void closeModal()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Qt's own texts in German, as the program has them.
+    Localization::installTranslator();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     const QString data = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
@@ -217,6 +222,13 @@ int main(int argc, char *argv[])
         cash.openAddCashBookItem();
         shoot(QStringLiteral("kassenbuch-uebernehmen"));
         cash.cancelItemSheet();
+        // The print's preview, made as a job behind the progress dialog.
+        cash.printKassenbuch();
+        while (LongWork::current().busy())
+            QTest::qWait(50);
+        shoot(QStringLiteral("kassenbuch-drucken"));
+        if (cash.printWindow())
+            cash.printWindow()->close();
         cash.window()->close();
     }
 

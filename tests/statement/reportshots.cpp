@@ -18,6 +18,7 @@
 #include "model/thelist.h"
 #include "model/year.h"
 #include "journal/reportpreviewwindow.h"
+#include "platform/localization.h"
 #include "platform/longwork.h"
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedpanels.h"
@@ -133,6 +134,8 @@ void write(const QString &path, const QByteArray &bytes)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Qt's own texts in German, as the program has them.
+    Localization::installTranslator();
     QApplication::setApplicationName(QStringLiteral("Kolvar"));
     QApplication::setOrganizationName(QStringLiteral("Kolvar"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -225,6 +228,10 @@ int main(int argc, char *argv[])
             while (reports->isBusy())
                 settle(50);
             grab(out, QStringLiteral("eigene-berichte-gefiltert"));
+            reports->previewButton()->click();
+            while (reports->isBusy())
+                settle(50);
+            grab(out, QStringLiteral("eigene-berichte-vorschau"));
             delete reports;
         } else if (window == QLatin1String("einstellungen")) {
             KolvarAppDelegate delegate(settings);
