@@ -526,6 +526,8 @@ void ReportsWindowController::startPreviewJob(
         bool written = false;
         // The report's blocks, kept to draw them onto a printer.
         PrinterItems items;
+        // The file written, opened with its page sizes read for the preview.
+        ReportPreviewWindow::OpenedDocument opened;
     };
     auto outcome = std::make_shared<Outcome>();
     const QString path = m_pdfPath;
@@ -546,6 +548,9 @@ void ReportsWindowController::startPreviewJob(
         outcome->written = file.open(QIODevice::WriteOnly) &&
                            file.write(outcome->pdf) == outcome->pdf.size() &&
                            !control.cancelled() && file.commit();
+        // Reading thousands of pages' sizes is done here, not on the window's thread.
+        if (outcome->written && !control.cancelled())
+            outcome->opened = ReportPreviewWindow::openFile(path);
     };
     job.done = [self, outcome, tag, in, entries](bool finished) mutable {
         if (!self)
@@ -554,7 +559,7 @@ void ReportsWindowController::startPreviewJob(
         self->jobEnded();
         if (!finished)
             return;
-        self->showPreview(outcome->pdf);
+        self->showPreview(outcome->pdf, std::move(outcome->opened));
         if (!outcome->written) {
             Alerts::current().run(UiText::verbatim(QStringLiteral("Fehler!")),
                                   UiText::verbatim(QStringLiteral(
@@ -578,15 +583,25 @@ void ReportsWindowController::startPreviewJob(
     LongWork::current().start(std::move(job));
 }
 
-void ReportsWindowController::showPreview(const QByteArray &pdf)
+void ReportsWindowController::showPreview(const QByteArray &pdf,
+                                          ReportPreviewWindow::OpenedDocument opened)
 {
     m_currentPdf = pdf;
     buildPreviewPanel();
-    m_pdfDocument->close();
-    auto *buffer = new QBuffer(m_pdfDocument);
-    buffer->setData(m_currentPdf);
-    buffer->open(QIODevice::ReadOnly);
-    m_pdfDocument->load(buffer);
+    if (opened) {
+        QPdfDocument *old = m_pdfDocument;
+        m_pdfDocument = opened.release();
+        m_pdfDocument->setParent(m_previewPanel);
+        m_pdfView->setDocument(m_pdfDocument);
+        delete old;
+    } else {
+        // The file could not be written: shown from memory.
+        m_pdfDocument->close();
+        auto *buffer = new QBuffer(m_pdfDocument);
+        buffer->setData(m_currentPdf);
+        buffer->open(QIODevice::ReadOnly);
+        m_pdfDocument->load(buffer);
+    }
     ReportPreviewWindow::showThumbnails(m_thumbnails, m_pdfDocument, 120);
     WindowGeometry::centreAndShow(m_previewPanel);
     doTheFilter();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/reportpreviewwindow.h"
 #include "model/item.h"
 #include "reports/customreport.h"
 
@@ -106,7 +107,8 @@ private:
     void jobEnded();
     void buildPreviewPanel();
     // Shows the report's PDF in the preview panel.
-    void showPreview(const QByteArray &pdf);
+    // Shows the report's pages: the document the job opened, or else the bytes.
+    void showPreview(const QByteArray &pdf, ReportPreviewWindow::OpenedDocument opened);
     void buildPopovers();
     QWidget *buildChart();
     QString currencySign() const;

@@ -15,6 +15,7 @@
 #include <QValueAxis>
 #include "platform/settings.h"
 #include "reports/reportsfeature.h"
+#include "journal/pdfpagesview.h"
 #include "reports/reportswindowcontroller.h"
 #include "statement/reportsettings.h"
 
@@ -23,6 +24,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QFile>
+#include <QPdfDocument>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -141,6 +143,24 @@ void TestReportsWindow::previewWritesReport()
     QCOMPARE(file.readAll(), window.currentPDFDocument());
     QCOMPARE(alerts.count(), 0);
     QTRY_VERIFY(!window.isBusy());
+
+    // The pages shown are the file's, their sizes read by the job; a second preview in a row
+    // takes the place of the first.
+    auto *pages = window.previewPanel()->findChild<PdfPagesView *>();
+    QVERIFY(pages && pages->document());
+    QPdfDocument written;
+    QCOMPARE(written.load(window.pdfPath()), QPdfDocument::Error::None);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(pages->document()->pageCount(), written.pageCount());
+        QVERIFY(dynamic_cast<MeasuredPdfDocument *>(pages->document()));
+        QVERIFY(pages->pageRect(written.pageCount() - 1).isValid());
+        if (round == 0) {
+            window.preview(1);
+            QTRY_VERIFY(!longWork.busy());
+            QTRY_VERIFY(!window.isBusy());
+        }
+    }
+    QCOMPARE(window.previewPanel()->findChildren<QPdfDocument *>().size(), 1);
 }
 
 void TestReportsWindow::exportWorkbook()
