@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 
 #include <sane/sane.h>
@@ -310,6 +311,12 @@ QString SaneScanner::failureText(const QString &reason)
 void SaneScanner::open()
 {
     if (!m_thread) {
+        // A backend's reader thread writes into a pipe that sane_cancel closes; the write must
+        // fail with EPIPE, not end the program. SANE only sets this when no handler is set.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
         m_thread = new QThread(this);
         m_thread->setObjectName(QStringLiteral("SANE"));
         m_worker = new QObject;
