@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <unistd.h>
+
 // SANE reads its configuration once per process, so every configuration of the test backend
 // runs in a child process of this test, which checks its case and reports by its exit code.
 class TestScanning : public QObject
@@ -209,6 +212,14 @@ void TestScanning::childScan()
     QSignalSpy listed(&scanner, &SaneScanner::devicesListed);
     scanner.open();
     QVERIFY(listed.wait(30000));
+    // A cancel closes the pipe a backend's reader writes into: that write fails, the program
+    // goes on (a signal here ended the program or hung it in the crash handler).
+    int ends[2];
+    QCOMPARE(pipe(ends), 0);
+    ::close(ends[0]);
+    QCOMPARE(::write(ends[1], "x", 1), ssize_t(-1));
+    QCOMPARE(errno, EPIPE);
+    ::close(ends[1]);
     const auto devices = listed.first().at(0).value<QList<ScannerDevice>>();
     if (expect == QLatin1String("noScanner")) {
         QVERIFY(devices.isEmpty());
