@@ -373,8 +373,7 @@ LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries
     LedgerPrint::appendRows<CashBookItem>(
         report.items, columnHeaderHtml(), entries,
         [&bestand, unshortened](const CashBookItem &item, qint64 number) {
-            return LedgerPrint::RowHtml{entryTablePieces(),
-                                        entryTexts(item, number, bestand, unshortened)};
+            return PiecedHtml{entryTablePieces(), entryTexts(item, number, bestand, unshortened)};
         });
     report.footer = QStringLiteral("Seite <pageNumber/> von <pageCount/>  |  %1  |  Kassenbuch  |  %2")
                         .arg(company, book.text(CashbookKey::title));

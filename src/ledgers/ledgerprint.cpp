@@ -142,11 +142,9 @@ PrinterItemPtr block(const QString &html, Block kind)
     return makeItem(html, blockMargins(kind));
 }
 
-PrinterItemPtr block(const RowHtml &html, Block kind)
+PrinterItemPtr block(const PiecedHtml &html, Block kind)
 {
-    auto item = std::make_shared<PrinterItem>();
-    item->setHtml(html.pieces, html.texts, &ReportItems::applyHouseFont);
-    return withMargins(item, blockMargins(kind));
+    return withMargins(ReportItems::piecedHtmlItem(html), blockMargins(kind));
 }
 
 std::unique_ptr<PrinterDocument> document(const Report &report)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/record.h"
+#include "print/htmltemplates.h"
 #include "print/printeritem.h"
 
 #include <QByteArray>
@@ -9,7 +10,6 @@
 #include <QString>
 #include <memory>
 
-class HtmlPieces;
 class PrinterDocument;
 
 // The print blocks shared by the three side-ledger lists: the head, the column header, the rule,
@@ -47,14 +47,9 @@ enum class Block { ColumnHeader, Separator, OddRow, EvenRow };
 // One block of the list, its margins, inset and shading by its kind.
 PrinterItemPtr block(const QString &html, Block kind);
 
-// A row's HTML as the pieces of a markup shared by all rows and the row's texts between them.
-struct RowHtml
-{
-    std::shared_ptr<const HtmlPieces> pieces;
-    QStringList texts;
-};
-// The same block of such a row: it keeps only the row's texts.
-PrinterItemPtr block(const RowHtml &html, Block kind);
+// The same block of a row made of the markup all rows share and the row's texts: it keeps
+// only the row's texts.
+PrinterItemPtr block(const PiecedHtml &html, Block kind);
 
 // Appends the column header, the rule and one row block per record of type T (others are
 // skipped), numbered from 1, every second one shaded.

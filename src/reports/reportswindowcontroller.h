@@ -106,8 +106,8 @@ private:
     void setJobRunning(bool running);
     void jobEnded();
     void buildPreviewPanel();
-    // Shows the report's PDF in the preview panel.
-    // Shows the report's pages: the document the job opened, or else the bytes.
+    // Shows the report's pages in the preview panel: the document the job opened, or else the
+    // bytes.
     void showPreview(const QByteArray &pdf, ReportPreviewWindow::OpenedDocument opened);
     void buildPopovers();
     QWidget *buildChart();
