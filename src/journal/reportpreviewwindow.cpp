@@ -2,6 +2,7 @@
 
 #include "journal/pdfpagesview.h"
 
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QCoreApplication>
 #include <QImage>
@@ -111,17 +112,38 @@ void ReportPreviewWindow::DocumentRelease::operator()(QPdfDocument *document) co
     document->deleteLater();
 }
 
-ReportPreviewWindow::OpenedDocument ReportPreviewWindow::openFile(const QString &path)
+namespace {
+
+// A document just loaded, handed over with its pages measured; null when it could not be read.
+ReportPreviewWindow::OpenedDocument measured(ReportPreviewWindow::OpenedDocument document)
 {
-    auto *measured = new MeasuredPdfDocument;
-    OpenedDocument document(measured);
-    if (document->load(path) != QPdfDocument::Error::None)
+    if (document->status() != QPdfDocument::Status::Ready)
         return nullptr;
     // The view lays out every page by its size: read here, not on the window's thread.
-    measured->measure();
+    static_cast<MeasuredPdfDocument *>(document.get())->measure();
     if (QCoreApplication *app = QCoreApplication::instance())
         document->moveToThread(app->thread());
     return document;
+}
+
+} // namespace
+
+ReportPreviewWindow::OpenedDocument ReportPreviewWindow::openFile(const QString &path)
+{
+    OpenedDocument document(new MeasuredPdfDocument);
+    document->load(path);
+    return measured(std::move(document));
+}
+
+ReportPreviewWindow::OpenedDocument ReportPreviewWindow::openData(const QByteArray &pdf)
+{
+    OpenedDocument document(new MeasuredPdfDocument);
+    // The buffer goes with the document, to the main thread too.
+    auto *buffer = new QBuffer(document.get());
+    buffer->setData(pdf);
+    buffer->open(QIODevice::ReadOnly);
+    document->load(buffer);
+    return measured(std::move(document));
 }
 
 void ReportPreviewWindow::showDocument(OpenedDocument document)

@@ -35,6 +35,8 @@ public:
     // Opens the file with every page's size read, the part that for thousands of pages takes
     // most of a second; null for an unreadable file. Meant for a long job's own thread.
     static OpenedDocument openFile(const QString &path);
+    // The same for a PDF held in memory.
+    static OpenedDocument openData(const QByteArray &pdf);
     // Shows a document openFile made; null shows nothing.
     void showDocument(OpenedDocument document);
     void clear();

@@ -2,12 +2,12 @@
 
 #include "controls/windowgeometry.h"
 #include "journal/pdfpagesview.h"
+#include "journal/reportpreviewwindow.h"
 #include "ledgers/ledgertext.h"
 #include "platform/longwork.h"
 #include "print/printthread.h"
 #include "statement/pdfprinting.h"
 
-#include <QBuffer>
 #include <QDialogButtonBox>
 #include <QPdfDocument>
 #include <QPointer>
@@ -42,28 +42,42 @@ LedgerPdfWindow::~LedgerPdfWindow()
 bool LedgerPdfWindow::showReport(const LedgerPrint::Report &report, const QString &fileName)
 {
     // Laid out and drawn as a long job; the file is written and the window shown at its end.
-    auto bytes = std::make_shared<QByteArray>();
+    struct Outcome
+    {
+        QByteArray bytes;
+        // The print opened with its page sizes read, for the view.
+        ReportPreviewWindow::OpenedDocument opened;
+    };
+    auto outcome = std::make_shared<Outcome>();
     LongJob job;
     job.name = UiText::verbatim(windowTitle());
     job.window = parentWidget() ? parentWidget()->window() : static_cast<QWidget *>(this);
-    job.work = [report, bytes](JobControl &control) {
+    job.work = [report, outcome](JobControl &control) {
         PrintThread::ProgressScope scope(
             [&control](double share) { return control.progress(share); });
-        *bytes = LedgerPrint::pdf(report);
+        outcome->bytes = LedgerPrint::pdf(report);
+        // Reading thousands of pages' sizes is done here, not on the window's thread.
+        if (!control.cancelled())
+            outcome->opened = ReportPreviewWindow::openData(outcome->bytes);
     };
     QPointer<LedgerPdfWindow> self(this);
-    job.done = [self, report, bytes, fileName](bool finished) {
+    job.done = [self, report, outcome, fileName](bool finished) {
         if (!self || !finished)
             return;
-        if (!LedgerText::writeFile(LedgerText::pdfPath(fileName), *bytes))
+        if (!LedgerText::writeFile(LedgerText::pdfPath(fileName), outcome->bytes))
             return;
         self->m_report = report;
-        self->m_bytes = *bytes;
-        self->m_document->close();
-        auto *buffer = new QBuffer(self->m_document);
-        buffer->setData(self->m_bytes);
-        buffer->open(QIODevice::ReadOnly);
-        self->m_document->load(buffer);
+        self->m_bytes = outcome->bytes;
+        if (outcome->opened) {
+            QPdfDocument *old = self->m_document;
+            self->m_document = outcome->opened.release();
+            self->m_document->setParent(self);
+            self->m_view->setDocument(self->m_document);
+            delete old;
+        } else {
+            // Not readable: no pages, rather than those of the print before.
+            self->m_document->close();
+        }
         // Taller than a small screen: centred within its free area, the buttons on screen.
         WindowGeometry::centreAndShow(self);
     };

@@ -5,6 +5,7 @@
 #include "print/printtestsupport.h"
 
 #include "entries/addcontroller.h"
+#include "journal/pdfpagesview.h"
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/inventorycontroller.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -179,7 +181,20 @@ void TestLedgerWidgets::printShowsTheBookAndKeepsThePdf()
     QVERIFY(cash.printWindow() && cash.printWindow()->isVisible());
     QTRY_COMPARE(cash.printWindow()->document()->status(), QPdfDocument::Status::Ready);
     QCOMPARE(cash.printWindow()->document()->pageCount(), 1);
+    // The page sizes were read by the job, not on the window's thread.
+    const auto *measured = dynamic_cast<MeasuredPdfDocument *>(cash.printWindow()->document());
+    QVERIFY(measured);
+    QCOMPARE(measured->pageSizes().size(), 1);
     QVERIFY(readFile(LedgerText::pdfPath("Kassenbuch.pdf")).startsWith("%PDF"));
+    // A second print in a row takes the place of the first, in the view too.
+    const QPointer<QPdfDocument> first = cash.printWindow()->document();
+    cash.printKassenbuch();
+    QTRY_VERIFY(!LongWork::current().busy());
+    QVERIFY(!first);
+    auto *view = cash.printWindow()->findChild<PdfPagesView *>();
+    QVERIFY(view);
+    QCOMPARE(view->document(), cash.printWindow()->document());
+    QCOMPARE(view->document()->pageCount(), 1);
     QCOMPARE(f.settings.stringForKey("printFooter"), QStringLiteral(" · Kassenbuch 2024 · Seite "));
 }
 
