@@ -299,18 +299,35 @@ RatesPane::RatesPane(Settings &settings, QWidget *parent)
     const QString titles[] = {tr("Regelsteuersatz (%)"), tr("Ermäßigter Steuersatz (%)"),
                               tr("Dritter Steuersatz (%)")};
     for (int tag = 1; tag <= 3; ++tag) {
-        auto *field = new QLineEdit;
-        field->setObjectName(VatRates::settingsKey(tag));
+        QLineEdit *field = rateField(m_settings, tag);
         m_fields.append(field);
-        connect(field, &QLineEdit::editingFinished, this, [this, field, tag] {
-            if (!VatRates::store(m_settings, tag, field->text())) {
-                QApplication::beep();
-                reload();
-            }
-        });
         form->addRow(titles[tag - 1], field);
     }
-    reload();
+}
+
+QLineEdit *RatesPane::rateField(Settings &settings, int tag)
+{
+    auto *field = new QLineEdit;
+    const QString key = VatRates::settingsKey(tag);
+    field->setObjectName(key);
+    const auto show = [field, &settings, tag] {
+        const VatRates rates = VatRates::fromSettings(settings);
+        field->setText(rates.lacksRate(tag)
+                           ? QString()
+                           : VatCalculation::sumText(Value::fromFloat(rates.forTag(tag))));
+    };
+    show();
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, &settings, tag, show] {
+        if (!VatRates::store(settings, tag, field->text())) {
+            QApplication::beep();
+            show();
+        }
+    });
+    QObject::connect(&settings, &Settings::changed, field, [key, show](const QString &changed) {
+        if (changed == key)
+            show();
+    });
+    return field;
 }
 
 QLineEdit *RatesPane::field(int tag) const

@@ -77,6 +77,10 @@ class RatesPane : public QWidget
 public:
     explicit RatesPane(Settings &settings, QWidget *parent = nullptr);
     QLineEdit *field(int tag) const;
+    // A field for the rate of tag 1 to 3, wherever the rates are set: it shows the stored rate
+    // (nothing when none) and follows its changes; leaving it stores what was typed, an emptied
+    // field removing the rate; a text that is no rate, or a negative one, beeps and is taken back.
+    static QLineEdit *rateField(Settings &settings, int tag);
     // Shows the stored rates again.
     void reload();
 

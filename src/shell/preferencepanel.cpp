@@ -4,6 +4,7 @@
 #include "controls/windowgeometry.h"
 
 #include "app/kolvarappdelegate.h"
+#include "entries/listpanes.h"
 #include "journal/journalsettings.h"
 #include "platform/binder.h"
 #include "platform/settings.h"
@@ -440,7 +441,8 @@ QWidget *QXPreferencePanel::makeTaxesPane()
     for (int i = 1; i <= 3; ++i) {
         auto *row = new QHBoxLayout;
         row->addWidget(lineEdit(QStringLiteral("prefs%1RateTitle").arg(i)), 2);
-        row->addWidget(lineEdit(QStringLiteral("prefs%1Rate").arg(i), Value::Kind::Float), 1);
+        // As in "Steuersätze …": an emptied rate is no rate, not 0 %.
+        row->addWidget(RatesPane::rateField(Settings::shared(), i), 1);
         row->addWidget(new QLabel(QStringLiteral("%")));
         form->addRow(tr("Steuersatz %1:").arg(i), row);
     }
