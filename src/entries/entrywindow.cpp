@@ -1,6 +1,7 @@
 #include "entries/entrywindow.h"
 
 #include "controls/itswitch.h"
+#include "entries/centshift.h"
 #include "entries/entrydate.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
@@ -30,6 +31,7 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     , m_account(new QLineEdit)
     , m_accountPopUp(new QComboBox)
     , m_sum(new QLineEdit)
+    , m_sumNote(new QLabel)
     , m_sign(new QLabel)
     , m_kindSwitch(new ITSwitch)
     , m_expense(new QPushButton(tr("Ausgabe")))
@@ -118,7 +120,12 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     taxRow->addWidget(m_tax);
     taxRow->addWidget(m_tag);
 
+    m_sumNote->setObjectName(QStringLiteral("sumNote"));
+    m_sumNote->setWordWrap(true);
+    m_sumNote->setTextFormat(Qt::PlainText);
+
     auto *form = new QFormLayout;
+    m_form = form;
     form->addRow(tr("Bezeichnung"), m_title);
     form->addRow(tr("Belegnummer"), m_receipt);
     form->addRow(tr("Rechnungsnummer"), m_number);
@@ -135,6 +142,7 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     form->addRow(tr("Kategorie"), groupRow);
     form->addRow(tr("Art"), kindRow);
     form->addRow(tr("Summe (brutto)"), sumRow);
+    form->addRow(QString(), m_sumNote);
     form->addRow(tr("Steuer"), taxRow);
     form->addRow(QString(), m_unpaid);
 
@@ -151,6 +159,10 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     layout->addLayout(form);
     layout->addLayout(buttons);
 
+    // Typed or put there by the controller: the line follows whatever the field holds.
+    connect(m_sum, &QLineEdit::textChanged, this, &EntryWindow::showSumNote);
+    showSumNote();
+
     connect(m_tag, &QComboBox::activated, this,
             [this](int index) { Q_EMIT taxTagChosen(m_tag->itemData(index).toInt()); });
     // Enter in the account field is its lookup, not "Sichern".
@@ -166,6 +178,13 @@ bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
             (watched == m_account ? m_returnInAccount : m_returnInDate) = true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void EntryWindow::showSumNote()
+{
+    const QString note = CentShift::noteForSum(m_sum->text());
+    m_sumNote->setText(note);
+    m_form->setRowVisible(m_sumNote, !note.isEmpty());
 }
 
 void EntryWindow::showDate()

@@ -8,6 +8,7 @@ class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QCompleter;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,9 @@ public:
     QLineEdit *accountField() const { return m_account; }
     QComboBox *accountPopUp() const { return m_accountPopUp; }
     QLineEdit *sumField() const { return m_sum; }
+    // The line under the sum naming the amount stored when it is not the one typed; hidden
+    // otherwise.
+    QLabel *sumNote() const { return m_sumNote; }
     QLabel *algebraicField() const { return m_sign; }
     ITSwitch *kindSwitch() const { return m_kindSwitch; }
     // "Ausgabe" and "Einnahme" beside the switch.
@@ -88,6 +92,8 @@ protected:
 private:
     // Takes the typed date into the entry; a text that is no date beeps and the date stays.
     void takeDate();
+    // Shows or hides the line under the sum for the text the sum field holds.
+    void showSumNote();
 
     ListController *m_items;
     QLineEdit *m_title;
@@ -102,6 +108,8 @@ private:
     QLineEdit *m_account;
     QComboBox *m_accountPopUp;
     QLineEdit *m_sum;
+    QLabel *m_sumNote;
+    QFormLayout *m_form = nullptr;
     QLabel *m_sign;
     ITSwitch *m_kindSwitch;
     QPushButton *m_expense;

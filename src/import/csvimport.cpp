@@ -79,7 +79,8 @@ Result<CSVParser::Table> readFile(const QString &path)
     return Rows::success(std::move(parsed.table));
 }
 
-Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const ConfiguredRates &rates)
+Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const ConfiguredRates &rates,
+                                    QList<CentShift::Row> *shifts)
 {
     const EntryKeys &k = EntryKeys::ids();
     QList<ItemPtr> entries;
@@ -128,6 +129,8 @@ Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const Configur
         if (faultCount > 0)
             continue; // the file is refused anyway; only the faults still matter
         const float a = float(*amount);
+        if (shifts && CentShift::storedIfShifted(*amount))
+            shifts->append({QObject::tr("Zeile %1").arg(r + 1), *amount, a});
         const bool expense = a < 0.0f;
         auto item = ImportMath::newEntry();
         Properties &p = item->properties();
@@ -150,6 +153,8 @@ Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const Configur
         entries.append(std::move(item));
     }
     if (faultCount > 0) {
+        if (shifts)
+            shifts->clear();
         if (faultCount > namedRows)
             faults.append(QObject::tr("… und %1 weitere Zeilen").arg(faultCount - namedRows));
         return Result<QList<ItemPtr>>::failure(faults.join(QLatin1Char('\n')));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/centshift.h"
 #include "foundation/csvparser.h"
 #include "import/importmath.h"
 #include "model/item.h"
@@ -22,7 +23,9 @@ QString refusedFileText();
 Result<CSVParser::Table> readFile(const QString &path);
 
 // One entry per row, in file order; or the unreadable rows (up to ten named, "Zeile 4: …").
-Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const ConfiguredRates &rates);
+// `shifts`, when given, receives the rows whose amount is stored a cent off ("Zeile 5").
+Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const ConfiguredRates &rates,
+                                    QList<CentShift::Row> *shifts = nullptr);
 
 // Appends the entries at the end of the period that `items` shows, re-sorts and clears the
 // selection. False when no period is shown.

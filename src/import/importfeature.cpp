@@ -152,13 +152,21 @@ void ImportFeature::importCsvFile(const QString &path)
         refuseFile(path, rows.error);
         return;
     }
+    QList<CentShift::Row> shifts;
     const auto entries =
-        CsvImport::buildEntries(rows.value, ConfiguredRates::fromSettings(m_settings));
+        CsvImport::buildEntries(rows.value, ConfiguredRates::fromSettings(m_settings), &shifts);
     if (!entries.ok()) {
         refuseFile(path, entries.error);
         return;
     }
-    CsvImport::appendEntries(items, entries.value);
+    if (CsvImport::appendEntries(items, entries.value))
+        showCentShifts(shifts);
+}
+
+void ImportFeature::showCentShifts(const QList<CentShift::Row> &rows)
+{
+    if (!rows.isEmpty())
+        Alerts::current().run("Hinweis!", UiText::verbatim(CentShift::importHint(rows)), {"OK"});
 }
 
 void ImportFeature::importFile(ImportSession::Program program, const QString &path)

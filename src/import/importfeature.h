@@ -41,6 +41,8 @@ public:
 
     // The text of the "Fehler!" alert that refuses an import file for `reason`.
     static QString refusalText(const QString &path, const QString &reason);
+    // The one "Hinweis!" after an import naming the amounts stored a cent off; none without.
+    static void showCentShifts(const QList<CentShift::Row> &rows);
 
 private:
     void chooseFile(const QString &title, const QString &extension);

@@ -1,5 +1,6 @@
 #include "import/importpreviewsheet.h"
 
+#include "import/importfeature.h"
 #include "model/group.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
@@ -240,6 +241,7 @@ void ImportPreviewSheet::doTheImport()
             "Hinweis!", UiText(ImportSession::skippedText(outcome.value.skipped, outcome.value.total)),
             {"OK"});
     }
+    ImportFeature::showCentShifts(outcome.value.shifts);
 }
 
 void ImportPreviewSheet::showHint()

@@ -6,6 +6,7 @@
 #include "import/plistcheck.h"
 #include "import/plistloader.h"
 #include "model/recordkeys.h"
+#include "platform/alerts.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
 
@@ -51,6 +52,7 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
         choice.category = m_settings.stringForKey(lumoCategoryKey);
 
     QList<ItemPtr> preview;
+    CentShift::Sources shifted;
     switch (m_program) {
     case Program::GrandTotal: {
         const Result<QVariantList> invoices = InvoiceImport::checkGrandTotal(root.value);
@@ -64,7 +66,7 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
             break;
         }
         Result<QList<ItemPtr>> built =
-            InvoiceImport::buildGrandTotal(invoices.value, kind, rates, choice);
+            InvoiceImport::buildGrandTotal(invoices.value, kind, rates, choice, &shifted);
         if (!built.ok())
             return Result<void>::failure(built.error);
         preview = std::move(built.value);
@@ -87,7 +89,8 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
         const Result<QVariantList> invoices = InvoiceImport::checkLumo(root.value);
         if (!invoices.ok())
             return Result<void>::failure(invoices.error);
-        Result<QList<ItemPtr>> built = InvoiceImport::buildLumo(invoices.value, rates, choice);
+        Result<QList<ItemPtr>> built =
+            InvoiceImport::buildLumo(invoices.value, rates, choice, &shifted);
         if (!built.ok())
             return Result<void>::failure(built.error);
         preview = std::move(built.value);
@@ -98,7 +101,7 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
         const Result<QVariantList> transactions = MoneyMoneyImport::check(root.value);
         if (!transactions.ok())
             return Result<void>::failure(transactions.error);
-        preview = MoneyMoneyImport::build(transactions.value);
+        preview = MoneyMoneyImport::build(transactions.value, &shifted);
         m_settings.setValue(mmDateTagKey, 0);
         m_settings.setValue(mmAccountKey, QString());
         m_settings.setValue(mmCategoryKey, QString());
@@ -108,6 +111,7 @@ Result<void> ImportSession::open(const QString &path, InvoiceImport::GrandTotalK
     if (m_program != Program::MoneyMoney)
         InvoiceImport::sortByNumber(preview);
     m_preview = std::move(preview);
+    m_shifted = std::move(shifted);
     Q_EMIT changed();
     return Result<void>::success();
 }
@@ -203,6 +207,14 @@ Result<ImportSession::Outcome> ImportSession::importInto(ListController &items,
         InvoiceImport::computeVat(toAppend);
     }
     outcome.appended = int(toAppend.size());
+    for (const ItemPtr &item : std::as_const(toAppend)) {
+        const auto read = m_shifted.constFind(item.get());
+        if (read != m_shifted.cend()) {
+            outcome.shifts.append(
+                {QStringLiteral("„%1“").arg(Alerts::quoted(item->text(ItemKey::title), 60)), *read,
+                 float(*read)});
+        }
+    }
     CsvImport::appendEntries(items, toAppend);
     m_imported = true;
     return Result<Outcome>::success(outcome);

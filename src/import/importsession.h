@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/centshift.h"
 #include "import/invoiceimport.h"
 #include "import/pdfdownloader.h"
 #include "model/client.h"
@@ -34,6 +35,8 @@ public:
         int appended = 0;
         int skipped = 0; // already in the period (GrandTotal)
         int total = 0;
+        // The entries appended whose amount is stored a cent off what the file holds.
+        QList<CentShift::Row> shifts;
     };
 
     ImportSession(Program program, Settings &settings, QObject *parent = nullptr);
@@ -86,6 +89,7 @@ private:
     Program m_program;
     Settings &m_settings;
     QList<ItemPtr> m_preview;
+    CentShift::Sources m_shifted; // what the file held for preview entries stored a cent off
     PdfDownloader m_downloads;
     QString m_folderWarning;
     bool m_dateApplied = false;

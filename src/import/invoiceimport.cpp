@@ -160,7 +160,8 @@ Result<QVariantList> checkGrandTotal(const QVariant &root)
 }
 
 Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalKind kind,
-                                       const ConfiguredRates &rates, const Choice &choice)
+                                       const ConfiguredRates &rates, const Choice &choice,
+                                       CentShift::Sources *shifted)
 {
     QList<ItemPtr> items;
     items.reserve(invoices.size());
@@ -186,7 +187,9 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
                                     client, PlistCheck::text(line.value(QStringLiteral("name")))));
                 ImportFields::setText(*item, EntryKeys::ids().number, number);
                 ImportFields::setText(*item, EntryKeys::ids().misc3, PlistCheck::text(line.value(QStringLiteral("uid"))));
-                ImportFields::setFloat(*item, EntryKeys::ids().amount, float(line.value(QStringLiteral("cost")).toDouble()));
+                const double cost = line.value(QStringLiteral("cost")).toDouble();
+                ImportFields::setFloat(*item, EntryKeys::ids().amount, float(cost));
+                CentShift::noteRead(shifted, *item, cost);
                 setVat(*item, *rate);
                 items.append(item);
                 continue;
@@ -204,7 +207,9 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
             ImportFields::setText(*item, EntryKeys::ids().title, client);
             ImportFields::setText(*item, EntryKeys::ids().number, number);
             ImportFields::setText(*item, EntryKeys::ids().misc3, PlistCheck::text(invoice.value(QStringLiteral("uid"))));
-            ImportFields::setFloat(*item, EntryKeys::ids().amount, float(invoice.value(QStringLiteral("gross")).toDouble()));
+            const double gross = invoice.value(QStringLiteral("gross")).toDouble();
+            ImportFields::setFloat(*item, EntryKeys::ids().amount, float(gross));
+            CentShift::noteRead(shifted, *item, gross);
             if (invoiceRate)
                 setVat(*item, *invoiceRate);
             items.append(item);
@@ -276,7 +281,7 @@ QString firstParagraph(const QString &address)
 }
 
 Result<QList<ItemPtr>> buildLumo(const QVariantList &invoices, const ConfiguredRates &rates,
-                                 const Choice &choice)
+                                 const Choice &choice, CentShift::Sources *shifted)
 {
     QList<ItemPtr> items;
     for (qsizetype i = 0; i < invoices.size(); ++i) {
@@ -299,7 +304,9 @@ Result<QList<ItemPtr>> buildLumo(const QVariantList &invoices, const ConfiguredR
                                 .arg(invoiceTitle, client,
                                      PlistCheck::text(line.value(QStringLiteral("title")))));
             ImportFields::setText(*item, EntryKeys::ids().number, number);
-            ImportFields::setFloat(*item, EntryKeys::ids().amount, float(line.value(QStringLiteral("amount")).toDouble()));
+            const double amount = line.value(QStringLiteral("amount")).toDouble();
+            ImportFields::setFloat(*item, EntryKeys::ids().amount, float(amount));
+            CentShift::noteRead(shifted, *item, amount);
             // The highest-numbered applied rate decides; a rate of 0 is no VAT.
             for (int k = 0; k < 3; ++k) {
                 if (!line.value(QStringLiteral("isTax%1Applied").arg(k + 1)).toBool()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/centshift.h"
 #include "import/importmath.h"
 #include "model/account.h"
 #include "model/item.h"
@@ -30,16 +31,18 @@ enum DateSource { NoDate = 0, DueDate = 1, PaidDate = 2, SentDate = 3 };
 // The invoices of a GrandTotal file, checked, or its first fault.
 Result<QVariantList> checkGrandTotal(const QVariant &root);
 // The preview entries; refuses an invoice with a rate that is no configured rate, and, per
-// invoice, an invoice whose lines differ in their rates.
+// invoice, an invoice whose lines differ in their rates. `shifted`, when given, receives the
+// amounts read for the entries stored a cent off.
 Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalKind kind,
-                                       const ConfiguredRates &rates, const Choice &choice);
+                                       const ConfiguredRates &rates, const Choice &choice,
+                                       CentShift::Sources *shifted = nullptr);
 // Dates from the invoice in each entry; the entries then forget their invoice. A payment date is
 // refused, changing nothing, while any invoice is unpaid. A missing due or sending date gives `now`.
 Result<void> applyGrandTotalDate(const QList<ItemPtr> &items, int source, const QDateTime &now);
 
 Result<QVariantList> checkLumo(const QVariant &root);
 Result<QList<ItemPtr>> buildLumo(const QVariantList &invoices, const ConfiguredRates &rates,
-                                 const Choice &choice);
+                                 const Choice &choice, CentShift::Sources *shifted = nullptr);
 // The first paragraph of an address (ended by LF, CR, CR LF or U+2029).
 QString firstParagraph(const QString &address);
 // A payment date is refused while any invoice is not paid; a missing date refuses the choice.

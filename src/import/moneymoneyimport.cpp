@@ -46,16 +46,18 @@ Result<QVariantList> check(const QVariant &root)
     return Result<QVariantList>::success(transactions);
 }
 
-QList<ItemPtr> build(const QVariantList &transactions)
+QList<ItemPtr> build(const QVariantList &transactions, CentShift::Sources *shifted)
 {
     using namespace ItemKey;
     QList<ItemPtr> items;
     items.reserve(transactions.size());
     for (const QVariant &element : transactions) {
         const QVariantMap transaction = element.toMap();
-        const float a = float(transaction.value(QStringLiteral("amount")).toDouble());
+        const double read = transaction.value(QStringLiteral("amount")).toDouble();
+        const float a = float(read);
         const bool expense = a < 0.0f;
         auto item = ImportMath::newEntry();
+        CentShift::noteRead(shifted, *item, read);
         ImportFields::setInt(*item, kind, expense ? 1 : 2);
         ImportFields::setFloat(*item, amount, expense ? a - 2.0f * a : a);
         ImportFields::setFloat(*item, taxPerecent, 0.0f);

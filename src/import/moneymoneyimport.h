@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/centshift.h"
 #include "import/importmath.h"
 #include "model/account.h"
 #include "model/item.h"
@@ -16,7 +17,9 @@ enum DateSource { BookingDate = 0, ValueDate = 1 };
 
 // The transactions of a file (a dictionary whose `items` are dictionaries), or the first fault.
 Result<QVariantList> check(const QVariant &root);
-QList<ItemPtr> build(const QVariantList &transactions);
+// The preview entries. `shifted`, when given, receives the amounts read for the entries stored a
+// cent off.
+QList<ItemPtr> build(const QVariantList &transactions, CentShift::Sources *shifted = nullptr);
 // Value date for source 1, booking date for any other; a transaction lacking it refuses the
 // choice and no date changes.
 Result<void> applyDate(const QList<ItemPtr> &items, int source);

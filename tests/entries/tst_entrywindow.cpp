@@ -7,6 +7,7 @@
 #include "entries/entriestable.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
+#include "entries/vatcalculation.h"
 #include "export/datevbatch.h"
 #include "entrytesthelpers.h"
 #include "model/account.h"
@@ -165,6 +166,8 @@ private Q_SLOTS:
     void listedByDate();
     void vatTickedSetsTheFirstRate_data();
     void vatTickedSetsTheFirstRate();
+    void sumStoredOffByACentIsNamed_data();
+    void sumStoredOffByACentIsNamed();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -898,6 +901,57 @@ void TestEntryWindow::vatTickedSetsTheFirstRate()
     QCOMPARE(item->integerValue(ItemKey::taxTag), tag);
     // Calculated at once: with the first rate 19 of 119, without a rate nothing.
     QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(tag == 1 ? 19.0 : 0.0));
+}
+
+void TestEntryWindow::sumStoredOffByACentIsNamed_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("note");
+    const QString limit =
+        QStringLiteral(" €: Beträge ab 131.072 € speichert Kolvar nicht auf den Cent genau.");
+    QTest::newRow("150.000,01") << "150.000,01" << 150000.015625
+                                << QStringLiteral("Gespeichert wird 150.000,02") + limit;
+    QTest::newRow("131.072,01") << "131.072,01" << 131072.015625
+                                << QStringLiteral("Gespeichert wird 131.072,02") + limit;
+    QTest::newRow("99.999,99") << "99.999,99" << 99999.9921875 << QString();
+    // Past the limit, yet the float lists the cents typed.
+    QTest::newRow("131.072,02") << "131.072,02" << 131072.015625 << QString();
+}
+
+// The line under the sum follows the text typed and appears only where the stored float lists
+// other cents; the entry is stored all the same, and shows the stored sum when opened again.
+void TestEntryWindow::sumStoredOffByACentIsNamed()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QFETCH(QString, note);
+    Fixture f(conf());
+    EntryWindow *window = f.enter(QStringLiteral("Honorar"), QString(), true);
+    QVERIFY(!window->sumNote()->isVisible());
+    for (const QChar c : typed) {
+        QTest::keyClick(window->sumField(), c.toLatin1());
+        // Only the whole amount is past the limit: every shorter text is stored as typed.
+        if (window->sumField()->text() != typed)
+            QVERIFY2(!window->sumNote()->isVisible(), qPrintable(window->sumField()->text()));
+    }
+    QCOMPARE(window->sumNote()->isVisible(), !note.isEmpty());
+    if (!note.isEmpty())
+        QCOMPARE(window->sumNote()->text(), note);
+
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(!window->isVisible());
+    const ItemPtr item = f.entry(0);
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(stored));
+    QCOMPARE(bits(item->floatValue(ItemKey::finalAmountWith)), bits(stored));
+
+    // Opened again, the field holds what was stored: nothing to name.
+    f.doubleClickRow(0);
+    QVERIFY(window->isVisible());
+    QCOMPARE(VatCalculation::parseSum(window->sumField()->text()), float(stored));
+    QVERIFY(!window->sumNote()->isVisible());
+    QVERIFY(window->close());
 }
 
 QTEST_MAIN(TestEntryWindow)

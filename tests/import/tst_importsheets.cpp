@@ -85,6 +85,8 @@ private Q_SLOTS:
     void csvThousandsAsInTheEntryWindow();
     void hintsTellTheLinuxRoad_data();
     void hintsTellTheLinuxRoad();
+    void csvAmountsStoredOffByACent_data();
+    void csvAmountsStoredOffByACent();
 
 private:
     QString conf() const
@@ -490,6 +492,68 @@ void TestImportSheets::hintsTellTheLinuxRoad()
     QVERIFY2(text.contains(QStringLiteral("Datei → Importieren → ") + item), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Doppelklick im Dateimanager")));
     QVERIFY(!text.contains(QStringLiteral("ohne Dateiherumschiebereien")));
+}
+
+void TestImportSheets::csvAmountsStoredOffByACent_data()
+{
+    QTest::addColumn<QByteArray>("amounts"); // one row each, in file order
+    QTest::addColumn<QList<double>>("stored");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("none shifted") << QByteArray("99.999,99 131.071,99 131.072,02 -1.234,56")
+                                  << QList<double>{99999.9921875, 131071.9921875, 131072.015625,
+                                                   -1234.56005859375}
+                                  << QStringList();
+    QTest::newRow("three shifted")
+        << QByteArray("99.999,99 150.000,01 131.072,01 -150.000,01")
+        << QList<double>{99999.9921875, 150000.015625, 131072.015625, -150000.015625}
+        << QStringList{"Zeile 2: 150.000,01 → 150.000,02", "Zeile 3: 131.072,01 → 131.072,02",
+                       "Zeile 4: -150.000,01 → -150.000,02"};
+    // Ten rows are named, the rest counted.
+    QByteArray many;
+    QList<double> manyStored;
+    QStringList manyNamed;
+    for (int row = 1; row <= 12; ++row) {
+        many += (many.isEmpty() ? "" : " ") + QByteArray("150.000,01");
+        manyStored << 150000.015625;
+        if (row <= 10)
+            manyNamed << QStringLiteral("Zeile %1: 150.000,01 → 150.000,02").arg(row);
+    }
+    manyNamed << QStringLiteral("… und 2 weitere");
+    QTest::newRow("twelve shifted") << many << manyStored << manyNamed;
+}
+
+// Rows whose amount the float format stores a cent off are imported and named together in one
+// "Hinweis!" after the import; a file without such rows shows none.
+void TestImportSheets::csvAmountsStoredOffByACent()
+{
+    QFETCH(QByteArray, amounts);
+    QFETCH(QList<double>, stored);
+    QFETCH(QStringList, named);
+    SheetFixture f(conf());
+    f.settings.setBool(ImportFeature::firstCsvKey, true);
+    QByteArray rows;
+    for (const QByteArray &amount : amounts.split(' '))
+        rows += "2.2.2016;R;Honorar;;;8400;Erl\xf6se;0;" + amount + "\n";
+    const QString csv = writeFile(m_dir, QStringLiteral("gross.csv"), rows);
+    f.feature.csvAction()->trigger();
+    f.panels.answer(csv);
+    QTest::mouseClick(f.feature.csvSheet()->findChild<QPushButton *>(QStringLiteral("loadCSV")),
+                      Qt::LeftButton);
+
+    const QList<ItemPtr> entries = f.entries();
+    QCOMPARE(entries.size(), stored.size());
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        QCOMPARE(bits(entries[i]->floatValue(ItemKey::finalAmount)), bits(stored[i]));
+    if (named.isEmpty()) {
+        QCOMPARE(f.alerts.count(), 0);
+        return;
+    }
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
+    const QStringList lines = f.alerts.last().text.split(QLatin1Char('\n'));
+    QVERIFY(lines.first().startsWith(
+        QStringLiteral("Beträge ab 131.072 € speichert Kolvar nicht auf den Cent genau.")));
+    QCOMPARE(lines.mid(2), named);
 }
 
 QTEST_MAIN(TestImportSheets)

@@ -12,6 +12,8 @@
 #include <QDateTime>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace {
 
 QString fixture(const QString &name)
@@ -112,6 +114,8 @@ private Q_SLOTS:
     void importedEntriesSurviveTheArchive();
     void xmlReadsAsItsBinaryForm_data();
     void xmlReadsAsItsBinaryForm();
+    void amountsStoredOffByACent_data();
+    void amountsStoredOffByACent();
 
 private:
     QString conf() const
@@ -712,6 +716,82 @@ void TestPreviewImport::xmlReadsAsItsBinaryForm()
     QCOMPARE(read.error, refused);
     QCOMPARE(read.error, expected.error);
     QVERIFY(sameValue(read.value, expected.value));
+}
+
+void TestPreviewImport::amountsStoredOffByACent_data()
+{
+    QTest::addColumn<int>("program");
+    QTest::addColumn<int>("dateSource");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("named");
+    // The invoice repeated (uid B again) is left out as present, and so is not named.
+    QTest::newRow("GrandTotal")
+        << int(ImportSession::Program::GrandTotal) << int(InvoiceImport::DueDate)
+        << xmlPlist("<array>"
+                    "<dict><key>uid</key><string>A</string>"
+                    "<key>gross</key><real>99999.99</real>"
+                    "<key>clientName</key><string>Klein</string><key>items</key><array/></dict>"
+                    "<dict><key>uid</key><string>B</string>"
+                    "<key>gross</key><real>150000.01</real>"
+                    "<key>clientName</key><string>Groß</string><key>items</key><array/></dict>"
+                    "<dict><key>uid</key><string>B</string>"
+                    "<key>gross</key><real>200000.01</real>"
+                    "<key>clientName</key><string>Nochmal</string><key>items</key><array/></dict>"
+                    "</array>")
+        << QStringList{"„Groß“: 150.000,01 → 150.000,02"};
+    QTest::newRow("Lumo")
+        << int(ImportSession::Program::Lumo) << int(InvoiceImport::DueDate)
+        << xmlPlist("<array><dict><key>title</key><string>R1</string>"
+                    "<key>address</key><string>Kunde</string>"
+                    "<key>due</key><date>2016-01-03T12:00:00Z</date><key>items</key><array>"
+                    "<dict><key>title</key><string>Miete</string>"
+                    "<key>amount</key><real>131072.01</real></dict>"
+                    "<dict><key>title</key><string>Strom</string>"
+                    "<key>amount</key><real>131072.02</real></dict>"
+                    "</array></dict></array>")
+        << QStringList{"„R1 | Kunde | Miete“: 131.072,01 → 131.072,02"};
+    QTest::newRow("MoneyMoney")
+        << int(ImportSession::Program::MoneyMoney) << int(MoneyMoneyImport::BookingDate)
+        << xmlPlist("<dict><key>items</key><array>"
+                    "<dict><key>amount</key><real>-150000.01</real>"
+                    "<key>name</key><string>Bank</string>"
+                    "<key>purpose</key><string>Kredit</string>"
+                    "<key>bookingDate</key><date>2016-01-03T12:00:00Z</date></dict>"
+                    "<dict><key>amount</key><real>99999.99</real>"
+                    "<key>name</key><string>Kunde</string>"
+                    "<key>purpose</key><string>Zahlung</string>"
+                    "<key>bookingDate</key><date>2016-01-03T12:00:00Z</date></dict>"
+                    "</array></dict>")
+        << QStringList{"„Bank | Kredit“: -150.000,01 → -150.000,02"};
+}
+
+// The entries a preview import appends a cent off what the file holds are named by their titles,
+// the file's amount beside the stored one; the amounts stay stored as the float format holds them.
+void TestPreviewImport::amountsStoredOffByACent()
+{
+    QFETCH(int, program);
+    QFETCH(int, dateSource);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, named);
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    ImportSession session(ImportSession::Program(program), f.settings);
+    QVERIFY(session.open(writeFile(m_dir, QStringLiteral("shifted"), bytes)).ok());
+    QVERIFY(session.applyDate(dateSource).ok());
+    const auto outcome = session.importInto(f.items(), f.client);
+    QVERIFY(outcome.ok());
+    QStringList rows;
+    for (const CentShift::Row &row : outcome.value.shifts)
+        rows << CentShift::rowText(row);
+    QCOMPARE(rows, named);
+    // The hand-made entry and two appended; each named one stored as the float holds it.
+    const QList<ItemPtr> entries = f.entries();
+    QCOMPARE(entries.size(), 3);
+    for (const CentShift::Row &row : outcome.value.shifts) {
+        QVERIFY(std::any_of(entries.cbegin(), entries.cend(), [&row](const ItemPtr &entry) {
+            return bits(entry->floatValue(ItemKey::finalAmount)) == bits(row.stored);
+        }));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPreviewImport)

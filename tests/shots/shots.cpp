@@ -1,9 +1,9 @@
 // The screenshot driver of scripts/shots: starts the program's windows as main() does, on a
 // book with a few entries, opens the windows named on the command line one after the other and
 // saves the whole screen (window frames of the window manager included) as <dir>/<name>.png.
-// Names: main, main-dock, entry-new, entry-edit, welcome, assistant, first-steps, help, about,
-// feedback, newsletter, period-files, year-files, attachment-info, search, search-filter,
-// inventory, overview, file-dialog, print-dialog.
+// Names: main, main-dock, entry-new, entry-cent, entry-edit, welcome, assistant, first-steps,
+// help, about, feedback, newsletter, period-files, year-files, attachment-info, search,
+// search-filter, inventory, overview, file-dialog, print-dialog.
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
@@ -239,6 +239,15 @@ int main(int argc, char *argv[])
             QTest::keyClicks(w->titleField(), QStringLiteral("Fahrtkosten"));
             QTest::mouseClick(w->expenseButton(), Qt::LeftButton);
             QTest::keyClicks(w->sumField(), QStringLiteral("42,50"));
+            failures += !shoot(dir, name);
+            w->close();
+        } else if (name == QLatin1String("entry-cent")) {
+            // A sum the float format stores a cent off: the line under the sum names it.
+            entries->action(QStringLiteral("addItem"))->trigger();
+            EntryWindow *w = entries->entryWindow();
+            QTest::keyClicks(w->titleField(), QStringLiteral("Beratung Jahrespauschale"));
+            QTest::mouseClick(w->incomeButton(), Qt::LeftButton);
+            QTest::keyClicks(w->sumField(), QStringLiteral("150.000,01"));
             failures += !shoot(dir, name);
             w->close();
         } else if (name == QLatin1String("entry-edit")) {
