@@ -123,6 +123,9 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     m_sumNote->setObjectName(QStringLiteral("sumNote"));
     m_sumNote->setWordWrap(true);
     m_sumNote->setTextFormat(Qt::PlainText);
+    // A window's layout does not ask a wrapping label for its height at the window's width: room
+    // for two lines keeps the note whole in the narrow window, where it wraps once.
+    m_sumNote->setMinimumHeight(2 * m_sumNote->fontMetrics().lineSpacing());
 
     auto *form = new QFormLayout;
     m_form = form;
