@@ -14,8 +14,13 @@ const QString rightCell102 = QStringLiteral("<td style=\"width: 102px; text-alig
 // sums, the balance and the open items, so each amount stands under the column it belongs to and
 // the five fill the 475 px of the table with its padding.
 const QString labelCell111 = QStringLiteral("<td style=\"height: 46px; width: 111px; text-align: right;\">");
-const QString rightCell83 = QStringLiteral("<td style=\"width: 83px; text-align: right;\">");
-const QString rightCell = QStringLiteral("<td style=\"text-align: right;\">");
+// Cells that hold amounts never wrap: Qt would break "2.165.435,25" after a thousands dot.
+const QString rightCell83 =
+    QStringLiteral("<td style=\"width: 83px; text-align: right; white-space: nowrap;\">");
+const QString rightCell = QStringLiteral("<td style=\"text-align: right; white-space: nowrap;\">");
+const QString titleCell = QStringLiteral("<td style=\"text-align: right;\">");
+const QString firstAmountCell =
+    QStringLiteral("<td style=\"height: 24px; text-align: right; white-space: nowrap;\">");
 const QString cell112 = QStringLiteral("<td style=\"width: 112px; text-align: right;\">");
 
 QString ruleLine()
@@ -186,11 +191,11 @@ QString paymentsTable(int fontSize, const std::array<double, 4> &values, const I
            + QStringLiteral("<td style=\"height: 36px; width: 112px; text-align: right;\">Zahlung</td>")
            + cell112 + QStringLiteral("Nachzahlung</td>") + cell112 + QStringLiteral("Erstattung</td>")
            + cell112 + QStringLiteral("<span style=\"font-weight: bold;\">Saldo</span></td></tr><tr>")
-           + QStringLiteral("<td style=\"height: 24px; text-align: right;\">")
+           + firstAmountCell
            + texts.signedRule(values[0]) + sign + QStringLiteral("</td>") + rightCell
            + texts.signedRule(values[1]) + sign + QStringLiteral("</td>") + rightCell
            + texts.signedRule(values[2]) + sign + QStringLiteral("</td>")
-           + QStringLiteral("<td style=\"text-align: right; font-weight: bold;\">")
+           + QStringLiteral("<td style=\"text-align: right; font-weight: bold; white-space: nowrap;\">")
            + texts.signedRule(values[3]) + sign + QStringLiteral("</td></tr></tbody></table>");
 }
 
@@ -326,8 +331,8 @@ Report turnover(const Input &input, const Texts &texts)
         const YearEntries::PeriodSums sums = YearEntries::sums(*period);
         year += sums;
         const SumTexts t = sumTexts(sums, input, texts);
-        html += QStringLiteral("<tr>") + rightCell + userText(period->text(ThelistKey::title))
-                + QStringLiteral("</td><td style=\"height: 24px; text-align: right;\">")
+        html += QStringLiteral("<tr>") + titleCell + userText(period->text(ThelistKey::title))
+                + QStringLiteral("</td>") + firstAmountCell
                 + t.expenseWith + QStringLiteral("</td>") + rightCell + t.expenseWithout
                 + QStringLiteral("</td>") + rightCell + t.incomeWith + QStringLiteral("</td>")
                 + rightCell + t.incomeWithout + QStringLiteral("</td></tr>");
@@ -359,7 +364,7 @@ Report periodsOverview(const Input &input, const Texts &texts)
             + userText(period->text(ThelistKey::title)) + QStringLiteral("</h4></div>")
             + tableStart(QStringLiteral("text-align: left; width: 475px;font-size: 9px;"))
             + QStringLiteral("<tr>") + sumHeaderCells(rightCell102)
-            + QStringLiteral("</tr><tr><td style=\"height: 24px; text-align: right;\">")
+            + QStringLiteral("</tr><tr>") + firstAmountCell
             + t.expenseWith + QStringLiteral("</td>") + rightCell + t.expenseWithout
             + QStringLiteral("</td>") + rightCell + t.incomeWith + QStringLiteral("</td>")
             + rightCell + t.incomeWithout + QStringLiteral("</td></tr></tbody></table>")

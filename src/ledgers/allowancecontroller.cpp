@@ -7,6 +7,7 @@
 #include "ledgers/ledgertext.h"
 #include "ledgers/ledgerwidgets.h"
 #include "model/recordkeys.h"
+#include "model/year.h"
 #include "platform/alerts.h"
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
@@ -284,8 +285,11 @@ void AllowanceController::createNewItemFromAllowance()
     const auto period = std::dynamic_pointer_cast<Thelist>(m_controllers.lists()->selectedObject());
     if (!asset || !period)
         return;
-    const ItemPtr entry = A::createNewItemFromAllowance(*period, *asset,
-                                                        VatRates::fromSettings(m_settings));
+    const auto year = std::dynamic_pointer_cast<Year>(m_controllers.years()->selectedObject());
+    const ItemPtr entry = A::createNewItemFromAllowance(
+        *period, *asset, VatRates::fromSettings(m_settings),
+        year ? year->text(YearKey::dateValue) : QString(),
+        m_settings.integerForKey(A::Keys::yearSplit));
     m_controllers.items()->rearrangeObjects();
     m_controllers.items()->setSelectedObjects({entry});
     m_entries.editItem();

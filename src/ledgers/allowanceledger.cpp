@@ -11,6 +11,8 @@
 
 #include <QLoggingCategory>
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcAllowance, "kolvar.ledgers.allowance")
 
 namespace AllowanceLedger {
@@ -133,6 +135,35 @@ AllowancePtr addAsset(ListController &assets, Item &entry, const Calculation &ca
     return asset;
 }
 
+float wholeCents(float amount)
+{
+    return float(std::round(double(amount) * 100.0) / 100.0);
+}
+
+float yearlyAmount(const Allowance &asset, const QString &bookingYear, qint64 split)
+{
+    const float yearly = wholeCents(float(asset.floatValue(K::sumPerYear)));
+    if (split != 1 && split != 13)
+        return yearly; // a first year counted in months: no remainder to even out
+    bool dueOk = false;
+    bool createdOk = false;
+    const int due = asset.text(K::dueYear).toInt(&dueOk);
+    const int created = asset.text(K::creationYear).toInt(&createdOk);
+    if (!dueOk || !createdOk || bookingYear != asset.text(K::dueYear) || due <= created)
+        return yearly;
+    // The compensation entry booked the net cost less the first year in whole cents; the last
+    // year takes what the yearly amounts in between left of it, so the cents add up to the cost.
+    const float compensation = wholeCents(float(asset.floatValue(K::sumComplete)) -
+                                          float(asset.floatValue(K::sumPerYear)));
+    const int between = due - created - 1;
+    const double remainder =
+        std::round((double(compensation) - double(yearly) * between) * 100.0) / 100.0;
+    const int yearsOfUse = due - created + 1;
+    if (std::fabs(remainder - double(yearly)) < 0.01 * yearsOfUse - 1e-9)
+        return float(remainder);
+    return yearly;
+}
+
 ItemPtr createCompensationItem(const Compensation &compensation)
 {
     if (!compensation.period)
@@ -141,7 +172,8 @@ ItemPtr createCompensationItem(const Compensation &compensation)
     if (!period.items())
         period.setItems(makeList<Item>());
     auto item = std::make_shared<Item>();
-    const Value amount = Value::fromFloat(compensation.amount);
+    // Booked in whole cents, as any typed amount is.
+    const Value amount = Value::fromFloat(wholeCents(compensation.amount));
     item->setValue(ItemKey::date, compensation.date);
     item->setValue(ItemKey::kind, Value::fromInteger(1));
     item->setValue(ItemKey::taxBool, Value::fromBool(false));
@@ -158,12 +190,13 @@ ItemPtr createCompensationItem(const Compensation &compensation)
     return item;
 }
 
-ItemPtr createNewItemFromAllowance(Thelist &period, const Allowance &asset, const VatRates &rates)
+ItemPtr createNewItemFromAllowance(Thelist &period, const Allowance &asset, const VatRates &rates,
+                                   const QString &bookingYear, qint64 split)
 {
     if (!period.items())
         period.setItems(makeList<Item>());
     auto item = std::make_shared<Item>();
-    const float yearly = float(asset.floatValue(K::sumPerYear));
+    const float yearly = yearlyAmount(asset, bookingYear, split);
     item->setValue(ItemKey::kind, Value::fromInteger(1));
     item->setValue(ItemKey::taxBool, Value::fromBool(false));
     item->setValue(ItemKey::amount, Value::fromFloat(yearly));

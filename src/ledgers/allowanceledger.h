@@ -96,9 +96,19 @@ struct Compensation
 // written as they are).
 ItemPtr createCompensationItem(const Compensation &compensation);
 
+// An amount rounded to whole cents.
+float wholeCents(float amount);
+
+// The yearly depreciation entry's amount in whole cents for a booking in `bookingYear` (the
+// year's title) under first-year rule `split`: the rounded yearly amount, and in the asset's last
+// year, after a whole first year, what the compensation entry left after the years in between,
+// where that differs by less than a cent per year of use.
+float yearlyAmount(const Allowance &asset, const QString &bookingYear, qint64 split);
+
 // Appends the asset's yearly depreciation entry to the period and calculates it as the entry
 // window does.
-ItemPtr createNewItemFromAllowance(Thelist &period, const Allowance &asset, const VatRates &rates);
+ItemPtr createNewItemFromAllowance(Thelist &period, const Allowance &asset, const VatRates &rates,
+                                   const QString &bookingYear = QString(), qint64 split = 13);
 
 // --- Print and CSV -------------------------------------------------------------------------------
 QString headHtml(const QString &company, const QString &taxID, const QDate &today);

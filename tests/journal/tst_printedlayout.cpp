@@ -209,6 +209,43 @@ YearReports::Texts reportTexts()
 
 } // namespace
 
+// Every printed document that lists or sums the entries, with the ledgers' prints.
+QList<std::pair<QString, QByteArray>> documentsOf(const QList<ItemPtr> &items)
+{
+    ThelistPtr march = period(QStringLiteral("März"), items);
+    march->setValue(ThelistKey::taxBool, Value::fromBool(true));
+    const PeriodPrintInput in = periodInput(march);
+    const VatFigures figures = VatFigures::compute(*march->items());
+    QList<std::pair<QString, QByteArray>> documents{
+        {QStringLiteral("Abrechnung"), StatementDocument::pdf(in, figures)}};
+    OverviewDocument::Options options;
+    options.withList = true;
+    documents.append({QStringLiteral("Übersicht"),
+                      PrintJob::printedPdfFromHtml(OverviewDocument::html(in, options),
+                                                   OverviewDocument::printFooter(in))});
+    YearReports::Input year = input({march, period(QStringLiteral("April"), items)});
+    year.accounts = {account(QString(), QStringLiteral("Ohne Konto"))};
+    year.prologue = ReportRendering::prologue();
+    year.currency = QStringLiteral("&euro;");
+    year.showUnpaid = true;
+    for (int kind = 1; kind <= 4; ++kind) {
+        documents.append({YearReports::reportName(kind),
+                          ReportRendering::pdf(YearReports::generate(kind, year, reportTexts()))});
+    }
+    CustomReport::ReportInput custom;
+    custom.company = QStringLiteral("Muster GmbH");
+    custom.reportTitle = QStringLiteral("Q1/2015");
+    custom.begin = QDate(2015, 1, 1);
+    custom.end = QDate(2015, 3, 31);
+    custom.entries = items;
+    custom.currency = QStringLiteral("Fr.");
+    custom.showUnpaid = true;
+    custom.withItems = true;
+    custom.locale = kGerman;
+    documents.append({QStringLiteral("Bericht"), CustomReport::reportPdf(custom)});
+    return documents;
+}
+
 class TestPrintedLayout : public QObject
 {
     Q_OBJECT
@@ -218,38 +255,7 @@ private Q_SLOTS:
 
     void everyDocumentInsideItsMargins()
     {
-        ThelistPtr march = period(QStringLiteral("März"), entries());
-        march->setValue(ThelistKey::taxBool, Value::fromBool(true));
-        const PeriodPrintInput in = periodInput(march);
-        const VatFigures figures = VatFigures::compute(*march->items());
-        QList<std::pair<QString, QByteArray>> documents{
-            {QStringLiteral("Abrechnung"), StatementDocument::pdf(in, figures)}};
-        OverviewDocument::Options options;
-        options.withList = true;
-        documents.append({QStringLiteral("Übersicht"),
-                          PrintJob::printedPdfFromHtml(OverviewDocument::html(in, options),
-                                                       OverviewDocument::printFooter(in))});
-        YearReports::Input year = input({march, period(QStringLiteral("April"), entries())});
-        year.accounts = {account(QString(), QStringLiteral("Ohne Konto"))};
-        year.prologue = ReportRendering::prologue();
-        year.currency = QStringLiteral("&euro;");
-        year.showUnpaid = true;
-        for (int kind = 1; kind <= 4; ++kind) {
-            documents.append({YearReports::reportName(kind),
-                              ReportRendering::pdf(
-                                  YearReports::generate(kind, year, reportTexts()))});
-        }
-        CustomReport::ReportInput custom;
-        custom.company = QStringLiteral("Muster GmbH");
-        custom.reportTitle = QStringLiteral("Q1/2015");
-        custom.begin = QDate(2015, 1, 1);
-        custom.end = QDate(2015, 3, 31);
-        custom.entries = entries();
-        custom.currency = QStringLiteral("Fr.");
-        custom.showUnpaid = true;
-        custom.withItems = true;
-        custom.locale = kGerman;
-        documents.append({QStringLiteral("Bericht"), CustomReport::reportPdf(custom)});
+        QList<std::pair<QString, QByteArray>> documents = documentsOf(entries());
         documents.append(ledgerPrints());
 
         for (const auto &[name, bytes] : documents) {
@@ -261,6 +267,35 @@ private Q_SLOTS:
                 name != QStringLiteral("Übersicht Steuern") && name != QStringLiteral("Kolvar") &&
                 name != QStringLiteral("Anlagenverzeichnis") && name != QStringLiteral("Inventar"))
                 QVERIFY2(layout.pageOf(kNumber) >= 0, qPrintable(name));
+        }
+    }
+
+    // Receipts of up to 17 characters stay on one line in every entry list (the title gives way),
+    // and no amount breaks at a thousands dot.
+    void receiptsAndAmountsStayWhole()
+    {
+        const QStringList receipts{QStringLiteral("RE-2026-001"), QStringLiteral("RE-2026-00001234"),
+                                   QStringLiteral("RE-2026-000012345")};
+        const QString longTitle =
+            QStringLiteral("Beratung Umstellung Buchhaltung und Jahresabschluss ").repeated(2);
+        QList<ItemPtr> items;
+        for (int i = 0; i < receipts.size(); ++i) {
+            items << numbered(entry(longTitle, day(2015, 3, 2 + i), 721811.75, 115249.25),
+                              QStringLiteral("R%1").arg(i), receipts.at(i));
+        }
+        // Three incomes of 721.811,75 sum to 2.165.435,25: seven digits with two dots.
+        const QString sum = QStringLiteral("2.165.435,25");
+        for (const auto &[name, bytes] : documentsOf(items)) {
+            keep(QStringLiteral("ganz-") + name, bytes);
+            Layout layout(bytes);
+            verifyInsideMargins(layout, name);
+            if (name != QStringLiteral("Übersicht Abrechnungen") &&
+                name != QStringLiteral("Übersicht Steuern") && name != QStringLiteral("Kolvar")) {
+                for (const QString &receipt : receipts)
+                    QVERIFY2(layout.pageOf(receipt) >= 0, qPrintable(name + u' ' + receipt));
+            }
+            if (name == QStringLiteral("Kolvar") || name == QStringLiteral("Abrechnung"))
+                QVERIFY2(layout.pageOf(sum) >= 0, qPrintable(name));
         }
     }
 

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void handScheduleFromJuly();
     void compensationAccountOncePerClient();
     void yearlyEntryIsCalculatedCompensationIsNot();
+    void bookedInWholeCents_data();
+    void bookedInWholeCents();
 };
 
 void TestAllowances::compensationByFirstYearRule_data()
@@ -203,3 +205,69 @@ void TestAllowances::yearlyEntryIsCalculatedCompensationIsNot()
 
 QTEST_GUILESS_MAIN(TestAllowances)
 #include "tst_allowances.moc"
+
+void TestAllowances::bookedInWholeCents_data()
+{
+    QTest::addColumn<float>("net");
+    QTest::addColumn<qint64>("years");
+    QTest::addColumn<qint64>("rule");
+    QTest::addColumn<QString>("compensation");
+    QTest::addColumn<QString>("yearly");
+    QTest::addColumn<QString>("lastYear");
+    QTest::newRow("100, 3 years") << 100.0f << qint64(3) << qint64(13) << "66,67" << "33,33"
+                                  << "33,34";
+    QTest::newRow("1000, 3 years") << 1000.0f << qint64(3) << qint64(13) << "666,67" << "333,33"
+                                   << "333,34";
+    QTest::newRow("1000, 5 years") << 1000.0f << qint64(5) << qint64(13) << "800,00" << "200,00"
+                                   << "200,00";
+    QTest::newRow("rule 1 as 13") << 100.0f << qint64(3) << qint64(1) << "66,67" << "33,33"
+                                  << "33,34";
+    // A first year counted in months keeps the rounded yearly amount to the end.
+    QTest::newRow("1000, 5 years from February") << 1000.0f << qint64(5) << qint64(2) << "816,67"
+                                                 << "200,00" << "200,00";
+    QTest::newRow("100, 3 years from July") << 100.0f << qint64(3) << qint64(7) << "83,33"
+                                            << "33,33" << "33,33";
+}
+
+void TestAllowances::bookedInWholeCents()
+{
+    QFETCH(float, net);
+    QFETCH(qint64, years);
+    QFETCH(qint64, rule);
+    QFETCH(QString, compensation);
+    QFETCH(QString, yearly);
+    QFETCH(QString, lastYear);
+    LedgerFixture f;
+    f.tree.lists()->setSelectionIndex(0);
+    const ItemPtr e = expense(f, net, QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+    const A::Calculation c = A::calculateVoid(*e, years, rule, 0);
+    const AllowancePtr asset = A::addAsset(*f.tree.allowances(), *e, c, QString(), "Jahre");
+    QVERIFY(asset);
+    const int first = asset->text(AllowanceKey::creationYear).toInt();
+    const int due = asset->text(AllowanceKey::dueYear).toInt();
+    QCOMPARE(due - first + 1, int(years));
+
+    // Every amount an entry stores is the float nearest to a whole number of cents.
+    const auto cents = [](const Value &stored) {
+        const float value = float(stored.floatValue());
+        return float(std::round(double(value) * 100) / 100) == value;
+    };
+    const ItemPtr booked =
+        A::createCompensationItem({f.period, c.title, e->value(ItemKey::date), c.compensationAmount});
+    QCOMPARE(LedgerText::amount(booked->floatValue(ItemKey::finalAmount), true), compensation);
+    QVERIFY(cents(booked->value(ItemKey::expenseWithout)));
+
+    double depreciated = net - float(booked->floatValue(ItemKey::expenseWithout));
+    for (int year = first + 1; year <= due; ++year) {
+        const ItemPtr entry = A::createNewItemFromAllowance(*f.period, *asset, VatRates(),
+                                                            QString::number(year), rule);
+        QVERIFY2(cents(entry->value(ItemKey::amount)), qPrintable(QString::number(year)));
+        QCOMPARE(LedgerText::amount(entry->floatValue(ItemKey::amount), true),
+                 year == due ? lastYear : yearly);
+        depreciated -= float(entry->floatValue(ItemKey::expenseWithout));
+    }
+    // The stored asset and its list keep the sheet's unrounded yearly amount.
+    QCOMPARE(float(asset->floatValue(AllowanceKey::sumPerYear)), c.rate);
+    if (rule == 13 || rule == 1)
+        QCOMPARE(LedgerText::amount(depreciated, true), LedgerText::amount(net, true));
+}

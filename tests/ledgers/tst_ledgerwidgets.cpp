@@ -5,6 +5,7 @@
 #include "print/printtestsupport.h"
 
 #include "entries/addcontroller.h"
+#include "entries/entrywindow.h"
 #include "journal/pdfpagesview.h"
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/cashbookledger.h"
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void ledgerTablesAlignAmounts_data();
     void ledgerTablesAlignAmounts();
     void assetButtonsNeedASelection();
+    void yearlyDepreciationOpensInWholeCents_data();
+    void yearlyDepreciationOpensInWholeCents();
     void assetSheetBeforeAndAfterALife();
 };
 
@@ -652,6 +655,47 @@ void TestLedgerWidgets::assetButtonsNeedASelection()
     QVERIFY(book->isEnabled());
     f.tree.allowances()->setSelectionIndexes({});
     QVERIFY(!book->isEnabled());
+}
+
+void TestLedgerWidgets::yearlyDepreciationOpensInWholeCents_data()
+{
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("sum");
+    QTest::newRow("second year") << "2025" << "33,33";
+    QTest::newRow("last year") << "2026" << "33,34";
+}
+
+// 100,00 over three years: 66,67 compensated in 2024, then 33,33 and 33,34.
+void TestLedgerWidgets::yearlyDepreciationOpensInWholeCents()
+{
+    QFETCH(QString, year);
+    QFETCH(QString, sum);
+    LedgerFixture f;
+    f.year->setValue(YearKey::dateValue, Value::text(year));
+    f.settings.setInteger(AllowanceLedger::Keys::yearSplit, 13);
+    QWidget main;
+    AddController entries(f.tree, f.settings, &main);
+    AllowanceController allowances(f.tree, f.settings, entries, &main);
+    f.tree.years()->setSelectionIndex(0);
+    f.tree.lists()->setSelectionIndex(0);
+    auto asset = std::make_shared<Allowance>();
+    asset->setValue(AllowanceKey::titel, Value::text("Drucker"));
+    asset->setValue(AllowanceKey::sumComplete, Value::fromFloat(100));
+    asset->setValue(AllowanceKey::sumPerYear, Value::fromFloat(100.0f / 3.0f));
+    asset->setValue(AllowanceKey::creationYear, Value::text("2024"));
+    asset->setValue(AllowanceKey::dueYear, Value::text("2026"));
+    f.tree.allowances()->addObject(asset);
+    f.tree.allowances()->setSelectedObjects({asset});
+    allowances.openAllowanceWindow();
+    QTest::mouseClick(child<QPushButton>(allowances.window(), "createNewItemFromAllowance"),
+                      Qt::LeftButton);
+    QTRY_VERIFY(entries.entryWindow() && entries.entryWindow()->isVisible());
+    QCOMPARE(child<QLineEdit>(entries.entryWindow(), "sumField")->text(), sum);
+    const ItemPtr booked = f.period->items()->last();
+    QCOMPARE(LedgerText::amount(booked->floatValue(ItemKey::amount), true), sum);
+    // The list keeps the asset's own yearly figure.
+    QCOMPARE(float(asset->floatValue(AllowanceKey::sumPerYear)), 100.0f / 3.0f);
+    entries.entryWindow()->close();
 }
 
 // "–" until a useful life is chosen, no "1 Jahr"; "5 Jahre" by keys; the selection moved on;
