@@ -293,6 +293,9 @@ void StatementController::requestRefresh(bool figuresChanged)
     if (!m_voranmeldung || !m_voranmeldung->isVisible())
         return;
     m_refreshBusy = m_refreshBusy || figuresChanged;
+    // Figures of the period before are not shown under the change.
+    if (figuresChanged)
+        m_voranmeldung->setBusy(true);
     // Changes made in one go (a payment and the balance from it) are shown by one job.
     m_refreshTimer.start();
 }
@@ -340,8 +343,8 @@ void StatementController::refresh(bool busy, bool withStatement,
 
     StatementFiles::removeOverviewFiles();
     PeriodPrintInput input = printInput();
-    input.period.reset();
     m_settings.setString(ReportSettings::printFooter, StatementDocument::printFooter(input));
+    input.period.reset();
     const QString title = period->text(ThelistKey::title);
     const std::weak_ptr<Thelist> named(period);
     QPointer<StatementController> self(this);

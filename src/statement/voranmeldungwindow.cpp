@@ -92,13 +92,15 @@ void bindAmount(QLineEdit *field, ListController *periods, const QString &key)
 }
 
 // Ties a booking field to a key of the selected period: the amount as booked, shown only once
-// the period's return has been booked (its date set), so another period's booking never shows.
+// the period's return is booked (filed, as the tax report counts it), so another period's
+// booking never shows. Every period carries a date from its creation on, so the date tells
+// nothing.
 void bindBooking(QLineEdit *field, ListController *periods, const QString &key)
 {
     const QPointer<ListController> controller(periods);
     auto show = [field, controller, key] {
         const RecordPtr period = controller ? controller->selectedObject() : RecordPtr();
-        const bool booked = period && !period->value(ThelistKey::date).isNull();
+        const bool booked = period && period->boolValue(ThelistKey::taxBool);
         field->setText(booked ? AmountText::commaStringFromNumber(float(period->floatValue(key)))
                               : QString());
     };
@@ -106,7 +108,7 @@ void bindBooking(QLineEdit *field, ListController *periods, const QString &key)
     QObject::connect(periods, &ListController::contentChanged, field, show);
     QObject::connect(periods, &ListController::objectChanged, field,
                      [controller, key, show](const RecordPtr &record, const QString &changed) {
-                         if ((changed.isEmpty() || changed == key || changed == ThelistKey::date) &&
+                         if ((changed.isEmpty() || changed == key || changed == ThelistKey::taxBool) &&
                              (!record || !controller || record == controller->selectedObject()))
                              show();
                      });
@@ -297,7 +299,13 @@ void VoranmeldungWindow::clearFigures()
 
 void VoranmeldungWindow::setPeriodTitle(const QString &period, const QString &year)
 {
-    setWindowTitle(tr("Voranmeldung %1 %2").arg(period, year).trimmed());
+    // Without a period the title names the year alone.
+    QStringList parts{tr("Voranmeldung")};
+    for (const QString &part : {period.trimmed(), year.trimmed()}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    setWindowTitle(parts.join(QLatin1Char(' ')));
 }
 
 void VoranmeldungWindow::setBusy(bool busy)

@@ -38,8 +38,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 
 using namespace StatementFixture;
@@ -421,7 +423,7 @@ private Q_SLOTS:
         QCOMPARE(window->tabPaymentField->text(), QStringLiteral("1.234,50"));
         QTRY_COMPARE(window->windowTitle(), QStringLiteral("Voranmeldung April 2015"));
         QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("210,00"));
-        QVERIFY(statementText(f).contains(QStringLiteral("Abrechnung April 2015")));
+        QTRY_VERIFY(statementText(f).contains(QStringLiteral("Abrechnung April 2015")));
 
         window->winstonButton->click();
         const QByteArray xml =
@@ -699,7 +701,7 @@ private Q_SLOTS:
         if (road == QLatin1String("filed"))
             QVERIFY(head.contains(QStringLiteral("Voranmeldung erstellt am:")));
         if (road == QLatin1String("payment"))
-            QVERIFY2(head.contains(QStringLiteral("110,00")), qPrintable(head.left(800)));
+            QCOMPARE(window->tabBalanceField->text(), QStringLiteral("110,00"));
         if (road == QLatin1String("print")) {
             QVERIFY(!window->printAbrechnungIndicator->isVisibleTo(window));
             QCOMPARE(f.panels.printTitles().size(), 1);
@@ -824,7 +826,7 @@ private Q_SLOTS:
             selectPeriod(f, 0);
             f.settle();
             QCOMPARE(booked(window), marchBooked);
-            stored = DatabaseArchive::encode(f.clients);
+            stored = DatabaseArchive::encode(*f.clients);
         }
         Fixture f(conf(), stored);
         f.settings.setBool(EntrySettings::firstStepsDone, true);
