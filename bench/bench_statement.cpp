@@ -200,9 +200,13 @@ Stall voranmeldungSwitch(Settings &settings, int entries, bool behindReport)
     list->selectionModel()->setCurrentIndex(list->index(1, 0),
                                             QItemSelectionModel::ClearAndSelect |
                                                 QItemSelectionModel::Rows);
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr, "selection itself: %lld ms\n", clock.elapsed());
     while (window->isBusy() || !window->windowTitle().contains(QStringLiteral("April")))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     stall.figuresMs = double(clock.elapsed());
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr, "figures at %.0f ms, longest gap so far %.0f\n", stall.figuresMs, stall.longestGapMs);
     settle();
     stall.longestGapMs = std::max(stall.longestGapMs, double(clock.elapsed() - last));
     if (window->figureField(VatFigures::Saldo)->text().isEmpty() || controller.currentPDF().isEmpty())
