@@ -2,16 +2,42 @@
 // 100,000-entry "Jahr" (every tag and kind, unpaid entries, entries without VAT) against the
 // same sums over a vector of the seven values they read; and the statement PDF of a 1,000-entry
 // period against the print engine alone on the same blocks.
+// Then the real "Voranmeldung" window offscreen, its jobs on the print thread as the program
+// runs them: the longest gap of the event loop from a period selected to its statement shown,
+// for two periods of 10,000 and of 100,000 entries and behind a year report, and the time to
+// the figures shown against VatFigures::compute of the same entries.
 // Prints "name: value" lines; each time is the median of five runs of processor time, each run
 // after touching 256 MB so that none starts from a warm cache.
 
+#include "app/controllertree.h"
+#include "entries/entrysettings.h"
+#include "journal/journalcontroller.h"
+#include "journal/journalsettings.h"
+#include "journal/journalwindow.h"
+#include "journal/yearreports.h"
+#include "model/client.h"
+#include "model/year.h"
+#include "platform/listcontroller.h"
+#include "platform/longwork.h"
+#include "platform/progressdialoglongwork.h"
+#include "platform/settings.h"
+#include "print/printthread.h"
+#include "statement/statementcontroller.h"
 #include "statement/vatfigures.h"
+#include "statement/voranmeldungwindow.h"
 #include "statementfixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPdfDocument>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,13 +134,113 @@ int pageCount(QByteArray pdf)
     return document.pageCount();
 }
 
+struct Stall
+{
+    double longestGapMs = 0;
+    double figuresMs = 0; // from the selection to the figures shown
+};
+
+// The window open on the first of two periods of `entries` each; the second selected as a click
+// in the period table selects it, optionally while a year report runs on the print thread.
+Stall voranmeldungSwitch(Settings &settings, int entries, bool behindReport)
+{
+    ControllerTree tree(settings);
+    auto year = std::make_shared<Year>();
+    year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
+    QList<ThelistPtr> periods;
+    for (const char *title : {"März", "April"}) {
+        auto period = std::make_shared<Thelist>();
+        period->setValue(ThelistKey::title, Value::text(QString::fromUtf8(title)));
+        period->setItems(makeList<Item>(StatementFixture::makeEntries(entries)));
+        periods << period;
+    }
+    year->setThelists(makeList<Thelist>(periods));
+    auto client = std::make_shared<Client>();
+    client->setTheYears(makeList<Year>({year}));
+    RecordList<Client> clients = makeList<Client>({client});
+    tree.clients()->setContent(clients);
+    tree.years()->setSelectionIndex(0);
+    settings.setBool(EntrySettings::firstStepsDone, true);
+    settings.setBool(JournalSettings::patience, true);
+
+    QWidget main;
+    main.resize(1000, 700);
+    main.show();
+    StatementController controller(tree, settings, &main);
+    auto settle = [&controller] {
+        while (controller.isRefreshing() || LongWork::current().busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    controller.action(QStringLiteral("voranmeldungButton"))->trigger();
+    settle();
+    VoranmeldungWindow *window = controller.voranmeldungWindow();
+
+    JournalController journal(tree, settings, &main);
+    if (behindReport) {
+        journal.openJournalWindow();
+        journal.journalButtonTagAction(YearReports::Turnover);
+        journal.journalWindow()->previewButton()->click();
+        while (!PrintThread::busy())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    Stall stall;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        stall.longestGapMs = std::max(stall.longestGapMs, double(now - last));
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    ListController *list = tree.lists();
+    list->selectionModel()->setCurrentIndex(list->index(1, 0),
+                                            QItemSelectionModel::ClearAndSelect |
+                                                QItemSelectionModel::Rows);
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr, "selection itself: %lld ms\n", clock.elapsed());
+    while (window->isBusy() || !window->windowTitle().contains(QStringLiteral("April")))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    stall.figuresMs = double(clock.elapsed());
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
+        std::fprintf(stderr, "figures at %.0f ms, longest gap so far %.0f\n", stall.figuresMs, stall.longestGapMs);
+    settle();
+    stall.longestGapMs = std::max(stall.longestGapMs, double(clock.elapsed() - last));
+    if (window->figureField(VatFigures::Saldo)->text().isEmpty() || controller.currentPDF().isEmpty())
+        std::fprintf(stderr, "the statement of April was not shown\n");
+    window->close();
+    return stall;
+}
+
+double wallMedianMs(const std::function<void()> &run)
+{
+    std::vector<double> times;
+    for (int round = 0; round < 5; ++round) {
+        touchMemory();
+        QElapsedTimer clock;
+        clock.start();
+        run();
+        times.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A home of its own: the statement files are written where the program keeps them.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kolvar.print.debug=false"));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
@@ -158,5 +284,24 @@ int main(int argc, char *argv[])
     print("statement_pdf_1k_ms", statementMs);
     print("statement_pdf_pages", pageCount(pdf));
     print("statement_vs_engine", statementMs / engineMs, 2);
+
+    // As the program runs its long work: on the print thread, behind the progress dialog.
+    LongWork::setRunner(&PrintThread::submit);
+    ProgressDialogLongWork longWork;
+    LongWork::setCurrent(&longWork);
+    Settings settings(home.filePath(QStringLiteral("bench.conf")));
+    const Stall switch10k = voranmeldungSwitch(settings, 10000, false);
+    const Stall switch100k = voranmeldungSwitch(settings, 100000, false);
+    const Stall behindReport = voranmeldungSwitch(settings, 10000, true);
+    const QList<ItemPtr> same = StatementFixture::makeEntries(100000);
+    const double compute100k =
+        wallMedianMs([&] { sink = VatFigures::compute(same).figure(VatFigures::Saldo); });
+    print("voranmeldung_switch_10k_stall_ms", switch10k.longestGapMs);
+    print("voranmeldung_switch_100k_stall_ms", switch100k.longestGapMs);
+    print("voranmeldung_behind_report_stall_ms", behindReport.longestGapMs);
+    print("voranmeldung_figures_100k_ms", switch100k.figuresMs, 1);
+    print("vat_figures_100k_wall_ms", compute100k, 2);
+    print("voranmeldung_figures_100k_vs_vat_figures", switch100k.figuresMs / compute100k, 2);
+    LongWork::setCurrent(nullptr);
     return 0;
 }

@@ -4,12 +4,15 @@
 #include "app/kolvarappdelegate.h"
 #include "app/startupdefaults.h"
 #include "entries/entrysettings.h"
+#include "journal/pdfpagesview.h"
+#include "journal/reportpreviewwindow.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
 #include "platform/longwork.h"
 #include "platform/listcontroller.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/slicedsnapshot.h"
 #include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/elsterhandoff.h"
@@ -30,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QPointer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -38,7 +42,6 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -108,6 +111,38 @@ void fail(const QString &text)
     Alerts::current().run("Fehler!", UiText(text));
 }
 
+// A period as a job reads it: its own values, taken at once, and its entries, taken a slice per
+// turn of the event loop so that a large period does not hold the window.
+struct PeriodCopy
+{
+    Properties properties;
+    std::vector<RecordTreeSnapshot> entries;
+
+    // Builds the copy on the job's thread.
+    ThelistPtr build() const
+    {
+        auto period = std::make_shared<Thelist>();
+        period->setProperties(properties);
+        QList<ItemPtr> items;
+        items.reserve(qsizetype(entries.size()));
+        for (const RecordTreeSnapshot &entry : entries)
+            items << std::static_pointer_cast<Item>(entry.build());
+        period->setItems(makeList<Item>(items));
+        return period;
+    }
+};
+
+void copyPeriod(const ThelistPtr &period, QObject *context, std::function<void(PeriodCopy)> then)
+{
+    Properties properties = period->properties();
+    const QList<ItemPtr> entries = period->items() ? *period->items() : QList<ItemPtr>();
+    SlicedSnapshot::take<Item>(entries, context,
+                               [properties = std::move(properties), then = std::move(then)](
+                                   std::vector<RecordTreeSnapshot> copies) mutable {
+                                   then(PeriodCopy{std::move(properties), std::move(copies)});
+                               });
+}
+
 } // namespace
 
 StatementController::StatementController(ControllerTree &controllers, Settings &settings,
@@ -128,8 +163,10 @@ StatementController::StatementController(ControllerTree &controllers, Settings &
 
 StatementController::~StatementController()
 {
-    if (m_pdfDocument)
-        m_pdfDocument->close();
+    // The view renders on another thread: it lets go of the document before the document goes.
+    if (m_voranmeldung)
+        m_voranmeldung->tabPDFView->setDocument(nullptr);
+    delete m_pdfDocument;
 }
 
 QAction *StatementController::action(const QString &name) const
@@ -194,20 +231,17 @@ VoranmeldungWindow *StatementController::voranmeldungWindow()
         m_refreshTimer.setSingleShot(true);
         m_refreshTimer.setInterval(0);
         connect(&m_refreshTimer, &QTimer::timeout, this, &StatementController::refreshWindow);
-        auto schedule = [this] {
-            if (m_voranmeldung && m_voranmeldung->isVisible())
-                m_refreshTimer.start();
-        };
         ListController *periods = m_controllers.lists();
-        connect(periods, &ListController::selectionChanged, this, schedule);
-        connect(periods, &ListController::objectChanged, this,
-                [this, schedule](const RecordPtr &record) {
-                    if (!record || record == selectedPeriod())
-                        schedule();
-                });
+        connect(periods, &ListController::selectionChanged, this,
+                [this] { requestRefresh(true); });
+        // The period's own values (payments, the filed flag) leave the figures as they are.
+        connect(periods, &ListController::objectChanged, this, [this](const RecordPtr &record) {
+            if (!record || record == selectedPeriod())
+                requestRefresh(!record);
+        });
         ListController *entries = m_controllers.items();
-        connect(entries, &ListController::contentChanged, this, schedule);
-        connect(entries, &ListController::objectChanged, this, schedule);
+        connect(entries, &ListController::contentChanged, this, [this] { requestRefresh(true); });
+        connect(entries, &ListController::objectChanged, this, [this] { requestRefresh(true); });
     }
     return m_voranmeldung;
 }
@@ -236,40 +270,206 @@ void StatementController::openVoranmeldungsWindow()
         return;
     }
     VoranmeldungWindow *w = voranmeldungWindow();
-    w->setOpenItems(VatFigures::compute(*period->items()).openWithout() != 0.0);
     w->setPeriodTitle(period->text(ThelistKey::title), yearLabel());
     m_settings.setInteger(StatementSettings::selectedTabIndex, 0);
     w->tabs->setCurrentIndex(0);
 
+    // The figures, the open items and the statement come with the window's job.
     w->setBusy(true);
     WindowGeometry::centreAndShow(w);
     calculateTabVoid();
-    QPointer<VoranmeldungWindow> shown(w);
-    makeDocuments(false, [shown](bool) {
-        if (shown)
-            shown->setBusy(false);
-    });
-    m_refreshTimer.stop(); // what the open starts needs no second run
+    refresh(true, true);
     if (m_settings.boolForKey(StatementSettings::alwaysShowHelp))
         w->taxHelpButton->setChecked(true);
 }
 
+bool StatementController::isRefreshing() const
+{
+    return m_refreshTimer.isActive() || m_refreshRunning || m_aftersQueued > 0;
+}
+
+void StatementController::requestRefresh(bool figuresChanged)
+{
+    if (!m_voranmeldung || !m_voranmeldung->isVisible())
+        return;
+    m_refreshBusy = m_refreshBusy || figuresChanged;
+    // Figures of the period before are not shown under the change.
+    if (figuresChanged)
+        m_voranmeldung->setBusy(true);
+    // Changes made in one go (a payment and the balance from it) are shown by one job.
+    m_refreshTimer.start();
+}
+
 void StatementController::refreshWindow()
 {
-    VoranmeldungWindow *w = m_voranmeldung;
-    if (!w || !w->isVisible())
-        return;
-    if (w->isBusy()) {
-        // A statement is being made from the state before this change: show the change after it.
-        m_refreshTimer.start(50);
+    const bool busy = std::exchange(m_refreshBusy, false);
+    if (m_voranmeldung && m_voranmeldung->isVisible())
+        refresh(busy, true);
+}
+
+void StatementController::refresh(bool busy, bool withStatement,
+                                  std::function<void(bool shown)> after)
+{
+    m_refreshTimer.stop();
+    busy = busy || std::exchange(m_refreshBusy, false);
+    VoranmeldungWindow *w = voranmeldungWindow();
+    const quint64 generation = ++m_refreshGeneration;
+    // What waits or runs was made from an older state: it shows and writes nothing more.
+    if (m_refreshControl)
+        m_refreshControl->cancel();
+    m_refreshControl.reset();
+    if (after)
+        m_afterRefresh.push_back(std::move(after));
+
+    const ThelistPtr period = selectedPeriod();
+    if (!period) {
+        // No period left (deleted or deselected): nothing to show, no statement written.
+        m_refreshRunning = false;
+        m_shownPeriod.reset();
+        w->setPeriodTitle(QString(), yearLabel());
+        w->clearFigures();
+        w->setOpenItems(false);
+        w->tabPDFView->setDocument(nullptr);
+        w->setBusy(false);
+        runAfterRefresh(false);
         return;
     }
-    const ThelistPtr period = selectedPeriod();
-    w->setPeriodTitle(period ? period->text(ThelistKey::title) : QString(), yearLabel());
-    if (!period)
+    m_refreshRunning = true;
+    if (busy) {
+        w->setBusy(true);
+        // Another period's statement is not shown meanwhile.
+        w->tabPDFView->setDocument(nullptr);
+    }
+
+    StatementFiles::removeOverviewFiles();
+    PeriodPrintInput input = printInput();
+    m_settings.setString(ReportSettings::printFooter, StatementDocument::printFooter(input));
+    input.period.reset();
+    const QString title = period->text(ThelistKey::title);
+    const std::weak_ptr<Thelist> named(period);
+    QPointer<StatementController> self(this);
+    copyPeriod(period, this, [self, generation, input = std::move(input), title, named,
+                              withStatement](PeriodCopy copy) mutable {
+        if (!self || generation != self->m_refreshGeneration)
+            return;
+        VoranmeldungWindow *window = self->m_voranmeldung;
+        if (!window || !window->isVisible()) {
+            // Closed while the period was copied: no job.
+            self->m_refreshRunning = false;
+            if (window)
+                window->setBusy(false);
+            self->runAfterRefresh(false);
+            return;
+        }
+
+        struct Outcome
+        {
+            VatFigures figures;
+            QByteArray statement;
+            ReportPreviewWindow::OpenedDocument document;
+            QString error;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        // The figures are shown as soon as the job has them; the statement follows.
+        std::function<void(VatFigures)> showFigures = [self, generation, title,
+                                                       named](const VatFigures &figures) {
+            if (!self || generation != self->m_refreshGeneration)
+                return;
+            self->m_figures = figures;
+            self->m_figures.publish(self->m_settings);
+            self->m_shownPeriod = named;
+            if (VoranmeldungWindow *w = self->m_voranmeldung) {
+                w->setPeriodTitle(title, self->yearLabel());
+                w->showFigures(figures);
+                w->setOpenItems(figures.openWithout() != 0.0);
+                w->setBusy(false);
+            }
+        };
+        LongJob job;
+        job.name = UiText::verbatim(UiText("Abrechnung %1 %2")
+                                        .shown()
+                                        .arg(title, input.yearLabel)
+                                        .trimmed());
+        job.window = window;
+        job.work = [input = std::move(input), copy = std::move(copy), withStatement, outcome,
+                    showFigures = std::move(showFigures),
+                    made = self->m_statementsMade](JobControl &control) mutable {
+            PrintThread::ProgressScope scope(
+                [&control](double share) { return control.progress(share); });
+            input.period = copy.build();
+            copy = PeriodCopy();
+            outcome->figures = VatFigures::compute(*input.period->items());
+            if (!control.progress(0.05))
+                return;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [showFigures, figures = outcome->figures] { showFigures(figures); },
+                Qt::QueuedConnection);
+            if (!withStatement)
+                return;
+            outcome->statement = StatementDocument::pdf(input, outcome->figures);
+            // A replaced or cancelled job writes nothing: the file stays whole.
+            if (control.cancelled())
+                return;
+            ++*made;
+            const Result<void> written =
+                StatementFiles::write(StatementFiles::statementPath(), outcome->statement);
+            if (!written.ok())
+                outcome->error = written.error;
+            // Reading every page's size is what holds a view of many pages: done here.
+            outcome->document = ReportPreviewWindow::openData(outcome->statement);
+        };
+        job.done = [self, generation, outcome, withStatement](bool finished) {
+            if (!self || generation != self->m_refreshGeneration)
+                return; // replaced by a newer refresh
+            self->m_refreshControl.reset();
+            self->m_refreshRunning = false;
+            VoranmeldungWindow *w = self->m_voranmeldung;
+            if (!finished) {
+                if (w)
+                    w->setBusy(false);
+                self->runAfterRefresh(false);
+                return;
+            }
+            // The figures were posted before this end: they are shown already.
+            if (withStatement) {
+                self->m_currentPdf = outcome->statement;
+                ++self->m_statementGeneration;
+            }
+            if (w) {
+                if (withStatement && outcome->document) {
+                    QPdfDocument *old = self->m_pdfDocument;
+                    self->m_pdfDocument = outcome->document.release();
+                    self->m_pdfDocument->setParent(self);
+                    w->tabPDFView->setDocument(self->m_pdfDocument);
+                    delete old;
+                }
+                w->setBusy(false);
+            }
+            if (!outcome->error.isEmpty()) {
+                // Told after this turn: the alert's own event loop is not run inside the job's
+                // end.
+                QTimer::singleShot(0, self, [error = outcome->error] { fail(error); });
+            }
+            self->runAfterRefresh(outcome->error.isEmpty());
+        };
+        self->m_refreshControl = LongWork::current().start(std::move(job));
+    });
+}
+
+void StatementController::runAfterRefresh(bool shown)
+{
+    std::vector<std::function<void(bool)>> afters = std::move(m_afterRefresh);
+    m_afterRefresh.clear();
+    if (afters.empty())
         return;
-    w->setOpenItems(VatFigures::compute(*period->items()).openWithout() != 0.0);
-    infoWindowVoid();
+    // In a turn of their own: what follows may ask the user or start a job of its own.
+    ++m_aftersQueued;
+    QTimer::singleShot(0, this, [this, afters = std::move(afters), shown] {
+        for (const auto &after : afters)
+            after(shown);
+        --m_aftersQueued;
+    });
 }
 
 void StatementController::calculateTab()
@@ -300,14 +500,9 @@ void StatementController::changeAlLCalculates()
         if (answer == Alerts::SecondButton)
             m_settings.setBool(StatementSettings::dontShowDatevHint, true);
     }
-    VoranmeldungWindow *w = voranmeldungWindow();
-    w->setBusy(true);
+    voranmeldungWindow();
     calculateTabVoid();
-    QPointer<VoranmeldungWindow> shown(w);
-    makeDocuments(false, [shown](bool) {
-        if (shown)
-            shown->setBusy(false);
-    });
+    refresh(true, true);
 }
 
 bool StatementController::infoWindowVoid()
@@ -345,11 +540,6 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
             after(false);
         return;
     }
-    m_figures = VatFigures::compute(*period->items());
-    m_figures.publish(m_settings);
-    if (m_voranmeldung)
-        m_voranmeldung->showFigures(m_figures);
-
     StatementFiles::removeOverviewFiles();
     PeriodPrintInput input = printInput();
     m_settings.setString(ReportSettings::printFooter, StatementDocument::printFooter(input));
@@ -359,13 +549,13 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
         m_settings.setString(ReportSettings::printFooter, overviewFooter);
     }
     const OverviewDocument::Options options = OverviewDocument::optionsFromSettings(m_settings);
-    // The job reads a copy of the period, made on its own thread from what is captured here.
-    RecordTreeSnapshot snapshot(period);
     input.period.reset();
 
     struct Outcome
     {
+        VatFigures figures;
         QByteArray statement;
+        ReportPreviewWindow::OpenedDocument document;
         QByteArray overview;
         QString error;
     };
@@ -381,12 +571,15 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
                       : m_voranmeldung               ? static_cast<QWidget *>(m_voranmeldung)
                                                      : m_window;
     job.window = window;
-    job.work = [input, snapshot = std::move(snapshot), figures = m_figures, withOverview,
-                options, overviewFooter, overviewCopyPath, outcome](JobControl &control) mutable {
+    auto copied = std::make_shared<PeriodCopy>();
+    job.work = [input, copied, withOverview, options, overviewFooter, overviewCopyPath,
+                outcome](JobControl &control) mutable {
         PrintThread::ProgressScope scope(
             [&control](double share) { return control.progress(share); });
-        input.period = std::static_pointer_cast<Thelist>(snapshot.build());
-        outcome->statement = StatementDocument::pdf(input, figures);
+        input.period = copied->build();
+        copied.reset();
+        outcome->figures = VatFigures::compute(*input.period->items());
+        outcome->statement = StatementDocument::pdf(input, outcome->figures);
         if (!control.progress(withOverview ? 0.3 : 0.95))
             return;
         QString html;
@@ -413,47 +606,73 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
         }
         if (!written.ok())
             outcome->error = written.error;
+        else if (!control.cancelled())
+            outcome->document = ReportPreviewWindow::openData(outcome->statement);
     };
     QPointer<StatementController> self(this);
     const quint64 generation = ++m_statementGeneration;
-    job.done = [self, outcome, withOverview, generation,
+    const quint64 refreshes = m_refreshGeneration;
+    job.done = [self, outcome, withOverview, generation, refreshes,
                 after = std::move(after)](bool finished) {
         if (!self)
             return;
-        if (finished && generation != self->m_statementGeneration) {
-            // A newer statement was made while this job ran (the filed flag ticked, an entry
-            // changed): it stays shown, and its file replaces the one this job wrote.
-            const Result<void> rewritten =
-                StatementFiles::write(StatementFiles::statementPath(), self->m_currentPdf);
-            if (!rewritten.ok())
-                qCWarning(lcStatement) << rewritten.error;
-        } else if (finished) {
+        // The window shows this statement unless a newer one was asked for meanwhile (the
+        // files hold the newest, since jobs run in the order they were started).
+        if (finished && generation == self->m_statementGeneration &&
+            refreshes == self->m_refreshGeneration) {
+            self->m_figures = outcome->figures;
+            self->m_figures.publish(self->m_settings);
             self->m_currentPdf = outcome->statement;
-            self->showStatement();
-            if (withOverview && self->m_printSheet)
-                self->m_printSheet->showPdf(outcome->overview);
+            if (self->m_voranmeldung) {
+                self->m_voranmeldung->showFigures(self->m_figures);
+                if (outcome->document) {
+                    QPdfDocument *old = self->m_pdfDocument;
+                    self->m_pdfDocument = outcome->document.release();
+                    self->m_pdfDocument->setParent(self);
+                    self->m_voranmeldung->tabPDFView->setDocument(self->m_pdfDocument);
+                    delete old;
+                }
+            }
         }
+        if (finished && withOverview && self->m_printSheet)
+            self->m_printSheet->showPdf(outcome->overview);
         const bool ok = finished && outcome->error.isEmpty();
         if (finished && !ok)
             fail(outcome->error);
         if (after)
             after(ok);
     };
-    LongWork::current().start(std::move(job));
+    // The period is copied a slice per turn; the job starts once the copy is whole, unless its
+    // window has gone meanwhile.
+    QPointer<QWidget> guard(window);
+    const bool hadWindow = window != nullptr;
+    copyPeriod(period, this,
+               [self, copied, job = std::move(job), guard, hadWindow](PeriodCopy copy) mutable {
+                   if (!self)
+                       return;
+                   if (hadWindow && !guard) {
+                       if (job.done)
+                           job.done(false);
+                       return;
+                   }
+                   *copied = std::move(copy);
+                   LongWork::current().start(std::move(job));
+               });
 }
 
 void StatementController::showStatement()
 {
     if (!m_voranmeldung)
         return;
-    if (!m_pdfDocument)
-        m_pdfDocument = new QPdfDocument(this);
-    m_pdfDocument->close();
-    m_pdfBuffer = std::make_unique<QBuffer>();
-    m_pdfBuffer->setData(m_currentPdf);
-    m_pdfBuffer->open(QIODevice::ReadOnly);
-    m_pdfDocument->load(m_pdfBuffer.get());
-    m_voranmeldung->tabPDFView->setDocument(m_pdfDocument);
+    auto *document = new MeasuredPdfDocument(this);
+    auto *buffer = new QBuffer(document);
+    buffer->setData(m_currentPdf);
+    buffer->open(QIODevice::ReadOnly);
+    document->load(buffer);
+    document->measure();
+    m_voranmeldung->tabPDFView->setDocument(document);
+    delete m_pdfDocument;
+    m_pdfDocument = document;
 }
 
 void StatementController::printAbrechnung()
@@ -468,7 +687,7 @@ void StatementController::printAbrechnung()
     w->printAbrechnungIndicator->show();
     calculateTabVoid();
     QPointer<VoranmeldungWindow> shown(w);
-    makeDocuments(false, [this, shown](bool written) {
+    refresh(false, true, [this, shown](bool written) {
         if (shown) {
             shown->printAbrechnungIndicator->hide();
             shown->printAbrechnungButton->show();
@@ -485,9 +704,21 @@ void StatementController::meldungBuchen()
         fail(QString::fromUtf8(kNoPeriod));
         return;
     }
+    // The figures first, from a copy of the period; the statement follows the booking, which
+    // changes what it says.
+    refresh(true, false, [this](bool shown) {
+        if (shown)
+            book();
+    });
+}
+
+void StatementController::book()
+{
+    const ThelistPtr period = selectedPeriod();
+    // Booked only with the figures of the period selected now.
+    if (!period || period != m_shownPeriod.lock())
+        return;
     VoranmeldungWindow *w = voranmeldungWindow();
-    // The figures are there at once; the statement follows in the background.
-    makeDocuments(false, {});
     const int answer = Alerts::current().run(
         "Voranmeldung als erstellt markieren",
         "Möchtest du die von Kolvar errechneten Zahlen direkt übernehmen oder eigene eingeben?",
@@ -702,32 +933,57 @@ bool StatementController::generatePDFTab()
 
 void StatementController::previewJournal()
 {
-    QTimer::singleShot(100, this, [this] {
-        if (!m_preview) {
-            auto *window = new QWidget(m_window, Qt::Window);
-            window->setObjectName(QStringLiteral("previewWindow"));
-            window->setWindowTitle(tr("Vorschau der Abrechnung"));
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            auto *view = new QPdfView(window);
-            view->setObjectName(QStringLiteral("pdfViewPreview"));
-            view->setPageMode(QPdfView::PageMode::MultiPage);
-            view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-            auto *layout = new QVBoxLayout(window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(view);
-            window->resize(700, 860);
-            m_preview = window;
-        }
-        // The preview keeps its own copy, so a new statement does not pull it away.
-        auto *document = new QPdfDocument(m_preview);
-        auto *buffer = new QBuffer(m_preview);
-        buffer->setData(m_currentPdf);
-        buffer->open(QIODevice::ReadOnly);
-        if (!m_currentPdf.isEmpty())
-            document->load(buffer);
-        m_preview->findChild<QPdfView *>()->setDocument(document);
-        WindowGeometry::centreAndShow(m_preview);
-    });
+    // The pages are read on the job's thread; the window takes the document ready to show.
+    // The preview keeps its own copy, so a new statement does not pull it away.
+    QWidget *owner = m_printSheet && m_printSheet->isVisible() ? static_cast<QWidget *>(m_printSheet)
+                                                               : m_window;
+    auto opened = std::make_shared<ReportPreviewWindow::OpenedDocument>();
+    LongJob job;
+    job.name = UiText::verbatim(tr("Vorschau der Abrechnung"));
+    job.window = owner;
+    job.work = [pdf = m_currentPdf, opened](JobControl &) {
+        if (!pdf.isEmpty())
+            *opened = ReportPreviewWindow::openData(pdf);
+    };
+    QPointer<StatementController> self(this);
+    QPointer<QWidget> guard(owner);
+    job.done = [self, guard, opened](bool finished) {
+        if (!self || !guard || !finished)
+            return;
+        QTimer::singleShot(100, self, [self, guard, opened] {
+            if (self && guard)
+                self->showPreview(guard, std::move(*opened));
+        });
+    };
+    LongWork::current().start(std::move(job));
+}
+
+void StatementController::showPreview(QWidget *owner, ReportPreviewWindow::OpenedDocument opened)
+{
+    // A window of the print sheet's own: the sheet is modal to the main window, and a window of
+    // the main window would open behind it, blocked.
+    if (m_preview && m_preview->parentWidget() != owner)
+        delete m_preview;
+    if (!m_preview) {
+        auto *window = new QWidget(owner, Qt::Window);
+        window->setObjectName(QStringLiteral("previewWindow"));
+        window->setWindowTitle(tr("Vorschau der Abrechnung"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto *view = new PdfPagesView(window);
+        view->setObjectName(QStringLiteral("pdfViewPreview"));
+        auto *layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        window->resize(700, 860);
+        m_preview = window;
+    }
+    auto *view = m_preview->findChild<PdfPagesView *>();
+    QPdfDocument *old = view->document();
+    QPdfDocument *document = opened ? opened.release() : new QPdfDocument;
+    document->setParent(m_preview);
+    view->setDocument(document);
+    delete old;
+    WindowGeometry::centreAndShow(m_preview);
 }
 
 void StatementController::printJournal()

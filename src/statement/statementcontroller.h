@@ -1,5 +1,6 @@
 #pragma once
 
+#include "journal/reportpreviewwindow.h"
 #include "model/thelist.h"
 #include "statement/periodprintsheet.h"
 #include "statement/vatfigures.h"
@@ -10,14 +11,16 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class ControllerTree;
+class JobControl;
 class MainWindow;
 class KolvarAppDelegate;
 class QAction;
-class QBuffer;
 class QPdfDocument;
 class QWidget;
 class Settings;
@@ -42,6 +45,11 @@ public:
     // The statement made last, as PDF; empty before the first.
     QByteArray currentPDF() const { return m_currentPdf; }
     const VatFigures &figures() const { return m_figures; }
+    // Whether the window's figures and statement are being renewed (a change waits, the period
+    // is copied, the job waits or runs, or what follows it is yet to run).
+    bool isRefreshing() const;
+    // How many statements the window's jobs have made (each one a whole statement PDF).
+    int statementsMade() const { return m_statementsMade->load(); }
 
 public Q_SLOTS:
     void openVoranmeldungsWindow();
@@ -61,13 +69,14 @@ public Q_SLOTS:
 
 public:
     // The figures (stored in the settings and shown in the window) and the statement (shown,
-    // kept and written to its file). False when the statement file could not be written; the
-    // user has been told.
+    // kept and written to its file), made at once. False when the statement file could not be
+    // written; the user has been told. The window itself renews them in the background.
     bool infoWindowVoid();
-    // The figures (at once) and, as a long job, the statement and with `withOverview` the
-    // overview, written to their files and shown; `after` learns whether all were written. A
-    // job cancelled or whose window closes writes nothing and shows nothing. The job belongs to
-    // `jobWindow` when given; `overviewCopyPath` takes a second copy of the overview PDF.
+    // As a long job from a copy of the period: the figures, the statement and with
+    // `withOverview` the overview, written to their files and shown; `after` learns whether all
+    // were written. A job cancelled or whose window closes writes nothing and shows nothing.
+    // The job belongs to `jobWindow` when given; `overviewCopyPath` takes a second copy of the
+    // overview PDF.
     void makeDocuments(bool withOverview, std::function<void(bool written)> after,
                        QWidget *jobWindow = nullptr, const QString &overviewCopyPath = {});
     // The period balance from the payment fields.
@@ -83,9 +92,22 @@ private:
     PeriodPrintInput printInput() const;
     QString currencySign() const;
     bool guardFirstSteps(const char *text);
+    // Shows m_currentPdf in the window, read here.
     void showStatement();
-    // Figures, statement, title and open items of the period selected now.
+    // Asks for the window to be renewed at the next turn; `figuresChanged` (another period,
+    // an entry changed) hides the content behind the busy display meanwhile.
+    void requestRefresh(bool figuresChanged);
     void refreshWindow();
+    // Figures, title, open items and with `withStatement` the statement of the period selected
+    // now, as one job of the window from a copy of the period. A newer refresh replaces one
+    // that waits or runs; `after` runs once the newest has shown its outcome (true) or was
+    // cancelled (false).
+    void refresh(bool busy, bool withStatement, std::function<void(bool shown)> after = {});
+    void runAfterRefresh(bool shown);
+    // The booking alert and what follows it, once the figures are shown.
+    void book();
+    // The preview window of `owner`, showing the document (none: an empty view).
+    void showPreview(QWidget *owner, ReportPreviewWindow::OpenedDocument opened);
 
     ControllerTree &m_controllers;
     Settings &m_settings;
@@ -95,12 +117,20 @@ private:
     QPointer<PeriodPrintSheet> m_printSheet;
     QPointer<QWidget> m_preview;
     QTimer m_refreshTimer;
+    bool m_refreshBusy = false;
+    quint64 m_refreshGeneration = 0;
+    bool m_refreshRunning = false;
+    int m_aftersQueued = 0;
+    std::shared_ptr<JobControl> m_refreshControl;
+    std::vector<std::function<void(bool)>> m_afterRefresh;
+    // The period whose figures the window shows.
+    std::weak_ptr<Thelist> m_shownPeriod;
+    std::shared_ptr<std::atomic<int>> m_statementsMade = std::make_shared<std::atomic<int>>(0);
     VatFigures m_figures;
     QByteArray m_currentPdf;
     // Counts the statements made, so a job that ends after a newer one does not replace it.
     quint64 m_statementGeneration = 0;
-    // The PDF view reads the document from this buffer; both live as long as it is shown.
-    std::unique_ptr<QBuffer> m_pdfBuffer;
+    // The statement as the window shows it, its pages measured; replaced with each statement.
     QPdfDocument *m_pdfDocument = nullptr;
 };
 

@@ -1,5 +1,6 @@
 #include "statement/voranmeldungwindow.h"
 
+#include "journal/pdfpagesview.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/boundvalue.h"
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPdfView>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -91,6 +91,30 @@ void bindAmount(QLineEdit *field, ListController *periods, const QString &key)
     show();
 }
 
+// Ties a booking field to a key of the selected period: the amount as booked, shown only once
+// the period's return is booked (filed, as the tax report counts it), so another period's
+// booking never shows. Every period carries a date from its creation on, so the date tells
+// nothing.
+void bindBooking(QLineEdit *field, ListController *periods, const QString &key)
+{
+    const QPointer<ListController> controller(periods);
+    auto show = [field, controller, key] {
+        const RecordPtr period = controller ? controller->selectedObject() : RecordPtr();
+        const bool booked = period && period->boolValue(ThelistKey::taxBool);
+        field->setText(booked ? AmountText::commaStringFromNumber(float(period->floatValue(key)))
+                              : QString());
+    };
+    QObject::connect(periods, &ListController::selectionChanged, field, show);
+    QObject::connect(periods, &ListController::contentChanged, field, show);
+    QObject::connect(periods, &ListController::objectChanged, field,
+                     [controller, key, show](const RecordPtr &record, const QString &changed) {
+                         if ((changed.isEmpty() || changed == key || changed == ThelistKey::taxBool) &&
+                             (!record || !controller || record == controller->selectedObject()))
+                             show();
+                     });
+    show();
+}
+
 } // namespace
 
 VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settings, QWidget *parent)
@@ -143,6 +167,9 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     bookingForm->addRow(tr("Zahlung:"), zahlungFieldBuchung);
     bookingForm->addRow(tr("Erstattung:"), erstattungFieldBuchung);
     bookingForm->addRow(tr("Saldo:"), saldoFieldBuchung);
+    bindBooking(zahlungFieldBuchung, periods, ThelistKey::payment);
+    bindBooking(erstattungFieldBuchung, periods, ThelistKey::rePayment);
+    bindBooking(saldoFieldBuchung, periods, ThelistKey::balance);
     // The filed flag of the period: booking sets it, only the user clears it.
     filedBox = new QCheckBox(tr("Voranmeldung erstellt"));
     filedBox->setObjectName(QStringLiteral("taxBoolCheckBox"));
@@ -193,10 +220,9 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     grid->addWidget(bookingBox, 1, 1);
     grid->addWidget(elsterBox, 2, 1);
 
-    tabPDFView = new QPdfView;
+    // Lays out thousands of pages at once and renders only those in view, off this thread.
+    tabPDFView = new PdfPagesView;
     tabPDFView->setObjectName(QStringLiteral("tabPDFView"));
-    tabPDFView->setPageMode(QPdfView::PageMode::MultiPage);
-    tabPDFView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
 
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("voranmeldungTabs"));
@@ -265,9 +291,21 @@ void VoranmeldungWindow::showFigures(const VatFigures &figures)
     }
 }
 
+void VoranmeldungWindow::clearFigures()
+{
+    for (QLineEdit *field : m_figures)
+        field->clear();
+}
+
 void VoranmeldungWindow::setPeriodTitle(const QString &period, const QString &year)
 {
-    setWindowTitle(tr("Voranmeldung %1 %2").arg(period, year).trimmed());
+    // Without a period the title names the year alone.
+    QStringList parts{tr("Voranmeldung")};
+    for (const QString &part : {period.trimmed(), year.trimmed()}) {
+        if (!part.isEmpty())
+            parts << part;
+    }
+    setWindowTitle(parts.join(QLatin1Char(' ')));
 }
 
 void VoranmeldungWindow::setBusy(bool busy)

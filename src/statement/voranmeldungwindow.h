@@ -11,8 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPdfDocument;
-class QPdfView;
+class PdfPagesView;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -53,11 +52,13 @@ public:
     QPushButton *winstonPageButton = nullptr;
     QPushButton *elsterNumberButton = nullptr;
     QTabWidget *tabs = nullptr;
-    QPdfView *tabPDFView = nullptr;
+    PdfPagesView *tabPDFView = nullptr;
     QTextBrowser *helpPanel = nullptr;
 
     // Shows the figures as the fields display them.
     void showFigures(const VatFigures &figures);
+    // Empties the figure fields (no period to show).
+    void clearFigures();
     // "Voranmeldung <period> <year>".
     void setPeriodTitle(const QString &period, const QString &year);
     // The content hidden behind a busy bar while the figures are computed.

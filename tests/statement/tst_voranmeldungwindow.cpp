@@ -9,7 +9,10 @@
 #include "statement/voranmeldungwindow.h"
 #include "statementfixture.h"
 
+#include "journal/pdfpagesview.h"
+
 #include "app/controllertree.h"
+#include "app/databasearchive.h"
 #include "entries/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
@@ -23,7 +26,8 @@
 #include "platform/scriptedpanels.h"
 #include "print/printtestsupport.h"
 #include "platform/settings.h"
-#include "print/printtestsupport.h"
+#include "print/printthread.h"
+#include "statement/amounttext.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -34,8 +38,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 
 using namespace StatementFixture;
@@ -68,6 +74,16 @@ struct Fixture
         clients = makeList<Client>({client});
         tree.clients()->setContent(clients);
     }
+    // The program started again on the books `stored` holds.
+    Fixture(const QString &path, const QByteArray &stored)
+        : settings(path)
+        , tree(settings)
+    {
+        DatabaseArchive::Decoded decoded = DatabaseArchive::decode(stored);
+        if (decoded.ok())
+            clients = makeList<Client>(decoded.value);
+        tree.clients()->setContent(clients);
+    }
 
     VoranmeldungWindow *open()
     {
@@ -75,8 +91,8 @@ struct Fixture
         settle();
         return controller.voranmeldungWindow();
     }
-    // Waits until the statement's job has ended.
-    void settle() { QTRY_VERIFY(!longWork.busy()); }
+    // Waits until the window's figures and statement are shown and every job has ended.
+    void settle() { QTRY_VERIFY(!controller.isRefreshing() && !longWork.busy()); }
 
     Settings settings;
     ControllerTree tree;
@@ -157,6 +173,46 @@ void typeAndTab(QLineEdit *field, const QString &text)
     QTest::keyClicks(field, text);
     QTest::keyClick(field, Qt::Key_Tab);
 }
+
+// A period as large as a busy year's: every kind and tax tag, some unpaid.
+QList<ItemPtr> manyEntries(int count)
+{
+    QList<ItemPtr> items;
+    items.reserve(count);
+    for (int n = 0; n < count; ++n) {
+        const int kind = n % 5 == 0 ? 0 : (n % 2 ? 1 : 2);
+        const int tag = 1 + n % 5;
+        const double gross = double((n * 7919) % 250000) / 100.0 + 1.0;
+        const double vat = tag == 1 ? gross * 19 / 119 : tag == 2 ? gross * 7 / 107 : 0;
+        items << makeEntry({kind, n % 6 != 0, tag, gross, vat, n % 7 == 0, 1 + n % 28, "Posten",
+                            "1"});
+    }
+    return items;
+}
+
+// The window's figures are those the selected period's entries give.
+void compareFigures(VoranmeldungWindow *window, const ThelistPtr &period)
+{
+    const VatFigures expected = VatFigures::compute(*period->items());
+    for (int figure = 0; figure < VatFigures::FigureCount; ++figure) {
+        QCOMPARE(window->figureField(VatFigures::Figure(figure))->text(),
+                 AmountText::commaStringFromNumber(expected.figure(VatFigures::Figure(figure))));
+    }
+}
+
+// The booked amounts as the window shows them: payment, repayment, balance.
+QStringList booked(VoranmeldungWindow *window)
+{
+    return {window->zahlungFieldBuchung->text(), window->erstattungFieldBuchung->text(),
+            window->saldoFieldBuchung->text()};
+}
+
+// Runs the jobs on the print thread, as the program does, while it lives.
+struct PrintThreadRunner
+{
+    PrintThreadRunner() { LongWork::setRunner(&PrintThread::submit); }
+    ~PrintThreadRunner() { LongWork::setRunner({}); }
+};
 
 } // namespace
 
@@ -367,7 +423,7 @@ private Q_SLOTS:
         QCOMPARE(window->tabPaymentField->text(), QStringLiteral("1.234,50"));
         QTRY_COMPARE(window->windowTitle(), QStringLiteral("Voranmeldung April 2015"));
         QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("210,00"));
-        QVERIFY(statementText(f).contains(QStringLiteral("Abrechnung April 2015")));
+        QTRY_VERIFY(statementText(f).contains(QStringLiteral("Abrechnung April 2015")));
 
         window->winstonButton->click();
         const QByteArray xml =
@@ -539,9 +595,9 @@ private Q_SLOTS:
         QTRY_VERIFY(f.longWork.holding());
         QCOMPARE(f.longWork.labels(),
                  QStringList{QStringLiteral("Abrechnung März 2015 wird erstellt …")});
-        // The figures are there at once; the statement is not.
-        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), QStringLiteral("50,00"));
+        // Figures and statement come together: the content waits behind the busy display.
         QVERIFY(window->isBusy());
+        QVERIFY(window->figureField(VatFigures::Saldo)->text().isEmpty());
         QVERIFY(window->close());
         f.longWork.release();
         f.settle();
@@ -583,6 +639,228 @@ private Q_SLOTS:
         QVERIFY(printout.allText().contains(QStringLiteral("Muster GmbH")));
         QCOMPARE(printout.allText(), statement.allText());
         QVERIFY(paper.size() <= 2 * file.size());
+    }
+
+    // Each action the user takes renews figures and statement once, in the background, and the
+    // figures are those of the period's 10,000 entries.
+    void oneStatementPerAction_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("period clicked") << QStringLiteral("period");
+        QTest::newRow("Voranmeldung erstellt") << QStringLiteral("filed");
+        QTest::newRow("payment + Tab") << QStringLiteral("payment");
+        QTest::newRow("Neu berechnen") << QStringLiteral("calculate");
+        QTest::newRow("Abrechnung drucken …") << QStringLiteral("print");
+    }
+    void oneStatementPerAction()
+    {
+        QFETCH(QString, road);
+        PrintThreadRunner runner;
+        ThelistPtr april = StatementFixture::period(QStringLiteral("April"), manyEntries(10000));
+        Fixture f(conf(), QStringLiteral("März"), manyEntries(9000), true, {april});
+        f.mainWindow.show();
+        VoranmeldungWindow *window = f.open();
+        f.settle();
+        compareFigures(window, f.period);
+        QCOMPARE(f.controller.statementsMade(), 1);
+
+        int actions = 1;
+        if (road == QLatin1String("period")) {
+            selectPeriod(f, 1);
+            QVERIFY(window->isBusy());
+        } else if (road == QLatin1String("filed")) {
+            QTest::mouseClick(window->filedBox, Qt::LeftButton, {},
+                              QPoint(8, window->filedBox->height() / 2));
+            QVERIFY(f.period->boolValue(ThelistKey::taxBool));
+        } else if (road == QLatin1String("payment")) {
+            // Typed one after the other without waiting: each replaces the renewal before it.
+            actions = 10;
+            for (int n = 1; n <= actions; ++n)
+                typeAndTab(window->tabPaymentField, QString::number(n * 11));
+            QCOMPARE(f.period->floatValue(ThelistKey::payment), 110.0);
+        } else if (road == QLatin1String("calculate")) {
+            QTest::mouseClick(window->calculateButton, Qt::LeftButton);
+            QVERIFY(window->isBusy());
+        } else {
+            QTest::mouseClick(window->printAbrechnungButton, Qt::LeftButton);
+            QVERIFY(window->printAbrechnungIndicator->isVisibleTo(window));
+        }
+        f.settle();
+        QVERIFY(!window->isBusy());
+        const int made = f.controller.statementsMade() - 1;
+        QVERIFY2(made >= 1 && made <= actions, qPrintable(QString::number(made)));
+        const ThelistPtr shown = road == QLatin1String("period") ? april : f.period;
+        compareFigures(window, shown);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung %1 2015")
+                                            .arg(shown->text(ThelistKey::title)));
+        // The file holds the statement the window shows, of the period's state now.
+        QCOMPARE(readAll(StatementFiles::statementPath()), f.controller.currentPDF());
+        PrintTest::Pdf statement(f.controller.currentPDF());
+        const QString head = statement.text(0);
+        QVERIFY(head.contains(QStringLiteral("Abrechnung %1 2015").arg(shown->text(ThelistKey::title))));
+        if (road == QLatin1String("filed"))
+            QVERIFY(head.contains(QStringLiteral("Voranmeldung erstellt am:")));
+        if (road == QLatin1String("payment"))
+            QCOMPARE(window->tabBalanceField->text(), QStringLiteral("110,00"));
+        if (road == QLatin1String("print")) {
+            QVERIFY(!window->printAbrechnungIndicator->isVisibleTo(window));
+            QCOMPARE(f.panels.printTitles().size(), 1);
+        }
+        QVERIFY(f.alerts.shown().isEmpty());
+    }
+
+    // A year report runs on the print thread: a period clicked meanwhile shows the busy
+    // display, the window goes on answering, and the period's figures follow the report.
+    void periodClickedBehindAYearReport()
+    {
+        PrintThreadRunner runner;
+        ThelistPtr april = StatementFixture::period(QStringLiteral("April"), manyEntries(10000));
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal(), true, {april});
+        f.mainWindow.show();
+        VoranmeldungWindow *window = f.open();
+        f.settle();
+        const int made = f.controller.statementsMade();
+
+        f.tree.years()->setSelectionIndex(0);
+        f.settings.setBool(JournalSettings::patience, true);
+        JournalController journal(f.tree, f.settings, &f.mainWindow);
+        journal.openJournalWindow();
+        QVERIFY(journal.journalWindow());
+        f.longWork.hold();
+        QTest::mouseClick(journal.journalWindow()->kindButton(YearReports::Taxes), Qt::LeftButton);
+        QTest::mouseClick(journal.journalWindow()->previewButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.longWork.holding());
+
+        selectPeriod(f, 1);
+        QVERIFY(window->isBusy());
+        // The statement waits behind the report; the window takes clicks meanwhile.
+        QTest::mouseClick(window->taxHelpButton, Qt::LeftButton);
+        QTRY_VERIFY(window->helpPanel->isVisible());
+        QTest::qWait(50);
+        QVERIFY(window->isBusy());
+        QCOMPARE(f.controller.statementsMade(), made);
+        QVERIFY(PrintThread::busy());
+
+        f.longWork.release();
+        f.settle();
+        QVERIFY(!window->isBusy());
+        compareFigures(window, april);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung April 2015"));
+        QCOMPARE(f.controller.statementsMade(), made + 1);
+        QVERIFY(f.alerts.shown().isEmpty());
+    }
+
+    // The period whose refresh runs is deleted or no longer selected: its outcome is dropped,
+    // the period selected now is shown, and the statement file is whole.
+    void periodGoneWhileItsRefreshRuns_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted") << QStringLiteral("deleted");
+        QTest::newRow("another selected") << QStringLiteral("another");
+        QTest::newRow("none selected") << QStringLiteral("none");
+    }
+    void periodGoneWhileItsRefreshRuns()
+    {
+        QFETCH(QString, change);
+        ThelistPtr april = StatementFixture::period(QStringLiteral("April"), bookingJournal());
+        Fixture f(conf(), QStringLiteral("März"), journal(), true, {april});
+        VoranmeldungWindow *window = f.open();
+        f.settle();
+        const QByteArray march = readAll(StatementFiles::statementPath());
+        QVERIFY(march.startsWith("%PDF"));
+
+        f.longWork.hold();
+        selectPeriod(f, 1);
+        QTRY_VERIFY(f.longWork.holding());
+        QVERIFY(window->isBusy());
+        ListController *periods = f.tree.lists();
+        if (change == QLatin1String("deleted"))
+            periods->removeObject(april);
+        else if (change == QLatin1String("another"))
+            selectPeriod(f, 0);
+        else
+            periods->selectionModel()->clearSelection();
+        f.longWork.release();
+        f.settle();
+
+        QVERIFY(!window->isBusy());
+        const QByteArray file = readAll(StatementFiles::statementPath());
+        const QString text = PrintTest::Pdf(file).allText();
+        QVERIFY(!text.contains(QStringLiteral("April")));
+        if (change == QLatin1String("none")) {
+            QCOMPARE(file, march);
+            QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung 2015"));
+            QVERIFY(window->figureField(VatFigures::Saldo)->text().isEmpty());
+        } else {
+            QVERIFY(text.contains(QStringLiteral("Abrechnung März 2015")));
+            QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung März 2015"));
+            compareFigures(window, f.period);
+            QCOMPARE(file, f.controller.currentPDF());
+        }
+        QVERIFY(f.alerts.shown().isEmpty());
+    }
+
+    // "Gebucht" shows the booking of the period shown: none for a period never booked, and the
+    // same after a restart.
+    void bookedAmountsOfThePeriodShown()
+    {
+        ThelistPtr april = StatementFixture::period(QStringLiteral("April"), journal());
+        april->setValue(ThelistKey::payment, Value::fromFloat(1234.5f));
+        const QStringList none{QString(), QString(), QString()};
+        const QStringList marchBooked{QStringLiteral("260,00"), QStringLiteral("50,00"),
+                                      QStringLiteral("210,00")};
+        QByteArray stored;
+        {
+            Fixture f(conf(), QStringLiteral("März"), bookingJournal(), true, {april});
+            VoranmeldungWindow *window = f.open();
+            QCOMPARE(booked(window), none);
+            f.alerts.answer(QStringLiteral("Übernehmen"));
+            f.alerts.answer(QStringLiteral("OK"));
+            QTest::mouseClick(window->bookButton, Qt::LeftButton);
+            f.settle();
+            QCOMPARE(booked(window), marchBooked);
+            selectPeriod(f, 1);
+            f.settle();
+            QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung April 2015"));
+            QCOMPARE(booked(window), none);
+            selectPeriod(f, 0);
+            f.settle();
+            QCOMPARE(booked(window), marchBooked);
+            stored = DatabaseArchive::encode(*f.clients);
+        }
+        Fixture f(conf(), stored);
+        f.settings.setBool(EntrySettings::firstStepsDone, true);
+        f.tree.years()->setSelectionIndex(0);
+        VoranmeldungWindow *window = f.open();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung März 2015"));
+        QCOMPARE(booked(window), marchBooked);
+        selectPeriod(f, 1);
+        f.settle();
+        QCOMPARE(booked(window), none);
+        QCOMPARE(window->tabPaymentField->text(), QStringLiteral("1.234,50"));
+    }
+
+    // The statement's preview opens over the print sheet, which is modal to the main window,
+    // and takes the keyboard.
+    void previewInFrontOfThePrintSheet()
+    {
+        Fixture f(conf(), QStringLiteral("März"), journal());
+        f.mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
+        f.controller.action(QStringLiteral("printButton"))->trigger();
+        f.settle();
+        PeriodPrintSheet *sheet = f.controller.printSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        QTest::mouseClick(sheet->previewButton, Qt::LeftButton);
+        QWidget *preview = nullptr;
+        QTRY_VERIFY((preview = f.mainWindow.findChild<QWidget *>(QStringLiteral("previewWindow"))) &&
+                    preview->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), preview);
+        QVERIFY(preview->isActiveWindow());
+        auto *view = preview->findChild<PdfPagesView *>(QStringLiteral("pdfViewPreview"));
+        QVERIFY(view && view->document());
+        QCOMPARE(view->document()->pageCount(), PrintTest::Pdf(f.controller.currentPDF()).pageCount());
+        QVERIFY(sheet->isVisible());
     }
 
 private:
