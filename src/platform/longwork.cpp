@@ -207,5 +207,6 @@ void LongWork::finish()
     }
     if (entry->job.done)
         entry->job.done(!entry->control->cancelled());
-    next();
+    if (!m_running) // the callback may have started the next job itself
+        next();
 }

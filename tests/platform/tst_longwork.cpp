@@ -134,6 +134,32 @@ private Q_SLOTS:
         QCOMPARE(work.labels().size(), 2);
     }
 
+    // A job started by another's end, while a third waits: none is dropped, each ends once.
+    void jobStartedWhenAnotherEnds()
+    {
+        ScriptedLongWork work;
+        work.hold();
+        Probe first;
+        Probe waiting;
+        Probe followUp;
+        QObject window;
+        LongJob job = countingJob(first, &window, 2);
+        job.done = [&](bool finished) {
+            first.outcomes.append(finished);
+            work.start(countingJob(followUp, &window, 2, "Inventar"));
+        };
+        work.start(std::move(job));
+        work.start(countingJob(waiting, &window, 2));
+        QTRY_VERIFY(work.holding());
+        work.release();
+        QTRY_VERIFY(!work.busy());
+        QCOMPARE(first.outcomes, QList<bool>{true});
+        QCOMPARE(waiting.outcomes, QList<bool>{true});
+        QCOMPARE(followUp.outcomes, QList<bool>{true});
+        QCOMPARE(waiting.steps.load(), 2);
+        QCOMPARE(followUp.steps.load(), 2);
+    }
+
     // "Abbrechen", the window closing (or going away) and the program's end all stop the
     // running job and drop the waiting ones of that window; each learns it did not finish.
     void stoppedJobs_data()
