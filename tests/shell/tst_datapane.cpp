@@ -168,7 +168,7 @@ void TestDataPane::choosingTheDataFolder()
         QCOMPARE(useCustom->isChecked(), useCustomBefore);
         QCOMPARE(bytes(oursReal), oursBefore);
         QCOMPARE(bytes(target), targetBefore);
-    } else if (answer == QLatin1String("Öffnen")) {
+    } else if (answer == QStringLiteral("Öffnen")) {
         // Ours was saved where it was, then the found one opened.
         QCOMPARE(storedCompanies(oursReal), QStringList{"Unsere Firma, geändert"});
         QCOMPARE(bytes(target), targetBefore);
