@@ -127,8 +127,8 @@ Database::ArchiveStamp Database::ArchiveStamp::of(const QString &path)
     return stamp;
 }
 
-QString Database::copyArchive(const QString &source, const QString &folder,
-                              const QString &prefix, QString *error)
+QString Database::copyArchive(const QString &source, const QString &folder, const QString &prefix,
+                              QString *error)
 {
     QFile in(source);
     errno = 0;
@@ -425,8 +425,9 @@ QString Database::keepUnreadableAndAllowSaving()
         return QString();
     QString error;
     if (QFileInfo::exists(m_unreadablePath)) {
-        const QString copy = copyArchive(m_unreadablePath, QFileInfo(m_unreadablePath).absolutePath(),
-                                         QStringLiteral("Kolvar_unlesbar"), &error);
+        const QString copy =
+            copyArchive(m_unreadablePath, QFileInfo(m_unreadablePath).absolutePath(),
+                        QStringLiteral("Kolvar_unlesbar"), &error);
         if (copy.isEmpty())
             return tr("Von der unlesbaren Datenbank „%1“ konnte keine Kopie angelegt werden: %2")
                 .arg(QDir::toNativeSeparators(m_unreadablePath), error);

@@ -134,8 +134,8 @@ public:
     // A byte copy of `source` into `folder`, named "<prefix>_<Zeit>.kvdb4" (a free name);
     // written under a temporary name and renamed, so a killed copy leaves no half file. Returns
     // the copy's path, or empty with the German reason in `error`.
-    static QString copyArchive(const QString &source, const QString &folder,
-                               const QString &prefix, QString *error);
+    static QString copyArchive(const QString &source, const QString &folder, const QString &prefix,
+                               QString *error);
 
     // Takes the lock beside the archive at the current path. HeldByOther names the holder; the
     // caller then opens the database read-only or ends.

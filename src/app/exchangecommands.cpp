@@ -132,8 +132,8 @@ void ExchangeCommands::replaceDatabase(const QList<ClientPtr> &clients)
     if (unreadable) {
         const Database::SaveResult saved = m_database.saveDataToDisk();
         if (saved.status != Database::SaveStatus::Saved && !saved.error.isEmpty())
-            showError(tr("Die importierte Datenbank konnte nicht gesichert werden: %1")
-                          .arg(saved.error));
+            showError(
+                tr("Die importierte Datenbank konnte nicht gesichert werden: %1").arg(saved.error));
     }
 }
 

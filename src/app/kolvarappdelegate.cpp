@@ -547,8 +547,8 @@ void KolvarAppDelegate::replaceFoundDatabase(const StoragePaths::DataPath &path)
         return;
     }
     QString error;
-    if (Database::copyArchive(path.archivePath, path.folder,
-                              QStringLiteral("Kolvar_vor_Ersetzen"), &error)
+    if (Database::copyArchive(path.archivePath, path.folder, QStringLiteral("Kolvar_vor_Ersetzen"),
+                              &error)
             .isEmpty()) {
         showOk("Fehler!",
                UiText(tr("Von der Datenbank „%1“ konnte keine Kopie angelegt werden, daher wurde "

@@ -29,8 +29,7 @@ const QRegularExpression &documentsCopyPattern()
 
 const QRegularExpression &databaseSavePattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.kolvar-save-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.kolvar-save-[A-Za-z0-9]{6}$"));
     return pattern;
 }
 

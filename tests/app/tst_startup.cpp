@@ -445,7 +445,6 @@ void TestStartup::fullDiskIsSaidAtEverySave()
     QVERIFY(delegate->applicationShouldTerminate());
 }
 
-
 void TestStartup::unreadableDatabaseIsReplacedByAnImport_data()
 {
     QTest::addColumn<QString>("answer");
@@ -496,15 +495,15 @@ void TestStartup::unreadableDatabaseIsReplacedByAnImport()
     QCOMPARE(AppTest::fileBytes(data.filePath(copies.first())), unreadable);
     QVERIFY(data.entryList({QStringLiteral("Kolvar_vor_Import_*")}).isEmpty());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar"));
-    QCOMPARE(AppTest::companies(
-                 makeList<Client>(ExchangeArchives::readDatabase(archivePath()).value)),
-             QStringList{"Gerettet"});
+    QCOMPARE(
+        AppTest::companies(makeList<Client>(ExchangeArchives::readDatabase(archivePath()).value)),
+        QStringList{"Gerettet"});
     // Saving goes on as usual.
     delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Gerettet & mehr"));
     QVERIFY(delegate->applicationShouldTerminate());
-    QCOMPARE(AppTest::companies(
-                 makeList<Client>(ExchangeArchives::readDatabase(archivePath()).value)),
-             QStringList{"Gerettet & mehr"});
+    QCOMPARE(
+        AppTest::companies(makeList<Client>(ExchangeArchives::readDatabase(archivePath()).value)),
+        QStringList{"Gerettet & mehr"});
     QCOMPARE(m_alerts->unscriptedCount(), 0);
 }
 

@@ -26,8 +26,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSysInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -253,11 +253,12 @@ void TestStorage::unreadableDatabaseIsNeverOverwritten()
     const QStringList copies =
         QDir(m_data).entryList({QStringLiteral("Kolvar_unlesbar_*.kvdb4")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral(
-                 "^Kolvar_unlesbar_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.kvdb4$"))
-                 .match(copies.first())
-                 .hasMatch(),
-             qPrintable(copies.first()));
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^Kolvar_unlesbar_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.kvdb4$"))
+            .match(copies.first())
+            .hasMatch(),
+        qPrintable(copies.first()));
     QCOMPARE(fileBytes(QDir(m_data).filePath(copies.first())), content);
     QVERIFY(database.isSaveAllowed());
     QCOMPARE(database.titleMark(), QString());
@@ -429,7 +430,8 @@ void TestStorage::lockMustStayOurs()
     QVERIFY(QFile::remove(lockPath));
     if (change == QLatin1String("removed+written")) {
         QTest::qWait(20); // a time stamp of its own
-        QVERIFY(writeBytes(archive, DatabaseArchive::encode({clientNamed(QStringLiteral("Fremd"))})));
+        QVERIFY(
+            writeBytes(archive, DatabaseArchive::encode({clientNamed(QStringLiteral("Fremd"))})));
     } else if (change == QLatin1String("other pid")) {
         foreignLock = QByteArray::number(deadPid()) + "\nkolvar\n" + here + "\n";
     } else if (change == QLatin1String("other host")) {
@@ -737,8 +739,8 @@ void TestStorage::leftoversOfKilledWorkAreRemoved()
         {documents + "/.kolvar-backup", false, true, false},
         {documents + "/Beleg_1.pdf", false, true, false},
         {m_data + "/.Kolvar.kvdb4.kolvar-save-aB3dE6", false, true, true},
-        {m_data + "/.Kolvar_vor_Ersetzen_2024-05-02_10-11-12.kvdb4.kolvar-save-QWERTY", false,
-         true, true},
+        {m_data + "/.Kolvar_vor_Ersetzen_2024-05-02_10-11-12.kvdb4.kolvar-save-QWERTY", false, true,
+         true},
         {m_data + "/Kolvar.kvdb4", false, true, false},
         {m_data + "/Kolvar.kvdb4.lock", false, true, false},
         {m_data + "/Kolvar.kvdb4.Backup", false, true, false},

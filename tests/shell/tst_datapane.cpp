@@ -77,8 +77,8 @@ void TestDataPane::choosingTheDataFolder()
     // Ours is where the program starts; the target is where the road leads. "loaded" reaches
     // ours by another spelling (a link), so it is the same database.
     const bool toStandard = road == QLatin1String("switch off");
-    const QString ours = road == QLatin1String("switch on") ? standard
-                                                            : rowDir.filePath(QStringLiteral("Eigener"));
+    const QString ours =
+        road == QLatin1String("switch on") ? standard : rowDir.filePath(QStringLiteral("Eigener"));
     QString target = toStandard ? standard : rowDir.filePath(QStringLiteral("Ziel"));
     QString oursSetting = ours;
     QString targetSetting = target;
@@ -145,11 +145,11 @@ void TestDataPane::choosingTheDataFolder()
             questions << alert.text;
     QCOMPARE(questions.size(), found == QLatin1String("other") ? 1 : 0);
     if (!questions.isEmpty()) {
-        const QString changed = QLocale(QLocale::German, QLocale::Germany)
-                                    .toString(QFileInfo(QDir(target).filePath(
-                                                            StoragePaths::databaseFileName))
-                                                  .lastModified(),
-                                              QStringLiteral("dd.MM.yyyy, HH:mm"));
+        const QString changed =
+            QLocale(QLocale::German, QLocale::Germany)
+                .toString(
+                    QFileInfo(QDir(target).filePath(StoragePaths::databaseFileName)).lastModified(),
+                    QStringLiteral("dd.MM.yyyy, HH:mm"));
         QCOMPARE(questions.first(),
                  QStringLiteral("Im Ordner „%1“ liegt bereits eine Kolvar Datenbank (geändert am "
                                 "%2).")

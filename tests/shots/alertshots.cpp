@@ -28,8 +28,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCheckBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLockFile>
@@ -215,7 +215,8 @@ int main(int argc, char *argv[])
         // Another program on the same folder: the lock removed, the database written anew.
         QFile::remove(QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::lockFileName));
         settle(100);
-        if (!saveBook(StoragePaths::defaultDataFolder(), QStringLiteral("Müller Grafik (anderes Kolvar)")))
+        if (!saveBook(StoragePaths::defaultDataFolder(),
+                      QStringLiteral("Müller Grafik (anderes Kolvar)")))
             return 1;
         delegate.currentClient()->setValue(QStringLiteral("company"),
                                            Value::text(QStringLiteral("Müller Grafikdesign")));
