@@ -137,6 +137,8 @@ int main(int argc, char *argv[])
         home.setString(StoragePaths::customLocationPathKey, folder);
         home.setBool(StoragePaths::backupFor2015Key, true);
         Database saved(home);
+        saved.loadDataFromDisk(); // a program writes over what it has read
+        saved.clients()->clear();
         auto client = std::make_shared<Client>();
         client->setValue(QStringLiteral("company"), Value::text(company));
         saved.clients()->append(client);
