@@ -1,55 +1,99 @@
 #include "app/database.h"
 
 #include "app/databasearchive.h"
+#include "app/leftovers.h"
 #include "app/storagepaths.h"
 #include "model/model.h"
 #include "platform/fileerrors.h"
 #include "platform/settings.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLockFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QScopeGuard>
+#include <QSysInfo>
+#include <QTemporaryFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcStorage, "kolvar.storage")
 
 namespace {
 
-// Encodes and writes the archive; runs on the main thread or on a worker with a snapshot. The
-// reason of a failure is read right after the call that failed, while errno still tells it.
+// Writes a file whole or not at all: into a marked temporary beside it (so a killed write leaves
+// only a name the next start removes), synced, then renamed over the old file. The reason of a
+// failure is read right after the call that failed, while errno still tells it.
+bool writeAtomically(const QString &path, const std::function<bool(QIODevice *)> &write,
+                     QString *error)
+{
+    QTemporaryFile file(Leftovers::saveTemporaryTemplate(path));
+    errno = 0;
+    if (!file.open()) {
+        *error = FileErrors::reason(file);
+        return false;
+    }
+    const QFileInfo existing(path);
+    if (existing.exists())
+        file.setPermissions(existing.permissions());
+    errno = 0;
+    if (!write(&file) || !file.flush()) {
+        *error = FileErrors::reason(file);
+        return false;
+    }
+    errno = 0;
+    if (::fsync(file.handle()) != 0) {
+        *error = FileErrors::reason(errno, path);
+        return false;
+    }
+    errno = 0;
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(path).constData()) != 0) {
+        *error = FileErrors::reason(errno, path);
+        return false;
+    }
+    file.setAutoRemove(false);
+    return true;
+}
+
+// Encodes and writes the archive; runs on the main thread or on a worker with a snapshot.
 Database::SaveResult writeArchive(const QList<ClientPtr> &clients, const QString &path,
                                   const Database::ArchiveWriter &writer)
 {
     Database::SaveResult result;
     result.folder = QFileInfo(path).absolutePath();
     result.status = Database::SaveStatus::Failed;
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        result.error = FileErrors::reason(file);
+    const bool written = writeAtomically(
+        path,
+        [&](QIODevice *device) {
+            return writer ? writer(clients, device) : DatabaseArchive::write(clients, device);
+        },
+        &result.error);
+    if (!written)
         return result;
-    }
-    errno = 0;
-    if (!(writer ? writer(clients, &file) : DatabaseArchive::write(clients, &file))) {
-        result.error = FileErrors::reason(file);
-        file.cancelWriting();
-        return result;
-    }
-    errno = 0;
-    if (!file.commit()) {
-        result.error = FileErrors::reason(file);
-        return result;
-    }
+    result.written = Database::ArchiveStamp::of(path);
     result.status = Database::SaveStatus::Saved;
     return result;
+}
+
+// The archive's path with its folder in canonical form, so that two spellings of one folder
+// count as one; the path as given when the folder does not exist.
+QString archiveKey(const QString &archivePath)
+{
+    if (archivePath.isEmpty())
+        return QString();
+    const QFileInfo info(archivePath);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath())
+                            : QDir(folder).filePath(info.fileName());
 }
 
 QString missingFolderReason(const QString &folder)
@@ -60,7 +104,63 @@ QString missingFolderReason(const QString &folder)
         .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
 }
 
+// The lock beside the archive, named as archiveKey() names the archive: one folder, one lock.
+QString lockPathFor(const QString &archivePath)
+{
+    return QDir(QFileInfo(archiveKey(archivePath)).absolutePath())
+        .filePath(StoragePaths::lockFileName);
+}
+
 } // namespace
+
+Database::ArchiveStamp Database::ArchiveStamp::of(const QString &path)
+{
+    ArchiveStamp stamp;
+    struct stat info;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    return stamp;
+}
+
+QString Database::copyArchive(const QString &source, const QString &folder, const QString &prefix,
+                              QString *error)
+{
+    QFile in(source);
+    errno = 0;
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = FileErrors::reason(in);
+        return QString();
+    }
+    const QString time =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    QString target;
+    for (int n = 1; target.isEmpty() || QFileInfo::exists(target); ++n) {
+        const QString name = n == 1 ? QStringLiteral("%1_%2.kvdb4").arg(prefix, time)
+                                    : QStringLiteral("%1_%2_%3.kvdb4").arg(prefix, time).arg(n);
+        target = QDir(folder).filePath(name);
+    }
+    const bool copied = writeAtomically(
+        target,
+        [&in](QIODevice *out) {
+            char buffer[1 << 16];
+            for (;;) {
+                const qint64 read = in.read(buffer, sizeof buffer);
+                if (read < 0)
+                    return false;
+                if (read == 0)
+                    return true;
+                if (out->write(buffer, read) != read)
+                    return false;
+            }
+        },
+        error);
+    return copied ? target : QString();
+}
 
 Database::Database(Settings &settings, QObject *parent)
     : QObject(parent)
@@ -80,7 +180,7 @@ Database::Database(Settings &settings, QObject *parent)
 Database::~Database()
 {
     waitForPendingSave();
-    // The lock file goes with the QLockFile.
+    dropLock();
 }
 
 void Database::setClients(const RecordList<Client> &clients)
@@ -128,7 +228,7 @@ Database::LockResult Database::lockDatabase()
     const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
     if (!path.folderExists)
         return result;
-    const QString lockPath = QDir(path.folder).filePath(StoragePaths::lockFileName);
+    const QString lockPath = lockPathFor(path.archivePath);
     if (m_lock && m_lockPath == lockPath) {
         if (QFileInfo::exists(lockPath)) {
             result.status = LockStatus::Locked;
@@ -138,13 +238,18 @@ Database::LockResult Database::lockDatabase()
         // now, perhaps another program's fresh lock, so the object is let go without unlocking.
         static_cast<void>(m_lock.release());
     }
+    if (m_lockGone)
+        return result; // not taken again in this run: the database may be another's now
     auto lock = std::make_unique<QLockFile>(lockPath);
     // A lock is stale only when its program is gone on this computer; a long run elsewhere is
     // no reason to take it over.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
+        dropLock();
         m_lock = std::move(lock);
         m_lockPath = lockPath;
+        // What the file says now is what it says while it is ours.
+        m_lock->getLockInfo(&m_lockPid, &m_lockHost, &m_lockApplication);
         result.status = LockStatus::Locked;
         return result;
     }
@@ -160,6 +265,36 @@ Database::LockResult Database::lockDatabase()
     result.error = FileErrors::reasonForPath(lockPath);
     qCWarning(lcStorage) << "no lock beside the database:" << lockPath << result.error;
     return result;
+}
+
+bool Database::lockIsOurs() const
+{
+    if (!m_lock)
+        return false;
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    return m_lock->getLockInfo(&pid, &host, &application) && pid == m_lockPid &&
+           host == m_lockHost && application == m_lockApplication;
+}
+
+void Database::dropLock()
+{
+    if (!m_lock)
+        return;
+    if (lockIsOurs()) {
+        m_lock.reset();
+    } else {
+        // Unlocking removes the file by its name, whoever wrote it: another program's lock
+        // stays, and the object is let go without unlocking.
+        static_cast<void>(m_lock.release());
+    }
+    m_lockPath.clear();
+}
+
+void Database::releaseLock()
+{
+    dropLock();
 }
 
 QString Database::describeHolder(const LockHolder &holder)
@@ -201,7 +336,7 @@ QString Database::titleMark() const
 {
     if (m_readOnly)
         return QStringLiteral(" – nur lesen");
-    if (m_unsaved)
+    if (m_unsaved || m_loadBlocked || m_lockGone)
         return QStringLiteral(" – nicht gesichert");
     return QString();
 }
@@ -224,11 +359,26 @@ bool Database::hasUnsavedChanges() const
 
 bool Database::ensureLock(const QString &archivePath, SaveResult &result)
 {
-    const QString lockPath =
-        QDir(QFileInfo(archivePath).absolutePath()).filePath(StoragePaths::lockFileName);
-    if (m_lock && m_lockPath == lockPath && QFileInfo::exists(lockPath))
-        return true;
-    // The lock file went away with the folder, or the folder is another one now.
+    const QString lockPath = lockPathFor(archivePath);
+    if (m_lock && m_lockPath == lockPath) {
+        if (lockIsOurs())
+            return true;
+        // Someone removed it (the advice of the start's question, or a folder sync). When the
+        // archive is as we left it nobody has written since: take it again. Otherwise another
+        // program may hold the database now, and writing would undo its work.
+        if (QFileInfo(lockPath).exists() || ArchiveStamp::of(archivePath) != m_stamp) {
+            loseLock(result);
+            return false;
+        }
+        static_cast<void>(m_lock.release()); // its file is gone: nothing to unlock
+        m_lockPath.clear();
+        const LockResult again = lockDatabase();
+        if (again.status == LockStatus::Locked || again.status == LockStatus::Failed)
+            return true;
+        loseLock(result);
+        return false;
+    }
+    // No lock yet, or the folder is another one now.
     const LockResult lock = lockDatabase();
     if (lock.status != LockStatus::HeldByOther)
         return true;
@@ -240,11 +390,83 @@ bool Database::ensureLock(const QString &archivePath, SaveResult &result)
     return false;
 }
 
+void Database::loseLock(SaveResult &result)
+{
+    const QString lockPath = m_lockPath;
+    qCWarning(lcStorage) << "the lock is no longer ours:" << lockPath;
+    dropLock();
+    if (!m_lockGone) {
+        m_lockGone = true;
+        m_lockLost = true;
+        m_lockGoneReason = tr("Die Sperrdatei „%1“ gehört nicht mehr zu diesem Kolvar; es "
+                              "sichert nichts mehr. Bitte beende und starte Kolvar neu.")
+                               .arg(QDir::toNativeSeparators(lockPath));
+    }
+    result.status = SaveStatus::LockLost;
+    result.error = m_lockGoneReason;
+}
+
+bool Database::isOtherArchive(const QString &archivePath) const
+{
+    if (archivePath.isEmpty() || !QFileInfo::exists(archivePath))
+        return false;
+    const QString key = archiveKey(archivePath);
+    return key != m_ownArchive && key != m_confirmedArchive;
+}
+
+void Database::confirmArchive(const QString &archivePath)
+{
+    m_confirmedArchive = archiveKey(archivePath);
+}
+
+QString Database::keepUnreadableAndAllowSaving()
+{
+    if (!isUnreadable())
+        return QString();
+    QString error;
+    if (QFileInfo::exists(m_unreadablePath)) {
+        const QString copy =
+            copyArchive(m_unreadablePath, QFileInfo(m_unreadablePath).absolutePath(),
+                        QStringLiteral("Kolvar_unlesbar"), &error);
+        if (copy.isEmpty())
+            return tr("Von der unlesbaren Datenbank „%1“ konnte keine Kopie angelegt werden: %2")
+                .arg(QDir::toNativeSeparators(m_unreadablePath), error);
+        qCInfo(lcStorage) << "kept the unreadable database as" << copy;
+    }
+    // The file read at start is ours to replace now; the copy keeps what it held.
+    m_confirmedArchive = archiveKey(m_unreadablePath);
+    m_unreadablePath.clear();
+    m_loadBlocked = false;
+    m_baseline.clear();
+    setSaveAllowed(true);
+    Q_EMIT saveStateChanged();
+    return QString();
+}
+
 Database::LoadResult Database::loadDataFromDisk()
 {
     LoadResult result;
     const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
     result.path = path.archivePath;
+    // A load starts afresh: a database opened before (another data folder) was saved or given
+    // up by the caller. Read-only stays when another program holds this folder's lock.
+    const QString markBefore = titleMark();
+    m_loadBlocked = false;
+    m_unreadablePath.clear();
+    m_baseline.clear();
+    m_failureReported = false;
+    m_unsaved = false;
+    m_confirmedArchive.clear();
+    m_ownArchive = archiveKey(path.archivePath);
+    m_stamp = ArchiveStamp::of(path.archivePath);
+    if (m_readOnly && m_lock && m_lockPath == lockPathFor(path.archivePath)) {
+        m_readOnly = false;
+        m_readOnlyReason.clear();
+    }
+    const auto announce = qScopeGuard([this, markBefore] {
+        if (titleMark() != markBefore)
+            Q_EMIT saveStateChanged();
+    });
     // While nothing may be saved, quitting asks only when something changed after the load.
     const auto keepBaseline = qScopeGuard([this] {
         if (m_readOnly || m_loadBlocked)
@@ -268,7 +490,9 @@ Database::LoadResult Database::loadDataFromDisk()
     }
     if (!file.open(QIODevice::ReadOnly)) {
         m_loadBlocked = true;
+        m_unreadablePath = path.archivePath;
         setSaveAllowed(false);
+        setClients(makeList<Client>());
         result.status = LoadStatus::Unreadable;
         result.error = FileErrors::reason(file);
         return result;
@@ -282,7 +506,9 @@ Database::LoadResult Database::loadDataFromDisk()
     const DatabaseArchive::Decoded decoded = DatabaseArchive::decode(data);
     if (!decoded.ok()) {
         m_loadBlocked = true;
+        m_unreadablePath = path.archivePath;
         setSaveAllowed(false);
+        setClients(makeList<Client>());
         result.status = LoadStatus::Unreadable;
         result.error = decoded.error;
         qCWarning(lcStorage) << "database not loaded:" << path.archivePath << decoded.error;
@@ -308,6 +534,11 @@ QString Database::prepareSave(SaveResult &result)
         result.error = m_readOnlyReason;
         return QString();
     }
+    if (m_lockGone) {
+        result.status = SaveStatus::LockLost;
+        result.error = m_lockGoneReason;
+        return QString();
+    }
     if (!m_saveAllowed || m_loadBlocked) {
         result.status = SaveStatus::NotAllowed;
         return QString();
@@ -324,6 +555,14 @@ QString Database::prepareSave(SaveResult &result)
         // Only this save fails: the folder may come back (a disk mounted again) before the next.
         result.status = SaveStatus::FolderMissing;
         result.error = missingFolderReason(path.folder);
+        return QString();
+    }
+    if (isOtherArchive(path.archivePath)) {
+        result.status = SaveStatus::OtherDatabase;
+        result.error = tr("Im Ordner „%1“ liegt eine andere Kolvar Datenbank. Kolvar schreibt "
+                          "nicht darüber; wähle im Bereich „Daten“ der Einstellungen, ob sie "
+                          "geöffnet oder ersetzt werden soll.")
+                           .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)));
         return QString();
     }
     if (!ensureLock(path.archivePath, result))
@@ -394,8 +633,15 @@ void Database::finishSave(const SaveResult &result, bool byCaller)
 {
     if (result.status == SaveStatus::Saved) {
         m_failureReported = false;
+        // Ours from now on: later saves may replace it, and a change by anyone else shows.
+        const QString written = QDir(result.folder).filePath(StoragePaths::databaseFileName);
+        m_ownArchive = archiveKey(written);
+        if (m_confirmedArchive == m_ownArchive)
+            m_confirmedArchive.clear();
+        m_stamp = result.written;
         setUnsaved(false);
-    } else if (result.status == SaveStatus::Failed || result.status == SaveStatus::FolderMissing) {
+    } else if (result.status == SaveStatus::Failed || result.status == SaveStatus::FolderMissing ||
+               result.status == SaveStatus::OtherDatabase) {
         qCWarning(lcStorage) << "database not saved:" << result.folder << result.error;
         setUnsaved(true);
         // An autosave reports the first failure of a run of them; an explicit save every one
@@ -406,7 +652,8 @@ void Database::finishSave(const SaveResult &result, bool byCaller)
             m_failureReported = true;
             Q_EMIT saveFailed(result);
         }
-    } else if (result.status == SaveStatus::ReadOnly && m_lockLost) {
+    } else if ((result.status == SaveStatus::ReadOnly || result.status == SaveStatus::LockLost) &&
+               m_lockLost) {
         // Another program took the database over during the run: said once.
         m_lockLost = false;
         setUnsaved(true);

@@ -15,12 +15,19 @@ class Settings;
 
 // The database: the list of clients and its archive on disk. Every save writes the whole tree;
 // saves replace the file atomically and report failure in German. A database that could not be
-// read is never overwritten: saving then stays off for the rest of the run. A folder that is
-// missing or full at a save only makes that save fail; the next one tries again.
+// read is never overwritten: saving then stays off until a confirmed replacing import. A folder
+// that is missing or full at a save only makes that save fail; the next one tries again.
+//
+// Saves write only to the archive that was loaded or written last, to one the user confirmed
+// replacing, or where there is none yet: a data folder changed to one holding another database
+// never gets ours written over it.
 //
 // One writer per database: a lock file beside the archive is held from the load (or the first
-// save) to the end of the run. A database whose lock another live program holds, on this
-// computer or another, is opened read-only; a lock whose program is gone is taken over.
+// save) to the end of the run, and read before every save. A database whose lock another live
+// program holds, on this computer or another, is opened read-only; a lock whose program is gone
+// is taken over. A lock that stops being ours during the run (removed and the archive written
+// by someone else, or replaced by another program's) ends saving for the run; one that was only
+// removed, with the archive as we left it, is taken again.
 class Database : public QObject
 {
     Q_OBJECT
@@ -38,12 +45,37 @@ public:
     };
 
     // ReadOnly: another program writes this database (or the user chose to only read it).
-    enum class SaveStatus { Saved, NotAllowed, FolderMissing, Failed, Busy, Started, ReadOnly };
+    // OtherDatabase: the data folder holds a database that is not ours to replace.
+    // LockLost: the lock beside the database is no longer this program's.
+    enum class SaveStatus {
+        Saved,
+        NotAllowed,
+        FolderMissing,
+        Failed,
+        Busy,
+        Started,
+        ReadOnly,
+        OtherDatabase,
+        LockLost
+    };
+    // What a save or the load left on disk: a later difference means someone else wrote.
+    struct ArchiveStamp
+    {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 modifiedNs = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+
+        bool operator==(const ArchiveStamp &) const = default;
+        static ArchiveStamp of(const QString &path);
+    };
     struct SaveResult
     {
         SaveStatus status = SaveStatus::NotAllowed;
         QString error;  // the reason in German, for an alert
         QString folder; // the data folder the save meant to write into
+        ArchiveStamp written; // the archive as this save left it
     };
 
     // Who holds the lock of the database.
@@ -80,6 +112,30 @@ public:
     // Saving stays off after a load that could not read the database, whatever is asked.
     void setSaveAllowed(bool allowed);
     bool isLoadBlocked() const { return m_loadBlocked; }
+    // The load found the archive but could not read it (not a missing folder).
+    bool isUnreadable() const { return m_loadBlocked && !m_unreadablePath.isEmpty(); }
+    // A replacing import while the database could not be read: keeps a byte copy
+    // "Kolvar_unlesbar_<Zeit>.kvdb4" of the unreadable file beside it, then allows saving again.
+    // Returns the German reason when the copy failed (saving then stays off).
+    QString keepUnreadableAndAllowSaving();
+
+    // The archive this database may replace: the one it loaded or wrote last (its folder in
+    // canonical form). Empty before the load.
+    QString ownArchive() const { return m_ownArchive; }
+    // Whether a save to `archivePath` would replace a database that is not ours: a file is there
+    // and it is neither the archive loaded or written last nor a confirmed one.
+    bool isOtherArchive(const QString &archivePath) const;
+    // The user chose to replace the archive at `archivePath` by this database.
+    void confirmArchive(const QString &archivePath);
+    // Gives up the lock beside the archive (another data folder is opened next).
+    void releaseLock();
+    // The lock stopped being ours during the run: nothing is saved any more.
+    bool hasLostLock() const { return m_lockGone; }
+    // A byte copy of `source` into `folder`, named "<prefix>_<Zeit>.kvdb4" (a free name);
+    // written under a temporary name and renamed, so a killed copy leaves no half file. Returns
+    // the copy's path, or empty with the German reason in `error`.
+    static QString copyArchive(const QString &source, const QString &folder, const QString &prefix,
+                               QString *error);
 
     // Takes the lock beside the archive at the current path. HeldByOther names the holder; the
     // caller then opens the database read-only or ends.
@@ -102,6 +158,8 @@ public:
     void setArchiveWriter(ArchiveWriter writer) { m_writer = std::move(writer); }
 
     // Reads the archive (not the migration of older databases, which the caller runs instead).
+    // Run again for another data folder, it starts afresh: what was blocked or unsaved about the
+    // previous database no longer holds (the caller has saved or given it up).
     LoadResult loadDataFromDisk();
 
     // A save request: raises the save counter, then, when saving is allowed, stores the
@@ -141,8 +199,15 @@ private:
     QString prepareSave(SaveResult &result);
     // `byCaller`: the caller reports a failure itself (an explicit save).
     void finishSave(const SaveResult &result, bool byCaller);
-    // The lock is held for `archivePath`, taken anew when its file went away with the folder.
+    // The lock is held for `archivePath` and still ours; taken anew for another folder, or when
+    // its file went away while the archive stayed as we left it.
     bool ensureLock(const QString &archivePath, SaveResult &result);
+    // Whether the lock file names this program as written at locking.
+    bool lockIsOurs() const;
+    // Lets the lock object go; its file is removed only while it still names us.
+    void dropLock();
+    // The lock is no longer ours: saving ends for the run.
+    void loseLock(SaveResult &result);
     void setUnsaved(bool unsaved);
     QByteArray digest() const;
 
@@ -154,6 +219,15 @@ private:
     bool m_unsaved = false;
     bool m_readOnly = false;
     bool m_lockLost = false; // the lock was lost during this run and not yet reported
+    bool m_lockGone = false; // the lock stopped being ours: no saves for the rest of the run
+    QString m_lockGoneReason;
+    qint64 m_lockPid = 0; // what the lock file said right after we took it
+    QString m_lockHost;
+    QString m_lockApplication;
+    QString m_ownArchive;       // loaded or written last (canonical folder)
+    QString m_confirmedArchive; // the user chose to replace it
+    QString m_unreadablePath;   // the archive the load could not read
+    ArchiveStamp m_stamp;       // the archive as loaded or written last
     QString m_readOnlyReason;
     std::unique_ptr<QLockFile> m_lock;
     QString m_lockPath;

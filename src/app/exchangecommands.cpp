@@ -111,8 +111,16 @@ QString ExchangeCommands::writeSafetyCopy()
 
 void ExchangeCommands::replaceDatabase(const QList<ClientPtr> &clients)
 {
-    const QString error = writeSafetyCopy();
-    if (!error.isEmpty()) {
+    // A database that could not be read at start is kept as it was, beside the new one, in place
+    // of the copy of the (empty) database in memory; then the imported data may be saved over it.
+    const bool unreadable = m_database.isUnreadable();
+    if (unreadable) {
+        const QString kept = m_database.keepUnreadableAndAllowSaving();
+        if (!kept.isEmpty()) {
+            showError(tr("%1\n\nDer Import wurde abgebrochen.").arg(kept));
+            return;
+        }
+    } else if (const QString error = writeSafetyCopy(); !error.isEmpty()) {
         showError(error);
         return;
     }
@@ -121,6 +129,12 @@ void ExchangeCommands::replaceDatabase(const QList<ClientPtr> &clients)
     m_titles.clear();
     m_titles.getTitles(m_controllers.currentYears());
     m_database.endReplacing();
+    if (unreadable) {
+        const Database::SaveResult saved = m_database.saveDataToDisk();
+        if (saved.status != Database::SaveStatus::Saved && !saved.error.isEmpty())
+            showError(
+                tr("Die importierte Datenbank konnte nicht gesichert werden: %1").arg(saved.error));
+    }
 }
 
 void ExchangeCommands::replaceFromFile(const char *title, const QString &extension,

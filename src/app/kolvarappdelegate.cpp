@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSessionManager>
 
@@ -55,6 +57,10 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     connect(&m_database, &Database::folderMissing, this,
             &KolvarAppDelegate::showMissingFolderAlert);
     connect(&m_database, &Database::saveFailed, this, &KolvarAppDelegate::reportSaveFailure);
+    connect(&m_settings, &Settings::changed, this, [this](const QString &key) {
+        if (key == StoragePaths::useCustomLocationKey || key == StoragePaths::customLocationPathKey)
+            dataFolderChanged();
+    });
 
     connect(&m_sessionEnd, &SessionEnd::requested, this, &KolvarAppDelegate::endSession);
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
@@ -152,6 +158,8 @@ StartupSequence KolvarAppDelegate::startupSequence()
     });
     s.add(QStringLiteral("allow saving"), [this] {
         m_database.setSaveAllowed(true);
+        rememberFolderSettings();
+        m_watchFolder = true;
         return true;
     });
     s.add(QStringLiteral("restore year, period and cash-book selections"), [this] {
@@ -277,6 +285,8 @@ QString KolvarAppDelegate::unsavedReason(const Database::SaveResult &result) con
 {
     if (m_database.isReadOnly())
         return tr("Die Datenbank ist nur zum Lesen geöffnet. %1").arg(m_database.readOnlyReason());
+    if (m_database.hasLostLock())
+        return result.status == Database::SaveStatus::LockLost ? result.error : QString();
     if (m_database.isLoadBlocked())
         return tr("Die Datenbank konnte beim Start nicht gelesen werden, daher speichert Kolvar in "
                   "dieser Sitzung nichts.");
@@ -291,6 +301,10 @@ void KolvarAppDelegate::saveDataToDisk()
 {
     const Database::SaveResult result = m_database.saveDataToDisk();
     switch (result.status) {
+    case Database::SaveStatus::LockLost:
+    case Database::SaveStatus::OtherDatabase:
+        reportSaveFailure(result);
+        break;
     case Database::SaveStatus::Failed:
     case Database::SaveStatus::FolderMissing:
         // Asked for by the user (or a command that must save): every failure is said.
@@ -326,8 +340,9 @@ bool KolvarAppDelegate::lockDatabase()
                   "Wenn zwei Programme gleichzeitig in eine Datenbank schreiben, macht eines die "
                   "Änderungen des anderen zunichte. Du kannst die Datenbank nur lesen (Kolvar "
                   "speichert dann nichts) oder Kolvar beenden.\n\n"
-                  "Läuft dort kein Kolvar mehr, beende Kolvar, lösche die Datei „%3“ und starte "
-                  "Kolvar neu.")
+                  "Lösche „%3“ nur, wenn auf keinem Rechner mehr ein Kolvar damit läuft, auch auf "
+                  "keinem schlafenden. Beende dann Kolvar, lösche die Datei und starte Kolvar "
+                  "neu.")
                    .arg(QDir::toNativeSeparators(QFileInfo(lock.holder.lockPath).absolutePath()),
                         holder, QDir::toNativeSeparators(lock.holder.lockPath))),
         {"Beenden", "Nur lesen"}, AlertStyle::Critical);
@@ -349,16 +364,22 @@ void KolvarAppDelegate::loadDataFromDisk()
         m_settings.setBool(Migration::doneKey, true);
     }
     const Database::LoadResult result = m_database.loadDataFromDisk();
-    if (result.status == Database::LoadStatus::Unreadable) {
-        Alerts::current().run(
-            "Fehler!",
-            UiText(tr("Die Kolvar Datenbank „%1“ konnte nicht gelesen werden (%2).\n\n"
-                                "Damit sie unverändert bleibt, speichert Kolvar in dieser "
-                                "Sitzung nichts. Bitte prüfe die Datei oder spiele ein Backup "
-                                "ein.")
-                                 .arg(QDir::toNativeSeparators(result.path), result.error)),
-            {"OK"}, AlertStyle::Critical);
-    }
+    if (result.status == Database::LoadStatus::Unreadable)
+        showUnreadableAlert(result);
+}
+
+void KolvarAppDelegate::showUnreadableAlert(const Database::LoadResult &result)
+{
+    Alerts::current().run(
+        "Fehler!",
+        UiText(tr("Die Kolvar Datenbank „%1“ konnte nicht gelesen werden (%2).\n\n"
+                  "Damit sie unverändert bleibt, speichert Kolvar nichts. Bitte prüfe die Datei "
+                  "oder spiele ein Backup ein.\n\n"
+                  "Mit „Datei → Kolvar Daten → Datenbank importieren …“ ersetzt du sie durch eine "
+                  "exportierte Datenbank: Kolvar legt dann eine Kopie der unlesbaren Datei "
+                  "daneben und sichert wieder.")
+                   .arg(QDir::toNativeSeparators(result.path), result.error)),
+        {"OK"}, AlertStyle::Critical);
 }
 
 void KolvarAppDelegate::doTheMigration()
@@ -397,6 +418,16 @@ void KolvarAppDelegate::setSelection()
 
 void KolvarAppDelegate::reportSaveFailure(const Database::SaveResult &result)
 {
+    if (result.status == Database::SaveStatus::LockLost) {
+        showOk("Fehler!", UiText(result.error), AlertStyle::Critical);
+        return;
+    }
+    if (result.status == Database::SaveStatus::OtherDatabase) {
+        showOk("Fehler!",
+               UiText(tr("Die Kolvar Datenbank wurde nicht gesichert.\n\n%1").arg(result.error)),
+               AlertStyle::Critical);
+        return;
+    }
     if (result.status == Database::SaveStatus::FolderMissing) {
         showOk(StoragePaths::missingFolderTitle,
                UiText(tr(StoragePaths::missingFolderText) +
@@ -411,6 +442,125 @@ void KolvarAppDelegate::reportSaveFailure(const Database::SaveResult &result)
                      "Kolvar versucht es beim nächsten automatischen Sichern erneut.")
                       .arg(unsavedReason(result))),
            AlertStyle::Critical);
+}
+
+void KolvarAppDelegate::rememberFolderSettings()
+{
+    // Only a folder that is there is worth going back to.
+    const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
+    if (!path.folderExists)
+        return;
+    m_folderUseCustom = m_settings.boolForKey(StoragePaths::useCustomLocationKey);
+    m_folderCustomPath = m_settings.stringForKey(StoragePaths::customLocationPathKey);
+}
+
+void KolvarAppDelegate::restoreFolderSettings()
+{
+    const QScopedValueRollback<bool> checking(m_checkingFolder, true);
+    m_settings.setString(StoragePaths::customLocationPathKey, m_folderCustomPath);
+    m_settings.setBool(StoragePaths::useCustomLocationKey, m_folderUseCustom);
+}
+
+void KolvarAppDelegate::dataFolderChanged()
+{
+    if (!m_watchFolder || m_checkingFolder)
+        return;
+    const QScopedValueRollback<bool> checking(m_checkingFolder, true);
+    const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
+    if (!path.folderExists || !m_database.isOtherArchive(path.archivePath)) {
+        // Empty or ours: the next save writes there.
+        rememberFolderSettings();
+        return;
+    }
+    int answer = Alerts::NoButton;
+    {
+        // No autosave while the question is open (timers run under it).
+        m_database.beginReplacing();
+        const auto saving = qScopeGuard([this] { m_database.endReplacing(); });
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QString changed = german.toString(QFileInfo(path.archivePath).lastModified(),
+                                                QStringLiteral("dd.MM.yyyy, HH:mm"));
+        answer = Alerts::current().run(
+            "Achtung!",
+            UiText(tr("Im Ordner „%1“ liegt bereits eine Kolvar Datenbank (geändert am %2).")
+                       .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)), changed)),
+            {"Abbrechen", "Öffnen", "Ersetzen …"}, AlertStyle::Warning);
+    }
+    if (answer == Alerts::SecondButton)
+        openFoundDatabase();
+    else if (answer == Alerts::ThirdButton)
+        replaceFoundDatabase(path);
+    else
+        restoreFolderSettings();
+}
+
+void KolvarAppDelegate::openFoundDatabase()
+{
+    const bool useCustom = m_settings.boolForKey(StoragePaths::useCustomLocationKey);
+    const QString customPath = m_settings.stringForKey(StoragePaths::customLocationPathKey);
+    // Ours first goes where it was.
+    restoreFolderSettings();
+    const Database::SaveResult saved = m_database.saveDataToDisk();
+    if (saved.status != Database::SaveStatus::Saved && m_database.hasUnsavedChanges()) {
+        showOk("Fehler!",
+               UiText(tr("Die Kolvar Datenbank konnte nicht gesichert werden.\n\n%1\n\n"
+                         "Daher bleibt der Speicherort der Datenbank, wie er war.")
+                          .arg(unsavedReason(saved))),
+               AlertStyle::Critical);
+        return;
+    }
+    m_settings.setString(StoragePaths::customLocationPathKey, customPath);
+    m_settings.setBool(StoragePaths::useCustomLocationKey, useCustom);
+    const Database::LockResult lock = m_database.lockDatabase();
+    if (lock.status == Database::LockStatus::HeldByOther) {
+        showOk("Fehler!",
+               UiText(tr("Die Kolvar Datenbank im Ordner „%1“ ist bereits geöffnet. %2\n\n"
+                         "Daher bleibt der Speicherort der Datenbank, wie er war.")
+                          .arg(QDir::toNativeSeparators(
+                                   QFileInfo(lock.holder.lockPath).absolutePath()),
+                               Database::describeHolder(lock.holder))),
+               AlertStyle::Critical);
+        restoreFolderSettings();
+        return;
+    }
+    // As at start: the load, saving allowed, the stored selection, the titles.
+    const Database::LoadResult loaded = m_database.loadDataFromDisk();
+    if (loaded.status == Database::LoadStatus::Unreadable)
+        showUnreadableAlert(loaded);
+    m_database.setSaveAllowed(true);
+    rememberFolderSettings();
+    m_titleSuggestions.clear();
+    setSelection();
+}
+
+void KolvarAppDelegate::replaceFoundDatabase(const StoragePaths::DataPath &path)
+{
+    const Database::LockResult lock = m_database.lockDatabase();
+    if (lock.status == Database::LockStatus::HeldByOther) {
+        showOk("Fehler!",
+               UiText(tr("Die Kolvar Datenbank im Ordner „%1“ ist bereits geöffnet. %2\n\n"
+                         "Daher bleibt der Speicherort der Datenbank, wie er war.")
+                          .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)),
+                               Database::describeHolder(lock.holder))),
+               AlertStyle::Critical);
+        restoreFolderSettings();
+        return;
+    }
+    QString error;
+    if (Database::copyArchive(path.archivePath, path.folder, QStringLiteral("Kolvar_vor_Ersetzen"),
+                              &error)
+            .isEmpty()) {
+        showOk("Fehler!",
+               UiText(tr("Von der Datenbank „%1“ konnte keine Kopie angelegt werden, daher wurde "
+                         "sie nicht ersetzt: %2")
+                          .arg(QDir::toNativeSeparators(path.archivePath), error)),
+               AlertStyle::Critical);
+        restoreFolderSettings();
+        return;
+    }
+    m_database.confirmArchive(path.archivePath);
+    rememberFolderSettings();
+    saveDataToDisk();
 }
 
 void KolvarAppDelegate::showMissingFolderAlert()

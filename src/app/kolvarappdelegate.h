@@ -10,6 +10,7 @@
 #include "app/migrationcommands.h"
 #include "app/sessionend.h"
 #include "app/startupsequence.h"
+#include "app/storagepaths.h"
 #include "app/titlesuggestions.h"
 
 #include <QDateTime>
@@ -121,6 +122,18 @@ private:
     // The lock beside the database; false when another program holds it and the user ends.
     bool lockDatabase();
     void reportSaveFailure(const Database::SaveResult &result);
+    // The start's alert for a database that could not be read.
+    void showUnreadableAlert(const Database::LoadResult &result);
+    // The data folder in the settings changed (the switch, the chooser, a refused folder): a
+    // folder holding another database is neither written over nor opened unasked.
+    void dataFolderChanged();
+    // Opens the database found in the data folder now set, after saving ours where it was.
+    void openFoundDatabase();
+    // Replaces the database found in the data folder now set by ours, after a copy of it.
+    void replaceFoundDatabase(const StoragePaths::DataPath &path);
+    // The data folder settings last in use, and putting them back.
+    void rememberFolderSettings();
+    void restoreFolderSettings();
     void showMissingFolderAlert();
     void chooseFolder(int chooser);
 
@@ -142,4 +155,8 @@ private:
     std::vector<std::function<void()>> m_quitSteps;
     bool m_migrated = false; // this start ran the migration instead of a load
     QDateTime m_runStart;    // temporaries older than this are leftovers of earlier runs
+    bool m_watchFolder = false;    // the load is done: changes of the data folder are checked
+    bool m_checkingFolder = false; // a change of the data folder is being handled
+    bool m_folderUseCustom = false;
+    QString m_folderCustomPath;
 };

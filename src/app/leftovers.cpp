@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
-#include <algorithm>
-
 Q_LOGGING_CATEGORY(lcLeftovers, "kolvar.storage.leftovers")
 
 namespace Leftovers {
@@ -25,15 +23,13 @@ const QRegularExpression &backupStagingPattern()
 
 const QRegularExpression &documentsCopyPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.kolvar-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.kolvar-copy-[A-Za-z0-9]{6}$"));
     return pattern;
 }
 
 const QRegularExpression &databaseSavePattern()
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
-            .arg(QRegularExpression::escape(StoragePaths::databaseFileName)));
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.kolvar-save-[A-Za-z0-9]{6}$"));
     return pattern;
 }
 
@@ -43,21 +39,17 @@ const QRegularExpression &exportTemporaryPattern()
     return pattern;
 }
 
-namespace {
-
-// The six random characters mix at least two of lower case, upper case and digits; a word like
-// "backup" (a user's "Kolvar.kvdb4.backup") is no name of ours. A leftover of ours that happens
-// to be a plain word stays, which costs nothing.
-bool looksRandom(QStringView name)
+QString saveTemporaryTemplate(const QString &path)
 {
-    const QStringView tail = name.right(6);
-    const bool lower = std::any_of(tail.begin(), tail.end(), [](QChar c) { return c.isLower(); });
-    const bool upper = std::any_of(tail.begin(), tail.end(), [](QChar c) { return c.isUpper(); });
-    const bool digit = std::any_of(tail.begin(), tail.end(), [](QChar c) { return c.isDigit(); });
-    return int(lower) + int(upper) + int(digit) >= 2;
+    const QFileInfo info(path);
+    return QDir(info.absolutePath())
+        .filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".kolvar-save-XXXXXX"));
 }
 
-} // namespace
+QString documentsCopyTemplate(const QString &folder)
+{
+    return folder + QStringLiteral("/.kolvar-copy-XXXXXX");
+}
 
 int removeOlderThan(const QString &folder, const QRegularExpression &pattern,
                     const QDateTime &before)
@@ -69,7 +61,7 @@ int removeOlderThan(const QString &folder, const QRegularExpression &pattern,
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
-        if (!pattern.match(info.fileName()).hasMatch() || !looksRandom(info.fileName()))
+        if (!pattern.match(info.fileName()).hasMatch())
             continue;
         // A link whose target is gone has no time of its own here: it is left over all the same.
         const QDateTime changed = info.lastModified();

@@ -10,13 +10,23 @@ class Settings;
 // folder, an attachment copy, a database save, a workbook export) stay where they were when the
 // process was killed. They are removed at the next start, and only when they are older than
 // that start, so nothing of the running program is touched.
+//
+// Every such name is hidden and carries a "kolvar-" marker no user gives a file, since the
+// folders are the user's: "Kolvar.kvdb4.Backup" or "Kolvar.kvdb4.Kopie1" beside the database
+// are the user's own copies and stay.
 namespace Leftovers {
 
 // The program's own temporary names, one pattern per place.
-const QRegularExpression &backupStagingPattern();   // ".kolvar-backup-XXXXXX" (backup folder)
-const QRegularExpression &documentsCopyPattern();   // ".kolvar-XXXXXX" (documents folder)
-const QRegularExpression &databaseSavePattern();    // "Kolvar.kvdb4.XXXXXX" (data folder)
+const QRegularExpression &backupStagingPattern(); // ".kolvar-backup-XXXXXX" (backup folder)
+const QRegularExpression &documentsCopyPattern(); // ".kolvar-copy-XXXXXX" (documents folder)
+// ".<name>.kolvar-save-XXXXXX" (data folder): the database, and the copies made beside it.
+const QRegularExpression &databaseSavePattern();
 const QRegularExpression &exportTemporaryPattern(); // ".kolvar-export-XXXXXX" (support folder)
+
+// The template of a temporary that is renamed to `path` once written whole.
+QString saveTemporaryTemplate(const QString &path);
+// The template of an attachment copy's temporary in `folder`.
+QString documentsCopyTemplate(const QString &folder);
 
 // Removes the files and folders in `folder` whose names match `pattern` and that were last
 // changed before `before`; returns how many were removed. Symbolic links are removed, never

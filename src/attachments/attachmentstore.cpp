@@ -1,5 +1,6 @@
 #include "attachments/attachmentstore.h"
 
+#include "app/leftovers.h"
 #include "app/storagepaths.h"
 #include "platform/alerts.h"
 #include "platform/fileerrors.h"
@@ -305,7 +306,7 @@ QByteArray sourceBytes(const QString &path)
 
 QString temporaryTemplate(const QString &folder)
 {
-    return folder + QStringLiteral("/.kolvar-XXXXXX");
+    return Leftovers::documentsCopyTemplate(folder);
 }
 
 } // namespace

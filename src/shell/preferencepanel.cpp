@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -389,9 +390,19 @@ QWidget *QXPreferencePanel::makeDataPane(KolvarAppDelegate *delegate)
             &KolvarAppDelegate::setBackupPath);
     chooser(tr("Ordner für Dokumente:"), QStringLiteral("prefsDocPath"), "setDocumentsPath",
             &KolvarAppDelegate::setDocumentsPath);
+    // Turning the switch may be answered by putting the setting back (another database in the
+    // folder, not to be replaced): the switch then shows what is set.
+    QCheckBox *useCustom = checkBox(tr("Eigenen Speicherort für die Datenbank benutzen"),
+                                    QStringLiteral("useCustomLocation"));
+    connect(useCustom, &QCheckBox::toggled, useCustom, [useCustom] {
+        const bool set = Settings::shared().boolForKey(QStringLiteral("useCustomLocation"));
+        if (useCustom->isChecked() != set) {
+            const QSignalBlocker quiet(useCustom);
+            useCustom->setChecked(set);
+        }
+    });
     auto *layout = new QVBoxLayout(pane);
-    layout->addWidget(checkBox(tr("Eigenen Speicherort für die Datenbank benutzen"),
-                               QStringLiteral("useCustomLocation")));
+    layout->addWidget(useCustom);
     layout->addWidget(
         checkBox(tr("Beim Start ein Backup anlegen"), QStringLiteral("prefsMakeBackup")));
     layout->addLayout(form);

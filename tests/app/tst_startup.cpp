@@ -3,11 +3,13 @@
 #include "shell/clientpane.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencepanel.h"
+#include "app/exchangearchives.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
 #include "model/thelist.h"
 #include "model/year.h"
 #include "platform/scriptedalerts.h"
+#include "platform/scriptedpanels.h"
 #include "platform/settings.h"
 
 #include <QAction>
@@ -50,6 +52,8 @@ private Q_SLOTS:
     void folderHiccupKeepsTheChange_data();
     void folderHiccupKeepsTheChange();
     void fullDiskIsSaidAtEverySave();
+    void unreadableDatabaseIsReplacedByAnImport_data();
+    void unreadableDatabaseIsReplacedByAnImport();
 
 private:
     std::unique_ptr<KolvarAppDelegate> start(bool acceptDisclaimer = true);
@@ -315,6 +319,11 @@ void TestStartup::databaseInUseOffersReadOnlyOrQuit()
     QCOMPARE(asked.buttons, (QStringList{"Beenden", "Nur lesen"}));
     QVERIFY2(asked.text.contains(QSysInfo::machineHostName()) && asked.text.contains(" Uhr"),
              qPrintable(asked.text));
+    // Removing the lock is advised only with every program on it ended, sleeping ones too.
+    QVERIFY2(asked.text.contains(QStringLiteral("Lösche „%1“ nur, wenn auf keinem Rechner mehr ein "
+                                                "Kolvar damit läuft, auch auf keinem schlafenden.")
+                                     .arg(other.fileName())),
+             qPrintable(asked.text));
     if (choice == QStringLiteral("Beenden")) {
         QVERIFY(!started);
         QCOMPARE(AppTest::fileBytes(archivePath()), before);
@@ -434,6 +443,68 @@ void TestStartup::fullDiskIsSaidAtEverySave()
     QVERIFY(m_alerts->last().text.contains(QStringLiteral("Der Datenträger ist voll.")));
     delegate->database().setArchiveWriter({});
     QVERIFY(delegate->applicationShouldTerminate());
+}
+
+void TestStartup::unreadableDatabaseIsReplacedByAnImport_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("import confirmed") << "Importieren …";
+    QTest::newRow("import cancelled") << "Abbrechen";
+}
+
+// A database that cannot be read is left as it is and nothing is saved, until the road the
+// start's alert names, a confirmed replacing import, keeps a copy of it and saves again.
+void TestStartup::unreadableDatabaseIsReplacedByAnImport()
+{
+    QFETCH(QString, answer);
+    const QByteArray unreadable("kein Archiv, sondern Text");
+    QVERIFY(QDir().mkpath(StoragePaths::defaultDataFolder()));
+    QVERIFY(AppTest::writeBytes(archivePath(), unreadable));
+    m_settings->setBool(QStringLiteral("veryFirstAlertDone"), true);
+    m_settings->setBool(Migration::doneKey, true);
+    m_alerts->answer(QStringLiteral("OK"));
+    auto delegate = start();
+    QVERIFY(delegate);
+    const ShownAlert told = m_alerts->last();
+    QCOMPARE(told.title, QStringLiteral("Fehler!"));
+    QVERIFY2(told.text.contains(QStringLiteral("„Datei → Kolvar Daten → Datenbank importieren …“")),
+             qPrintable(told.text));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar – nicht gesichert"));
+
+    const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                             .filePath(QStringLiteral("Gerettet.kvdb2015"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    auto imported = std::make_shared<Client>();
+    imported->setValue(QStringLiteral("company"), Value::text(QStringLiteral("Gerettet")));
+    QVERIFY(AppTest::writeBytes(file, ExchangeArchives::encodeDatabase({imported})));
+    ScriptedPanels panels;
+    panels.answer(file);
+    m_alerts->answer(answer);
+    m_window->findChild<QAction *>(QStringLiteral("importDatabase"))->trigger();
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Achtung!"));
+    const QDir data(StoragePaths::defaultDataFolder());
+    const QStringList copies = data.entryList({QStringLiteral("Kolvar_unlesbar_*.kvdb4")});
+    if (answer == QLatin1String("Abbrechen")) {
+        QVERIFY(copies.isEmpty());
+        QCOMPARE(AppTest::fileBytes(archivePath()), unreadable);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar – nicht gesichert"));
+        QVERIFY(!delegate->database().isSaveAllowed());
+        return;
+    }
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(AppTest::fileBytes(data.filePath(copies.first())), unreadable);
+    QVERIFY(data.entryList({QStringLiteral("Kolvar_vor_Import_*")}).isEmpty());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar"));
+    QCOMPARE(
+        AppTest::companies(makeList<Client>(ExchangeArchives::readDatabase(archivePath()).value)),
+        QStringList{"Gerettet"});
+    // Saving goes on as usual.
+    delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Gerettet & mehr"));
+    QVERIFY(delegate->applicationShouldTerminate());
+    QCOMPARE(
+        AppTest::companies(makeList<Client>(ExchangeArchives::readDatabase(archivePath()).value)),
+        QStringList{"Gerettet & mehr"});
+    QCOMPARE(m_alerts->unscriptedCount(), 0);
 }
 
 QTEST_MAIN(TestStartup)

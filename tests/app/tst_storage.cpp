@@ -24,12 +24,14 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSysInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <utime.h>
 
@@ -55,7 +57,11 @@ private Q_SLOTS:
     void failedSaveIsReportedOnce();
     void lockBesideTheDatabase_data();
     void lockBesideTheDatabase();
+    void lockMustStayOurs_data();
+    void lockMustStayOurs();
     void secondDatabaseOnOneFolderOnlyReads();
+    void anotherDatabaseIsNeverWrittenOver_data();
+    void anotherDatabaseIsNeverWrittenOver();
     void folderAwayAndBackBetweenSaves_data();
     void folderAwayAndBackBetweenSaves();
     void fullDiskFailsEverySaveInGerman();
@@ -235,10 +241,31 @@ void TestStorage::unreadableDatabaseIsNeverOverwritten()
     QVERIFY(!loaded.error.isEmpty());
     database.setSaveAllowed(true); // what the start-up does after the load
     QVERIFY(!database.isSaveAllowed());
+    QCOMPARE(database.titleMark(), QStringLiteral(" – nicht gesichert"));
     database.clients()->append(clientNamed(QStringLiteral("new")));
     QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::NotAllowed);
     QCOMPARE(database.autoSave().status, Database::SaveStatus::NotAllowed);
     QCOMPARE(fileBytes(archive), content);
+
+    // A replacing import keeps the unreadable file as it is, then saves over it.
+    QVERIFY(database.isUnreadable());
+    QCOMPARE(database.keepUnreadableAndAllowSaving(), QString());
+    const QStringList copies =
+        QDir(m_data).entryList({QStringLiteral("Kolvar_unlesbar_*.kvdb4")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY2(
+        QRegularExpression(
+            QStringLiteral("^Kolvar_unlesbar_\\d{4}-\\d{2}-\\d{2}_\\d{2}-\\d{2}-\\d{2}\\.kvdb4$"))
+            .match(copies.first())
+            .hasMatch(),
+        qPrintable(copies.first()));
+    QCOMPARE(fileBytes(QDir(m_data).filePath(copies.first())), content);
+    QVERIFY(database.isSaveAllowed());
+    QCOMPARE(database.titleMark(), QString());
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(archive)).value)),
+             QStringList{"new"});
+    QCOMPARE(fileBytes(QDir(m_data).filePath(copies.first())), content);
 }
 
 void TestStorage::missingFolderKeepsSavingOffForTheRun()
@@ -372,6 +399,93 @@ void TestStorage::lockBesideTheDatabase()
         QCOMPARE(fileBytes(lockPath), content);
 }
 
+void TestStorage::lockMustStayOurs_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the lock (and the archive) meanwhile
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("removed, archive as we left it") << "removed" << true;
+    QTest::newRow("removed, archive written by another") << "removed+written" << false;
+    QTest::newRow("another process on this computer") << "other pid" << false;
+    QTest::newRow("another computer") << "other host" << false;
+}
+
+// The lock is read before every save: a lock that only went away (a folder sync, a hasty user)
+// is taken again; one that is another program's now, or went away while someone wrote the
+// archive, ends saving for the run, once said, and stays where it is.
+void TestStorage::lockMustStayOurs()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, saves);
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    const QString lockPath = QDir(m_data).filePath(StoragePaths::lockFileName);
+    auto database = std::make_unique<Database>(*m_settings);
+    QCOMPARE(database->lockDatabase().status, Database::LockStatus::Locked);
+    database->loadDataFromDisk();
+    database->setSaveAllowed(true);
+    database->clients()->append(clientNamed(QStringLiteral("Unsere")));
+    QCOMPARE(database->saveDataToDisk().status, Database::SaveStatus::Saved);
+
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    QByteArray foreignLock;
+    QVERIFY(QFile::remove(lockPath));
+    if (change == QLatin1String("removed+written")) {
+        QTest::qWait(20); // a time stamp of its own
+        QVERIFY(
+            writeBytes(archive, DatabaseArchive::encode({clientNamed(QStringLiteral("Fremd"))})));
+    } else if (change == QLatin1String("other pid")) {
+        foreignLock = QByteArray::number(deadPid()) + "\nkolvar\n" + here + "\n";
+    } else if (change == QLatin1String("other host")) {
+        foreignLock = "4242\nkolvar\nnas-buero\nanother-machine-id\nanother-boot-id\n";
+    }
+    if (!foreignLock.isEmpty())
+        QVERIFY(writeBytes(lockPath, foreignLock));
+    const QByteArray before = fileBytes(archive);
+
+    QSignalSpy failed(database.get(), &Database::saveFailed);
+    QSignalSpy finished(database.get(), &Database::saveFinished);
+    database->clients()->first()->setValue(QStringLiteral("company"), Value::text("Geändert"));
+    QCOMPARE(database->autoSave().status,
+             saves ? Database::SaveStatus::Started : Database::SaveStatus::LockLost);
+    if (saves) {
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.last().first().value<Database::SaveResult>().status,
+                 Database::SaveStatus::Saved);
+        QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(archive)).value)),
+                 QStringList{"Geändert"});
+        // Ours again, and released at the end.
+        qint64 pid = 0;
+        QString host, application;
+        QVERIFY(QLockFile(lockPath).getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QCOMPARE(database->titleMark(), QString());
+        database.reset();
+        QVERIFY(!QFile::exists(lockPath));
+        return;
+    }
+
+    // Said once, with the lock's name; every later save, of any kind, writes nothing.
+    QCOMPARE(failed.count(), 1);
+    const Database::SaveResult said = failed.first().first().value<Database::SaveResult>();
+    QCOMPARE(said.error,
+             QStringLiteral("Die Sperrdatei „%1“ gehört nicht mehr zu diesem Kolvar; es sichert "
+                            "nichts mehr. Bitte beende und starte Kolvar neu.")
+                 .arg(lockPath));
+    QCOMPARE(database->titleMark(), QStringLiteral(" – nicht gesichert"));
+    QVERIFY(database->hasUnsavedChanges());
+    QCOMPARE(database->autoSave().status, Database::SaveStatus::LockLost);
+    QCOMPARE(database->saveDataToDisk().status, Database::SaveStatus::LockLost);
+    QCOMPARE(failed.count(), 1);
+    // The lock that went away is not taken again, even when the place is free.
+    if (foreignLock.isEmpty()) {
+        QCOMPARE(database->saveDataToDisk().status, Database::SaveStatus::LockLost);
+        QVERIFY(!QFile::exists(lockPath));
+    }
+    database.reset();
+    QCOMPARE(fileBytes(archive), before);
+    if (!foreignLock.isEmpty())
+        QCOMPARE(fileBytes(lockPath), foreignLock);
+}
+
 // Two programs with homes of their own on one data folder (a NAS, a synced folder): the second
 // only reads, and the first one's changes survive the second's run.
 void TestStorage::secondDatabaseOnOneFolderOnlyReads()
@@ -421,6 +535,75 @@ void TestStorage::secondDatabaseOnOneFolderOnlyReads()
     QCOMPARE(later.lockDatabase().status, Database::LockStatus::Locked);
     QCOMPARE(later.loadDataFromDisk().status, Database::LoadStatus::Loaded);
     QCOMPARE(companies(later.clients()), QStringList{"Erster, geändert"});
+}
+
+void TestStorage::anotherDatabaseIsNeverWrittenOver_data()
+{
+    QTest::addColumn<QString>("target"); // what the data folder chosen later holds
+    QTest::addColumn<bool>("written");   // the next save writes there unconfirmed
+    QTest::newRow("empty folder") << "empty" << true;
+    QTest::newRow("another database") << "other" << false;
+    QTest::newRow("the loaded database, another spelling") << "loaded" << true;
+}
+
+// The data folder in the settings changes under a running database: it writes where it loaded,
+// where it wrote last or where nothing is, and another database only once confirmed.
+void TestStorage::anotherDatabaseIsNeverWrittenOver()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, written);
+    const QString ours = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    QVERIFY(writeBytes(ours, DatabaseArchive::encode({clientNamed(QStringLiteral("Unsere"))})));
+    Database database(*m_settings);
+    QCOMPARE(database.lockDatabase().status, Database::LockStatus::Locked);
+    QCOMPARE(database.loadDataFromDisk().status, Database::LoadStatus::Loaded);
+    database.setSaveAllowed(true);
+
+    QString folder = m_dir->filePath(QStringLiteral("Ziel"));
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray other = DatabaseArchive::encode({clientNamed(QStringLiteral("Andere"))});
+    if (target == QLatin1String("other"))
+        QVERIFY(writeBytes(QDir(folder).filePath(StoragePaths::databaseFileName), other));
+    if (target == QLatin1String("loaded")) {
+        QVERIFY(QFile::link(m_data, folder + QStringLiteral("-Verweis")));
+        folder += QStringLiteral("-Verweis/");
+    }
+    const QString chosen = QDir(folder).filePath(StoragePaths::databaseFileName);
+    QCOMPARE(database.isOtherArchive(chosen), !written);
+    m_settings->setString(StoragePaths::customLocationPathKey, folder);
+    database.clients()->first()->setValue(QStringLiteral("company"), Value::text("Geändert"));
+
+    QSignalSpy failed(&database, &Database::saveFailed);
+    QSignalSpy finished(&database, &Database::saveFinished);
+    if (written) {
+        QCOMPARE(database.autoSave().status, Database::SaveStatus::Started);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(chosen)).value)),
+                 QStringList{"Geändert"});
+        return;
+    }
+    QCOMPARE(database.autoSave().status, Database::SaveStatus::OtherDatabase);
+    const Database::SaveResult refused = database.saveDataToDisk();
+    QCOMPARE(refused.status, Database::SaveStatus::OtherDatabase);
+    QVERIFY2(refused.error.contains(QDir::cleanPath(folder)), qPrintable(refused.error));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(database.titleMark(), QStringLiteral(" – nicht gesichert"));
+    QCOMPARE(fileBytes(chosen), other);
+    QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(ours)).value)),
+             QStringList{"Unsere"});
+
+    // Confirmed, it is replaced; from then on it is the one we write, the old one is another.
+    database.confirmArchive(chosen);
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(chosen)).value)),
+             QStringList{"Geändert"});
+    QCOMPARE(database.titleMark(), QString());
+    QVERIFY(!QFile::exists(QDir(m_data).filePath(StoragePaths::lockFileName)));
+    QVERIFY(QFile::exists(QDir(folder).filePath(StoragePaths::lockFileName)));
+    m_settings->setString(StoragePaths::customLocationPathKey, m_data);
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::OtherDatabase);
+    QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(ours)).value)),
+             QStringList{"Unsere"});
 }
 
 void TestStorage::folderAwayAndBackBetweenSaves_data()
@@ -543,18 +726,27 @@ void TestStorage::leftoversOfKilledWorkAreRemoved()
     };
     const QList<Entry> entries = {
         {backups + "/.kolvar-backup-a1B2c3", true, true, true},
+        {backups + "/.kolvar-backup-rprpeo", true, true, true}, // letters of one case alone
+        {backups + "/.kolvar-backup-JSPXEP", true, true, true},
         {backups + "/.kolvar-backup-Zz9Yy8", true, false, false}, // made by this run
         {backups + "/Kolvar_Backup_1.zip", false, true, false},
         {backups + "/.kolvar-backup-abc", true, true, false}, // not a name of ours
-        {documents + "/.kolvar-Q1w2E3", false, true, true},
-        {documents + "/.kolvar-R4t5Y6", true, true, true},
+        {documents + "/.kolvar-copy-Q1w2E3", false, true, true},
+        {documents + "/.kolvar-copy-r4t5y6", true, true, true},
+        // Unmarked names of earlier versions could be a user's: they stay.
+        {documents + "/.kolvar-Q1w2E3", false, true, false},
         {documents + "/.kolvar-notes.txt", false, true, false},
-        {documents + "/.kolvar-backup", false, true, false}, // a word, not random
+        {documents + "/.kolvar-backup", false, true, false},
         {documents + "/Beleg_1.pdf", false, true, false},
-        {m_data + "/Kolvar.kvdb4.aB3dE6", false, true, true},
+        {m_data + "/.Kolvar.kvdb4.kolvar-save-aB3dE6", false, true, true},
+        {m_data + "/.Kolvar_vor_Ersetzen_2024-05-02_10-11-12.kvdb4.kolvar-save-QWERTY", false, true,
+         true},
         {m_data + "/Kolvar.kvdb4", false, true, false},
         {m_data + "/Kolvar.kvdb4.lock", false, true, false},
-        {m_data + "/Kolvar.kvdb4.backup", false, true, false},
+        {m_data + "/Kolvar.kvdb4.Backup", false, true, false},
+        {m_data + "/Kolvar.kvdb4.Kopie1", false, true, false},
+        {m_data + "/Kolvar.kvdb4.aB3dE6", false, true, false},
+        {m_data + "/Kolvar.kvdb4.kolvar-save-aB3dE6", false, true, false}, // not hidden
         {support + "/.kolvar-export-xY12zW", false, true, true},
         {support + "/Abrechnung.pdf", false, true, false},
     };
@@ -574,9 +766,29 @@ void TestStorage::leftoversOfKilledWorkAreRemoved()
             QVERIFY(::utime(QFile::encodeName(entry.path).constData(), &times) == 0);
         }
     }
-    QCOMPARE(Leftovers::removeAtStart(*m_settings, runStart.addSecs(-1)), 5);
+    const auto removed = std::count_if(entries.begin(), entries.end(),
+                                       [](const Entry &entry) { return entry.removed; });
+    QCOMPARE(Leftovers::removeAtStart(*m_settings, runStart.addSecs(-1)), int(removed));
     for (const Entry &entry : entries)
         QVERIFY2(QFileInfo::exists(entry.path) != entry.removed, qPrintable(entry.path));
+
+    // What a save and a copy beside the database write into carries the marker removed here.
+    QStringList temporaries;
+    const QString fresh = m_dir->filePath(QStringLiteral("frisch"));
+    QVERIFY(QDir().mkpath(fresh));
+    m_settings->setString(StoragePaths::customLocationPathKey, fresh);
+    Database database(*m_settings);
+    database.loadDataFromDisk();
+    database.setSaveAllowed(true);
+    database.setArchiveWriter([&](const QList<ClientPtr> &clients, QIODevice *device) {
+        temporaries << QFileInfo(qobject_cast<QFile *>(device)->fileName()).fileName();
+        return DatabaseArchive::write(clients, device);
+    });
+    QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    QCOMPARE(temporaries.size(), 1);
+    QVERIFY2(Leftovers::databaseSavePattern().match(temporaries.first()).hasMatch(),
+             qPrintable(temporaries.first()));
+    QVERIFY(temporaries.first().startsWith(QStringLiteral(".Kolvar.kvdb4.kolvar-save-")));
 }
 
 void TestStorage::addsMakeMissingLists_data()

@@ -5,7 +5,13 @@
 //                    window that only reads (achtung.png, nur-lesen.png);
 //   nicht-gesichert  the data folder goes away: the autosave's warning, the alert of "Sichern",
 //                    the window's title and the question on quitting (autosave-warnung.png,
-//                    sichern-fehler.png, nicht-gesichert.png, beenden.png).
+//                    sichern-fehler.png, nicht-gesichert.png, beenden.png);
+//   datenordner      the data folder switched to one holding another database: the question
+//                    over the "Daten" pane (datenordner.png);
+//   sperre           the lock removed and the database written by another program: the alert
+//                    of the next autosave, then the window's title (sperre.png, sperre-titel.png);
+//   unlesbar         a database that cannot be read: the start's alert, then the window's title
+//                    (unlesbar.png, unlesbar-titel.png).
 // Not a test: a developer looks at the pictures.
 #include "app/database.h"
 #include "app/kolvarappdelegate.h"
@@ -17,11 +23,13 @@
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
+#include "shell/preferencepanel.h"
 #include "shell/programinstall.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLockFile>
@@ -105,7 +113,8 @@ int main(int argc, char *argv[])
     Localization::installTranslator();
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: alertshots <folder> achtung|nicht-gesichert\n");
+        std::fprintf(stderr, "usage: alertshots <folder> "
+                             "achtung|nicht-gesichert|datenordner|sperre|unlesbar\n");
         return 2;
     }
     shotFolder = args.at(0);
@@ -118,7 +127,44 @@ int main(int argc, char *argv[])
     const QString nas = QDir(QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
                             .filePath(QStringLiteral("NAS/Buchhaltung"));
     std::unique_ptr<QLockFile> other;
-    if (scene == QLatin1String("achtung")) {
+    const QString standardArchive =
+        QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::databaseFileName);
+    // A book saved before, under `company`, into `folder`.
+    const auto saveBook = [&settings](const QString &folder, const QString &company) {
+        QDir().mkpath(folder);
+        Settings home(QDir(folder).filePath(QStringLiteral(".shot.conf")));
+        home.setBool(StoragePaths::useCustomLocationKey, true);
+        home.setString(StoragePaths::customLocationPathKey, folder);
+        home.setBool(StoragePaths::backupFor2015Key, true);
+        Database saved(home);
+        saved.loadDataFromDisk(); // a program writes over what it has read
+        saved.clients()->clear();
+        auto client = std::make_shared<Client>();
+        client->setValue(QStringLiteral("company"), Value::text(company));
+        saved.clients()->append(client);
+        saved.setSaveAllowed(true);
+        const bool ok = saved.saveDataToDisk().status == Database::SaveStatus::Saved;
+        QFile::remove(QDir(folder).filePath(QStringLiteral(".shot.conf")));
+        settings.setBool(Migration::doneKey, true);
+        return ok;
+    };
+    if (scene == QLatin1String("datenordner")) {
+        if (!saveBook(StoragePaths::defaultDataFolder(), QStringLiteral("Müller Grafik")) ||
+            !saveBook(nas, QStringLiteral("Müller Grafik (Büro)")))
+            return 1;
+        settings.setString(StoragePaths::customLocationPathKey, nas);
+    } else if (scene == QLatin1String("sperre")) {
+        if (!saveBook(StoragePaths::defaultDataFolder(), QStringLiteral("Müller Grafik")))
+            return 1;
+    } else if (scene == QLatin1String("unlesbar")) {
+        QDir().mkpath(StoragePaths::defaultDataFolder());
+        QFile broken(standardArchive);
+        if (!broken.open(QIODevice::WriteOnly) || broken.write("bplist00 abgebrochen") <= 0)
+            return 1;
+        broken.close();
+        settings.setBool(Migration::doneKey, true);
+        alerts.plan(QStringLiteral("Fehler!"), {QStringLiteral("unlesbar"), QStringLiteral("OK")});
+    } else if (scene == QLatin1String("achtung")) {
         // A book saved before, and another program that has it open: alive, on this computer.
         QDir().mkpath(StoragePaths::defaultDataFolder());
         {
@@ -155,7 +201,35 @@ int main(int argc, char *argv[])
         delegate.createClient();
 
     int failures = 0;
-    if (scene == QLatin1String("achtung")) {
+    if (scene == QLatin1String("datenordner")) {
+        QXPreferencePanel *prefs = window.preferences();
+        prefs->changePanes(QXPreferencePanel::Data);
+        prefs->show();
+        settle();
+        alerts.plan(QStringLiteral("Achtung!"),
+                    {QStringLiteral("datenordner"), QStringLiteral("Abbrechen")});
+        auto *useCustom = prefs->findChild<QCheckBox *>(StoragePaths::useCustomLocationKey);
+        if (!useCustom)
+            return 1;
+        QTest::mouseClick(useCustom, Qt::LeftButton);
+        failures += alerts.shown() != 1 || useCustom->isChecked();
+    } else if (scene == QLatin1String("sperre")) {
+        // Another program on the same folder: the lock removed, the database written anew.
+        QFile::remove(QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::lockFileName));
+        settle(100);
+        if (!saveBook(StoragePaths::defaultDataFolder(),
+                      QStringLiteral("Müller Grafik (anderes Kolvar)")))
+            return 1;
+        delegate.currentClient()->setValue(QStringLiteral("company"),
+                                           Value::text(QStringLiteral("Müller Grafikdesign")));
+        alerts.plan(QStringLiteral("Fehler!"), {QStringLiteral("sperre"), QStringLiteral("OK")});
+        delegate.database().autoSave();
+        failures += !QTest::qWaitFor([&] { return alerts.shown() == 1; }, 10000);
+        shoot(QStringLiteral("sperre-titel"));
+    } else if (scene == QLatin1String("unlesbar")) {
+        failures += alerts.shown() != 1;
+        shoot(QStringLiteral("unlesbar-titel"));
+    } else if (scene == QLatin1String("achtung")) {
         failures += alerts.shown() != 1;
         shoot(QStringLiteral("nur-lesen"));
     } else {
