@@ -5,13 +5,20 @@
 //                    window that only reads (achtung.png, nur-lesen.png);
 //   nicht-gesichert  the data folder goes away: the autosave's warning, the alert of "Sichern",
 //                    the window's title and the question on quitting (autosave-warnung.png,
-//                    sichern-fehler.png, nicht-gesichert.png, beenden.png).
+//                    sichern-fehler.png, nicht-gesichert.png, beenden.png);
+//   quit-question    an entry typed into and not stored when the program is quit: the question
+//                    over the entry window (quit-question.png).
 // Not a test: a developer looks at the pictures.
 #include "app/database.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
+#include "entries/addcontroller.h"
+#include "entries/entrywindow.h"
 #include "model/client.h"
+#include "model/item.h"
+#include "model/thelist.h"
+#include "model/year.h"
 #include "model/recordkeys.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
@@ -24,7 +31,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QLockFile>
+#include <QPushButton>
 #include <QMap>
 #include <QMessageBox>
 #include <QScreen>
@@ -105,7 +114,7 @@ int main(int argc, char *argv[])
     Localization::installTranslator();
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() != 2) {
-        std::fprintf(stderr, "usage: alertshots <folder> achtung|nicht-gesichert\n");
+        std::fprintf(stderr, "usage: alertshots <folder> achtung|nicht-gesichert|quit-question\n");
         return 2;
     }
     shotFolder = args.at(0);
@@ -136,6 +145,9 @@ int main(int argc, char *argv[])
         if (!other->tryLock(0))
             return 1;
         alerts.plan(QStringLiteral("Achtung!"), {QStringLiteral("achtung"), QStringLiteral("Nur lesen")});
+    } else if (scene == QLatin1String("quit-question")) {
+        alerts.plan(QStringLiteral("Achtung!"),
+                    {QStringLiteral("quit-question"), QStringLiteral("Nicht beenden")});
     } else if (scene == QLatin1String("nicht-gesichert")) {
         QDir().mkpath(nas);
         settings.setBool(StoragePaths::useCustomLocationKey, true);
@@ -147,7 +159,7 @@ int main(int argc, char *argv[])
 
     KolvarAppDelegate delegate(settings);
     MainWindow window(&delegate);
-    installProgram(window, delegate, settings);
+    AddController *entries = installProgram(window, delegate, settings);
     if (!delegate.awakeFromNib(&window))
         return 1;
     settle(1500);
@@ -155,7 +167,24 @@ int main(int argc, char *argv[])
         delegate.createClient();
 
     int failures = 0;
-    if (scene == QLatin1String("achtung")) {
+    if (scene == QLatin1String("quit-question")) {
+        auto period = std::make_shared<Thelist>();
+        period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
+        period->setItems(makeList<Item>());
+        auto year = std::make_shared<Year>();
+        year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
+        year->setThelists(makeList<Thelist>({period}));
+        delegate.currentClient()->setTheYears(makeList<Year>({year}));
+        window.show();
+        settle();
+        entries->action(QStringLiteral("addItem"))->trigger();
+        EntryWindow *entry = entries->entryWindow();
+        QTest::keyClicks(entry->titleField(), QStringLiteral("Druckerpapier"));
+        QTest::mouseClick(entry->expenseButton(), Qt::LeftButton);
+        QTest::keyClicks(entry->sumField(), QStringLiteral("24,90"));
+        window.close();
+        failures += alerts.shown() != 1 || !window.isVisible() || !entry->isVisible();
+    } else if (scene == QLatin1String("achtung")) {
         failures += alerts.shown() != 1;
         shoot(QStringLiteral("nur-lesen"));
     } else {
