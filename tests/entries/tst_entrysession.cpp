@@ -311,8 +311,9 @@ void TestEntrySession::discardKeepsWhatOtherWindowsWrote()
     old->setValue(ItemKey::kind, Value::fromInt(1));
     old->setValue(ItemKey::amount, Value::fromFloat(100.0f));
     (void)VatCalculation::calculateEntry(*old, QStringLiteral("100"), f.rates(), f.settings);
+    // An entry of an older version without a comment.
+    old->properties().remove(ItemKey::comment);
     const Properties before = old->properties();
-    QVERIFY(!before.contains(ItemKey::comment));
     session.open(old);
 
     old->setValue(ItemKey::title, Value::text(QStringLiteral("anders")));

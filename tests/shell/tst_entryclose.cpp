@@ -7,6 +7,7 @@
 #include "ledgers/allowanceledger.h"
 #include "model/account.h"
 #include "model/cashbook.h"
+#include "model/cashbookitem.h"
 #include "model/recordkeys.h"
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedpanels.h"
@@ -244,8 +245,8 @@ void TestEntryClose::otherWindowsWorkStays()
     } else if (asks) {
         m_alerts->answer(QStringLiteral("Verwerfen"));
     }
-    QVERIFY(!window()->isVisible());
     QVERIFY(m_window->close());
+    QVERIFY(!window()->isVisible());
     QCOMPARE(m_alerts->count(), end == "Verwerfen" && asks ? 1 : 0);
     QVERIFY(m_alerts->failures().isEmpty());
 
@@ -253,7 +254,7 @@ void TestEntryClose::otherWindowsWorkStays()
     start();
     QVERIFY(january());
     const ItemPtr printer = entryTitled(QStringLiteral("Drucker"));
-    const QList<CashBookItemPtr> lines = *m_delegate->currentClient()->cashbooks()->first()->items();
+    const QList<std::shared_ptr<CashBookItem>> lines = *m_delegate->currentClient()->cashbooks()->first()->items();
     if (isNew && work == "attach") {
         QVERIFY(!printer);
         QCOMPARE(january()->items()->size(), 0);
@@ -272,7 +273,7 @@ void TestEntryClose::otherWindowsWorkStays()
         return;
     }
     QCOMPARE(lines.size(), work == "cash book" ? 1 : 0);
-    for (const CashBookItemPtr &line : lines)
+    for (const std::shared_ptr<CashBookItem> &line : lines)
         QCOMPARE(bits(line->floatValue(CashBookItemKey::sumAusgabe)), bits(500));
 
     // A second take-over of the entry warns that it was taken over before.
