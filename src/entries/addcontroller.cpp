@@ -690,8 +690,7 @@ bool AddController::storeOpenEntry()
 
 bool AddController::storeOpenNewEntry()
 {
-    if (!m_session.isOpen() || !m_session.isNew() || !m_entryWindow ||
-        !m_entryWindow->isVisible())
+    if (!m_session.isOpen() || !m_session.isNew() || !m_entryWindow || !m_entryWindow->isVisible())
         return true;
     return storeOpenEntry();
 }

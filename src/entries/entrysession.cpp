@@ -135,16 +135,36 @@ const QStringList &EntrySession::windowKeys()
     // amounts the calculation derives from them. The ledgers' marks (misc7 to misc9) and the
     // attachment (filePath) are given by other windows and are not among them.
     static const QStringList keys{
-        ItemKey::title,         ItemKey::misc1,           ItemKey::number,
-        ItemKey::date,          ItemKey::group,           ItemKey::comment,
-        ItemKey::account,       ItemKey::accountNumber,   ItemKey::kind,
-        ItemKey::amount,        ItemKey::taxBool,         ItemKey::taxTag,
-        ItemKey::unpaidBool,    ItemKey::customDatevData, ItemKey::customDatevAccount,
-        ItemKey::customDatevKey, ItemKey::image,          ItemKey::taxPerecent,
-        ItemKey::taxFee,        ItemKey::taxFeeGet,       ItemKey::taxFeePay,
-        ItemKey::incomeWith,    ItemKey::incomeWithout,   ItemKey::expenseWith,
-        ItemKey::expenseWithout, ItemKey::finalAmount,    ItemKey::finalAmountWith,
-        ItemKey::finalAmountWithout, ItemKey::openWith,   ItemKey::openWithout,
+        ItemKey::title,
+        ItemKey::misc1,
+        ItemKey::number,
+        ItemKey::date,
+        ItemKey::group,
+        ItemKey::comment,
+        ItemKey::account,
+        ItemKey::accountNumber,
+        ItemKey::kind,
+        ItemKey::amount,
+        ItemKey::taxBool,
+        ItemKey::taxTag,
+        ItemKey::unpaidBool,
+        ItemKey::customDatevData,
+        ItemKey::customDatevAccount,
+        ItemKey::customDatevKey,
+        ItemKey::image,
+        ItemKey::taxPerecent,
+        ItemKey::taxFee,
+        ItemKey::taxFeeGet,
+        ItemKey::taxFeePay,
+        ItemKey::incomeWith,
+        ItemKey::incomeWithout,
+        ItemKey::expenseWith,
+        ItemKey::expenseWithout,
+        ItemKey::finalAmount,
+        ItemKey::finalAmountWith,
+        ItemKey::finalAmountWithout,
+        ItemKey::openWith,
+        ItemKey::openWithout,
     };
     return keys;
 }
@@ -187,9 +207,10 @@ void EntrySession::removeCopies()
     const AttachmentStore store(m_settings);
     for (const QString &copy : std::as_const(m_copies)) {
         // A copy another entry links to by now (a duplicate made meanwhile) is that entry's.
-        const bool linked = items && std::any_of(items->begin(), items->end(), [&](const ItemPtr &item) {
-                                return item != m_entry && item->text(ItemKey::filePath) == copy;
-                            });
+        const bool linked =
+            items && std::any_of(items->begin(), items->end(), [&](const ItemPtr &item) {
+                return item != m_entry && item->text(ItemKey::filePath) == copy;
+            });
         if (!linked)
             store.removeCopy(copy);
     }

@@ -2,8 +2,8 @@
 
 #include "ledgers/inventoryledger.h"
 
-#include <QObject>
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
 #include <functional>
 

@@ -3,8 +3,8 @@
 #include "model/cashbook.h"
 #include "model/item.h"
 
-#include <QObject>
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
 #include <functional>
 

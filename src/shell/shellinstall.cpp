@@ -75,9 +75,8 @@ void installShell(MainWindow &window, KolvarAppDelegate &delegate, AddController
     entries.setTitleSuggestions(&delegate.titleSuggestions());
     // A quit the user starts asks about unsaved work in the open entry; then, and on every
     // other end, the open entry ends as its close button ends it.
-    delegate.addQuitQuestion([open = QPointer<AddController>(&entries)] {
-        return !open || open->mayQuit();
-    });
+    delegate.addQuitQuestion(
+        [open = QPointer<AddController>(&entries)] { return !open || open->mayQuit(); });
     delegate.addQuitStep([open = QPointer<AddController>(&entries)] {
         if (open)
             open->endOpenEntry();

@@ -515,7 +515,6 @@ void TestAttachmentStore::writtenDataIsNumberedToo()
     QVERIFY(!store.write("%PDF-3", name).ok());
 }
 
-
 void TestAttachmentStore::removeCopyStaysInTheFolder_data()
 {
     QTest::addColumn<QString>("what");

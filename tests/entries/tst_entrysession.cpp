@@ -332,7 +332,7 @@ void TestEntrySession::discardKeepsWhatOtherWindowsWrote()
 void TestEntrySession::changesWorthAsking_data()
 {
     QTest::addColumn<bool>("isNew");
-    QTest::addColumn<QString>("key");   // written while open (empty: nothing)
+    QTest::addColumn<QString>("key"); // written while open (empty: nothing)
     QTest::addColumn<QString>("sumText");
     QTest::addColumn<bool>("changed");
     QTest::newRow("edited, nothing") << false << QString() << QStringLiteral("100") << false;
@@ -390,7 +390,8 @@ void TestEntrySession::cancelledNewEntryTakesItsCopy()
     QFETCH(QString, road);
     QFETCH(bool, kept);
     Fixture f(conf());
-    const QString documents = m_dir.filePath(QStringLiteral("docs-%1").arg(QTest::currentDataTag()));
+    const QString documents =
+        m_dir.filePath(QStringLiteral("docs-%1").arg(QTest::currentDataTag()));
     QVERIFY(QDir().mkpath(documents));
     f.settings.setString(StoragePaths::docPathKey, documents);
     const QString source = m_dir.filePath(QStringLiteral("Beleg.txt"));

@@ -219,8 +219,7 @@ void TestEntryClose::otherWindowsWorkStays()
         QTest::mouseClick(takeOver->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
     } else {
-        QTest::mouseClick(ledgerButton("allowanceButton", "openAllowanceAddSheet"),
-                          Qt::LeftButton);
+        QTest::mouseClick(ledgerButton("allowanceButton", "openAllowanceAddSheet"), Qt::LeftButton);
         QDialog *takeOver = sheet(QStringLiteral("allowanceAddSheet"));
         QVERIFY(takeOver);
         auto *life = takeOver->findChild<QComboBox *>(QStringLiteral("timeFramePopover"));
@@ -254,7 +253,8 @@ void TestEntryClose::otherWindowsWorkStays()
     start();
     QVERIFY(january());
     const ItemPtr printer = entryTitled(QStringLiteral("Drucker"));
-    const QList<std::shared_ptr<CashBookItem>> lines = *m_delegate->currentClient()->cashbooks()->first()->items();
+    const QList<std::shared_ptr<CashBookItem>> lines =
+        *m_delegate->currentClient()->cashbooks()->first()->items();
     if (isNew && work == "attach") {
         QVERIFY(!printer);
         QCOMPARE(january()->items()->size(), 0);
@@ -284,8 +284,7 @@ void TestEntryClose::otherWindowsWorkStays()
     else if (work == "inventory")
         QTest::mouseClick(ledgerButton("inventoryButton", "openItemAddWindow"), Qt::LeftButton);
     else
-        QTest::mouseClick(ledgerButton("allowanceButton", "openAllowanceAddSheet"),
-                          Qt::LeftButton);
+        QTest::mouseClick(ledgerButton("allowanceButton", "openAllowanceAddSheet"), Qt::LeftButton);
     QCOMPARE(m_alerts->count(), 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Warnung!"));
     QVERIFY(m_alerts->last().buttons.contains(QStringLiteral("Abbrechen")));
@@ -350,8 +349,7 @@ void TestEntryClose::quitAsks()
         typePrinter(true);
     } else {
         typePrinter(false);
-        m_delegate->itemsController()->setSelectedObjects(
-            {entryTitled(QStringLiteral("Drucker"))});
+        m_delegate->itemsController()->setSelectedObjects({entryTitled(QStringLiteral("Drucker"))});
         m_entries->action(QStringLiteral("editItem"))->trigger();
         if (entry == "edited")
             QTest::keyClicks(window()->titleField(), QStringLiteral(" neu"));
@@ -382,9 +380,9 @@ void TestEntryClose::quitAsks()
         QCOMPARE(question.title, QStringLiteral("Achtung!"));
         QCOMPARE(question.text, QStringLiteral("Der geöffnete Posten hat Änderungen, die noch "
                                                "nicht gesichert sind."));
-        QCOMPARE(question.buttons, (QStringList{QStringLiteral("Sichern"),
-                                                QStringLiteral("Verwerfen"),
-                                                QStringLiteral("Nicht beenden")}));
+        QCOMPARE(question.buttons,
+                 (QStringList{QStringLiteral("Sichern"), QStringLiteral("Verwerfen"),
+                              QStringLiteral("Nicht beenden")}));
     }
     if (stored.isEmpty() && entry == "edited") {
         // Still running, the entry open as it was typed.

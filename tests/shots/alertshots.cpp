@@ -17,9 +17,9 @@
 #include "entries/entrywindow.h"
 #include "model/client.h"
 #include "model/item.h"
+#include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "model/year.h"
-#include "model/recordkeys.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
@@ -33,9 +33,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QLockFile>
-#include <QPushButton>
 #include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
