@@ -259,6 +259,9 @@ void KolvarAppDelegate::endSession()
 
 bool KolvarAppDelegate::applicationShouldTerminate()
 {
+    for (const std::function<bool()> &mayQuit : m_quitQuestions)
+        if (!mayQuit())
+            return false;
     return mayEndAfter(saveForQuit());
 }
 

@@ -45,8 +45,8 @@ public:
     bool sessionEnding() const { return m_sessionEnding; }
     // The steps of the start-up with their timing; awakeFromNib() runs them.
     StartupSequence startupSequence();
-    // The quit: stores the selection and saves. False when changes are left unsaved and the
-    // user chose to stay.
+    // The quit: asks the quit questions, stores the selection and saves. False when a question
+    // or changes left unsaved made the user stay.
     bool applicationShouldTerminate();
     // The same save when the desktop session ends without a chance to ask: a failure is only
     // logged.
@@ -55,6 +55,12 @@ public:
     // Run first by every quit and session end, before the save: a window ends what it has open,
     // so no half-made record is saved.
     void addQuitStep(std::function<void()> step) { m_quitSteps.push_back(std::move(step)); }
+    // Asked first by a quit the user started (not by a signal or the session's end): a window
+    // with unsaved work may ask the user; false keeps the program running.
+    void addQuitQuestion(std::function<bool()> question)
+    {
+        m_quitQuestions.push_back(std::move(question));
+    }
 
     // The shell's offer to subscribe to the newsletter, shown at a later start while the user
     // has not turned it off.
@@ -153,6 +159,7 @@ private:
     BackupScheduler m_backups;
     std::function<void()> m_showNewsletterPanel;
     std::vector<std::function<void()>> m_quitSteps;
+    std::vector<std::function<bool()>> m_quitQuestions;
     bool m_migrated = false; // this start ran the migration instead of a load
     QDateTime m_runStart;    // temporaries older than this are leftovers of earlier runs
     bool m_watchFolder = false;    // the load is done: changes of the data folder are checked

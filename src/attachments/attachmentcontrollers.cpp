@@ -114,6 +114,7 @@ void MyObjectDatei::attach(const QString &sourcePath)
     if (stored.isEmpty())
         return; // alerted; the entry keeps the file it had
     m_items->setValue(entry, ItemKey::filePath, Value::text(stored));
+    Q_EMIT copied(entry, stored);
     changeProperties();
 }
 
@@ -161,6 +162,7 @@ bool MyObjectDatei::storeScan(const RecordPtr &entry, const QString &scanPath)
     if (!stored.ok())
         return keep();
     m_items->setValue(entry, ItemKey::filePath, Value::text(stored.value));
+    Q_EMIT copied(entry, stored.value);
     changeProperties();
     return true;
 }

@@ -70,6 +70,8 @@ public:
 
 Q_SIGNALS:
     void infoButtonEnabledChanged(bool enabled);
+    // A file was copied into the documents folder as `entry`'s attachment.
+    void copied(const RecordPtr &entry, const QString &storedPath);
 
 private:
     void attach(const QString &sourcePath);

@@ -70,6 +70,8 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     auto *entry = new MyObjectDatei(delegate.itemsController(), &window);
     auto *periodFiles = new MyObjectFile(delegate.listController(), &window);
     auto *yearFiles = new MyObjectFileYear(delegate.yearController(), &window);
+    // A copy made for a new entry goes again when that entry is cancelled.
+    QObject::connect(entry, &MyObjectDatei::copied, &entries, &AddController::noteAttachmentCopy);
 
     QAction *select = namedAction(&window, "selectFile", QObject::tr("Datei anhängen …"));
     QAction *reveal = namedAction(&window, "revealFile", QObject::tr("Im Dateimanager zeigen"));

@@ -471,6 +471,24 @@ Result<QString> AttachmentStore::write(const QByteArray &data, const AttachmentN
     return failed("no free name");
 }
 
+bool AttachmentStore::removeCopy(const QString &storedPath) const
+{
+    const QString documents = QFileInfo(folder()).canonicalFilePath();
+    const QFileInfo copy(storedPath);
+    // The copy's own name is not resolved: a link put in its place is never followed.
+    if (documents.isEmpty() || storedPath.isEmpty() || copy.isSymLink() ||
+        QFileInfo(copy.absolutePath()).canonicalFilePath() != documents)
+        return false;
+    bool removed = false;
+    if (copy.isDir())
+        removed = QDir(copy.absoluteFilePath()).removeRecursively();
+    else if (copy.isFile())
+        removed = QFile::remove(copy.absoluteFilePath());
+    if (!removed)
+        qCWarning(lcAttachments, "Attachment copy %s was not removed", qPrintable(storedPath));
+    return removed;
+}
+
 QString AttachmentStore::copyOrAlert(const QString &sourcePath, const AttachmentName &name) const
 {
     const Result<QString> stored = copy(sourcePath, name);

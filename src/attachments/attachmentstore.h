@@ -47,6 +47,10 @@ public:
 
     // copy() that shows the "Fehler!" alert on failure and then gives an empty text.
     QString copyOrAlert(const QString &sourcePath, const AttachmentName &name) const;
+    // Removes a copy this store made (a file, or a folder with its contents) when it still lies
+    // directly in the documents folder and is no symbolic link; anything else is left alone.
+    // False when nothing was removed.
+    bool removeCopy(const QString &storedPath) const;
 
     // The alert texts.
     static QString folderAlertText(FolderUse use);

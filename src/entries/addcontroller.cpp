@@ -665,21 +665,62 @@ void AddController::postTitle()
 
 void AddController::closeItemSheet()
 {
-    if (!m_session.isOpen())
-        return;
+    storeOpenEntry();
+}
+
+bool AddController::storeOpenEntry()
+{
+    if (!m_session.isOpen() || !m_entryWindow)
+        return true;
     const ItemPtr item = m_session.entry();
     if (!m_entryWindow->takeTypedDate())
-        return;
+        return false;
     if (!VatCalculation::isCompensation(*item))
         postTitle();
     const Result<void> stored = m_session.store(sumText(), rates());
     if (!stored.ok()) {
         refuse(stored.error);
-        return;
+        return false;
     }
     m_controllers.items()->refresh(item);
     m_controllers.items()->rearrangeObjects();
     m_entryWindow->hide();
+    return true;
+}
+
+bool AddController::storeOpenNewEntry()
+{
+    if (!m_session.isOpen() || !m_session.isNew() || !m_entryWindow || !m_entryWindow->isVisible())
+        return true;
+    return storeOpenEntry();
+}
+
+bool AddController::mayQuit()
+{
+    if (!m_session.isOpen() || !m_entryWindow || !m_entryWindow->isVisible())
+        return true;
+    if (!m_entryWindow->dateField()->isModified() && !m_session.hasChanges(sumText()))
+        return true;
+    // The entry the question is about in front of the others.
+    m_entryWindow->raise();
+    m_entryWindow->activateWindow();
+    switch (Alerts::current().run("Achtung!",
+                                  "Der geöffnete Posten hat Änderungen, die noch nicht "
+                                  "gesichert sind.",
+                                  {"Sichern", "Verwerfen", "Nicht beenden"})) {
+    case Alerts::FirstButton:
+        return storeOpenEntry();
+    case Alerts::SecondButton:
+        // The quit's own step drops them, as the close button does.
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AddController::noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath)
+{
+    m_session.noteAttachmentCopy(entry, storedPath);
 }
 
 void AddController::cancelItemSheet()

@@ -54,6 +54,17 @@ public:
     // The titles the title field suggests (the delegate's title suggestions).
     void setTitleSuggestions(QAbstractItemModel *titles);
 
+    // Before a ledger takes over the selected entry: a new entry open in the window is stored as
+    // "Sichern" does, so the take-over reads its calculated amounts. False when the store was
+    // refused (its message shown); the take-over then stops.
+    bool storeOpenNewEntry();
+    // Asked by a quit the user started: with unsaved changes in the open entry, whether to store
+    // them, drop them or keep running. False to keep running (also when storing was refused).
+    bool mayQuit();
+    // A file was copied into the documents folder for `entry`; a new entry cancelled takes it
+    // along.
+    void noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath);
+
     // The row drags of the lists; the periods' takes entries dropped on a period.
     RowDrag *clientDrag() const { return m_clientDrag; }
     RowDrag *yearDrag() const { return m_yearDrag; }
@@ -166,6 +177,9 @@ private:
     void refuse(const QString &message);
     // Tells the title suggestions of the open entry's title.
     void postTitle();
+    // "Sichern": validates, calculates and stores the open entry and closes the window; false
+    // when refused (the message shown, the window stays open).
+    bool storeOpenEntry();
 
     ControllerTree &m_controllers;
     Settings &m_settings;

@@ -1,5 +1,6 @@
 #include "entries/entrysession.h"
 
+#include "attachments/attachmentstore.h"
 #include "entries/entrysettings.h"
 #include "model/model.h"
 #include "model/recordkeys.h"
@@ -125,6 +126,95 @@ void EntrySession::begin(const ItemPtr &item, bool isNew, const ThelistPtr &peri
     m_calculatedFrom = item ? inputsOf(*item) : Inputs();
     m_opened = item ? item->properties() : Properties();
     m_kindChosen = !isNew;
+    m_copies.clear();
+}
+
+const QStringList &EntrySession::windowKeys()
+{
+    // The fields, drawers and panes of the window, the kind, sum and account actions and the
+    // amounts the calculation derives from them. The ledgers' marks (misc7 to misc9) and the
+    // attachment (filePath) are given by other windows and are not among them.
+    static const QStringList keys{
+        ItemKey::title,
+        ItemKey::misc1,
+        ItemKey::number,
+        ItemKey::date,
+        ItemKey::group,
+        ItemKey::comment,
+        ItemKey::account,
+        ItemKey::accountNumber,
+        ItemKey::kind,
+        ItemKey::amount,
+        ItemKey::taxBool,
+        ItemKey::taxTag,
+        ItemKey::unpaidBool,
+        ItemKey::customDatevData,
+        ItemKey::customDatevAccount,
+        ItemKey::customDatevKey,
+        ItemKey::image,
+        ItemKey::taxPerecent,
+        ItemKey::taxFee,
+        ItemKey::taxFeeGet,
+        ItemKey::taxFeePay,
+        ItemKey::incomeWith,
+        ItemKey::incomeWithout,
+        ItemKey::expenseWith,
+        ItemKey::expenseWithout,
+        ItemKey::finalAmount,
+        ItemKey::finalAmountWith,
+        ItemKey::finalAmountWithout,
+        ItemKey::openWith,
+        ItemKey::openWithout,
+    };
+    return keys;
+}
+
+bool EntrySession::windowKeysChanged() const
+{
+    const Properties &now = m_entry->properties();
+    for (const QString &key : windowKeys()) {
+        if (now.contains(key) != m_opened.contains(key) || !(now.value(key) == m_opened.value(key)))
+            return true;
+    }
+    return false;
+}
+
+bool EntrySession::hasChanges(const QString &sumText) const
+{
+    if (!m_entry)
+        return false;
+    if (m_isNew)
+        return !isUntouched(sumText);
+    if (windowKeysChanged())
+        return true;
+    // A sum typed but not yet taken over: another number than the amount it was shown from.
+    const Value amount = m_entry->value(ItemKey::amount);
+    if (sumText.trimmed() == VatCalculation::sumText(amount))
+        return false;
+    const std::optional<float> typed = VatCalculation::parseSum(sumText);
+    return !typed || sumText.trimmed().isEmpty() || *typed != float(amount.floatValue());
+}
+
+void EntrySession::noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath)
+{
+    if (m_entry && m_isNew && entry == m_entry && !storedPath.isEmpty())
+        m_copies.append(storedPath);
+}
+
+void EntrySession::removeCopies()
+{
+    const RecordList<Item> items = m_period ? m_period->items() : nullptr;
+    const AttachmentStore store(m_settings);
+    for (const QString &copy : std::as_const(m_copies)) {
+        // A copy another entry links to by now (a duplicate made meanwhile) is that entry's.
+        const bool linked =
+            items && std::any_of(items->begin(), items->end(), [&](const ItemPtr &item) {
+                return item != m_entry && item->text(ItemKey::filePath) == copy;
+            });
+        if (!linked)
+            store.removeCopy(copy);
+    }
+    m_copies.clear();
 }
 
 bool EntrySession::isUntouched(const QString &sumText) const
@@ -213,6 +303,7 @@ void EntrySession::cancel()
         const RecordList<Item> &items = m_period->items();
         if (items && items->removeOne(m_entry))
             RecordEvents::listChanged(items);
+        removeCopies();
     }
     close();
 }
@@ -223,8 +314,15 @@ void EntrySession::discard()
         cancel();
         return;
     }
-    if (m_entry && !(m_entry->properties() == m_opened))
-        m_entry->setProperties(m_opened);
+    if (m_entry) {
+        Properties &now = m_entry->properties();
+        for (const QString &key : windowKeys()) {
+            if (!m_opened.contains(key))
+                now.remove(key);
+            else if (!now.contains(key) || !(now.value(key) == m_opened.value(key)))
+                now.set(key, m_opened.value(key));
+        }
+    }
     close();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/result.h"
 
 #include <QString>
+#include <QStringList>
 
 class ListController;
 class Settings;
@@ -97,8 +98,17 @@ public:
     // Removes the entry add() created from its period (whatever is selected by now) and closes.
     void cancel();
     // Ends the session as the window's close button does: a new entry is removed as cancel()
-    // does, an edited one gets back every value it had when it was opened.
+    // does, an edited one gets back the values of the window's keys that changed since it was
+    // opened. What other windows wrote meanwhile (a ledger's mark, an attachment) stays.
     void discard();
+    // Whether the window holds work that leaving it would lose: a new entry typed into, an
+    // edited one whose window keys or sum field differ from what it was opened with.
+    bool hasChanges(const QString &sumText) const;
+    // A file was copied into the documents folder for `entry` at `storedPath`. While `entry` is
+    // the open new entry, cancelling it removes that copy again; once stored, it stays.
+    void noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath);
+    // The keys the entry window and its calculation write; discard() puts back only these.
+    static const QStringList &windowKeys();
     // Sets the open entry's kind (1 expense, 2 income) as the kind buttons and the switch do.
     void chooseKind(int kind);
     // The kind now in the entry counts as chosen (an account or a template gave it one).
@@ -125,6 +135,9 @@ private:
     static Inputs inputsOf(const Item &item);
     void commit(const QString &sumText, const VatRates &rates);
     void begin(const ItemPtr &item, bool isNew, const ThelistPtr &period);
+    bool windowKeysChanged() const;
+    // Removes the attachment copies of the cancelled new entry that no entry left refers to.
+    void removeCopies();
 
     Settings &m_settings;
     ItemPtr m_entry;
@@ -132,5 +145,6 @@ private:
     bool m_isNew = false;
     Inputs m_calculatedFrom;
     Properties m_opened; // every value the entry had when it was opened or made
+    QStringList m_copies; // attachment copies made for the open new entry
     bool m_kindChosen = false;
 };

@@ -102,6 +102,9 @@ void AllowanceController::openAllowanceWindow()
 
 void AllowanceController::openAllowanceAddSheet()
 {
+    // An open new entry is stored first, so the asset is made of its calculated amounts.
+    if (!m_entries.storeOpenNewEntry())
+        return;
     const ItemPtr entry = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
     if (!entry)
         return;

@@ -171,6 +171,8 @@ QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, QC
 
 void InventoryController::openItemAddWindow()
 {
+    if (m_beforeTakeOver && !m_beforeTakeOver())
+        return;
     const ItemPtr entry = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
     if (!entry)
         return;

@@ -2,9 +2,10 @@
 
 #include "ledgers/inventoryledger.h"
 
-#include <QObject>
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
+#include <functional>
 
 class ControllerTree;
 #include "ledgers/ledgerpdfwindow.h"
@@ -30,6 +31,9 @@ public:
     QDialog *directAddSheet() const { return m_directAddSheet; }
     LedgerPdfWindow *printWindow() const { return m_printWindow; }
     CategorySuggestions &suggestions() { return m_suggestions; }
+    // Asked before the selected entry is taken over; false stops the take-over. The entry
+    // window stores an open new entry here, so the ledger reads its calculated amounts.
+    void setBeforeTakeOver(std::function<bool()> check) { m_beforeTakeOver = std::move(check); }
 
     // How long after start the categories are gathered, in milliseconds.
     static constexpr int suggestionsDelay = 3000;
@@ -66,4 +70,5 @@ private:
     // What the open sheet made, and the entry it was taken over from.
     InventoryItemPtr m_sheetItem;
     ItemPtr m_sheetEntry;
+    std::function<bool()> m_beforeTakeOver;
 };

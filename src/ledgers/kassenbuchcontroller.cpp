@@ -159,6 +159,8 @@ void KassenbuchController::openAddCashBookItem()
         Alerts::current().run(L::Messages::noBook, L::Messages::noBookForTakeOver, {UiText("OK")});
         return;
     }
+    if (m_beforeTakeOver && !m_beforeTakeOver())
+        return;
     const ItemPtr entry = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
     if (!entry)
         return;

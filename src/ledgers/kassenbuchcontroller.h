@@ -3,9 +3,10 @@
 #include "model/cashbook.h"
 #include "model/item.h"
 
-#include <QObject>
 #include <QDialog>
+#include <QObject>
 #include <QPointer>
+#include <functional>
 
 class ControllerTree;
 #include "ledgers/ledgerpdfwindow.h"
@@ -36,6 +37,9 @@ public:
     QDialog *depositSheet() const { return m_depositSheet; }
     QDialog *newBookSheet() const { return m_newBookSheet; }
     LedgerPdfWindow *printWindow() const { return m_printWindow; }
+    // Asked before the selected entry is taken over; false stops the take-over. The entry
+    // window stores an open new entry here, so the ledger reads its calculated amounts.
+    void setBeforeTakeOver(std::function<bool()> check) { m_beforeTakeOver = std::move(check); }
 
 public Q_SLOTS:
     void openKassenbuch();
@@ -76,4 +80,5 @@ private:
     // What the take-over sheet was opened for.
     CashbookPtr m_sheetBook;
     ItemPtr m_sheetEntry;
+    std::function<bool()> m_beforeTakeOver;
 };

@@ -1,6 +1,7 @@
 #include "ledgers/ledgersfeature.h"
 
 #include "app/kolvarappdelegate.h"
+#include "entries/addcontroller.h"
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/inventorycontroller.h"
 #include "ledgers/kassenbuchcontroller.h"
@@ -10,6 +11,7 @@
 #include "shell/mainwindow.h"
 
 #include <QAction>
+#include <QPointer>
 
 void installLedgersFeature(MainWindow &window, KolvarAppDelegate &delegate,
                            AddController &entries)
@@ -20,6 +22,11 @@ void installLedgersFeature(MainWindow &window, KolvarAppDelegate &delegate,
     auto *inventory = new InventoryController(controllers, settings, &window);
     auto *allowances = new AllowanceController(controllers, settings, entries, &window);
     auto *overview = new UebersichtController(controllers, &window);
+    const auto storeOpenEntry = [open = QPointer<AddController>(&entries)] {
+        return !open || open->storeOpenNewEntry();
+    };
+    cashBook->setBeforeTakeOver(storeOpenEntry);
+    inventory->setBeforeTakeOver(storeOpenEntry);
     window.addFeatureMenu(QObject::tr("Nebenbücher"),
                           {cashBook->openAction(), inventory->openAction(),
                            allowances->openAction(), overview->openAction(), nullptr,

@@ -434,7 +434,10 @@ void MainWindow::buildMenus()
     file->addSeparator();
     QAction *quit = file->addAction(tr("&Beenden"), this, &QWidget::close);
     quit->setObjectName(QStringLiteral("quitApp"));
-    quit->setShortcut(QKeySequence::Quit);
+    // Strg+Q whatever the desktop's scheme names (Windows' has none), and from the program's
+    // other windows too (the entry window in front), not only while the main window has the focus.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::ApplicationShortcut);
     quit->setMenuRole(QAction::QuitRole);
 
     // The features every toolbar item and segment reaches, in the menu as well.

@@ -73,7 +73,10 @@ void installShell(MainWindow &window, KolvarAppDelegate &delegate, AddController
     QObject::connect(window.entriesView(), &QAbstractItemView::doubleClicked, &entries,
                      &AddController::editItem);
     entries.setTitleSuggestions(&delegate.titleSuggestions());
-    // Quitting ends the open entry first, as its close button does.
+    // A quit the user starts asks about unsaved work in the open entry; then, and on every
+    // other end, the open entry ends as its close button ends it.
+    delegate.addQuitQuestion(
+        [open = QPointer<AddController>(&entries)] { return !open || open->mayQuit(); });
     delegate.addQuitStep([open = QPointer<AddController>(&entries)] {
         if (open)
             open->endOpenEntry();

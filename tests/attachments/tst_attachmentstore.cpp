@@ -91,6 +91,8 @@ private Q_SLOTS:
     void folderIsCopiedWithoutFollowingLinks();
     void unreadableNameIsCopied();
     void writtenDataIsNumberedToo();
+    void removeCopyStaysInTheFolder_data();
+    void removeCopyStaysInTheFolder();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -511,6 +513,49 @@ void TestAttachmentStore::writtenDataIsNumberedToo()
 
     m_settings->setString(StoragePaths::docPathKey, m_dir->filePath(QStringLiteral("weg")));
     QVERIFY(!store.write("%PDF-3", name).ok());
+}
+
+void TestAttachmentStore::removeCopyStaysInTheFolder_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("file copy") << "file" << true;
+    QTest::newRow("folder copy") << "folder" << true;
+    QTest::newRow("link in place of the copy") << "link" << false;
+    QTest::newRow("file elsewhere") << "elsewhere" << false;
+    QTest::newRow("climbing out") << "climbing" << false;
+}
+
+// Removing a copy again touches only what lies directly in the documents folder: a link there
+// is not followed, a path that leads elsewhere is left alone.
+void TestAttachmentStore::removeCopyStaysInTheFolder()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, removed);
+    const QString outside = m_dir->filePath(QStringLiteral("aussen.txt"));
+    QVERIFY(writeFile(outside, "aussen"));
+    const QString outsideFolder = m_sources + QStringLiteral("/Belege");
+    QVERIFY(QDir().mkpath(outsideFolder));
+    QVERIFY(writeFile(outsideFolder + QStringLiteral("/a.pdf"), "a"));
+    const AttachmentStore store(*m_settings);
+    QString path;
+    if (what == "file" || what == "folder") {
+        const QString source = what == "file" ? outside : outsideFolder;
+        const Result<QString> stored = store.copy(source, AttachmentName::forList(source));
+        QVERIFY2(stored.ok(), qPrintable(stored.error));
+        path = stored.value;
+    } else if (what == "link") {
+        path = m_documents + QStringLiteral("/verweis");
+        QVERIFY(QFile::link(outsideFolder, path));
+    } else if (what == "elsewhere") {
+        path = outside;
+    } else {
+        path = m_documents + QStringLiteral("/../aussen.txt");
+    }
+    QCOMPARE(store.removeCopy(path), removed);
+    QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
+    QCOMPARE(readFile(outside), QByteArray("aussen"));
+    QCOMPARE(readFile(outsideFolder + QStringLiteral("/a.pdf")), QByteArray("a"));
 }
 
 QTEST_GUILESS_MAIN(TestAttachmentStore)

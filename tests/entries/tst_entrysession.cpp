@@ -1,9 +1,13 @@
+#include "app/storagepaths.h"
+#include "attachments/attachmentstore.h"
 #include "entries/entrysession.h"
 #include "entries/entrysettings.h"
 #include "entrytesthelpers.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +56,12 @@ private Q_SLOTS:
     void unchangedEntryKeepsItsAmounts();
     void storeAndAddAfterTagChange();
     void discardPutsTheEntryBack();
+    void discardKeepsWhatOtherWindowsWrote_data();
+    void discardKeepsWhatOtherWindowsWrote();
+    void changesWorthAsking_data();
+    void changesWorthAsking();
+    void cancelledNewEntryTakesItsCopy_data();
+    void cancelledNewEntryTakesItsCopy();
     void cancelRemovesTheCreatedEntry();
     void leavingCalculatesTheEntryLeft();
     void duplicate();
@@ -277,6 +287,146 @@ void TestEntrySession::discardPutsTheEntryBack()
     session.discard();
     QVERIFY(!f.period->items()->contains(created));
     QVERIFY(!session.isOpen());
+}
+
+void TestEntrySession::discardKeepsWhatOtherWindowsWrote_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("inventory mark") << ItemKey::misc7 << QStringLiteral("isInventar");
+    QTest::newRow("depreciation mark") << ItemKey::misc8 << QStringLiteral("isAbschreibung");
+    QTest::newRow("cash book mark") << ItemKey::misc9 << QStringLiteral("isKassenbuch");
+    QTest::newRow("attachment") << ItemKey::filePath << QStringLiteral("/docs/Beleg.pdf");
+}
+
+// An edited entry closed without storing: the window's own edits go back (a key the window
+// added is removed again), what another window wrote meanwhile stays.
+void TestEntrySession::discardKeepsWhatOtherWindowsWrote()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, written);
+    Fixture f(conf());
+    EntrySession session(f.settings);
+    const ItemPtr old = f.at(0);
+    old->setValue(ItemKey::kind, Value::fromInt(1));
+    old->setValue(ItemKey::amount, Value::fromFloat(100.0f));
+    (void)VatCalculation::calculateEntry(*old, QStringLiteral("100"), f.rates(), f.settings);
+    // An entry of an older version without a comment.
+    old->properties().remove(ItemKey::comment);
+    const Properties before = old->properties();
+    session.open(old);
+
+    old->setValue(ItemKey::title, Value::text(QStringLiteral("anders")));
+    old->setValue(ItemKey::comment, Value::text(QStringLiteral("neu")));
+    session.chooseKind(2);
+    (void)session.calculate(QStringLiteral("250"), f.rates());
+    old->setValue(key, Value::text(written));
+    session.discard();
+
+    Properties expected = before;
+    expected.set(key, Value::text(written));
+    QCOMPARE(old->properties(), expected);
+    QVERIFY(!old->properties().contains(ItemKey::comment));
+}
+
+void TestEntrySession::changesWorthAsking_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("key"); // written while open (empty: nothing)
+    QTest::addColumn<QString>("sumText");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("edited, nothing") << false << QString() << QStringLiteral("100") << false;
+    QTest::newRow("edited, same sum otherwise written")
+        << false << QString() << QStringLiteral("100,00") << false;
+    QTest::newRow("edited, other sum typed") << false << QString() << QStringLiteral("120") << true;
+    QTest::newRow("edited, sum emptied") << false << QString() << QString() << true;
+    QTest::newRow("edited, title") << false << ItemKey::title << QStringLiteral("100") << true;
+    QTest::newRow("edited, cash book mark only")
+        << false << ItemKey::misc9 << QStringLiteral("100") << false;
+    QTest::newRow("edited, attachment only")
+        << false << ItemKey::filePath << QStringLiteral("100") << false;
+    QTest::newRow("new, nothing") << true << QString() << QString() << false;
+    QTest::newRow("new, sum typed") << true << QString() << QStringLiteral("5") << true;
+    QTest::newRow("new, title") << true << ItemKey::title << QString() << true;
+}
+
+// Whether a quit has work in the window to ask about: what the window edits, not what other
+// windows wrote.
+void TestEntrySession::changesWorthAsking()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, key);
+    QFETCH(QString, sumText);
+    QFETCH(bool, changed);
+    Fixture f(conf());
+    EntrySession session(f.settings);
+    ItemPtr entry = f.at(0);
+    if (isNew) {
+        entry = session.add(f.period, f.year).value;
+    } else {
+        entry->setValue(ItemKey::amount, Value::fromFloat(100.0f));
+        session.open(entry);
+    }
+    if (!key.isEmpty())
+        entry->setValue(key, Value::text(QStringLiteral("geschrieben")));
+    QCOMPARE(session.hasChanges(sumText), changed);
+}
+
+void TestEntrySession::cancelledNewEntryTakesItsCopy_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("new, cancelled") << "cancel" << false;
+    QTest::newRow("new, discarded") << "discard" << false;
+    QTest::newRow("new, stored") << "store" << true;
+    QTest::newRow("new, cancelled, a duplicate links it") << "duplicate" << true;
+    QTest::newRow("edited, discarded") << "edited" << true;
+}
+
+// The file "Datei anhängen …" copied for an open new entry goes with the entry when it is
+// cancelled; stored, or attached to an entry that existed, it stays.
+void TestEntrySession::cancelledNewEntryTakesItsCopy()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, kept);
+    Fixture f(conf());
+    const QString documents =
+        m_dir.filePath(QStringLiteral("docs-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(documents));
+    f.settings.setString(StoragePaths::docPathKey, documents);
+    const QString source = m_dir.filePath(QStringLiteral("Beleg.txt"));
+    {
+        QFile file(source);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Beleg");
+    }
+    const Result<QString> copy =
+        AttachmentStore(f.settings).copy(source, AttachmentName::forList(source));
+    QVERIFY(copy.ok());
+
+    EntrySession session(f.settings);
+    ItemPtr entry = f.at(0);
+    if (road == "edited")
+        session.open(entry);
+    else
+        entry = session.add(f.period, f.year).value;
+    entry->setValue(ItemKey::filePath, Value::text(copy.value));
+    session.noteAttachmentCopy(entry, copy.value);
+    if (road == "cancel" || road == "duplicate") {
+        if (road == "duplicate")
+            f.at(1)->setValue(ItemKey::filePath, Value::text(copy.value));
+        session.cancel();
+    } else if (road == "store") {
+        session.chooseKind(1);
+        entry->setValue(ItemKey::title, Value::text(QStringLiteral("Papier")));
+        QVERIFY(session.store(QStringLiteral("5"), f.rates()).ok());
+        session.open(entry);
+        session.discard();
+    } else {
+        session.discard();
+    }
+    QCOMPARE(QFile::exists(copy.value), kept);
+    QVERIFY(QFile::exists(source));
 }
 
 void TestEntrySession::cancelRemovesTheCreatedEntry()

@@ -206,8 +206,8 @@ void TestEntryRoad::leavingAtTheEnd_data()
     }
 }
 
-// Quitting and a stop signal end the open entry before the save: after the next start no new
-// entry is there and the edited one holds what it held.
+// Quitting with "Verwerfen" and a stop signal end the open entry before the save: after the
+// next start no new entry is there and the edited one holds what it held.
 void TestEntryRoad::leavingAtTheEnd()
 {
     QFETCH(bool, isNew);
@@ -243,8 +243,14 @@ void TestEntryRoad::leavingAtTheEnd()
     if (road == "SIGTERM") {
         QCOMPARE(::kill(::getpid(), SIGTERM), 0);
         QTRY_VERIFY(m_delegate->sessionEnding());
+        // A signal asks nothing.
+        QCOMPARE(m_alerts->count(), 0);
     } else {
+        // The quit asks about the typed work; "Verwerfen" drops it.
+        m_alerts->answer(QStringLiteral("Verwerfen"));
         QVERIFY(m_window->close());
+        QCOMPARE(m_alerts->count(), 1);
+        QCOMPARE(m_alerts->last().title, QStringLiteral("Achtung!"));
     }
     QVERIFY(!m_entries->session().isOpen());
 

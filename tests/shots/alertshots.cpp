@@ -11,14 +11,21 @@
 //   sperre           the lock removed and the database written by another program: the alert
 //                    of the next autosave, then the window's title (sperre.png, sperre-titel.png);
 //   unlesbar         a database that cannot be read: the start's alert, then the window's title
-//                    (unlesbar.png, unlesbar-titel.png).
+//                    (unlesbar.png, unlesbar-titel.png);
+//   quit-question    an entry typed into and not stored when the program is quit: the question
+//                    over the entry window (quit-question.png).
 // Not a test: a developer looks at the pictures.
 #include "app/database.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
+#include "entries/addcontroller.h"
+#include "entries/entrywindow.h"
 #include "model/client.h"
+#include "model/item.h"
 #include "model/recordkeys.h"
+#include "model/thelist.h"
+#include "model/year.h"
 #include "platform/localization.h"
 #include "platform/messageboxalerts.h"
 #include "platform/settings.h"
@@ -32,9 +39,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMap>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -114,7 +123,7 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.size() != 2) {
         std::fprintf(stderr, "usage: alertshots <folder> "
-                             "achtung|nicht-gesichert|datenordner|sperre|unlesbar\n");
+                             "achtung|nicht-gesichert|datenordner|sperre|unlesbar|quit-question\n");
         return 2;
     }
     shotFolder = args.at(0);
@@ -182,6 +191,9 @@ int main(int argc, char *argv[])
         if (!other->tryLock(0))
             return 1;
         alerts.plan(QStringLiteral("Achtung!"), {QStringLiteral("achtung"), QStringLiteral("Nur lesen")});
+    } else if (scene == QLatin1String("quit-question")) {
+        alerts.plan(QStringLiteral("Achtung!"),
+                    {QStringLiteral("quit-question"), QStringLiteral("Nicht beenden")});
     } else if (scene == QLatin1String("nicht-gesichert")) {
         QDir().mkpath(nas);
         settings.setBool(StoragePaths::useCustomLocationKey, true);
@@ -193,7 +205,7 @@ int main(int argc, char *argv[])
 
     KolvarAppDelegate delegate(settings);
     MainWindow window(&delegate);
-    installProgram(window, delegate, settings);
+    AddController *entries = installProgram(window, delegate, settings);
     if (!delegate.awakeFromNib(&window))
         return 1;
     settle(1500);
@@ -229,6 +241,23 @@ int main(int argc, char *argv[])
     } else if (scene == QLatin1String("unlesbar")) {
         failures += alerts.shown() != 1;
         shoot(QStringLiteral("unlesbar-titel"));
+    } else if (scene == QLatin1String("quit-question")) {
+        auto period = std::make_shared<Thelist>();
+        period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
+        period->setItems(makeList<Item>());
+        auto year = std::make_shared<Year>();
+        year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
+        year->setThelists(makeList<Thelist>({period}));
+        delegate.currentClient()->setTheYears(makeList<Year>({year}));
+        window.show();
+        settle();
+        entries->action(QStringLiteral("addItem"))->trigger();
+        EntryWindow *entry = entries->entryWindow();
+        QTest::keyClicks(entry->titleField(), QStringLiteral("Druckerpapier"));
+        QTest::mouseClick(entry->expenseButton(), Qt::LeftButton);
+        QTest::keyClicks(entry->sumField(), QStringLiteral("24,90"));
+        window.close();
+        failures += alerts.shown() != 1 || !window.isVisible() || !entry->isVisible();
     } else if (scene == QLatin1String("achtung")) {
         failures += alerts.shown() != 1;
         shoot(QStringLiteral("nur-lesen"));
