@@ -104,8 +104,8 @@ QString decoded(const QByteArray &bytes, Encodings::Encoding encoding)
 ItemPtr entryTitled(const QString &title, const QString &accountNumber = QStringLiteral("4930"))
 {
     return makeItem({berlin(2015, 3, 5), 1, title, QStringLiteral("=A1"), QStringLiteral("+N"),
-                     QStringLiteral("-Gruppe"), accountNumber, QStringLiteral("@Konto"),
-                     true, 1, 19, -11.9f, -10.0f});
+                     QStringLiteral("-Gruppe"), accountNumber, QStringLiteral("@Konto"), true, 1,
+                     19, -11.9f, -10.0f});
 }
 
 YearPtr yearOf(const ItemPtr &item)
@@ -214,8 +214,8 @@ void TestCsvSafety::titles()
     QFETCH(int, writer);
     QFETCH(QString, title);
     QFETCH(QString, field);
-    const ItemPtr item = writer == DatevKonto ? entryTitled(QStringLiteral("Miete"), title)
-                                              : entryTitled(title);
+    const ItemPtr item =
+        writer == DatevKonto ? entryTitled(QStringLiteral("Miete"), title) : entryTitled(title);
     static int run = 0;
     const QDir folder(m_dir.filePath(QStringLiteral("run%1").arg(++run)));
     QVERIFY(QDir().mkpath(folder.path()));
@@ -238,8 +238,8 @@ void TestCsvSafety::titles()
 
     QString path = folder.filePath(QStringLiteral("Abrechnung.csv"));
     int titleIndex = 2;
-    int row = 0;      // the entry's row in the file
-    int cells = 9;    // the cells the program's CSV reader finds in it
+    int row = 0;        // the entry's row in the file
+    int cells = 9;      // the cells the program's CSV reader finds in it
     QString ledgerText; // the ledgers' text, written as their export writes it
     switch (Writer(writer)) {
     case PeriodCsv:
@@ -329,8 +329,9 @@ void TestCsvSafety::titles()
         QCOMPARE(alerts.count(), 0);
     }
 
-    const QString text = decoded(readAll(path), encodingOf(writer))
-                             .section(QStringLiteral("\r\n"), writer == Datev || writer == DatevKonto ? 2 : 0);
+    // DATEV's entry is the third line, after the header and the column titles.
+    const QString text =
+        decoded(readAll(path), encodingOf(writer)).section(QStringLiteral("\r\n"), row);
     const QStringList fields = firstLineFields(text);
     QVERIFY2(fields.size() > titleIndex, qPrintable(text));
     QCOMPARE(fields.at(titleIndex), field);
@@ -344,8 +345,8 @@ void TestCsvSafety::titles()
     QVERIFY2(read.ok(), qPrintable(read.error ? read.error->message() : QString()));
     QCOMPARE(read.rows.size(), row + 1);
     QCOMPARE(read.rows.at(row).size(), cells);
-    const bool quoted = field.size() >= 2 && field.startsWith(QLatin1Char('"'))
-                        && field.endsWith(QLatin1Char('"'));
+    const bool quoted =
+        field.size() >= 2 && field.startsWith(QLatin1Char('"')) && field.endsWith(QLatin1Char('"'));
     QCOMPARE(read.rows.at(row).at(titleIndex), quoted ? field.mid(1, field.size() - 2) : field);
 
     // The other text fields of the entry are guarded too; amounts and dates never.
