@@ -2,6 +2,7 @@
 
 #include "app/exchangearchives.h"
 #include "app/textcleaning.h"
+#include "foundation/spreadsheetsafe.h"
 #include "model/client.h"
 #include "platform/fileerrors.h"
 
@@ -28,13 +29,14 @@ Loaded failure(const QString &chart, const QString &detail)
     return result;
 }
 
-// A value as the CSV shows it: texts as they are, numbers in their plain form (an imported
-// chart may hold an account number as a number).
+// A value as the CSV shows it: texts as they are, with a "'" before what a spreadsheet would take
+// for a formula, numbers in their plain form (an imported chart may hold an account number as a
+// number).
 QString csvText(const Value &value)
 {
     switch (value.kind()) {
     case Value::Kind::Text:
-        return value.toString();
+        return SpreadsheetSafe::cell(value.toString(), Encodings::Encoding::Utf8);
     case Value::Kind::Bool:
     case Value::Kind::Int:
     case Value::Kind::Integer:

@@ -40,7 +40,7 @@ bool applyChart(Client &client, const Loaded &chart);
 
 // One line per account in the order given: "number";"title" and a line feed, UTF-8 without a
 // byte-order mark, passed through the text cleaner. A double quote inside a value is doubled so
-// that the file stays readable as CSV.
+// that the file stays readable as CSV; a text a spreadsheet would take for a formula gets a "'".
 QByteArray accountsCSV(const QList<AccountPtr> &arranged);
 
 struct WriteResult

@@ -21,10 +21,8 @@ bool isNewline(char16_t u)
 
 // The separators and quotes of a field: ",", "‚" and ";" become " | ", a quote or a line break
 // one blank.
-QString harmless(const QString &text)
+void appendHarmless(QString &out, QStringView text, Encodings::Encoding = {})
 {
-    QString out;
-    out.reserve(text.size() + 8);
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u',' || u == 0x201a || u == u';')
@@ -34,6 +32,13 @@ QString harmless(const QString &text)
         else
             out += c;
     }
+}
+
+QString harmless(QStringView text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    appendHarmless(out, text);
     return out;
 }
 
@@ -111,13 +116,28 @@ QString reducedTo(const QString &text, Encodings::Encoding encoding, bool keepHe
     return out;
 }
 
+namespace {
+
+// The title as the file holds it. The reduction comes after the separators are made harmless,
+// so a line break becomes a blank, not a "?"; what the reduction itself makes of a character
+// (U+037E GREEK QUESTION MARK decomposes to ";") is made harmless once more.
+void appendCleanedTitle(QString &out, QStringView title, Encodings::Encoding encoding)
+{
+    const QString cleaned = harmless(title);
+    if (isAscii(cleaned))
+        out += cleaned;
+    else
+        appendHarmless(out, reducedTo(cleaned, encoding));
+}
+
+} // namespace
+
 QString cleanedTitle(const QString &title, bool unpaid, Encodings::Encoding encoding)
 {
     const QString marked = unpaid ? QStringLiteral("(Offener Posten) ") + title : title;
     if (marked.isEmpty())
         return marked;
-    const QString cleaned = reducedTo(harmless(marked), encoding);
-    return SpreadsheetSafe::needsGuard(marked) ? QLatin1Char('\'') + cleaned : cleaned;
+    return SpreadsheetSafe::cell(marked, encoding, appendCleanedTitle);
 }
 
 QString cleanedField(const QString &text)
@@ -130,12 +150,11 @@ QString storedField(const QString &text)
     return text.isEmpty() ? text : harmless(text);
 }
 
-QString guardedField(const QString &text)
+QString guardedField(const QString &text, Encodings::Encoding encoding)
 {
     if (text.isEmpty())
         return text;
-    const QString cleaned = harmless(text);
-    return SpreadsheetSafe::needsGuard(text) ? QLatin1Char('\'') + cleaned : cleaned;
+    return SpreadsheetSafe::cell(text, encoding, appendHarmless);
 }
 
 QString line(const Item &item, Variant variant, const QLocale &locale)
@@ -165,18 +184,18 @@ QString line(const Item &item, Variant variant, LocaleTexts &texts, UnpaidMark m
     out.reserve(160);
     out += texts.shortDate(e.value(EntryValues::Date));
     out += sep;
-    out += guardedField(e.text(EntryValues::Misc1));
+    out += guardedField(e.text(EntryValues::Misc1), encoding);
     out += sep;
     out += cleanedTitle(e.text(EntryValues::Title),
                         mark == UnpaidMark::Shown && e.flag(EntryValues::UnpaidBool), encoding);
     out += sep;
-    out += guardedField(e.text(EntryValues::Number));
+    out += guardedField(e.text(EntryValues::Number), encoding);
     out += sep;
-    out += guardedField(e.text(EntryValues::Group));
+    out += guardedField(e.text(EntryValues::Group), encoding);
     out += sep;
-    out += guardedField(e.text(EntryValues::AccountNumber));
+    out += guardedField(e.text(EntryValues::AccountNumber), encoding);
     out += sep;
-    out += guardedField(e.text(EntryValues::Account));
+    out += guardedField(e.text(EntryValues::Account), encoding);
     out += sep;
     out += rate;
     out += sep;

@@ -24,7 +24,8 @@ QString asciiReduced(const QString &text);
 QString reducedTo(const QString &text, Encodings::Encoding encoding);
 QString reducedTo(const QString &text, Encodings::Encoding encoding, bool keepHeld);
 // Field 3: the unpaid mark, separators and line breaks made harmless, what the file's encoding
-// lacks reduced to ASCII, a "'" before a text a spreadsheet would take for a formula.
+// lacks reduced to ASCII, a "'" before a text a spreadsheet would take for a formula once so
+// reduced.
 QString cleanedTitle(const QString &title, bool unpaid,
                      Encodings::Encoding encoding = Encodings::Encoding::Windows1252);
 // Fields 5 and 7 (category, account title): separators and line breaks made harmless.
@@ -33,8 +34,9 @@ QString cleanedField(const QString &text);
 // would shift the columns or split the row, so they are made harmless as well.
 QString storedField(const QString &text);
 // A text field of the file (fields 2 and 4 to 7): made harmless, and a "'" before a text a
-// spreadsheet would take for a formula.
-QString guardedField(const QString &text);
+// spreadsheet would take for a formula in a file of `encoding`.
+QString guardedField(const QString &text,
+                     Encodings::Encoding encoding = Encodings::Encoding::Windows1252);
 
 // One entry's line, with its CR LF.
 // `encoding` is the file's: the title keeps every character it holds.

@@ -97,16 +97,25 @@ const QString &emptyTail()
     return tail;
 }
 
-// A field written bare (account numbers, settings): what would split the row or shift its
-// fields is left out.
-void appendBare(QString &out, const QString &text)
+// What would split the row or shift its fields in a bare field.
+bool breaksBareField(char16_t u)
+{
+    return u == u';' || u == u'"' || u < 0x20 || u == 0x7f;
+}
+
+void appendBareCleaned(QString &out, QStringView text, Encodings::Encoding)
 {
     for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == u';' || u == u'"' || u < 0x20 || u == 0x7f)
-            continue;
-        out.append(c);
+        if (!breaksBareField(c.unicode()))
+            out.append(c);
     }
+}
+
+// A field written bare (settings): what would split the row or shift its fields is left out, and
+// a "'" goes before what a spreadsheet would take for a formula.
+void appendBare(QString &out, const QString &text)
+{
+    SpreadsheetSafe::appendCell(out, text, Encodings::Encoding::Latin1, appendBareCleaned);
 }
 
 void appendQuoted(QString &out, QStringView text)
@@ -124,18 +133,27 @@ void appendQuotedReceipt(QString &out, QStringView text, QString &buffer)
     DatevFormatters::appendQuotedTextField(out, buffer);
 }
 
-// A bare field of `text` after `format` (account fields): what would shift the fields is left
-// out afterwards.
-void appendBareFormatted(QString &out, QStringView text,
-                         void (*format)(QString &, QStringView))
+// An account field: formatted, then what would shift the fields left out.
+void appendAccountCleaned(QString &out, QStringView text, Encodings::Encoding)
 {
     const qsizetype start = out.size();
-    format(out, text);
+    DatevFormatters::appendKonto(out, text);
     for (qsizetype i = out.size() - 1; i >= start; --i) {
-        const char16_t u = out.at(i).unicode();
-        if (u == u';' || u == u'"' || u < 0x20 || u == 0x7f)
+        if (breaksBareField(out.at(i).unicode()))
             out.remove(i, 1);
     }
+}
+
+// Accounts stand bare; what is left of the text after the formatting is guarded as the booking
+// text is ("Konto =1" leaves "=1").
+void appendAccount(QString &out, QStringView text)
+{
+    SpreadsheetSafe::appendCell(out, text, Encodings::Encoding::Latin1, appendAccountCleaned);
+}
+
+void appendQuotedTextCleaned(QString &out, QStringView text, Encodings::Encoding)
+{
+    DatevFormatters::appendQuotedTextField(out, text);
 }
 
 bool isFourDigitYear(const QString &label)
@@ -282,11 +300,9 @@ QString rowStart(const EntryValues &e, const DatevSettings &settings, LocalDayTe
     DatevFormatters::appendDatevComma(line, amount);
     line += float(amount) < 0 ? QLatin1StringView(";\"S\";\"\";;;\"\";")
                               : QLatin1StringView(";\"H\";\"\";;;\"\";");
-    appendBareFormatted(line, e.text(EntryValues::AccountNumber), DatevFormatters::appendKonto);
+    appendAccount(line, e.text(EntryValues::AccountNumber));
     line += QLatin1Char(';');
-    appendBareFormatted(line,
-                        custom ? e.text(EntryValues::CustomDatevAccount) : settings.defaultAccount,
-                        DatevFormatters::appendKonto);
+    appendAccount(line, custom ? e.text(EntryValues::CustomDatevAccount) : settings.defaultAccount);
     line += QLatin1Char(';');
     appendQuoted(line, custom ? e.text(EntryValues::CustomDatevKey) : bookingKey(e, settings));
     line += QLatin1Char(';');
@@ -300,11 +316,13 @@ QString rowStart(const EntryValues &e, const DatevSettings &settings, LocalDayTe
     appendQuotedReceipt(line, e.text(EntryValues::Number), receipt);
     line += QLatin1StringView("\";;\"");
     const QString title = e.text(EntryValues::Title);
-    if (unpaid)
+    if (unpaid) {
         line += QLatin1StringView("(Offener Posten) ");
-    else
-        SpreadsheetSafe::appendGuard(line, title);
-    DatevFormatters::appendQuotedTextField(line, title);
+        DatevFormatters::appendQuotedTextField(line, title);
+    } else {
+        SpreadsheetSafe::appendCell(line, title, Encodings::Encoding::Latin1,
+                                    appendQuotedTextCleaned);
+    }
     line += QLatin1Char('"');
     return line;
 }
@@ -404,7 +422,7 @@ QString listed(std::vector<Finding> findings)
 QString formattedAccount(QStringView text)
 {
     QString out;
-    appendBareFormatted(out, text, DatevFormatters::appendKonto);
+    appendAccountCleaned(out, text, Encodings::Encoding::Latin1);
     return out;
 }
 

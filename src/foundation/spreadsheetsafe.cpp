@@ -1,12 +1,11 @@
 #include "foundation/spreadsheetsafe.h"
 
 namespace SpreadsheetSafe {
+namespace {
 
-bool needsGuard(QStringView text)
+bool isFormulaSign(char16_t u)
 {
-    if (text.isEmpty())
-        return false;
-    switch (text.front().unicode()) {
+    switch (u) {
     case u'=': case u'+': case u'-': case u'@': case u'\t': case u'\r':
         return true;
     default:
@@ -14,15 +13,35 @@ bool needsGuard(QStringView text)
     }
 }
 
-QString guarded(const QString &text)
+} // namespace
+
+bool needsGuard(QStringView text)
 {
-    return needsGuard(text) ? QLatin1Char('\'') + text : text;
+    return !text.isEmpty() && isFormulaSign(text.front().unicode());
 }
 
-void appendGuard(QString &out, QStringView text)
+void appendCell(QString &out, QStringView text, Encodings::Encoding encoding, Cleaning clean)
 {
-    if (needsGuard(text))
-        out.append(QLatin1Char('\''));
+    const qsizetype start = out.size();
+    if (clean)
+        clean(out, text, encoding);
+    else
+        out.append(text);
+    if (out.size() == start)
+        return; // nothing a spreadsheet could run
+    // The first character as the file's bytes give it back: what the encoding lacks is written
+    // as "?".
+    const char16_t first = out.at(start).unicode();
+    if (needsGuard(text) || isFormulaSign(Encodings::holds(first, encoding) ? first : u'?'))
+        out.insert(start, QLatin1Char('\''));
+}
+
+QString cell(QStringView text, Encodings::Encoding encoding, Cleaning clean)
+{
+    QString out;
+    out.reserve(text.size() + 1);
+    appendCell(out, text, encoding, clean);
+    return out;
 }
 
 } // namespace SpreadsheetSafe

@@ -284,8 +284,8 @@ QString csvText(const QList<RecordPtr> &assets)
         appendCsvField(text, LedgerText::storedAmount(read[Total]));
         appendCsvField(text, vatAmount(read[Vat]));
         LedgerText::appendCsvTextField(text, read[Period].toString());
-        appendCsvField(text, read[Begin].toString());
-        appendCsvField(text, read[End].toString());
+        LedgerText::appendCsvTextField(text, read[Begin].toString());
+        LedgerText::appendCsvTextField(text, read[End].toString());
         appendCsvField(text, LedgerText::storedAmount(read[PerYear]));
         LedgerText::appendCsvTextField(text, read[Comment].toString());
         text += QLatin1Char('\n');

@@ -401,11 +401,15 @@ void appendCleaned(QString &out, QStringView text)
     out += text.sliced(run);
 }
 
+void appendCleanedCell(QString &out, QStringView text, Encodings::Encoding)
+{
+    appendCleaned(out, text);
+}
+
 void appendCleanedField(QString &out, QStringView text)
 {
     out += QLatin1Char('"');
-    SpreadsheetSafe::appendGuard(out, text);
-    appendCleaned(out, text);
+    SpreadsheetSafe::appendCell(out, text, Encodings::Encoding::Utf8, appendCleanedCell);
     out += QLatin1StringView("\";");
 }
 

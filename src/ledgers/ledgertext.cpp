@@ -170,29 +170,37 @@ QString printText(const QString &text, int limit, bool unshortened)
     return text.toHtmlEscaped();
 }
 
+namespace {
+
+void appendQuotesDoubled(QString &out, QStringView text, Encodings::Encoding)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+}
+
+} // namespace
+
 void appendCsvField(QString &out, QStringView text, bool doubleQuotes)
 {
     out += QLatin1Char('"');
-    if (doubleQuotes && text.contains(QLatin1Char('"'))) {
-        for (const QChar c : text) {
-            if (c == QLatin1Char('"'))
-                out += QLatin1Char('"');
-            out += c;
-        }
-    } else {
+    if (doubleQuotes && text.contains(QLatin1Char('"')))
+        appendQuotesDoubled(out, text, Encodings::Encoding::Utf8);
+    else
         out += text;
-    }
     out += QLatin1Char('"');
     out += QLatin1Char(';');
 }
 
 void appendCsvTextField(QString &out, QStringView text, bool doubleQuotes)
 {
-    if (!SpreadsheetSafe::needsGuard(text)) {
-        appendCsvField(out, text, doubleQuotes);
-        return;
-    }
-    appendCsvField(out, QString(QLatin1Char('\'') + text), doubleQuotes);
+    out += QLatin1Char('"');
+    SpreadsheetSafe::appendCell(out, text, Encodings::Encoding::Utf8,
+                                doubleQuotes ? appendQuotesDoubled : nullptr);
+    out += QLatin1Char('"');
+    out += QLatin1Char(';');
 }
 
 QString csvField(const QString &text, bool doubleQuotes)

@@ -213,16 +213,16 @@ ExportLines indexLines(const AttachmentPlan &plan, const QLocale &locale)
         QString line;
         line += texts.shortDate(value(keys[0]));
         line += sep;
-        line += CsvExport::guardedField(value(keys[1]).toString());
+        line += CsvExport::guardedField(value(keys[1]).toString(), Encodings::Encoding::MacRoman);
         line += sep;
-        line += CsvExport::guardedField(value(keys[2]).toString());
+        line += CsvExport::guardedField(value(keys[2]).toString(), Encodings::Encoding::MacRoman);
         line += sep;
         line += CsvExport::cleanedTitle(value(keys[3]).toString(), false,
                                         Encodings::Encoding::MacRoman);
         line += sep;
         line += texts.currency(value(keys[4]).floatValue());
         line += sep;
-        line += SpreadsheetSafe::guarded(plan.entryNames.value(i));
+        SpreadsheetSafe::appendCell(line, plan.entryNames.value(i), Encodings::Encoding::MacRoman);
         line += sep;
         line += QLatin1StringView("\r\n");
         lines.append({line, item});
