@@ -662,27 +662,27 @@ FoundationClass foundationClass(const QString &name)
     return FoundationClass::None;
 }
 
-// Where the reading of an object stands, per uid.
-enum class ReadState : quint8 {
-    Idle,
-    Decoding, // an object being read: met again below itself, it is a cycle
-};
+// What the reader keeps per uid, in 32 bits: 1 + the place of its value among the values kept
+// (0 for none), and the top bit while the object is being read, so that meeting it again below
+// itself is a cycle. One word per uid, as a large database has millions of them.
+constexpr quint32 decodingBit = 1u << 31;
+constexpr quint32 valuePlaceBits = decodingBit - 1;
 
 // Marks an object as being decoded for the lifetime of the scope.
 class DecodingScope
 {
 public:
-    explicit DecodingScope(ReadState &state)
+    explicit DecodingScope(quint32 &state)
         : m_state(state)
     {
-        m_state = ReadState::Decoding;
+        m_state |= decodingBit;
     }
-    ~DecodingScope() { m_state = ReadState::Idle; }
+    ~DecodingScope() { m_state &= valuePlaceBits; }
     DecodingScope(const DecodingScope &) = delete;
     DecodingScope &operator=(const DecodingScope &) = delete;
 
 private:
-    ReadState &m_state;
+    quint32 &m_state;
 };
 
 class ArchiveReader final : public KeyedDecoder
@@ -1051,8 +1051,7 @@ private:
             return fail(QStringLiteral("Archiv ohne Wurzel"));
         if (!uidOf(ref, m_rootUid))
             return false;
-        m_state.assign(size_t(m_objectsHeader.count), ReadState::Idle);
-        m_valueIndex.assign(size_t(m_objectsHeader.count), 0);
+        m_state.assign(size_t(m_objectsHeader.count), 0);
         return true;
     }
 
@@ -1113,7 +1112,7 @@ private:
     {
         if (depth > KeyedArchive::maxDepth)
             return fail(QStringLiteral("Archiv zu tief verschachtelt"));
-        if (m_state[uid] == ReadState::Decoding)
+        if (m_state[uid] & decodingBit)
             return fail(QStringLiteral("Archiv enthält einen Kreis"));
         return true;
     }
@@ -1199,7 +1198,7 @@ private:
     {
         Header h;
         const auto cached = [&]() -> const Value * {
-            const quint32 index = m_valueIndex[uid];
+            const quint32 index = m_state[uid] & valuePlaceBits;
             return index ? &m_values[index - 1] : nullptr;
         };
         const Opening opening = openObject(uid, depth, out, cached, h);
@@ -1263,9 +1262,9 @@ private:
         // Values that hold a text or bytes are kept, so every use shares one copy; numbers
         // and dates cost nothing to read again and are not kept, which saves memory on large
         // archives.
-        if (out.payloadIdentity() && m_values.size() < std::numeric_limits<quint32>::max()) {
+        if (out.payloadIdentity() && m_values.size() < valuePlaceBits) {
             m_values.push_back(out);
-            m_valueIndex[uid] = quint32(m_values.size());
+            m_state[uid] = (m_state[uid] & decodingBit) | quint32(m_values.size());
         }
         return true;
     }
@@ -1499,11 +1498,10 @@ private:
     Header m_objectsHeader;
     quint64 m_rootUid = 0;
     QString m_error;
-    std::vector<ReadState> m_state; // by uid
+    std::vector<quint32> m_state; // by uid: see DecodingScope
     // Values holding a text or bytes; in blocks, so growing never holds the old and the new copy
     // at once (a large database has millions).
     std::deque<Value> m_values;
-    std::vector<quint32> m_valueIndex; // by uid: 1 + the place in m_values, or 0
     QHash<quint64, CodingPtr> m_objects;
     QHash<quint64, ArchiveNode> m_nodes;
     QHash<quint64, QString> m_classNames;
