@@ -44,9 +44,12 @@ QString unreadable(const QString &name, const QString &reason)
 {
     const QString text =
         QObject::tr("Die Datei „%1“ konnte nicht gelesen werden oder ist beschädigt.").arg(name);
-    if (reason.isEmpty())
+    QString cause = Alerts::quoted(reason);
+    while (cause.endsWith(QLatin1Char('.')))
+        cause.chop(1); // some reasons are whole sentences
+    if (cause.isEmpty())
         return text;
-    return text + QStringLiteral("\n\n") + QObject::tr("Grund: %1.").arg(Alerts::quoted(reason));
+    return text + QStringLiteral("\n\n") + QObject::tr("Grund: %1.").arg(cause);
 }
 
 // A file brought in is never read with a record or a list named from two places: each would be

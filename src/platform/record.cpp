@@ -41,15 +41,14 @@ struct RecordTreeSnapshot::Building
 {
     size_t node = 0;
     size_t count = 0;
-    size_t repeat = 0;   // the next of m_repeats
-    size_t repeated = 0; // the next of m_repeated
+    size_t repeat = 0;             // the next of m_repeats
+    size_t repeated = 0;           // the next of m_repeated
     std::vector<RecordPtr> copies; // of m_repeated, as they are made
 };
 
 RecordTreeSnapshot::RecordTreeSnapshot(const RecordPtr &root)
     : RecordTreeSnapshot(root ? QList<RecordPtr>{root} : QList<RecordPtr>())
-{
-}
+{}
 
 RecordTreeSnapshot::RecordTreeSnapshot(const QList<RecordPtr> &roots)
 {
