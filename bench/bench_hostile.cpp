@@ -1,10 +1,13 @@
 // Hostile files against honest ones of the same size, in the same run: a period archive whose
-// entries all name one stored dictionary (as one uid, and as many uids on one stored object), a
-// printed text holding one very long word (the print engine against Qt's own print()), and the
-// refusal alert of a CSV file whose first cell is huge. Prints "name: value" lines; times are
-// processor time, so other load on the machine does not count.
+// entries all name one stored dictionary (as one uid, and as many uids on one stored object),
+// read as the user's own database is read; a year archive whose periods all name one period,
+// refused by the import, against the import of an honest year (time, and peak memory in a
+// process of its own); a printed text holding one very long word (the print engine against Qt's
+// own print()), and the refusal alert of a CSV file whose first cell is huge. Prints
+// "name: value" lines; times are processor time, so other load on the machine does not count.
 #include "app/exchangearchives.h"
 #include "app/hostilearchives.h"
+#include "model/model.h"
 #include "import/csvimport.h"
 #include "import/importfeature.h"
 #include "print/fontsubstitutes.h"
@@ -19,6 +22,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -49,12 +53,23 @@ double best(int runs, const std::function<void()> &work)
     return fastest;
 }
 
+// A period file read as the user's own database is read: sharing kept, so the whole shared
+// dictionary is decoded (an import refuses such a file at once).
+ThelistPtr readKeepingSharing(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const KeyedArchive::Result read = Model::unarchive(file.readAll());
+    return read.ok() ? read.value.objectAs<Thelist>() : nullptr;
+}
+
 double loadMs(const QString &path, qsizetype expectedEntries)
 {
     return best(3, [&] {
-        const auto read = ExchangeArchives::readPeriod(path);
-        if (!read.ok() || read.value->items()->size() != expectedEntries) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(read.error));
+        const ThelistPtr period = readKeepingSharing(path);
+        if (!period || period->items()->size() != expectedEntries) {
+            std::fprintf(stderr, "%s: not read\n", qPrintable(path));
             std::exit(1);
         }
     });
@@ -71,8 +86,77 @@ QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &b
 
 qsizetype entriesIn(const QString &path)
 {
-    const auto read = ExchangeArchives::readPeriod(path);
-    return read.ok() ? read.value->items()->size() : -1;
+    const ThelistPtr period = readKeepingSharing(path);
+    return period ? period->items()->size() : -1;
+}
+
+// "Kolvar Jahr importieren" reading a file: refused (false) or read.
+bool importYear(const QString &path)
+{
+    return ExchangeArchives::readYear(path).ok();
+}
+
+// The high-water mark of this process's memory, from /proc (a started child's resource usage
+// would include what its parent held at the fork).
+double peakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+// The import of one year file alone in a process of its own: its peak memory.
+double importPeakMb(const QString &path)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("import-year"), path});
+    child.waitForFinished(-1);
+    const QByteArray output = child.readAllStandardOutput().trimmed();
+    return output.startsWith("peak_mb: ") ? output.mid(9).toDouble() : -1.0;
+}
+
+// A year whose 1,000 periods all name one period, of about `bytes` bytes, and an honest year of
+// the same size: refusing the one against importing the other.
+void amplifiedYear(const QTemporaryDir &dir, qsizetype bytes, bool time, bool peak)
+{
+    const qsizetype perEntry =
+        (ExchangeArchives::encodeYear(HostileArchives::amplifiedYear(1000, 200)).size() -
+         ExchangeArchives::encodeYear(HostileArchives::amplifiedYear(1000, 100)).size()) / 100;
+    const QByteArray hostile = ExchangeArchives::encodeYear(
+        HostileArchives::amplifiedYear(1000, int(bytes / std::max<qsizetype>(1, perEntry))));
+    const QString kb = QString::number(bytes / 1000);
+    const QString bad = write(dir, QStringLiteral("amplified-%1.kvdby").arg(kb), hostile);
+    const QString good = write(dir, QStringLiteral("plain-%1.kvdby").arg(kb),
+                               ExchangeArchives::encodeYear(
+                                   HostileArchives::plainYearOfSize(hostile.size())));
+    if (importYear(bad) || !importYear(good)) {
+        std::fprintf(stderr, "the amplified year was read or the honest one refused\n");
+        std::exit(1);
+    }
+    const QByteArray name = "amplified_year";
+    std::printf("%s_bytes_%skb: %lld / %lld\n", name.constData(), qPrintable(kb),
+                qlonglong(hostile.size()), qlonglong(QFileInfo(good).size()));
+    if (time) {
+        const double refusedMs = best(5, [&] { importYear(bad); });
+        const double plainMs = best(5, [&] { importYear(good); });
+        std::printf("%s_refusal_ms_%skb: %.2f\nplain_year_import_ms_%skb: %.2f\n", name.constData(),
+                    qPrintable(kb), refusedMs, qPrintable(kb), plainMs);
+        std::printf("%s_refusal_vs_plain_%skb: %.2f\n", name.constData(), qPrintable(kb),
+                    refusedMs / std::max(plainMs, 0.01));
+    }
+    if (peak) {
+        const double refusedMb = importPeakMb(bad);
+        const double plainMb = importPeakMb(good);
+        std::printf("%s_refusal_peak_mb: %.1f\nplain_year_import_peak_mb: %.1f\n",
+                    name.constData(), refusedMb, plainMb);
+        std::printf("%s_refusal_peak_vs_plain_%smb: %.2f\n", name.constData(),
+                    qPrintable(QString::number(bytes / 1000000)), refusedMb / plainMb);
+    }
 }
 
 // Hostile load time over honest load time for a file of about the same size.
@@ -166,21 +250,28 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("kolvar.*=false"));
     QTemporaryDir dir;
-    // "archives", "print" or "csv" runs only that part; "fixtures <folder>" writes the small
+    // "archives", "years", "print" or "csv" runs only that part; "fixtures <folder>" writes the small
     // hostile files of the tests there.
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (only == QLatin1String("import-year") && argc > 2) {
+        importYear(QString::fromLocal8Bit(argv[2]));
+        std::printf("peak_mb: %.1f\n", peakMemoryMb());
+        return 0;
+    }
     if (only == QLatin1String("fixtures") && argc > 2) {
         const QString folder = QString::fromLocal8Bit(argv[2]);
         using HostileArchives::Sharing;
-        const auto save = [&](const char *name, const QByteArray &bytes) {
-            QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+        const auto save = [&](const QString &name, const QByteArray &bytes) {
+            QFile file(folder + QLatin1Char('/') + name);
             return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
         };
-        return save("hostile_shared_uid.kvdbt", HostileArchives::period(400, 400, Sharing::OneUid)) &&
-                       save("hostile_shared_object.kvdbt",
-                            HostileArchives::period(400, 400, Sharing::OneStoredObject, 40))
-                   ? 0
-                   : 1;
+        bool saved = save(QStringLiteral("hostile_shared_uid.kvdbt"),
+                          HostileArchives::period(400, 400, Sharing::OneUid)) &&
+                     save(QStringLiteral("hostile_shared_object.kvdbt"),
+                          HostileArchives::period(400, 400, Sharing::OneStoredObject, 40));
+        for (const auto &[name, bytes] : HostileArchives::exchangeFixtures())
+            saved = saved && save(QStringLiteral("exchange_") + name, bytes);
+        return saved ? 0 : 1;
     }
     const auto runs = [&](const char *part) { return only.isEmpty() || only == QLatin1String(part); };
 
@@ -197,6 +288,10 @@ int main(int argc, char **argv)
         20);
     std::printf("period_file_vs_plain_300kb: %.2f\n", period);
 
+    }
+    if (runs("years")) {
+        amplifiedYear(dir, 700 * 1000, true, false);
+        amplifiedYear(dir, 2 * 1000 * 1000, false, true);
     }
     if (runs("print")) {
         longWord(80000);

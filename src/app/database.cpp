@@ -596,18 +596,23 @@ Database::SaveResult Database::autoSave()
         return result;
     }
     // Capturing the tree takes two reference counts per record here; the worker makes its own
-    // records from it and never reads records the main thread may change.
-    std::vector<RecordTreeSnapshot> snapshot;
-    snapshot.reserve(size_t(m_clients->size()));
+    // records from it and never reads records the main thread may change. All clients are taken
+    // in one snapshot, so a record held in two places (as an older database may have it) stays
+    // one record and the autosave writes what the save on quitting writes.
+    QList<RecordPtr> roots;
+    roots.reserve(m_clients->size());
     for (const ClientPtr &client : *m_clients)
-        snapshot.emplace_back(client);
+        roots.append(client);
+    RecordTreeSnapshot snapshot(roots);
+    roots.clear();
     ++m_ticket;
     m_pending = QtConcurrent::run(
         [snapshot = std::move(snapshot), path, writer = m_writer] {
             QList<ClientPtr> clients;
-            clients.reserve(qsizetype(snapshot.size()));
-            for (const RecordTreeSnapshot &client : snapshot)
-                clients.append(std::static_pointer_cast<Client>(client.build()));
+            const QList<RecordPtr> copies = snapshot.buildAll();
+            clients.reserve(copies.size());
+            for (const RecordPtr &client : copies)
+                clients.append(std::static_pointer_cast<Client>(client));
             return writeArchive(clients, path, writer);
         });
     m_pendingWatcher.setFuture(m_pending);

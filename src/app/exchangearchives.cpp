@@ -2,6 +2,7 @@
 
 #include "app/databasearchive.h"
 #include "model/model.h"
+#include "platform/alerts.h"
 #include "platform/fileerrors.h"
 
 #include <QDir>
@@ -38,9 +39,24 @@ QString fileName(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-QString unreadable(const QString &name)
+// The reason comes from the file's reader; it may quote the file, so it is cut short.
+QString unreadable(const QString &name, const QString &reason)
 {
-    return QObject::tr("Die Datei „%1“ konnte nicht gelesen werden oder ist beschädigt.").arg(name);
+    const QString text =
+        QObject::tr("Die Datei „%1“ konnte nicht gelesen werden oder ist beschädigt.").arg(name);
+    QString cause = Alerts::quoted(reason);
+    while (cause.endsWith(QLatin1Char('.')))
+        cause.chop(1); // some reasons are whole sentences
+    if (cause.isEmpty())
+        return text;
+    return text + QStringLiteral("\n\n") + QObject::tr("Grund: %1.").arg(cause);
+}
+
+// A file brought in is never read with a record or a list named from two places: each would be
+// written out in full at the next save, and an edit of one place would change all of them.
+KeyedArchive::Result decodeImport(const QByteArray &data)
+{
+    return Model::unarchive(data, KeyedArchive::Sharing::Refuse);
 }
 
 QString wrongKind(const QString &name, const QString &kind)
@@ -57,9 +73,9 @@ KeyedArchive::Result decodeFile(const QString &path, QString &error)
                     .arg(fileName(path), FileErrors::reason(file));
         return {};
     }
-    KeyedArchive::Result result = Model::unarchive(file.readAll());
+    KeyedArchive::Result result = decodeImport(file.readAll());
     if (!result.ok())
-        error = unreadable(fileName(path));
+        error = unreadable(fileName(path), result.error);
     return result;
 }
 
@@ -83,9 +99,9 @@ Read<QList<std::shared_ptr<T>>> readRootList(const QByteArray *data, const QStri
     Read<QList<std::shared_ptr<T>>> read;
     KeyedArchive::Result archive;
     if (data) {
-        archive = Model::unarchive(*data);
+        archive = decodeImport(*data);
         if (!archive.ok())
-            read.error = unreadable(path);
+            read.error = unreadable(path, archive.error);
     } else {
         archive = decodeFile(path, read.error);
     }

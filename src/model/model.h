@@ -11,10 +11,11 @@ namespace Model {
 const ClassRegistry &classes();
 
 // Decodes an archive of records; anything but the record classes and plain Foundation values
-// is refused.
-inline KeyedArchive::Result unarchive(const QByteArray &data)
+// is refused, and with Sharing::Refuse any record, record list or dictionary named twice.
+inline KeyedArchive::Result unarchive(const QByteArray &data,
+                                      KeyedArchive::Sharing sharing = KeyedArchive::Sharing::Keep)
 {
-    return KeyedArchive::unarchive(data, classes());
+    return KeyedArchive::unarchive(data, classes(), sharing);
 }
 
 // A deep copy made through the archive: exactly the keys of the source, new child records.

@@ -7,6 +7,7 @@
 #include "platform/xmlplistreader.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 #include <atomic>
 #include <cstring>
 #include <deque>
@@ -661,34 +662,37 @@ FoundationClass foundationClass(const QString &name)
     return FoundationClass::None;
 }
 
-// Where the reading of an object stands, per uid.
-enum class ReadState : quint8 {
-    Idle,
-    Decoding, // an object being read: met again below itself, it is a cycle
-};
+// What the reader keeps per uid, in 32 bits: 1 + the place of its value among the values kept
+// (0 for none), and the top bit while the object is being read, so that meeting it again below
+// itself is a cycle. One word per uid, as a large database has millions of them.
+constexpr quint32 decodingBit = 1u << 31;
+constexpr quint32 valuePlaceBits = decodingBit - 1;
 
 // Marks an object as being decoded for the lifetime of the scope.
 class DecodingScope
 {
 public:
-    explicit DecodingScope(ReadState &state)
+    explicit DecodingScope(quint32 &state)
         : m_state(state)
     {
-        m_state = ReadState::Decoding;
+        m_state |= decodingBit;
     }
-    ~DecodingScope() { m_state = ReadState::Idle; }
+    ~DecodingScope() { m_state &= valuePlaceBits; }
     DecodingScope(const DecodingScope &) = delete;
     DecodingScope &operator=(const DecodingScope &) = delete;
 
 private:
-    ReadState &m_state;
+    quint32 &m_state;
 };
 
 class ArchiveReader final : public KeyedDecoder
 {
 public:
-    explicit ArchiveReader(const ClassRegistry &classes)
+    ArchiveReader(const ClassRegistry &classes, KeyedArchive::Sharing sharing,
+                  const KeyedArchive::WriteBudget &writeBudget, qsizetype inputSize)
         : m_classes(classes)
+        , m_refuseSharing(sharing == KeyedArchive::Sharing::Refuse)
+        , m_writeLimit(quint64(inputSize) * writeBudget.perByte + writeBudget.base)
     {}
 
     KeyedArchive::Result read(const QByteArray &data)
@@ -733,11 +737,16 @@ public:
         if (!objectHeader(uid, h))
             return false;
         if (const auto it = m_properties.constFind(h.start); it != m_properties.constEnd()) {
+            if (m_refuseSharing && !it->isEmpty())
+                return fail(QStringLiteral("die Eigenschaften eines Datensatzes sind darin "
+                                           "mehrfach eingetragen"));
             out = *it;
             return true;
         }
         Properties properties;
         if (!readProperties(uid, properties))
+            return false;
+        if (m_refuseSharing && !chargeProperties(properties))
             return false;
         m_properties.insert(h.start, properties);
         out = std::move(properties);
@@ -759,10 +768,12 @@ public:
         // A list named again (by any uid) gives the records it gave the first time.
         const auto cacheKey = std::make_pair(array.start, elementClass);
         if (const auto it = m_lists.constFind(cacheKey); it != m_lists.constEnd()) {
+            if (m_refuseSharing && !it->isEmpty())
+                return fail(sharedListReason());
             out = *it;
             return true;
         }
-        if (!spend(array.count))
+        if (!spend(array.count) || !charge(containerCost + elementCost * array.count))
             return false;
         QList<CodingPtr> objects;
         objects.reserve(qsizetype(array.count));
@@ -798,6 +809,86 @@ private:
         if (m_error.isEmpty())
             m_error = message;
         return false;
+    }
+
+    static QString sharedRecordReason()
+    {
+        return QStringLiteral("ein Datensatz ist darin mehrfach eingetragen");
+    }
+
+    static QString sharedListReason()
+    {
+        return QStringLiteral("eine Liste von Datensätzen ist darin mehrfach eingetragen");
+    }
+
+    // What the writer would make of the tree read so far, roughly in bytes: a record, list or
+    // dictionary and each of their entries take a few bytes of references, bytes and lists
+    // stored as values are written in full wherever they stand, texts and numbers once.
+    static constexpr quint64 containerCost = 16;
+    static constexpr quint64 elementCost = 8;
+
+    // Counts written bytes against the limit; only for reads that refuse sharing.
+    bool charge(quint64 bytes)
+    {
+        if (!m_refuseSharing)
+            return true;
+        m_written += bytes;
+        if (m_written <= m_writeLimit)
+            return true;
+        return fail(QStringLiteral("gesichert würde sie ein Vielfaches ihrer Größe belegen"));
+    }
+
+    bool chargeProperties(const Properties &properties)
+    {
+        if (!charge(elementCost + containerCost + 2 * elementCost * quint64(properties.size())))
+            return false;
+        for (qsizetype i = 0; i < properties.size(); ++i) {
+            const Value &value = properties.valueAt(i);
+            if (value.kind() == Value::Kind::Data) {
+                if (!charge(quint64(value.toByteArray().size())))
+                    return false;
+            } else if (value.kind() == Value::Kind::Other) {
+                if (!chargeVariant(value.toVariant(), 0))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // A list or dictionary value is written anew wherever it stands, its parts as well; the
+    // charge stops at the limit, so a value naming another many times is never walked whole.
+    bool chargeVariant(const QVariant &variant, int depth)
+    {
+        if (depth > KeyedArchive::maxDepth)
+            return fail(QStringLiteral("Archiv zu tief verschachtelt"));
+        switch (variant.typeId()) {
+        case QMetaType::QVariantList: {
+            const QVariantList list = variant.toList();
+            if (!charge(containerCost + elementCost * quint64(list.size())))
+                return false;
+            for (const QVariant &element : list) {
+                if (!chargeVariant(element, depth + 1))
+                    return false;
+            }
+            return true;
+        }
+        case QMetaType::QVariantMap: {
+            const QVariantMap map = variant.toMap();
+            if (!charge(containerCost + 2 * elementCost * quint64(map.size())))
+                return false;
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+                if (!chargeVariant(it.value(), depth + 1))
+                    return false;
+            }
+            return true;
+        }
+        case QMetaType::QByteArray:
+            return charge(quint64(variant.toByteArray().size()));
+        default:
+            if (variant.canConvert<Value>() && variant.value<Value>().kind() == Value::Kind::Data)
+                return charge(quint64(variant.value<Value>().toByteArray().size()));
+            return true;
+        }
     }
 
     // Counts `elements` against the budget of the whole read.
@@ -850,7 +941,7 @@ private:
                     QString text;
                     if (!m_plist.dictionaryKey(dict, i, keyRef) ||
                         !m_plist.dictionaryValue(dict, i, valueRef))
-                        return fail(QStringLiteral("damaged dictionary"));
+                        return fail(QStringLiteral("beschädigtes Wörterbuch"));
                     if (!plistKey(keyRef, text))
                         return false;
                     if (!index.contains(text)) // the first of equal keys wins, as below
@@ -960,8 +1051,7 @@ private:
             return fail(QStringLiteral("Archiv ohne Wurzel"));
         if (!uidOf(ref, m_rootUid))
             return false;
-        m_state.assign(size_t(m_objectsHeader.count), ReadState::Idle);
-        m_valueIndex.assign(size_t(m_objectsHeader.count), 0);
+        m_state.assign(size_t(m_objectsHeader.count), 0);
         return true;
     }
 
@@ -1022,7 +1112,7 @@ private:
     {
         if (depth > KeyedArchive::maxDepth)
             return fail(QStringLiteral("Archiv zu tief verschachtelt"));
-        if (m_state[uid] == ReadState::Decoding)
+        if (m_state[uid] & decodingBit)
             return fail(QStringLiteral("Archiv enthält einen Kreis"));
         return true;
     }
@@ -1108,7 +1198,7 @@ private:
     {
         Header h;
         const auto cached = [&]() -> const Value * {
-            const quint32 index = m_valueIndex[uid];
+            const quint32 index = m_state[uid] & valuePlaceBits;
             return index ? &m_values[index - 1] : nullptr;
         };
         const Opening opening = openObject(uid, depth, out, cached, h);
@@ -1172,9 +1262,9 @@ private:
         // Values that hold a text or bytes are kept, so every use shares one copy; numbers
         // and dates cost nothing to read again and are not kept, which saves memory on large
         // archives.
-        if (out.payloadIdentity() && m_values.size() < std::numeric_limits<quint32>::max()) {
+        if (out.payloadIdentity() && m_values.size() < valuePlaceBits) {
             m_values.push_back(out);
-            m_valueIndex[uid] = quint32(m_values.size());
+            m_state[uid] = (m_state[uid] & decodingBit) | quint32(m_values.size());
         }
         return true;
     }
@@ -1295,6 +1385,8 @@ private:
     bool readObject(quint64 uid, CodingPtr &out, int depth)
     {
         Header dict;
+        if (m_refuseSharing && uid != 0 && m_objects.contains(uid))
+            return fail(sharedRecordReason());
         const auto cached = [&] { return cachedIn(m_objects, uid); };
         const Opening opening = openObject(uid, depth, out, cached, dict);
         if (opening != Opening::Decode)
@@ -1305,6 +1397,14 @@ private:
         CodingPtr object = m_classes.make(name);
         if (!object)
             return fail(QStringLiteral("unbekannte Klasse %1").arg(name));
+        if (m_refuseSharing) {
+            // Many uids on one stored object name one record as well.
+            if (m_recordsAt.contains(dict.start))
+                return fail(sharedRecordReason());
+            m_recordsAt.insert(dict.start);
+            if (!charge(containerCost))
+                return false;
+        }
         const DecodingScope decoding(m_state[uid]);
         m_current.push_back(dict);
         const int savedDepth = m_depth;
@@ -1322,6 +1422,11 @@ private:
     bool readNode(quint64 uid, ArchiveNode &out, int depth)
     {
         Header h;
+        if (m_refuseSharing) {
+            if (const ArchiveNode *earlier = cachedIn(m_nodes, uid);
+                earlier && earlier->type() == ArchiveNode::Type::Array && !earlier->array().isEmpty())
+                return fail(sharedListReason());
+        }
         const auto cached = [&] { return cachedIn(m_nodes, uid); };
         const Opening opening = openObject(uid, depth, out, cached, h);
         if (opening != Opening::Decode)
@@ -1352,6 +1457,8 @@ private:
             return true;
         }
         if (const auto it = m_nodesAt.constFind(h.start); it != m_nodesAt.constEnd()) {
+            if (m_refuseSharing && it->type() == ArchiveNode::Type::Array && !it->array().isEmpty())
+                return fail(sharedListReason());
             out = *it;
             return true;
         }
@@ -1360,7 +1467,7 @@ private:
         const bool isDictionary = kind == FoundationClass::Dictionary;
         if (!containerOf(uid, kind, objects, isDictionary ? &keys : nullptr))
             return fail(QStringLiteral("beschädigter Behälter"));
-        if (!spend(objects.count))
+        if (!spend(objects.count) || !charge(containerCost + 2 * elementCost * objects.count))
             return false;
         const DecodingScope decoding(m_state[uid]);
         ArchiveNode::Array elements;
@@ -1391,9 +1498,10 @@ private:
     Header m_objectsHeader;
     quint64 m_rootUid = 0;
     QString m_error;
-    std::vector<ReadState> m_state; // by uid
-    std::vector<Value> m_values;       // values holding a text or bytes
-    std::vector<quint32> m_valueIndex; // by uid: 1 + the place in m_values, or 0
+    std::vector<quint32> m_state; // by uid: see DecodingScope
+    // Values holding a text or bytes; in blocks, so growing never holds the old and the new copy
+    // at once (a large database has millions).
+    std::deque<Value> m_values;
     QHash<quint64, CodingPtr> m_objects;
     QHash<quint64, ArchiveNode> m_nodes;
     QHash<quint64, QString> m_classNames;
@@ -1410,6 +1518,10 @@ private:
     static constexpr quint64 indexedDictionary = 16;
     quint64 m_budget = 0;
     quint64 m_spent = 0;
+    const bool m_refuseSharing;
+    const quint64 m_writeLimit;
+    quint64 m_written = 0;
+    QSet<quint64> m_recordsAt; // stored offsets of the records read, when sharing is refused
 };
 
 } // namespace
@@ -1446,9 +1558,10 @@ bool archive(const ArchiveNode &root, QIODevice *device)
     return writer.finish(root);
 }
 
-Result unarchive(const QByteArray &data, const ClassRegistry &classes)
+Result unarchive(const QByteArray &data, const ClassRegistry &classes, Sharing sharing,
+                 const WriteBudget &budget)
 {
-    ArchiveReader reader(classes);
+    ArchiveReader reader(classes, sharing, budget, data.size());
     Result result;
     if (XmlPlistReader::looksLikeXml(data)) {
         // Property lists in XML (written by other Foundation versions) are turned into the

@@ -193,8 +193,26 @@ inline QByteArray archiveObject(const CodingPtr &object)
 // The root of the archive, or why it was refused.
 using Result = ::Result<ArchiveNode>;
 
+// What a read does with a record, a non-empty list of records or an attribute dictionary that
+// the archive names from more than one place. The writer writes a shared record once, but
+// every place of a list or a dictionary in full, and an edit of a shared record shows
+// everywhere: a file brought in from elsewhere could grow a thousandfold at the next save.
+enum class Sharing {
+    Keep,  // the user's own database: read as stored, one object for all its places
+    Refuse // files brought in: refused, as is a tree the writer would make far larger
+};
+
+// The size the writer may make of a tree read with Sharing::Refuse: `perByte` times the
+// archive's size plus `base`. Honest archives stay at about their own size.
+struct WriteBudget
+{
+    quint64 perByte = 8;
+    quint64 base = 1'000'000;
+};
+
 // Reads a binary or XML keyed archive. Only the Foundation classes the system uses and the
 // classes of the registry are accepted.
-Result unarchive(const QByteArray &data, const ClassRegistry &classes);
+Result unarchive(const QByteArray &data, const ClassRegistry &classes,
+                 Sharing sharing = Sharing::Keep, const WriteBudget &budget = WriteBudget());
 
 } // namespace KeyedArchive

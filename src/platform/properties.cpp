@@ -58,8 +58,22 @@ QString Properties::keyName(KeyId key)
 }
 
 namespace {
-// Below this many keys a scan is as quick as the table and costs no memory.
-constexpr qsizetype indexedFrom = 16;
+// Below this many keys a dictionary keeps no table: a scan that starts where the key stood last
+// finds it as quickly, and a loaded database of 100,000 entries spares a table per record. Every
+// record class has fewer keys; only dictionaries from elsewhere, which may hold thousands, get
+// one, so that setting all their keys is not quadratic.
+constexpr qsizetype indexedFrom = 128;
+
+// Where each key stood in the dictionary this thread last found it in. The records of one class
+// keep their keys in the order of their class's defaults, so a lookup in the next record mostly
+// hits at once. Per thread, as records are read on workers as well.
+struct KeyHint
+{
+    Properties::KeyId key = ~Properties::KeyId(0);
+    quint32 index = 0;
+};
+constexpr size_t keyHints = 128;
+thread_local std::array<KeyHint, keyHints> lastPlaceOfKey;
 // Entry positions are stored plus one in a byte up to here; larger dictionaries (none in a
 // database, but a crafted file may hold one) take four bytes a slot, so that they never scan.
 constexpr qsizetype byteSlotsUpTo = 0xFE;
@@ -96,9 +110,15 @@ qsizetype Properties::indexOf(KeyId key) const
             return probe(table->wide, m_entries, key, &Properties::slotOf);
         return probe(table->slots, m_entries, key, &Properties::slotOf);
     }
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i].key == key)
+    KeyHint &hint = lastPlaceOfKey[key % keyHints];
+    const qsizetype count = m_entries.size();
+    if (hint.key == key && qsizetype(hint.index) < count && m_entries[hint.index].key == key)
+        return qsizetype(hint.index);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (m_entries[i].key == key) {
+            hint = {key, quint32(i)};
             return i;
+        }
     }
     return -1;
 }

@@ -142,9 +142,9 @@ private:
     void indexEntry(qsizetype index);
     void rebuildIndex();
 
-    // Above a few keys, an open-addressing table of entry positions plus one (0 is free), a
-    // byte each (four for very large dictionaries), so setting every key of a large record is not quadratic; small records scan,
-    // and keep no table. The entries alone keep the order the keys were first set in. Copies of
+    // Above more keys than any record class has, an open-addressing table of entry positions
+    // plus one (0 is free), a byte each (four for very large dictionaries), so setting every key
+    // of a large dictionary from elsewhere is not quadratic; records scan, and keep no table. The entries alone keep the order the keys were first set in. Copies of
     // a dictionary share the table until one of them adds or removes a key.
     struct SlotTable : QSharedData
     {

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 
+#include <algorithm>
+#include <unordered_map>
+
 namespace {
 const QString kProperties = QStringLiteral("properties");
 }
@@ -27,14 +30,51 @@ const ChildListEntry &Record::entryOf(const void *member) const
     qFatal("%s: a child list missing from its class's table", qPrintable(className()));
 }
 
+// The records met so far that something besides their one list holds: only those can be met
+// again, so the others never reach the table.
+struct RecordTreeSnapshot::Capture
+{
+    std::unordered_map<const Record *, size_t> held;
+};
+
+struct RecordTreeSnapshot::Building
+{
+    size_t node = 0;
+    size_t count = 0;
+    size_t repeat = 0;             // the next of m_repeats
+    size_t repeated = 0;           // the next of m_repeated
+    std::vector<RecordPtr> copies; // of m_repeated, as they are made
+};
+
 RecordTreeSnapshot::RecordTreeSnapshot(const RecordPtr &root)
+    : RecordTreeSnapshot(root ? QList<RecordPtr>{root} : QList<RecordPtr>())
+{}
+
+RecordTreeSnapshot::RecordTreeSnapshot(const QList<RecordPtr> &roots)
 {
     std::vector<RecordPtr> scratch;
-    if (root)
-        capture(root, scratch);
+    Capture state;
+    for (const RecordPtr &root : roots) {
+        ++m_roots;
+        if (!root) {
+            m_nodes.push_back({nullptr, nullptr, Properties()});
+            continue;
+        }
+        const auto [it, added] = state.held.try_emplace(root.get(), m_nodes.size());
+        if (!added) {
+            m_repeats.emplace_back(m_nodes.size(), it->second);
+            m_repeated.push_back(it->second);
+            m_nodes.push_back({nullptr, nullptr, Properties()});
+            continue;
+        }
+        capture(root, scratch, state);
+    }
+    std::sort(m_repeated.begin(), m_repeated.end());
+    m_repeated.erase(std::unique(m_repeated.begin(), m_repeated.end()), m_repeated.end());
 }
 
-void RecordTreeSnapshot::capture(const RecordPtr &record, std::vector<RecordPtr> &scratch)
+void RecordTreeSnapshot::capture(const RecordPtr &record, std::vector<RecordPtr> &scratch,
+                                 Capture &state)
 {
     const ChildListTable &lists = record->childLists();
     m_nodes.push_back({record->emptyMaker(), &lists, record->m_properties});
@@ -49,37 +89,70 @@ void RecordTreeSnapshot::capture(const RecordPtr &record, std::vector<RecordPtr>
     // The children follow their parent, list by list; scratch holds them until then.
     for (qsizetype i = first; i < qsizetype(scratch.size()); ++i) {
         const RecordPtr child = scratch[size_t(i)];
-        if (child)
-            capture(child, scratch);
-        else
+        if (!child) {
             m_nodes.push_back({nullptr, nullptr, Properties()});
+            continue;
+        }
+        // Its list, its place in scratch and `child` make three; more, and it may be held
+        // elsewhere in the tree as well.
+        if (child.use_count() > 3) {
+            const auto [it, added] = state.held.try_emplace(child.get(), m_nodes.size());
+            if (!added) {
+                m_repeats.emplace_back(m_nodes.size(), it->second);
+                m_repeated.push_back(it->second);
+                m_nodes.push_back({nullptr, nullptr, Properties()});
+                continue;
+            }
+        }
+        capture(child, scratch, state);
     }
     scratch.resize(size_t(first));
 }
 
 RecordPtr RecordTreeSnapshot::build() const
 {
-    size_t node = 0;
-    size_t count = 0;
-    return m_nodes.empty() ? nullptr : build(node, count);
+    if (m_roots == 0)
+        return nullptr;
+    Building state;
+    state.copies.resize(m_repeated.size());
+    return build(state);
 }
 
-RecordPtr RecordTreeSnapshot::build(size_t &node, size_t &count) const
+QList<RecordPtr> RecordTreeSnapshot::buildAll() const
 {
-    const Node &source = m_nodes[node++];
+    QList<RecordPtr> roots;
+    roots.reserve(m_roots);
+    Building state;
+    state.copies.resize(m_repeated.size());
+    for (qsizetype i = 0; i < m_roots; ++i)
+        roots.append(build(state));
+    return roots;
+}
+
+RecordPtr RecordTreeSnapshot::build(Building &state) const
+{
+    const size_t index = state.node++;
+    if (state.repeat < m_repeats.size() && m_repeats[state.repeat].first == index) {
+        const size_t original = m_repeats[state.repeat++].second;
+        const auto at = std::lower_bound(m_repeated.begin(), m_repeated.end(), original);
+        return state.copies[size_t(at - m_repeated.begin())];
+    }
+    const Node &source = m_nodes[index];
     if (!source.make)
         return nullptr;
     RecordPtr copy = source.make();
     copy->m_properties = source.properties;
+    if (state.repeated < m_repeated.size() && m_repeated[state.repeated] == index)
+        state.copies[state.repeated++] = copy;
     const ChildListTable &entries = *source.lists;
-    const size_t firstCount = count;
-    count += size_t(entries.size());
+    const size_t firstCount = state.count;
+    state.count += size_t(entries.size());
     std::vector<RecordPtr> children;
     for (qsizetype k = 0; k < entries.size(); ++k) {
         const qsizetype length = m_counts[firstCount + size_t(k)];
         children.clear();
         for (qsizetype i = 0; i < length; ++i)
-            children.push_back(build(node, count));
+            children.push_back(build(state));
         entries[k].assign(*copy, children.data(), length, length >= 0);
     }
     return copy;

@@ -159,27 +159,40 @@ using RecordPtr = std::shared_ptr<Record>;
 // A record tree captured on the main thread for work on another one (the autosave). Taking it
 // costs two reference counts per record and no allocation of its own; build() then makes the
 // copy — new records and lists whose attribute dictionaries share their data with the originals
-// until either side changes — on the thread that needs it.
+// until either side changes — on the thread that needs it. A record the tree holds in more than
+// one place gets one copy held in all of them, so the copy is written as the original would be.
 class RecordTreeSnapshot
 {
 public:
     RecordTreeSnapshot() = default;
     explicit RecordTreeSnapshot(const RecordPtr &root);
+    // Several trees taken together: a record two of them hold is copied once as well.
+    explicit RecordTreeSnapshot(const QList<RecordPtr> &roots);
 
+    // The copy of the (first) tree.
     RecordPtr build() const;
+    // The copies of all trees, in the order given.
+    QList<RecordPtr> buildAll() const;
 
 private:
     struct Node
     {
-        Record::Maker make = nullptr; // null for a null element of a list
+        Record::Maker make = nullptr; // null for a null element of a list, or a repeat
         const ChildListTable *lists = nullptr;
         Properties properties;
     };
-    void capture(const RecordPtr &record, std::vector<RecordPtr> &scratch);
-    RecordPtr build(size_t &node, size_t &count) const;
+    struct Capture;
+    struct Building;
+    void capture(const RecordPtr &record, std::vector<RecordPtr> &scratch, Capture &state);
+    RecordPtr build(Building &state) const;
 
     std::vector<Node> m_nodes;          // the records in depth-first order
     std::vector<qsizetype> m_counts;    // per record and child list: its length, or -1 for none
+    // Records met again: the node of the later place and the node of the first, in node order;
+    // the later place captures nothing below it.
+    std::vector<std::pair<size_t, size_t>> m_repeats;
+    std::vector<size_t> m_repeated; // the nodes met again later, ascending
+    qsizetype m_roots = 0;
 };
 
 namespace RecordDetail {
