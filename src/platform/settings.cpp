@@ -77,8 +77,8 @@ QJsonObject tagged(const QString &tag, const QJsonValue &value)
 // stored, while the time zone is known for certain.
 QDateTime utcDate(const QVariant &value)
 {
-    const QDateTime date = value.typeId() == QMetaType::QDate ? value.toDate().startOfDay()
-                                                              : value.toDateTime();
+    const QDateTime date =
+        value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
     return date.isValid() ? date.toUTC() : QDateTime();
 }
 

@@ -372,8 +372,8 @@ void TestSettings::badValueCostsItsKeyAlone()
     QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(!QJsonDocument::fromJson(file.readAll()).object().contains(
-        QStringLiteral("rememberDate")));
+    QVERIFY(
+        !QJsonDocument::fromJson(file.readAll()).object().contains(QStringLiteral("rememberDate")));
     Settings reopened(path);
     readsTheOthers(reopened);
     QVERIFY(reopened.boolForKey(QStringLiteral("isSetupDone")));
@@ -386,7 +386,7 @@ void TestSettings::datesAreWrittenWithoutTheTimeZone()
 {
     const QString path = freshPath();
     const QDateTime winter(QDate(2024, 3, 1), QTime(9, 30, 15, 250)); // Berlin, UTC+1
-    const QDate summerDay(2024, 7, 1);                                 // Berlin, UTC+2
+    const QDate summerDay(2024, 7, 1);                                // Berlin, UTC+2
     Settings settings(path);
     QVERIFY(settings.setValue(QStringLiteral("rememberDate"), winter));
     QVERIFY(settings.setValue(QStringLiteral("day"), summerDay));
