@@ -293,15 +293,18 @@ bool decode(const QJsonValue &json, QVariant *value, int depth)
     return false;
 }
 
-// The file is read again whenever another program changed it: a bad key is named once.
-void reportOnce(const QString &what, const QString &key)
+// The file is read again whenever another program changed it: a bad key is named once per file.
+void reportOnce(const char *what, const QString &key, const QIODevice &device)
 {
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    const QString where = file ? file->fileName() : QString();
     static QMutex mutex;
     static QSet<QString> reported;
     QMutexLocker locker(&mutex);
-    if (!reported.contains(what + key)) {
-        reported.insert(what + key);
-        qCWarning(lcSettings).noquote() << what + key;
+    const QString entry = QLatin1String(what) + key + QLatin1String(" in ") + where;
+    if (!reported.contains(entry)) {
+        reported.insert(entry);
+        qCWarning(lcSettings).noquote() << entry;
     }
 }
 
@@ -324,7 +327,7 @@ bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
         if (decode(it.value(), &value, 0))
             map.insert(it.key(), value);
         else
-            reportOnce(QStringLiteral("unreadable value dropped: "), it.key());
+            reportOnce("unreadable value dropped: ", it.key(), device);
     }
     return true;
 }
@@ -339,7 +342,7 @@ bool writeSettingsFile(QIODevice &device, const QSettings::SettingsMap &map)
         // rather than keeping every other key from the disk.
         const QJsonValue value = encode(it.value());
         if (value.isUndefined())
-            reportOnce(QStringLiteral("value not written: "), it.key());
+            reportOnce("value not written: ", it.key(), device);
         else
             object.insert(it.key(), value);
     }

@@ -12,7 +12,6 @@
 #include "shell/shellsettings.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +59,8 @@ public:
             number += m_server.readAllStandardOutput();
         m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         m_display = XOpenDisplay(m_name.toLatin1().constData());
+        // A window may go while the tree is walked; Xlib's own handler would end the test.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
         return m_display != nullptr;
     }
 

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -361,11 +362,16 @@ void TestSettings::badValueCostsItsKeyAlone()
                  QStringLiteral("/home/anna/Dokumente"));
         QCOMPARE(settings.integerForKey(QStringLiteral("backupCount")), 12);
     };
+    const QRegularExpression named(QStringLiteral("^unreadable value dropped: rememberDate in "));
+    QTest::ignoreMessage(QtWarningMsg, named);
     Settings settings(path);
     QVERIFY(!settings.contains(QStringLiteral("rememberDate")));
     readsTheOthers(settings);
     if (QTest::currentTestFailed())
         return;
+    // Another reader of the same file: the key was named once, that is enough.
+    QTest::failOnWarning(named);
+    QVERIFY(!Settings(path).contains(QStringLiteral("rememberDate")));
 
     settings.setBool(QStringLiteral("isSetupDone"), true);
     QVERIFY(settings.synchronize());
