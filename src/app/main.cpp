@@ -69,8 +69,12 @@ int main(int argc, char *argv[])
         window.raise();
         window.activateWindow();
     });
-    if (!delegate.awakeFromNib(&window) || delegate.sessionEnding())
+    // The settings are written here for the last time, on every way out: what changes after
+    // (windows torn down) is not written, so a quit and a stop signal leave the same file.
+    if (!delegate.awakeFromNib(&window) || delegate.sessionEnding()) {
+        settings.synchronize();
         return 0;
+    }
     startShell(window);
     const int status = app.exec();
     settings.synchronize();

@@ -69,8 +69,8 @@ void centre(QWidget *window)
         return;
     // The frame the window manager adds; none is known before the window was shown once.
     const QSize decoration = window->frameGeometry().size() - window->geometry().size();
-    const QRect frame = WindowPlacement::centredFrame(window->size() + decoration,
-                                                      screen->availableGeometry());
+    const QRect frame =
+        WindowPlacement::centredFrame(window->size() + decoration, screen->availableGeometry());
     const QSize inner = frame.size() - decoration;
     if (inner != window->size())
         window->resize(inner.expandedTo(window->minimumSize()).boundedTo(inner));
@@ -167,8 +167,8 @@ private:
 
 void showPopup(QWidget *popup, const QRect &anchor)
 {
-    auto *keeper = popup->findChild<PopupKeeper *>(QStringLiteral("popupKeeper"),
-                                                   Qt::FindDirectChildrenOnly);
+    auto *keeper =
+        popup->findChild<PopupKeeper *>(QStringLiteral("popupKeeper"), Qt::FindDirectChildrenOnly);
     if (!keeper)
         keeper = new PopupKeeper(popup);
     keeper->anchor = anchor;
@@ -194,15 +194,26 @@ void keep(QWidget *window, const QString &name)
     if (window->findChild<QObject *>(QStringLiteral("frameKeeper"), Qt::FindDirectChildrenOnly))
         return;
     const QString key = frameKey(name);
-    QObject *keeper = whenLeft(window, window, [window, key] {
+    const auto store = [window, key] {
         // A full-screen or maximised window would come back as such without its own size.
         if (window->isFullScreen() || window->isMaximized())
             return;
         const QRect frame = window->geometry();
-        if (frame.isValid() && !frame.isEmpty())
-            Settings::shared().setString(key, WindowPlacement::frameText(frame));
-    });
+        if (!frame.isValid() || frame.isEmpty())
+            return;
+        const QString text = WindowPlacement::frameText(frame);
+        if (Settings::shared().stringForKey(key) != text)
+            Settings::shared().setString(key, text);
+    };
+    QObject *keeper = whenLeft(window, window, store);
     keeper->setObjectName(QStringLiteral("frameKeeper"));
+    // A window still open when the event loop ends is destroyed only after the settings were
+    // written for the last time: its frame is stored as the loop ends, on every way out.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, keeper, [window, store] {
+            if (window->isVisible())
+                store();
+        });
 }
 
 QRect storedFrame(const QString &name)
@@ -226,9 +237,8 @@ void remember(QWidget *window, const QString &name, const QSize &fallback)
 void restorePlace(QWidget *window, const QString &name)
 {
     const QRect stored = storedFrame(name);
-    const QRect frame =
-        restored(stored.isEmpty() ? QRect() : QRect(stored.topLeft(), window->size()),
-                 window->size());
+    const QRect frame = restored(
+        stored.isEmpty() ? QRect() : QRect(stored.topLeft(), window->size()), window->size());
     window->move(frame.topLeft());
     keep(window, name);
 }

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
@@ -72,6 +73,85 @@ QJsonObject tagged(const QString &tag, const QJsonValue &value)
     return QJsonObject{{tag, value}};
 }
 
+// A date as a point in time: a date alone stands for its local midnight. Taken when the value is
+// stored, while the time zone is known for certain.
+QDateTime utcDate(const QVariant &value)
+{
+    const QDateTime date =
+        value.typeId() == QMetaType::QDate ? value.toDate().startOfDay() : value.toDateTime();
+    return date.isValid() ? date.toUTC() : QDateTime();
+}
+
+// Dates anywhere in a value as UTC points in time, so that writing them needs no time zone.
+QVariant withUtcDates(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return utcDate(value);
+    case QMetaType::QVariantList: {
+        QVariantList list = value.toList();
+        for (QVariant &element : list)
+            element = withUtcDates(element);
+        return list;
+    }
+    case QMetaType::QVariantMap: {
+        QVariantMap map = value.toMap();
+        for (QVariant &element : map)
+            element = withUtcDates(element);
+        return map;
+    }
+    default:
+        return value;
+    }
+}
+
+QString digits(qint64 number, int width)
+{
+    return QString::number(number).rightJustified(width, QLatin1Char('0'));
+}
+
+// "2024-03-01T09:30:00.000Z" from the milliseconds since 1970, in plain arithmetic: no time zone,
+// locale or other state of the process is involved, so it gives the same text at any moment,
+// also while the program ends. Empty for a year outside 0001-9999, which the reader cannot take.
+QString isoText(qint64 msecs)
+{
+    constexpr qint64 msecsPerDay = 86400000;
+    qint64 days = msecs / msecsPerDay;
+    qint64 rest = msecs % msecsPerDay;
+    if (rest < 0) {
+        rest += msecsPerDay;
+        --days;
+    }
+    // The proleptic Gregorian calendar counted in 400-year eras from 0000-03-01.
+    const qint64 shifted = days + 719468;
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const qint64 dayOfEra = shifted - era * 146097;
+    const qint64 yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const qint64 day = dayOfYear - (153 * monthFromMarch + 2) / 5 + 1;
+    const qint64 month = monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9;
+    const qint64 year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    if (year < 1 || year > 9999)
+        return QString();
+    return digits(year, 4) + QLatin1Char('-') + digits(month, 2) + QLatin1Char('-') +
+           digits(day, 2) + QLatin1Char('T') + digits(rest / 3600000, 2) + QLatin1Char(':') +
+           digits(rest / 60000 % 60, 2) + QLatin1Char(':') + digits(rest / 1000 % 60, 2) +
+           QLatin1Char('.') + digits(rest % 1000, 3) + QLatin1Char('Z');
+}
+
+// The stored text of a date; empty when there is none to write.
+QString dateText(const QVariant &value)
+{
+    QDateTime date = value.typeId() == QMetaType::QDateTime ? value.toDateTime() : QDateTime();
+    // Stored dates are UTC already; another one (never expected) is converted here.
+    if (!date.isValid() || date.timeSpec() != Qt::UTC)
+        date = utcDate(value);
+    return date.isValid() ? isoText(date.toMSecsSinceEpoch()) : QString();
+}
+
 QJsonValue encode(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -88,24 +168,35 @@ QJsonValue encode(const QVariant &value)
     case QMetaType::Double:
         return tagged(tagDouble, encodeNumber(value.toDouble()));
     case QMetaType::QDate:
-        return tagged(tagDate, value.toDate().startOfDay().toUTC().toString(Qt::ISODateWithMs));
-    case QMetaType::QDateTime:
-        return tagged(tagDate, value.toDateTime().toUTC().toString(Qt::ISODateWithMs));
+    case QMetaType::QDateTime: {
+        const QString text = dateText(value);
+        if (text.isEmpty())
+            return QJsonValue(QJsonValue::Undefined);
+        return tagged(tagDate, text);
+    }
     case QMetaType::QByteArray:
         return tagged(tagData, QString::fromLatin1(value.toByteArray().toBase64()));
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         QJsonArray array;
         const QVariantList list = value.toList();
-        for (const QVariant &element : list)
-            array.append(encode(element));
+        for (const QVariant &element : list) {
+            const QJsonValue encoded = encode(element);
+            if (encoded.isUndefined())
+                return encoded;
+            array.append(encoded);
+        }
         return array;
     }
     case QMetaType::QVariantMap: {
         QJsonObject object;
         const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            object.insert(it.key(), encode(it.value()));
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            const QJsonValue encoded = encode(it.value());
+            if (encoded.isUndefined())
+                return encoded;
+            object.insert(it.key(), encoded);
+        }
         return tagged(tagDictionary, object);
     }
     default:
@@ -202,6 +293,24 @@ bool decode(const QJsonValue &json, QVariant *value, int depth)
     return false;
 }
 
+// The file is read again whenever another program changed it: a bad key is named once per file.
+void reportOnce(const char *what, const QString &key, const QIODevice &device)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    const QString where = file ? file->fileName() : QString();
+    static QMutex mutex;
+    static QSet<QString> reported;
+    QMutexLocker locker(&mutex);
+    const QString entry = QLatin1String(what) + key + QLatin1String(" in ") + where;
+    if (!reported.contains(entry)) {
+        reported.insert(entry);
+        qCWarning(lcSettings).noquote() << entry;
+    }
+}
+
+// Set while a store is closed after the application has gone: its pending changes are dropped.
+thread_local bool t_closed = false;
+
 bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
 {
     QJsonParseError error;
@@ -210,28 +319,32 @@ bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
         qCWarning(lcSettings) << "settings file is not readable:" << error.errorString();
         return false;
     }
+    // One bad value (edited by hand, or written by an older version) costs its key alone: the key
+    // reads as unset and the next write leaves it out; every other key is read.
     const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         QVariant value;
-        if (!decode(it.value(), &value, 0)) {
-            qCWarning(lcSettings) << "settings file holds an unreadable value for" << it.key();
-            return false;
-        }
-        map.insert(it.key(), value);
+        if (decode(it.value(), &value, 0))
+            map.insert(it.key(), value);
+        else
+            reportOnce("unreadable value dropped: ", it.key(), device);
     }
     return true;
 }
 
 bool writeSettingsFile(QIODevice &device, const QSettings::SettingsMap &map)
 {
+    if (t_closed)
+        return false; // the file stays as written last
     QJsonObject object;
     for (auto it = map.begin(); it != map.end(); ++it) {
+        // Only what the reader takes back is written; a value without a spelling is left out
+        // rather than keeping every other key from the disk.
         const QJsonValue value = encode(it.value());
-        if (value.isUndefined()) {
-            qCWarning(lcSettings) << "cannot write the value of" << it.key();
-            return false;
-        }
-        object.insert(it.key(), value);
+        if (value.isUndefined())
+            reportOnce("value not written: ", it.key(), device);
+        else
+            object.insert(it.key(), value);
     }
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     return device.write(bytes) == bytes.size();
@@ -283,7 +396,14 @@ Settings::Settings(const QString &filePath, QObject *parent)
 Settings::~Settings()
 {
     QMutexLocker locker(&m_mutex);
-    m_settings.reset(); // writes what is pending
+    // While the application runs, closing writes what is pending. Once it has gone (the shared
+    // store ends with the process, after main) the program's last synchronize() was its last
+    // word: what windows and objects torn down after it changed is not written, so a quit and a
+    // stop signal leave the same file, and nothing is written with half the process gone.
+    const bool late = !QCoreApplication::instance();
+    t_closed = late;
+    m_settings.reset();
+    t_closed = false;
 }
 
 QString Settings::defaultFilePath()
@@ -481,9 +601,8 @@ bool Settings::isStorable(const QVariant &value)
     case QMetaType::QStringList:
         return true;
     case QMetaType::QDate:
-        return value.toDate().isValid();
     case QMetaType::QDateTime:
-        return value.toDateTime().isValid();
+        return !dateText(value).isEmpty();
     case QMetaType::QVariantList: {
         const QVariantList list = value.toList();
         return std::all_of(list.begin(), list.end(), isStorable);
@@ -499,9 +618,10 @@ bool Settings::isStorable(const QVariant &value)
 
 void Settings::store(const QString &key, const QVariant &value)
 {
+    const QVariant stored = withUtcDates(value);
     {
         QMutexLocker locker(&m_mutex);
-        m_settings->setValue(key, value);
+        m_settings->setValue(key, stored);
     }
     Q_EMIT changed(key);
 }

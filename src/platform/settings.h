@@ -16,7 +16,7 @@ class QSettings;
 // date, list, dictionary, bytes); the number and text readers convert between each other the
 // way user defaults do ("12" read as a number is 12, 12 read as text is "12"). A written value is
 // seen at once by every reader; the file is written in the background by QSettings (atomically)
-// and at once by synchronize().
+// and at once by synchronize(). A key whose stored value cannot be read costs that key alone.
 class Settings : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,8 @@ class Settings : public QObject
 public:
     // A store kept in `filePath`.
     explicit Settings(const QString &filePath, QObject *parent = nullptr);
+    // Writes what is pending while the application object exists; after it has gone (the shared
+    // store ends after main) nothing: the program synchronises before it returns.
     ~Settings() override;
 
     // The program's store, created on first use at defaultFilePath().

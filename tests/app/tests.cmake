@@ -11,3 +11,9 @@ kolvar_add_ui_test(app hostilefiles)
 # The screenshot driver of the database's alerts for scripts/shots; not a test.
 add_executable(alertshots shots/alertshots.cpp)
 target_link_libraries(alertshots PRIVATE kolvar_ui Qt6::Test)
+# The real program on a virtual screen (Xvfb), ended by stop signals and by Strg+Q.
+find_package(X11 REQUIRED)
+kolvar_add_ui_test(app shutdown)
+target_link_libraries(tst_shutdown PRIVATE X11::X11)
+target_compile_definitions(tst_shutdown PRIVATE KOLVAR_PROGRAM="$<TARGET_FILE:kolvar>")
+add_dependencies(tst_shutdown kolvar)

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointF>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <ctime>
 #include <sys/resource.h>
 
 class TestSettings : public QObject
@@ -34,6 +36,9 @@ private Q_SLOTS:
     void refusesKindsItCannotKeep();
     void failedWriteKeepsFile();
     void unreadableFileIsKept();
+    void badValueCostsItsKeyAlone_data();
+    void badValueCostsItsKeyAlone();
+    void datesAreWrittenWithoutTheTimeZone();
     void sharedStoreUsesConfigFolder();
     void backgroundThreadsWriteAndRead();
 };
@@ -313,6 +318,108 @@ void TestSettings::unreadableFileIsKept()
     QCOMPARE(kept.readAll(), broken);
     Settings reopened(path);
     QVERIFY(reopened.boolForKey(QStringLiteral("isSetupDone")));
+}
+
+void TestSettings::badValueCostsItsKeyAlone_data()
+{
+    QTest::addColumn<QByteArray>("bad");
+    QTest::newRow("int with a fraction") << QByteArray(R"({"int": 1.5})");
+    QTest::newRow("int beyond 32 bits") << QByteArray(R"({"int": 4294967296})");
+    QTest::newRow("integer as text") << QByteArray(R"({"integer": "12"})");
+    QTest::newRow("float as text") << QByteArray(R"({"float": "0,5"})");
+    QTest::newRow("double null") << QByteArray(R"({"double": null})");
+    QTest::newRow("empty date") << QByteArray(R"({"date": ""})");
+    QTest::newRow("date not ISO") << QByteArray(R"({"date": "01.03.2024"})");
+    QTest::newRow("data not base64") << QByteArray(R"({"data": "%%%"})");
+    QTest::newRow("dictionary not an object") << QByteArray(R"({"dictionary": [1]})");
+    QTest::newRow("dictionary with a bad value")
+        << QByteArray(R"({"dictionary": {"a": {"date": ""}}})");
+    QTest::newRow("list with a bad element") << QByteArray(R"(["de", {"int": "x"}])");
+    QTest::newRow("unknown tag") << QByteArray(R"({"colour": "red"})");
+    QTest::newRow("two tags") << QByteArray(R"({"int": 1, "double": 2})");
+    QTest::newRow("null") << QByteArray("null");
+}
+
+// The file as an older version, or a person editing it, may leave it: one key's value the reader
+// cannot take. That key reads as unset; every other key is read and kept by the next write.
+void TestSettings::badValueCostsItsKeyAlone()
+{
+    QFETCH(QByteArray, bad);
+    const QString path = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"prefs1Rate": {"double": 19}, "rememberDate": )" + bad +
+                   R"(, "prefsDefaultDATEVKey1": "3", "prefsDocPath": "/home/anna/Dokumente",)"
+                   R"( "backupCount": {"integer": 12}})");
+    }
+    const auto readsTheOthers = [](const Settings &settings) {
+        QCOMPARE(settings.doubleForKey(QStringLiteral("prefs1Rate")), 19.0);
+        QCOMPARE(settings.stringForKey(QStringLiteral("prefsDefaultDATEVKey1")),
+                 QStringLiteral("3"));
+        QCOMPARE(settings.stringForKey(QStringLiteral("prefsDocPath")),
+                 QStringLiteral("/home/anna/Dokumente"));
+        QCOMPARE(settings.integerForKey(QStringLiteral("backupCount")), 12);
+    };
+    const QRegularExpression named(QStringLiteral("^unreadable value dropped: rememberDate in "));
+    QTest::ignoreMessage(QtWarningMsg, named);
+    Settings settings(path);
+    QVERIFY(!settings.contains(QStringLiteral("rememberDate")));
+    readsTheOthers(settings);
+    if (QTest::currentTestFailed())
+        return;
+    // Another reader of the same file: the key was named once, that is enough.
+    QTest::failOnWarning(named);
+    QVERIFY(!Settings(path).contains(QStringLiteral("rememberDate")));
+
+    settings.setBool(QStringLiteral("isSetupDone"), true);
+    QVERIFY(settings.synchronize());
+    QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(
+        !QJsonDocument::fromJson(file.readAll()).object().contains(QStringLiteral("rememberDate")));
+    Settings reopened(path);
+    readsTheOthers(reopened);
+    QVERIFY(reopened.boolForKey(QStringLiteral("isSetupDone")));
+}
+
+// A date is fixed as a point in time when it is stored: writing it later needs no time zone (the
+// last write of a run may come while the program ends), and a date the reader could not take is
+// refused at once instead of costing its key later.
+void TestSettings::datesAreWrittenWithoutTheTimeZone()
+{
+    const QString path = freshPath();
+    const QDateTime winter(QDate(2024, 3, 1), QTime(9, 30, 15, 250)); // Berlin, UTC+1
+    const QDate summerDay(2024, 7, 1);                                // Berlin, UTC+2
+    Settings settings(path);
+    QVERIFY(settings.setValue(QStringLiteral("rememberDate"), winter));
+    QVERIFY(settings.setValue(QStringLiteral("day"), summerDay));
+    QVERIFY(settings.setValue(QStringLiteral("dates"), QVariantList{winter}));
+    QVERIFY(!settings.setValue(QStringLiteral("farFuture"),
+                               QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)));
+
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    const bool written = settings.synchronize();
+    qputenv("TZ", zone);
+    tzset();
+    QVERIFY(written);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    QCOMPARE(object.value(QStringLiteral("rememberDate")).toObject().value(QStringLiteral("date")),
+             QStringLiteral("2024-03-01T08:30:15.250Z"));
+    QCOMPARE(object.value(QStringLiteral("day")).toObject().value(QStringLiteral("date")),
+             QStringLiteral("2024-06-30T22:00:00.000Z"));
+    QVERIFY(!object.contains(QStringLiteral("farFuture")));
+    Settings reopened(path);
+    QCOMPARE(reopened.valueForKey(QStringLiteral("rememberDate")).toDateTime(), winter);
+    QCOMPARE(reopened.valueForKey(QStringLiteral("dates")), QVariant(QVariantList{winter}));
+    QCOMPARE(reopened.valueForKey(QStringLiteral("day")).toDateTime(), summerDay.startOfDay());
 }
 
 void TestSettings::sharedStoreUsesConfigFolder()

@@ -1,0 +1,365 @@
+#include "app/kolvarappdelegate.h"
+#include "app/migration.h"
+#include "entries/entrysettings.h"
+#include "model/item.h"
+#include "model/recordkeys.h"
+#include "model/thelist.h"
+#include "model/year.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+#include "shell/mainwindow.h"
+#include "shell/programinstall.h"
+#include "shell/shellsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <map>
+
+namespace {
+
+// A virtual X server the program runs on, and just enough of a user at its keyboard: find a
+// window by its title, press a key in it.
+class VirtualScreen
+{
+public:
+    ~VirtualScreen()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            m_server.waitForFinished(5000);
+        }
+    }
+
+    bool start()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            return false;
+        // The server picks a free display and names it on its output.
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                              QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
+                              QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
+            number += m_server.readAllStandardOutput();
+        m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        m_display = XOpenDisplay(m_name.toLatin1().constData());
+        // A window may go while the tree is walked; Xlib's own handler would end the test.
+        XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        return m_display != nullptr;
+    }
+
+    QString name() const { return m_name; }
+
+    // A window on screen with this title, or 0.
+    Window windowTitled(const QString &title) const
+    {
+        return find(DefaultRootWindow(m_display), title);
+    }
+
+    // Gives the window the keyboard and presses the key there, with Ctrl when asked.
+    void press(Window window, KeySym key, bool control)
+    {
+        XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
+        XSync(m_display, False);
+        QTest::qWait(200);
+        XKeyEvent event = {};
+        event.display = m_display;
+        event.window = window;
+        event.root = DefaultRootWindow(m_display);
+        event.time = CurrentTime;
+        event.x = event.y = event.x_root = event.y_root = 1;
+        event.same_screen = True;
+        event.keycode = XKeysymToKeycode(m_display, key);
+        event.state = control ? ControlMask : 0;
+        for (int type : {KeyPress, KeyRelease}) {
+            event.type = type;
+            XSendEvent(m_display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                       reinterpret_cast<XEvent *>(&event));
+        }
+        XSync(m_display, False);
+    }
+
+private:
+    QString title(Window window) const
+    {
+        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char *bytes = nullptr;
+        QString text;
+        if (XGetWindowProperty(m_display, window, name, 0, 1024, False, utf8, &type, &format,
+                               &count, &after, &bytes) == Success &&
+            bytes) {
+            text = QString::fromUtf8(reinterpret_cast<const char *>(bytes), int(count));
+            XFree(bytes);
+        }
+        return text;
+    }
+
+    Window find(Window under, const QString &wanted) const
+    {
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, under, &root, &parent, &children, &count))
+            return 0;
+        Window found = 0;
+        for (unsigned int i = 0; i < count && !found; ++i) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_display, children[i], &attributes) &&
+                attributes.map_state == IsViewable && title(children[i]) == wanted)
+                found = children[i];
+            else
+                found = find(children[i], wanted);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    QProcess m_server;
+    QString m_name;
+    Display *m_display = nullptr;
+};
+
+} // namespace
+
+// The real program on a virtual screen, ended by a stop signal: its settings afterwards are
+// those a quit by Strg+Q leaves, read back by the program's own reader.
+class TestShutdown : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void stopSignalLeavesWhatQuitLeaves_data();
+    void stopSignalLeavesWhatQuitLeaves();
+
+private:
+    enum class Scene { WelcomeSheet, EntryWindow };
+    using Stored = std::map<QString, QVariant>;
+
+    QString confPath() const
+    {
+        return m_home.filePath(QStringLiteral(".config/Kolvar/Kolvar.conf"));
+    }
+    void seedHome(Scene scene);
+    // Starts the program on the seeded home, opens the scene and ends the program with `signal`,
+    // or with Strg+Q when it is 0; what the settings file holds afterwards.
+    Stored run(Scene scene, int signal);
+    Stored readBack();
+
+    VirtualScreen m_screen;
+    QTemporaryDir m_home;
+    std::map<Scene, Stored> m_afterQuit;
+};
+
+void TestShutdown::initTestCase()
+{
+    if (!m_screen.start())
+        QSKIP("Xvfb is needed to run the program on a screen");
+    QVERIFY(QFile::exists(QStringLiteral(KOLVAR_PROGRAM)));
+    // The seeding below runs the program's parts in this process over the same home the
+    // program is started on.
+    const QString home = m_home.path();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+}
+
+// What a user has after some work: the first start done, a client with a period, an entry date
+// remembered; the welcome sheet shown at start or not.
+void TestShutdown::seedHome(Scene scene)
+{
+    QDir(m_home.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral(".run"))));
+    QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral(".run")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    Settings::resetShared(confPath());
+    ScriptedAlerts alerts;
+    {
+        KolvarAppDelegate delegate(Settings::shared());
+        MainWindow window(&delegate);
+        installProgram(window, delegate, Settings::shared());
+        alerts.answer(0); // the disclaimer
+        QVERIFY(delegate.awakeFromNib(&window));
+        QVERIFY(QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); },
+                                10000));
+        if (!delegate.currentClient())
+            delegate.createClient();
+        auto period = std::make_shared<Thelist>();
+        period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
+        period->setItems(makeList<Item>());
+        auto year = std::make_shared<Year>();
+        year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
+        year->setThelists(makeList<Thelist>({period}));
+        delegate.currentClient()->setTheYears(makeList<Year>({year}));
+
+        Settings &settings = Settings::shared();
+        settings.setBool(Migration::setupDoneKey, true);
+        settings.setBool(ShellSettings::isWelcomeerShown, true);
+        settings.setBool(ShellSettings::alwaysShowFirstStepsMenu, true);
+        settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"),
+                         scene != Scene::WelcomeSheet);
+        settings.setValue(EntrySettings::rememberDate,
+                          QDateTime(QDate(2026, 1, 15), QTime(10, 30)));
+        settings.setString(QStringLiteral("prefsDefaultDATEVKey1"), QStringLiteral("31"));
+        QVERIFY(delegate.applicationShouldTerminate());
+    }
+    // Left on a screen that is gone: the program puts the window back on this one and stores
+    // where, so the frame stored at the end is the program's own of this run.
+    Settings::shared().setString(QStringLiteral("windowFrame main"),
+                                 QStringLiteral("5000 5000 900 600"));
+    QVERIFY(Settings::shared().synchronize());
+    Settings::resetShared(m_home.filePath(QStringLiteral("elsewhere.conf")));
+}
+
+TestShutdown::Stored TestShutdown::readBack()
+{
+    QFile file(confPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject keys = QJsonDocument::fromJson(file.readAll()).object();
+    Settings reader(confPath());
+    Stored stored;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        // A key the reader drops shows as an invalid value.
+        stored[it.key()] = reader.valueForKey(it.key());
+    }
+    return stored;
+}
+
+TestShutdown::Stored TestShutdown::run(Scene scene, int signal)
+{
+    seedHome(scene);
+    if (QTest::currentTestFailed())
+        return {};
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), m_screen.name());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral(".run")));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(KOLVAR_PROGRAM), QStringList());
+    if (!program.waitForStarted(10000)) {
+        qWarning() << "the program did not start";
+        return {};
+    }
+
+    Window front = 0;
+    const auto shown = [&](const QString &title) {
+        return QTest::qWaitFor(
+            [&] {
+                front = m_screen.windowTitled(title);
+                return front != 0;
+            },
+            20000);
+    };
+    if (scene == Scene::WelcomeSheet) {
+        if (!shown(QStringLiteral("Willkommen bei Kolvar")))
+            qWarning() << "no welcome sheet";
+    } else {
+        if (shown(QStringLiteral("Kolvar"))) {
+            QTest::qWait(500); // the start-up's delayed steps
+            m_screen.press(front, XK_n, true);
+        }
+        if (!shown(QStringLiteral("Posten")))
+            qWarning() << "no entry window";
+    }
+    QTest::qWait(300);
+    if (signal) {
+        ::kill(program.processId(), signal);
+    } else if (front) {
+        // Strg+Q belongs to the main window; the welcome sheet, modal on it, is left with Esc
+        // first, as a user would.
+        if (scene == Scene::WelcomeSheet) {
+            m_screen.press(front, XK_Escape, false);
+            if (!QTest::qWaitFor(
+                    [&] { return !m_screen.windowTitled(QStringLiteral("Willkommen bei Kolvar")); },
+                    10000))
+                qWarning() << "the welcome sheet stayed open";
+        }
+        if (shown(QStringLiteral("Kolvar")))
+            m_screen.press(front, XK_q, true);
+    }
+    if (!program.waitForFinished(20000)) {
+        qWarning() << "the program did not end";
+        program.kill();
+        program.waitForFinished();
+        return {};
+    }
+    return readBack();
+}
+
+void TestShutdown::stopSignalLeavesWhatQuitLeaves_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("scene");
+    const std::pair<const char *, int> signals_[] = {
+        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+    for (const auto &[name, number] : signals_) {
+        QTest::addRow("%s, welcome sheet open", name) << number << int(Scene::WelcomeSheet);
+        QTest::addRow("%s, entry window open", name) << number << int(Scene::EntryWindow);
+    }
+}
+
+void TestShutdown::stopSignalLeavesWhatQuitLeaves()
+{
+    QFETCH(int, signal);
+    QFETCH(int, scene);
+    const auto where = Scene(scene);
+    if (!m_afterQuit.count(where)) {
+        const Stored quit = run(where, 0);
+        QVERIFY(!QTest::currentTestFailed());
+        // The reference itself: the user's settings are there.
+        QVERIFY(quit.count(QStringLiteral("prefs1Rate")));
+        QCOMPARE(quit.at(QStringLiteral("prefsDefaultDATEVKey1")).toString(), QStringLiteral("31"));
+        QVERIFY(quit.count(QStringLiteral("windowFrame main")));
+        QVERIFY(quit.at(QStringLiteral("windowFrame main")) != QStringLiteral("5000 5000 900 600"));
+        m_afterQuit[where] = quit;
+    }
+    const Stored &expected = m_afterQuit.at(where);
+    const Stored stopped = run(where, signal);
+    QVERIFY(!QTest::currentTestFailed());
+
+    QVERIFY(!QFile::exists(confPath() + QStringLiteral(".unreadable")));
+    for (const auto &[key, value] : stopped)
+        QVERIFY2(value.isValid(), qPrintable(key + QStringLiteral(" was not read back")));
+    for (const QString &key : {QStringLiteral("prefs1Rate"), QStringLiteral("prefs2Rate"),
+                               QStringLiteral("prefsDefaultDATEVKey1"),
+                               QStringLiteral("prefsDocPath"), EntrySettings::rememberDate})
+        QVERIFY2(stopped.count(key) && stopped.at(key) == expected.at(key), qPrintable(key));
+    QStringList differing;
+    for (const auto &[key, value] : expected)
+        if (!stopped.count(key) || stopped.at(key) != value)
+            differing << key;
+    for (const auto &[key, value] : stopped)
+        if (!expected.count(key))
+            differing << key;
+    QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestShutdown)
+#include "tst_shutdown.moc"
