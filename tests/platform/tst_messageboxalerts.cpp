@@ -138,9 +138,8 @@ void TestMessageBoxAlerts::longWordBreaks_data()
 {
     QTest::addColumn<QString>("word");
     QTest::newRow("200 letters") << QString(200, QLatin1Char('W'));
-    QTest::newRow("long path")
-        << QStringLiteral("/home/anna/Dokumente/Kolvar/Belege/2024/") +
-               QString(120, QLatin1Char('a')) + QStringLiteral(".pdf");
+    QTest::newRow("long path") << QStringLiteral("/home/anna/Dokumente/Kolvar/Belege/2024/") +
+                                      QString(120, QLatin1Char('a')) + QStringLiteral(".pdf");
     QTest::newRow("letters beyond the basic plane")
         << QString::fromUtf8("\xF0\x9D\x90\x80").repeated(100);
     QTest::newRow("combining marks") << QString::fromUtf8("a\xCC\x88").repeated(100);
