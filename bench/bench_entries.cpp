@@ -3,8 +3,9 @@
 // same thirteen values without arithmetic, a search filter against a plain loop over the titles,
 // sorting by title, by gross amount and by date against std::stable_sort of the extracted keys
 // (titles with the same collator), storing one entry against one rearrangement of its period,
-// and the title field's suggestions for a two-letter prefix among 100,000 distinct titles
-// against a startsWith loop over them.
+// the title field's suggestions for a two-letter prefix among 100,000 distinct titles
+// against a startsWith loop over them, and one new title put into the suggestions at 10,000 and
+// 100,000 titles.
 // Prints "name: value" lines; times are the thread's processor time, best of several runs.
 #include "app/titlesuggestions.h"
 #include "entries/entrysession.h"
@@ -253,6 +254,48 @@ std::pair<double, double> measureSuggestions(int count)
     return {completer, loop};
 }
 
+// One stored entry's new title among `count` titles, as the entry window has them: the list and
+// the title field's completer with its sorted view, which has answered a prefix once. Milliseconds
+// for one title, best of several.
+double measureTitleInsert(int count)
+{
+    QStringList titles;
+    titles.reserve(count);
+    for (int n = 0; n < count; ++n)
+        titles.append(QStringLiteral("Beleg %1").arg(n * 7919 % count, 6, 10, QLatin1Char('0')));
+    RecordList<Item> items = makeList<Item>();
+    for (const QString &title : titles) {
+        auto item = std::make_shared<Item>();
+        item->setValue(ItemKey::title, Value::text(title));
+        items->append(item);
+    }
+    auto period = std::make_shared<Thelist>();
+    period->setItems(items);
+    auto year = std::make_shared<Year>();
+    year->setThelists(makeList<Thelist>({period}));
+    TitleSuggestions suggestions;
+    QEventLoop gathering;
+    QObject::connect(&suggestions, &TitleSuggestions::gathered, &gathering, &QEventLoop::quit);
+    suggestions.getTitles({year});
+    gathering.exec();
+
+    ListController entries;
+    EntryWindow window(&entries);
+    window.setTitleSuggestions(&suggestions);
+    window.titleCompleter()->setCompletionPrefix(QStringLiteral("be"));
+    volatile int found = window.titleCompleter()->completionCount();
+    (void)found;
+    int next = 0;
+    // Each round a title not yet listed, in the middle of the order.
+    return best(
+        [&] {
+            suggestions.addNewTitle(
+                {{QStringLiteral("title"),
+                  QStringLiteral("Beleg %1a").arg(count / 2 + next, 6, 10, QLatin1Char('0'))}});
+        },
+        [&] { ++next; }, 15);
+}
+
 // Machine-readable whatever the user's locale: a point as decimal mark.
 void print(const char *name, double value)
 {
@@ -296,5 +339,10 @@ int main(int argc, char **argv)
     print("suggest_100k_ms", suggest);
     print("plain_prefix_loop_100k_ms", plainLoop);
     print("suggest_vs_plain_loop", suggest / plainLoop);
+    const double insertSmall = measureTitleInsert(10000);
+    const double insertLarge = measureTitleInsert(100000);
+    print("title_insert_10k_ms", insertSmall);
+    print("title_insert_100k_ms", insertLarge);
+    print("title_insert_growth_10k_100k", insertLarge / insertSmall);
     return 0;
 }

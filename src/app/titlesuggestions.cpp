@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <iterator>
 
 namespace {
 const QString kTitle = QStringLiteral("title");
@@ -36,7 +37,6 @@ QStringList TitleSuggestions::distinctTitles(const QList<Properties> &entries)
 
 void TitleSuggestions::getTitles(const QList<YearPtr> &years)
 {
-    m_titleArray.clear();
     // Copies of the dictionaries share their data, so this pass is cheap; the worker never sees
     // the live records.
     QList<Properties> entries;
@@ -67,7 +67,23 @@ void TitleSuggestions::addNewTitle(const QVariantMap &userInfo)
     const auto it = userInfo.constFind(kTitle);
     if (it == userInfo.constEnd() || !it->isValid())
         return;
-    addTitles({it->toString()});
+    // An entry stored without a title has nothing to offer.
+    const QString title = it->toString();
+    if (title.isEmpty() || m_titleArray.contains(title))
+        return;
+    m_titleArray.insert(title);
+    // At its place in the order, so that neither the list nor a sorted view of it is sorted
+    // again: one stored entry costs a search and a move, not a sort of every title.
+    const auto place = std::lower_bound(m_rows.cbegin(), m_rows.cend(), title, isBefore);
+    const int row = int(place - m_rows.cbegin());
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, title);
+    endInsertRows();
+}
+
+bool TitleSuggestions::isBefore(const QString &a, const QString &b)
+{
+    return a.compare(b) < 0;
 }
 
 void TitleSuggestions::addTitles(const QStringList &titles)
@@ -81,10 +97,20 @@ void TitleSuggestions::addTitles(const QStringList &titles)
     }
     if (fresh.isEmpty())
         return;
+    std::sort(fresh.begin(), fresh.end(), isBefore);
+    if (m_rows.isEmpty()) {
+        beginInsertRows(QModelIndex(), 0, int(fresh.size()) - 1);
+        m_rows = std::move(fresh);
+        endInsertRows();
+        return;
+    }
+    // A second gathering into a list in use: merged in one step.
     beginResetModel();
-    m_rows.append(fresh);
-    std::sort(m_rows.begin(), m_rows.end(),
-              [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+    QStringList merged;
+    merged.reserve(m_rows.size() + fresh.size());
+    std::merge(m_rows.cbegin(), m_rows.cend(), fresh.cbegin(), fresh.cend(),
+               std::back_inserter(merged), isBefore);
+    m_rows = std::move(merged);
     endResetModel();
 }
 

@@ -15,10 +15,11 @@ public:
     explicit TitleSuggestions(QObject *parent = nullptr);
 
     // Gathers the titles of the entries of the given years. The attribute dictionaries are
-    // snapshotted here; the distinct titles are found on a worker, and the new rows are added on
-    // this thread in one step (gathered() follows).
+    // snapshotted here; the distinct titles are found on a worker, and those not yet offered are
+    // added on this thread in one step (gathered() follows).
     void getTitles(const QList<YearPtr> &years);
-    // Adds the "title" of a new-title notification's user info when it is new.
+    // Adds the "title" of a new-title notification's user info when it is new and not empty, as
+    // one inserted row at its place in the order.
     void addNewTitle(const QVariantMap &userInfo);
     // Empties the rows and the known titles (before the whole database is replaced).
     void clear();
@@ -29,6 +30,8 @@ public:
     // The distinct titles of the entries, in order of first appearance; entries without a title
     // contribute nothing, the empty title counts once.
     static QStringList distinctTitles(const QList<Properties> &entries);
+    // The order of the rows: the platform's plain text order, case-sensitive.
+    static bool isBefore(const QString &a, const QString &b);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMimeDatabase>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPointer>
 #include <QtConcurrent>
@@ -28,13 +29,17 @@ QImage pdfPreview(const QString &path, int side)
     const QSize size = fitted(document.pagePointSize(0), side);
     if (size.isEmpty())
         return QImage();
-    QImage page = document.render(0, size);
+    const QImage page = document.render(0, size);
     if (page.isNull()) {
         // The document opened but its page could not be drawn: show a page of our own.
         return ImageCrop::imageToFitSize(attachmentStateImage(QStringLiteral("coverImage")),
                                          QSize(side, side), ImageCrop::CropStart);
     }
-    return page;
+    // The renderer leaves the paper transparent; on a dark box the page would look black.
+    QImage paper(page.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter(&paper).drawImage(0, 0, page);
+    return paper;
 }
 
 QImage picturePreview(const QString &path, int side)

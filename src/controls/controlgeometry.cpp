@@ -41,6 +41,23 @@ QRect texturedSliderTrackRect(const QRect &bounds, int indicatorIndex)
     return bounds.adjusted(margin, 0, -margin, 0);
 }
 
+QRect sliderFillRect(const QRect &groove, const QRect &knob, Qt::Orientation orientation,
+                     bool upsideDown)
+{
+    if (groove.isEmpty())
+        return QRect();
+    const QPoint centre = knob.center();
+    QRect fill = groove;
+    if (orientation == Qt::Horizontal) {
+        const int x = std::clamp(centre.x(), groove.left(), groove.right());
+        upsideDown ? fill.setLeft(x) : fill.setRight(x);
+    } else {
+        const int y = std::clamp(centre.y(), groove.top(), groove.bottom());
+        upsideDown ? fill.setTop(y) : fill.setBottom(y);
+    }
+    return fill;
+}
+
 double sliderWheelValue(double minimum, double maximum, double value, double length,
                         double vertical, double horizontal)
 {

@@ -24,6 +24,10 @@ bool isSliderIndicatorStyle(int indicatorIndex);
 QRect texturedSliderFrame(const QRect &frame, int oldIndex, int newIndex);
 // Where the track is drawn within `bounds`: inset by a margin at both ends under an indicator.
 QRect texturedSliderTrackRect(const QRect &bounds, int indicatorIndex);
+// The filled part of a slider's `groove`: from the end that stands for the minimum (left or top,
+// the other end when `upsideDown`) to the centre of the `knob`, so it ends under the knob.
+QRect sliderFillRect(const QRect &groove, const QRect &knob, Qt::Orientation orientation,
+                     bool upsideDown);
 // The value after a wheel step: the knob moves by `vertical` − `horizontal` points along a track
 // of `length` points. A range or a length of 0 (or a value that is not finite) keeps `value`.
 double sliderWheelValue(double minimum, double maximum, double value, double length,

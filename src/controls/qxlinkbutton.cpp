@@ -44,9 +44,11 @@ void QXLinkButton::openURLInBrowser()
 
 void QXLinkButton::paintEvent(QPaintEvent *)
 {
-    // Title only, whatever the title: no bezel, link colour, underlined (by the font).
+    // Title only, whatever the title: no bezel, link colour, underlined (by the font). A disabled
+    // link is drawn as any disabled title, so it does not invite a click.
     QPainter painter(this);
-    painter.setPen(linkColor);
+    painter.setPen(isEnabled() ? linkColor
+                               : palette().color(QPalette::Disabled, QPalette::ButtonText));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
     if (hasFocus()) {
         QStyleOptionFocusRect focus;

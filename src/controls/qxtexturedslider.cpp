@@ -2,6 +2,8 @@
 
 #include "controls/controlgeometry.h"
 
+#include <QPainter>
+#include <QStyle>
 #include <QStyleOptionSlider>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -60,6 +62,53 @@ void QXTexturedSlider::initStyleOption(QStyleOptionSlider *option) const
 {
     QSlider::initStyleOption(option);
     option->rect = ControlGeometry::texturedSliderTrackRect(option->rect, m_indicatorIndex);
+}
+
+QStyleOptionSlider QXTexturedSlider::drawnOption() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.rect.moveTopLeft(QPoint(0, 0));
+    return option;
+}
+
+QRect QXTexturedSlider::fillRect() const
+{
+    const QStyleOptionSlider option = drawnOption();
+    const QRect groove =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    const QRect knob =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    QStyleOptionSlider track;
+    initStyleOption(&track);
+    return ControlGeometry::sliderFillRect(groove.adjusted(1, 1, -1, -1), knob, option.orientation,
+                                           option.upsideDown)
+        .translated(track.rect.topLeft());
+}
+
+void QXTexturedSlider::paintEvent(QPaintEvent *)
+{
+    // Styles measure the fill from the widget's edge, not from the track's, so under an
+    // indicator it ran past the knob by the margin. The track is drawn at the origin, empty, and
+    // the fill drawn here up to the knob, which goes on top.
+    QPainter painter(this);
+    QStyleOptionSlider whole;
+    initStyleOption(&whole);
+    const QRect fill = fillRect();
+    painter.translate(whole.rect.topLeft());
+    const QStyleOptionSlider option = drawnOption();
+
+    QStyleOptionSlider track = option;
+    track.subControls = QStyle::SC_SliderGroove;
+    track.activeSubControls = QStyle::SC_None;
+    track.sliderPosition = track.sliderValue = track.minimum;
+    style()->drawComplexControl(QStyle::CC_Slider, &track, &painter, this);
+    painter.fillRect(fill.translated(-whole.rect.topLeft()),
+                     option.palette.color(QPalette::Highlight));
+
+    QStyleOptionSlider knob = option;
+    knob.subControls &= ~QStyle::SC_SliderGroove;
+    style()->drawComplexControl(QStyle::CC_Slider, &knob, &painter, this);
 }
 
 void QXTexturedSlider::wheelEvent(QWheelEvent *event)

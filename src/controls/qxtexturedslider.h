@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSlider>
+#include <QStyleOptionSlider>
 
 class QAbstractButton;
 
@@ -27,6 +28,9 @@ public:
     QAbstractButton *maxButton() const { return m_maxButton; }
 
     int trackHeight() const { return m_trackHeight; }
+    // Where the fill of the track is drawn, in the slider's coordinates: from the minimum's end
+    // to the knob's centre.
+    QRect fillRect() const;
     void setTrackHeight(int height);
 
 public Q_SLOTS:
@@ -37,9 +41,12 @@ protected:
     // The track is drawn, and hit, inside the buttons' margins.
     void initStyleOption(QStyleOptionSlider *option) const override;
     void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QAbstractButton *makeButton(const QRect &frame);
+    // The option as drawn: the track moved to the origin (see paintEvent).
+    QStyleOptionSlider drawnOption() const;
 
     int m_indicatorIndex = 0;
     int m_trackHeight = 0;

@@ -103,15 +103,31 @@ void JournalWindow::showExportKind(qint64 kind)
     m_exportKind->setCurrentIndex(index >= 0 ? index : 0);
 }
 
+namespace {
+
+// What goes is hidden before what comes is shown: showing a widget lays its window out at once,
+// and with both shown for that moment the window grew by the other's size at every switch.
+void exchange(QWidget *going, QWidget *coming)
+{
+    going->hide();
+    coming->show();
+}
+
+} // namespace
+
 void JournalWindow::setBusy(bool busy)
 {
-    m_content->setVisible(!busy);
-    m_indicator->setVisible(busy);
+    if (busy)
+        exchange(m_content, m_indicator);
+    else
+        exchange(m_indicator, m_content);
 }
 
 void JournalWindow::setPackageRunning(bool running)
 {
     // A hidden button cannot start a second run.
-    m_packageButton->setVisible(!running);
-    m_packageIndicator->setVisible(running);
+    if (running)
+        exchange(m_packageButton, m_packageIndicator);
+    else
+        exchange(m_packageIndicator, m_packageButton);
 }

@@ -1,5 +1,6 @@
 #include "journal/reportpreviewwindow.h"
 
+#include "controls/windowgeometry.h"
 #include "journal/pdfpagesview.h"
 
 #include <QBuffer>
@@ -89,6 +90,7 @@ ReportPreviewWindow::ReportPreviewWindow(QWidget *parent)
         if (row >= 0 && row < m_document->pageCount())
             m_view->showPage(row);
     });
+    WindowGeometry::closeOnEscape(this);
 }
 
 ReportPreviewWindow::~ReportPreviewWindow()

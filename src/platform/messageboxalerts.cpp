@@ -19,6 +19,38 @@ QMessageBox::Icon iconFor(AlertStyle style)
     return QMessageBox::Warning;
 }
 
+// A run of this many characters without a blank is broken where the line ends.
+constexpr int longestUnbroken = 30;
+constexpr QChar zeroWidthSpace(0x200B);
+
+// The text with an invisible break opportunity between the characters of every long run without
+// blanks (a path, a long word quoted from a file): the box wraps at words only and cut such a run
+// off at its edge. Pairs of surrogates and combining marks stay with their letter.
+QString breakable(const QString &text)
+{
+    QString result;
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !text.at(i).isSpace())
+            continue;
+        const QStringView run = QStringView(text).sliced(runStart, i - runStart);
+        if (run.size() <= longestUnbroken) {
+            result += run;
+        } else {
+            for (qsizetype k = 0; k < run.size(); ++k) {
+                result += run.at(k);
+                const bool last = k + 1 == run.size();
+                if (!last && !run.at(k).isHighSurrogate() && !run.at(k + 1).isMark())
+                    result += zeroWidthSpace;
+            }
+        }
+        if (i < text.size())
+            result += text.at(i);
+        runStart = i + 1;
+    }
+    return result;
+}
+
 } // namespace
 
 QMessageBox *MessageBoxAlerts::createMessageBox(const ShownAlert &alert)
@@ -27,7 +59,7 @@ QMessageBox *MessageBoxAlerts::createMessageBox(const ShownAlert &alert)
     box->setIcon(iconFor(alert.style));
     box->setWindowTitle(alert.title);
     box->setTextFormat(Qt::PlainText); // user texts (names, paths) are never markup
-    box->setText(alert.text.isEmpty() ? alert.title : alert.text);
+    box->setText(breakable(alert.text.isEmpty() ? alert.title : alert.text));
     box->setWindowModality(Qt::ApplicationModal);
 
     QPushButton *escape = nullptr;

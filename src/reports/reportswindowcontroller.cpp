@@ -370,6 +370,16 @@ void ReportsWindowController::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
 }
 
+void ReportsWindowController::hideEvent(QHideEvent *event)
+{
+    // The popovers are windows of their own: they would stay on screen without the window.
+    for (QFrame *popover : {m_helpView, m_settingsView}) {
+        if (popover)
+            popover->hide();
+    }
+    QWidget::hideEvent(event);
+}
+
 QString ReportsWindowController::currencySign() const
 {
     return CustomReport::chartCurrency(m_settings);

@@ -203,6 +203,12 @@ void TestAttachmentInfo::preview()
     QVERIFY(!image.isNull());
     QVERIFY(qAbs(image.width() - size.width()) <= 1);
     QVERIFY(qAbs(image.height() - size.height()) <= 1);
+    if (path.endsWith(QLatin1String(".pdf"))) {
+        // Paper, not a transparent sheet: white where nothing is printed, whatever lies behind.
+        QVERIFY(!image.hasAlphaChannel());
+        QCOMPARE(image.pixelColor(2, 2), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() - 3), QColor(Qt::white));
+    }
     if (path.endsWith(QLatin1String("quer.jpg"))) {
         // Upright: the red half on top.
         const QColor top = image.pixelColor(image.width() / 2, 4);

@@ -137,6 +137,15 @@ void TestAttachmentPanels::entryPanelShowsTheDroppedFile()
     panel.showPopover();
     QVERIFY(panel.infoPopover()->isVisible());
     QVERIFY(panel.infoPopover()->windowFlags().testFlag(Qt::Popup));
+    // The large preview, once made, shows the page as paper on its black box: white below the
+    // printed lines.
+    auto *box = panel.infoPopover()->findChild<QWidget *>(QStringLiteral("bigPreviewBox"));
+    QVERIFY(box);
+    const auto middle = [box] {
+        const QImage shown = box->grab().toImage();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    QTRY_VERIFY2(middle().lightness() > 240, qPrintable(middle().name()));
     QTest::qWait(400);
     shoot(&panel, QStringLiteral("entry-panel"));
     shoot(panel.infoPopover(), QStringLiteral("entry-popover"));

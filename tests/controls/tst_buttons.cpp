@@ -61,6 +61,7 @@ private Q_SLOTS:
     void keyWindowButtonHidesWhileBlocked();
     void titleColours_data();
     void titleColours();
+    void linkColourFollowsEnabled();
 
 private:
     UrlRecorder m_browser;
@@ -162,6 +163,20 @@ void TestButtons::titleColours()
         QVERIFY(button->font().bold());
         QCOMPARE(button->font().pointSize(), 13);
     }
+}
+
+void TestButtons::linkColourFollowsEnabled()
+{
+    const QColor link = QColor::fromRgbF(0.082f, 0.424f, 1.0f);
+    QXLinkButton button(QStringLiteral("IIIII MMMMM Hilfe"));
+    button.resize(button.sizeHint());
+    QVERIFY(shows(button.grab().toImage(), link, 24));
+
+    // Disabled, it looks it: the palette's disabled text, no link colour.
+    button.setEnabled(false);
+    const QImage disabled = button.grab().toImage();
+    QVERIFY(!shows(disabled, link, 60));
+    QVERIFY(shows(disabled, button.palette().color(QPalette::Disabled, QPalette::ButtonText), 24));
 }
 
 QTEST_MAIN(TestButtons)

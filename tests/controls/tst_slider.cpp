@@ -22,6 +22,13 @@ public:
         initStyleOption(&option);
         return option.rect;
     }
+    // The knob in the slider's own coordinates.
+    QRect knob() const
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    }
 };
 
 void wheel(QWidget *widget, const QPoint &pixels, const QPoint &angle)
@@ -54,6 +61,8 @@ private Q_SLOTS:
     void wheelMovesByPoints();
     void indicatorStyles();
     void jumpButtons();
+    void fillEndsAtTheKnob_data();
+    void fillEndsAtTheKnob();
     void segmentClickSelects();
 };
 
@@ -134,6 +143,59 @@ void TestSlider::jumpButtons()
     slider.minButton()->click();
     QCOMPARE(slider.value(), 10);
     QCOMPARE(actions.count(), 2);
+}
+
+void TestSlider::fillEndsAtTheKnob_data()
+{
+    QTest::addColumn<int>("indicator");
+    QTest::addColumn<int>("value");
+
+    for (int indicator : {0, 2}) {
+        for (int value : {25, 212, 400}) {
+            QTest::addRow("indicator %d, value %d", indicator, value) << indicator << value;
+        }
+    }
+}
+
+void TestSlider::fillEndsAtTheKnob()
+{
+    QFETCH(int, indicator);
+    QFETCH(int, value);
+    // As the manual's zoom has it.
+    QWidget window;
+    Probe slider(Qt::Horizontal, &window);
+    slider.setGeometry(30, 10, 200, 24);
+    slider.setIndicatorIndex(indicator);
+    slider.setRange(25, 400);
+    slider.setValue(value);
+    window.resize(300, 44);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Drawn so: no fill (the blue of the highlight) to the right of the knob, and, once the
+    // knob has left the start, fill just before it.
+    const QRect knob = slider.knob();
+    const QImage image = slider.grab().toImage();
+    const int y = knob.center().y();
+    const auto filled = [&](int x) {
+        const QColor c = image.pixelColor(x, y);
+        return c.blue() > c.red() + 60;
+    };
+    for (int x = knob.right() + 1; x < image.width(); ++x)
+        QVERIFY2(!filled(x), qPrintable(QStringLiteral("fill at x = %1, knob ends at %2")
+                                            .arg(x)
+                                            .arg(knob.right())));
+    if (value > 25)
+        QVERIFY(filled(knob.left() - 3));
+
+    // The fill ends at the knob's centre and starts at the track's.
+    const QRect fill = slider.fillRect();
+    QVERIFY2(qAbs(fill.right() - knob.center().x()) <= 2,
+             qPrintable(QStringLiteral("fill to %1, knob centre %2")
+                            .arg(fill.right())
+                            .arg(knob.center().x())));
+    QVERIFY(fill.left() >= slider.trackOption().left());
+    QVERIFY(fill.left() <= slider.trackOption().left() + 2);
 }
 
 void TestSlider::segmentClickSelects()

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +160,7 @@ private Q_SLOTS:
     void closingPutsTheEntryBack_data();
     void closingPutsTheEntryBack();
     void keys();
+    void titleSuggestionsInOrder();
     void tabVisitsEveryControl();
     void receiptAndInvoiceNumbers();
     void dates_data();
@@ -725,6 +727,68 @@ void TestEntryWindow::keys()
     QVERIFY(!window->isVisible());
     QCOMPARE(bits(item->floatValue(ItemKey::finalAmount)), bits(119.0));
     QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(19.0));
+}
+
+// 100,000 gathered titles, then new ones while the entry window offers them: each goes to its
+// place in the plain case-sensitive order, as rows inserted, never by sorting all again; the
+// field offers it for a prefix in any case.
+void TestEntryWindow::titleSuggestionsInOrder()
+{
+    Fixture f(conf());
+    static const char *words[] = {"Miete", "miete", "Büro", "büro", "Über", "Zins", "ärger", "Öl"};
+    QStringList expected;
+    auto year = std::make_shared<Year>();
+    auto period = std::make_shared<Thelist>();
+    RecordList<Item> items = makeList<Item>();
+    for (int n = 0; n < 100000; ++n) {
+        const QString title = QString::fromUtf8(words[n % 8]) + QLatin1Char(' ') +
+                              QString::number(qint64(n) * 7919 % 100000);
+        auto item = std::make_shared<Item>();
+        item->setValue(ItemKey::title, Value::text(title));
+        items->append(item);
+        expected.append(title);
+    }
+    period->setItems(items);
+    year->setThelists(makeList<Thelist>({period}));
+    QSignalSpy gathered(&f.suggestions, &TitleSuggestions::gathered);
+    f.suggestions.getTitles({year});
+    QVERIFY(gathered.wait(10000));
+
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCompleter *completer = window->titleCompleter();
+    completer->setCompletionPrefix(QStringLiteral("mi"));
+    QCOMPARE(completer->completionCount(), 25000);
+
+    QSignalSpy inserted(&f.suggestions, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&f.suggestions, &QAbstractItemModel::modelReset);
+    QSignalSpy resorted(completer->model(), &QAbstractItemModel::layoutChanged);
+    QSignalSpy viewReset(completer->model(), &QAbstractItemModel::modelReset);
+    for (const char *title : {"Ärger", "aaa", "Miete 0", "", "aaa"})
+        f.suggestions.addNewTitle({{QStringLiteral("title"), QString::fromUtf8(title)}});
+    QCOMPARE(inserted.count(), 2);
+    QCOMPARE(reset.count() + resorted.count() + viewReset.count(), 0);
+
+    expected << QStringLiteral("Ärger") << QStringLiteral("aaa");
+    std::sort(expected.begin(), expected.end(),
+              [](const QString &a, const QString &b) { return a.compare(b) < 0; });
+    expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
+    const QStringList rows = f.suggestions.titles();
+    QCOMPARE(rows.size(), expected.size());
+    const auto differs = std::mismatch(rows.cbegin(), rows.cend(), expected.cbegin());
+    QVERIFY2(differs.first == rows.cend(), qPrintable(*differs.first + " / " + *differs.second));
+
+    // Typed in any case, the new titles are offered.
+    typeText(window->titleField(), QStringLiteral("Är"));
+    QCOMPARE(completer->currentCompletion(), QStringLiteral("Ärger"));
+    QCOMPARE(completer->completionCount(), 1 + 12500); // and the "ärger …" titles
+    window->titleField()->clear();
+    typeText(window->titleField(), QStringLiteral("AA"));
+    QCOMPARE(completer->currentCompletion(), QStringLiteral("aaa"));
+    QCOMPARE(completer->completionCount(), 1);
+    QVERIFY(window->close());
 }
 
 // Tab from the title reaches every control, the kind buttons and the switch among them, in the

@@ -2,8 +2,8 @@
 function(kolvar_fuzz_corpus target)
     add_executable(fuzz_${target}_regression fuzz/regression.cpp fuzz/fuzz_${target}.cpp)
     target_link_libraries(fuzz_${target}_regression PRIVATE kolvar_core)
-    add_test(NAME fuzz/${target}_corpus
-             COMMAND fuzz_${target}_regression ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${target})
+    kolvar_add_test_command(fuzz/${target}_corpus $<TARGET_FILE:fuzz_${target}_regression>
+                            ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${target})
     set_tests_properties(fuzz/${target}_corpus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                          TIMEOUT 300)
     kolvar_german_locale(fuzz/${target}_corpus)
@@ -25,8 +25,8 @@ foreach(importer ${KOLVAR_FUZZ_IMPORTERS})
     add_executable(fuzz_${importer}_regression fuzz/regression.cpp fuzz/fuzz_import.cpp)
     target_compile_definitions(fuzz_${importer}_regression PRIVATE KOLVAR_FUZZ_IMPORTER=${index})
     target_link_libraries(fuzz_${importer}_regression PRIVATE kolvar_core)
-    add_test(NAME fuzz/${importer}_corpus
-             COMMAND fuzz_${importer}_regression ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
+    kolvar_add_test_command(fuzz/${importer}_corpus $<TARGET_FILE:fuzz_${importer}_regression>
+                            ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${corpus})
     set_tests_properties(fuzz/${importer}_corpus PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                          TIMEOUT 300)
     kolvar_german_locale(fuzz/${importer}_corpus)

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void exportArchiveReadsBack();
     void exportTitle();
     void previewWritesTheReport();
+    void reportsKeepTheWindowAndEscapeClosesThePreview();
     void stoppedReportLeavesNoFile_data();
     void stoppedReportLeavesNoFile();
     void longYearIsCopiedInTurns_data();
@@ -448,6 +449,28 @@ void TestJournalWindow::previewWritesTheReport()
     QCOMPARE(readAll(target), readAll(f.reportFile(2)));
     QVERIFY(!QFile::exists(f.reportFile(3)));
     QCOMPARE(f.alerts.count(), 0);
+}
+
+void TestJournalWindow::reportsKeepTheWindowAndEscapeClosesThePreview()
+{
+    Fixture f(settingsFile(m_dir));
+    JournalWindow *window = f.openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    const QSize size = window->size();
+    ReportPreviewWindow *preview = f.controller.previewWindow();
+    for (int kind : {1, 2, 3}) {
+        QTest::mouseClick(window->kindButton(kind), Qt::LeftButton);
+        QTest::mouseClick(window->previewButton(), Qt::LeftButton);
+        f.settle();
+        QTRY_VERIFY(preview->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(preview));
+        // Esc closes the preview as it closes the program's other windows.
+        QTest::keyClick(preview, Qt::Key_Escape);
+        QVERIFY(!preview->isVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), size);
+    }
+    QVERIFY(window->isVisible());
 }
 
 void TestJournalWindow::stoppedReportLeavesNoFile_data()

@@ -1,6 +1,7 @@
 #include "platform/messageboxalerts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void layout();
     void answers_data();
     void answers();
+    void longWordBreaks_data();
+    void longWordBreaks();
 };
 
 void TestMessageBoxAlerts::layout_data()
@@ -129,6 +132,48 @@ void TestMessageBoxAlerts::answers()
     QCOMPARE(answer, expected);
     QCOMPARE(seenTitle, QStringLiteral("Achtung!"));
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestMessageBoxAlerts::longWordBreaks_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("200 letters") << QString(200, QLatin1Char('W'));
+    QTest::newRow("long path") << QStringLiteral("/home/anna/Dokumente/Kolvar/Belege/2024/") +
+                                      QString(120, QLatin1Char('a')) + QStringLiteral(".pdf");
+    QTest::newRow("letters beyond the basic plane")
+        << QString::fromUtf8("\xF0\x9D\x90\x80").repeated(100);
+    QTest::newRow("combining marks") << QString::fromUtf8("a\xCC\x88").repeated(100);
+}
+
+// A long word quoted in an alert wraps within the box: no part of the text is cut off at its
+// edge, and nothing of it is lost or changed.
+void TestMessageBoxAlerts::longWordBreaks()
+{
+    QFETCH(QString, word);
+    const ShownAlert alert{QStringLiteral("Fehler!"),
+                           QStringLiteral("Die Datei „%1“ kann nicht gelesen werden.").arg(word),
+                           {QStringLiteral("OK")},
+                           AlertStyle::Critical};
+    std::unique_ptr<QMessageBox> box(MessageBoxAlerts::createMessageBox(alert));
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+    QVERIFY(box->rect().contains(label->geometry()));
+    QVERIFY2(label->minimumSizeHint().width() <= label->width(),
+             qPrintable(QStringLiteral("needs %1, has %2")
+                            .arg(label->minimumSizeHint().width())
+                            .arg(label->width())));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QCOMPARE(box->text().remove(QChar(0x200B)), alert.text);
+    // Surrogate pairs and combining marks are never parted from their letter.
+    const QString shown = box->text();
+    for (qsizetype i = 1; i < shown.size(); ++i) {
+        if (shown.at(i) == QChar(0x200B)) {
+            QVERIFY(!shown.at(i - 1).isHighSurrogate());
+            QVERIFY(i + 1 == shown.size() || !shown.at(i + 1).isMark());
+        }
+    }
 }
 
 QTEST_MAIN(TestMessageBoxAlerts)

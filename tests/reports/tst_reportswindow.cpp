@@ -50,6 +50,8 @@ private Q_SLOTS:
     void fitsASmallScreen();
     void openingGathersAsAJob_data();
     void openingGathersAsAJob();
+    void popoverClosesWithTheWindow_data();
+    void popoverClosesWithTheWindow();
 
 private:
     // Runs the filter button and waits for the chart.
@@ -405,6 +407,40 @@ void TestReportsWindow::fitsASmallScreen()
              qPrintable(QString::number(window.minimumSizeHint().height())));
     QVERIFY2(window.height() + 40 <= 700, qPrintable(QString::number(window.height())));
     QVERIFY(window.minimumSizeHint().width() <= 1024);
+}
+
+void TestReportsWindow::popoverClosesWithTheWindow_data()
+{
+    QTest::addColumn<QString>("opener"); // "auto": the help as the window opens; else a button
+    QTest::newRow("help shown at opening") << "auto";
+    QTest::newRow("help button") << "?";
+    QTest::newRow("settings button") << "Einstellungen";
+}
+
+void TestReportsWindow::popoverClosesWithTheWindow()
+{
+    QFETCH(QString, opener);
+    m_settings->setBool(QStringLiteral("prefsAlwaysShowReportsHelp"), opener == "auto");
+    ReportsWindowController window(*m_settings, {});
+    window.setBeginDate(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setArray(m_entries, {}, {});
+    if (opener != "auto") {
+        for (QPushButton *button : window.findChildren<QPushButton *>()) {
+            if (button->text() == opener)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    }
+    QTRY_VERIFY(window.popover() && window.popover()->isVisible());
+    QFrame *popover = window.popover();
+
+    window.close();
+    QVERIFY(!popover->isVisible());
+    // Opened again, the window shows no stray popover of its own accord.
+    m_settings->setBool(QStringLiteral("prefsAlwaysShowReportsHelp"), false);
+    window.show();
+    QVERIFY(!popover->isVisible());
 }
 
 void TestReportsWindow::openingGathersAsAJob_data()
