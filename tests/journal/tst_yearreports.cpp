@@ -64,12 +64,13 @@ void TestYearReports::turnoverColumnsTakeTheirRules()
     // Expenses by the absolute rule, income by the signed rule, in the column order.
     QVERIFY(html.contains(QStringLiteral(
         "<tr><td style=\"text-align: right;\">Januar</td><td style=\"height: 24px; text-align: "
-        "right;\">a[-1000.00] </td><td style=\"text-align: right;\">a[-1000.00] </td><td "
-        "style=\"text-align: right;\">s[1500.00] </td><td style=\"text-align: right;\">s[1500.00] "
+        "right; white-space: nowrap;\">a[-1000.00] </td><td style=\"text-align: right; "
+        "white-space: nowrap;\">a[-1000.00] </td><td style=\"text-align: right; white-space: "
+        "nowrap;\">s[1500.00] </td><td style=\"text-align: right; white-space: nowrap;\">s[1500.00] "
         "</td></tr>")));
     QVERIFY(html.contains(QStringLiteral(">Februar</td>")));
     // Balances by the absolute rule; no open items without the option.
-    QVERIFY(html.contains(QStringLiteral("a[500.00] </td><td style=\"text-align: right;\"><b>a[500.00] </b>")));
+    QVERIFY(html.contains(QStringLiteral("a[500.00] </td><td style=\"text-align: right; white-space: nowrap;\"><b>a[500.00] </b>")));
     QVERIFY(!html.contains(QStringLiteral("Offene Posten")));
     QVERIFY(html.indexOf(QStringLiteral(">Januar<")) < html.indexOf(QStringLiteral(">Februar<")));
 
@@ -78,7 +79,7 @@ void TestYearReports::turnoverColumnsTakeTheirRules()
     withOpen.currency = QStringLiteral("&euro;");
     const QString open = YearReports::turnover(withOpen, namingTexts()).blocks.first().html;
     QVERIFY(open.contains(QStringLiteral("<b>Offene Posten</b>")));
-    QVERIFY(open.contains(QStringLiteral("mit Steuern:</td><td width=\"111\" style=\"width: 83px; text-align: right;\">c[0.00] &euro;</td>")));
+    QVERIFY(open.contains(QStringLiteral("mit Steuern:</td><td width=\"111\" style=\"width: 83px; text-align: right; white-space: nowrap;\">c[0.00] &euro;</td>")));
 }
 
 void TestYearReports::turnoverSumsInDouble()
@@ -139,11 +140,11 @@ void TestYearReports::taxReportFigures()
     // Output VAT 19 + 8 (kind 0 counts as income) on rate 1; input VAT 7 on rate 2; tags 4 and 5
     // and the entry without VAT change nothing. Income and expense rows signed, difference
     // absolute.
-    QVERIFY(html.contains(QStringLiteral(">Einnahmen</td><td style=\"text-align: right;\"><span style=\"font-family: 'HelveticaNeue-Medium';\"> s[27.00] ")));
-    QVERIFY(html.contains(QStringLiteral(">Ausgaben</td><td style=\"text-align: right;\"><span style=\"font-family: 'HelveticaNeue-Medium';\"> s[0.00] </span></td><td style=\"text-align: right;\"><span style=\"font-family: 'HelveticaNeue-Medium';\"> s[7.00] ")));
-    QVERIFY(html.contains(QStringLiteral("> a[27.00] </span></td><td style=\"text-align: right;\"><span style=\"font-family: 'HelveticaNeue-Medium';\"> a[-7.00] ")));
+    QVERIFY(html.contains(QStringLiteral(">Einnahmen</td><td style=\"text-align: right; white-space: nowrap;\"><span style=\"font-family: 'HelveticaNeue-Medium';\"> s[27.00] ")));
+    QVERIFY(html.contains(QStringLiteral(">Ausgaben</td><td style=\"text-align: right; white-space: nowrap;\"><span style=\"font-family: 'HelveticaNeue-Medium';\"> s[0.00] </span></td><td style=\"text-align: right; white-space: nowrap;\"><span style=\"font-family: 'HelveticaNeue-Medium';\"> s[7.00] ")));
+    QVERIFY(html.contains(QStringLiteral("> a[27.00] </span></td><td style=\"text-align: right; white-space: nowrap;\"><span style=\"font-family: 'HelveticaNeue-Medium';\"> a[-7.00] ")));
     // The year: differences by rate; payments only of the filed period, by the signed rule.
-    QVERIFY(html.contains(QStringLiteral("Saldo Steuersätze 2015</td><td style=\"text-align: right;\"><span style=\"font-family: 'HelveticaNeue-Medium';\">a[27.00] ")));
+    QVERIFY(html.contains(QStringLiteral("Saldo Steuersätze 2015</td><td style=\"text-align: right; white-space: nowrap;\"><span style=\"font-family: 'HelveticaNeue-Medium';\">a[27.00] ")));
     const Block last = report.blocks.last();
     QVERIFY(last.html.contains(QStringLiteral("s[1000.00] ")));
     QVERIFY(last.html.contains(QStringLiteral("s[-1500.00] ")));
