@@ -11,6 +11,7 @@ kolvar_add_ui_test(app hostilefiles)
 # The screenshot driver of the database's alerts for scripts/shots; not a test.
 add_executable(alertshots shots/alertshots.cpp)
 target_link_libraries(alertshots PRIVATE kolvar_ui Qt6::Test)
+target_include_directories(alertshots PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # The real program on a virtual screen (Xvfb), ended by stop signals and by Strg+Q.
 find_package(X11 REQUIRED)
 kolvar_add_ui_test(app shutdown)

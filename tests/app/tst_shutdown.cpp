@@ -1,3 +1,4 @@
+#include "app/januarybook.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "entries/entrysettings.h"
@@ -208,13 +209,7 @@ void TestShutdown::seedHome(Scene scene)
                                 10000));
         if (!delegate.currentClient())
             delegate.createClient();
-        auto period = std::make_shared<Thelist>();
-        period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
-        period->setItems(makeList<Item>());
-        auto year = std::make_shared<Year>();
-        year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
-        year->setThelists(makeList<Thelist>({period}));
-        delegate.currentClient()->setTheYears(makeList<Year>({year}));
+        const ThelistPtr period = makeJanuary2026(*delegate.currentClient());
 
         Settings &settings = Settings::shared();
         settings.setBool(Migration::setupDoneKey, true);

@@ -1,3 +1,4 @@
+#include "app/januarybook.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
@@ -87,13 +88,7 @@ void TestEntryRoad::makeJanuary()
 {
     if (!m_delegate->currentClient())
         m_delegate->createClient();
-    auto period = std::make_shared<Thelist>();
-    period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
-    period->setItems(makeList<Item>());
-    auto year = std::make_shared<Year>();
-    year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
-    year->setThelists(makeList<Thelist>({period}));
-    m_delegate->currentClient()->setTheYears(makeList<Year>({year}));
+    const ThelistPtr period = makeJanuary2026(*m_delegate->currentClient());
     QCOMPARE(m_delegate->listController()->selectedObject(), RecordPtr(period));
 }
 

@@ -1,6 +1,7 @@
 // The VAT rates of "Einstellungen → Steuern" typed as the user does, and an entry at that rate
 // stored afterwards through the entry window.
 
+#include "app/januarybook.h"
 #include "entries/addcontroller.h"
 #include "entries/entrysession.h"
 #include "entries/entrysettings.h"
@@ -40,13 +41,7 @@ void TestTaxRates::makeJanuary()
 {
     if (!m_delegate->currentClient())
         m_delegate->createClient();
-    auto period = std::make_shared<Thelist>();
-    period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
-    period->setItems(makeList<Item>());
-    auto year = std::make_shared<Year>();
-    year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
-    year->setThelists(makeList<Thelist>({period}));
-    m_delegate->currentClient()->setTheYears(makeList<Year>({year}));
+    const ThelistPtr period = makeJanuary2026(*m_delegate->currentClient());
     QCOMPARE(m_delegate->listController()->selectedObject(), RecordPtr(period));
 }
 

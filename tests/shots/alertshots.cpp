@@ -15,6 +15,7 @@
 //   quit-question    an entry typed into and not stored when the program is quit: the question
 //                    over the entry window (quit-question.png).
 // Not a test: a developer looks at the pictures.
+#include "app/januarybook.h"
 #include "app/database.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
@@ -242,13 +243,7 @@ int main(int argc, char *argv[])
         failures += alerts.shown() != 1;
         shoot(QStringLiteral("unlesbar-titel"));
     } else if (scene == QLatin1String("quit-question")) {
-        auto period = std::make_shared<Thelist>();
-        period->setValue(ThelistKey::title, Value::text(QStringLiteral("Januar")));
-        period->setItems(makeList<Item>());
-        auto year = std::make_shared<Year>();
-        year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2026")));
-        year->setThelists(makeList<Thelist>({period}));
-        delegate.currentClient()->setTheYears(makeList<Year>({year}));
+        const ThelistPtr period = makeJanuary2026(*delegate.currentClient());
         window.show();
         settle();
         entries->action(QStringLiteral("addItem"))->trigger();
