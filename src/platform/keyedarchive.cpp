@@ -773,7 +773,11 @@ public:
             out = *it;
             return true;
         }
-        if (!spend(array.count) || !charge(containerCost + elementCost * array.count))
+        const bool namedBefore = m_listsSeen.contains(cacheKey);
+        if (namedBefore && m_refuseSharing && array.count > 0)
+            return fail(sharedListReason());
+        if (!namedBefore &&
+            (!spend(array.count) || !charge(containerCost + elementCost * array.count)))
             return false;
         QList<CodingPtr> objects;
         objects.reserve(qsizetype(array.count));
@@ -782,6 +786,7 @@ public:
             if (!elementAsUid(array, i, elementUid))
                 return false;
             CodingPtr object;
+            // Named before, its records are kept by uid and come back as they were.
             if (!readObject(elementUid, object, m_depth + 1))
                 return false;
             if (!object || (!elementClass.isEmpty() && object->className() != elementClass))
@@ -789,7 +794,13 @@ public:
                                 .arg(key, elementClass));
             objects.append(std::move(object));
         }
-        m_lists.insert(cacheKey, objects);
+        // Only a list named twice is kept: a database's long entry lists are named once, and
+        // holding each for the whole load cost a copy of every list; reading a list's elements
+        // a second time keeps the load linear all the same.
+        if (namedBefore)
+            m_lists.insert(cacheKey, objects);
+        else
+            m_listsSeen.insert(cacheKey);
         out = std::move(objects);
         return true;
     }
@@ -1512,6 +1523,7 @@ private:
     // Decoded once per stored object (by its offset in the file), whichever uids name it.
     QHash<quint64, Properties> m_properties;
     QHash<std::pair<quint64, QString>, QList<CodingPtr>> m_lists;
+    QSet<std::pair<quint64, QString>> m_listsSeen;
     QHash<quint64, Value> m_valuesAt;
     QHash<quint64, ArchiveNode> m_nodesAt;
     QHash<quint64, QHash<QString, BinaryPlistReader::Ref>> m_dictionaries;

@@ -277,8 +277,8 @@ private:
     QHash<QString, quint64> m_classes;
 };
 
-// A year file of two periods that both name one list of `entries` entries.
-inline QByteArray yearSharingOneEntryList(int entries)
+// A year file of `periodCount` periods that all name one list of `entries` entries.
+inline QByteArray yearSharingOneEntryList(int entries, int periodCount = 2)
 {
     RawArchive a;
     std::vector<quint64> items;
@@ -289,7 +289,7 @@ inline QByteArray yearSharingOneEntryList(int entries)
     }
     const quint64 list = a.array(items);
     std::vector<quint64> periods;
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < periodCount; ++p) {
         const quint64 properties =
             a.dictionary({{QStringLiteral("title"), a.text(QStringLiteral("Monat %1").arg(p))}});
         periods.push_back(a.record(QStringLiteral("Thelist"), {{QStringLiteral("properties"), properties},

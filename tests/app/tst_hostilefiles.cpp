@@ -16,6 +16,7 @@
 #include "model/client.h"
 #include "model/item.h"
 #include "model/model.h"
+#include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "model/year.h"
 #include "platform/alerts.h"
@@ -124,6 +125,7 @@ private Q_SLOTS:
     void honestArchivesComeBackEqual();
     void ownDatabaseKeepsItsSharing_data();
     void ownDatabaseKeepsItsSharing();
+    void listNamedAgainGivesItsRecords();
     void alertQuotesAreShort_data();
     void alertQuotesAreShort();
     void hugeCsvCellGivesAShortAlert();
@@ -333,6 +335,26 @@ void TestHostileFiles::ownDatabaseKeepsItsSharing_data()
     QTest::newRow("a client named twice") << 2 << 2;
     // Written in full at each place this was 1,000 times the period.
     QTest::newRow("a year naming one period a thousand times") << 0 << 1000;
+}
+
+// Read as the own database is read, a list that several periods name gives each of them the same
+// records, the first time, the second and every later time.
+void TestHostileFiles::listNamedAgainGivesItsRecords()
+{
+    const KeyedArchive::Result read = Model::unarchive(HostileArchives::yearSharingOneEntryList(3, 4));
+    QVERIFY2(read.ok(), qPrintable(read.error));
+    const YearPtr year = read.value.member(ExchangeArchives::yearRootKey).objectAs<Year>();
+    QVERIFY(year);
+    QCOMPARE(year->thelists()->size(), 4);
+    const auto &first = *year->thelists()->first()->items();
+    QCOMPARE(first.size(), 3);
+    QCOMPARE(first.at(2)->text(ItemKey::title), QStringLiteral("Beleg 2"));
+    for (const ThelistPtr &period : *year->thelists()) {
+        const auto &items = *period->items();
+        QCOMPARE(items.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(items.at(i), first.at(i));
+    }
 }
 
 // A database written elsewhere with a record held in many places loads with the record shared;
