@@ -2,6 +2,8 @@
 // libplist's own parse of the same file as the reference floor, the part of an autosave that
 // blocks the event loop (median and worst of twelve), and the peak memory of a load alone in a
 // process of its own. Prints "name: value" lines.
+#include "benchfigures.h"
+
 #include "app/database.h"
 #include "app/databasearchive.h"
 #include "app/storagepaths.h"
@@ -22,7 +24,6 @@
 #include <cstdio>
 #include <vector>
 #include <plist/plist.h>
-#include <sys/resource.h>
 
 namespace {
 
@@ -94,28 +95,6 @@ protected:
     qint64 writeData(const char *, qint64 size) override { return size; }
 };
 
-// The high-water mark of this process's memory. Read from /proc, since the resource usage of a
-// started child would include what its parent held at the fork.
-double peakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0;
-}
-
-// Figures are machine output: written without the process locale.
-void print(const char *name, double value, int decimals)
-{
-    std::printf("%s: %s\n", name, QByteArray::number(value, 'f', decimals).constData());
-}
-
 // The load alone, in a process of its own, so that nothing else the benchmark did counts in
 // its peak memory.
 int loadOnly(const QString &folder)
@@ -125,7 +104,7 @@ int loadOnly(const QString &folder)
     loaded.loadDataFromDisk();
     if (loaded.clients()->isEmpty())
         return 1;
-    print("peak_mb", peakMemoryMb(), 0);
+    printFigure("peak_mb", peakMemoryMb(), 0);
     return 0;
 }
 
@@ -150,7 +129,7 @@ int main(int argc, char *argv[])
     if (argc > 2 && QByteArray(argv[1]) == "--load-only")
         return loadOnly(QString::fromLocal8Bit(argv[2]));
     if (argc > 1 && QByteArray(argv[1]) == "--empty") {
-        print("peak_mb", peakMemoryMb(), 0);
+        printFigure("peak_mb", peakMemoryMb(), 0);
         return 0;
     }
     const int entries = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
@@ -215,20 +194,20 @@ int main(int argc, char *argv[])
     const double emptyPeakMb = childPeak({QStringLiteral("--empty")});
 
     std::printf("entries: %d\n", entries);
-    print("archive_mb", double(bytes.size()) / 1e6, 1);
-    print("save_ms", saveMs, 0);
-    print("encode_ms", encodeMs, 0);
-    print("load_ms", loadMs, 0);
-    print("libplist_parse_ms", parseMs, 0);
-    print("load_vs_libplist_parse", loadMs / parseMs, 2);
-    print("save_vs_libplist_parse", saveMs / parseMs, 2);
-    print("autosave_stall_median_ms", stallMedian, 1);
-    print("autosave_stall_max_ms", stalls.back(), 1);
-    print("load_alone_peak_mb", loadPeakMb, 0);
-    print("load_alone_peak_vs_archive", loadPeakMb / (double(bytes.size()) / 1048576.0), 2);
-    print("empty_process_peak_mb", emptyPeakMb, 0);
-    print("load_alone_net_vs_archive",
+    printFigure("archive_mb", double(bytes.size()) / 1e6, 1);
+    printFigure("save_ms", saveMs, 0);
+    printFigure("encode_ms", encodeMs, 0);
+    printFigure("load_ms", loadMs, 0);
+    printFigure("libplist_parse_ms", parseMs, 0);
+    printFigure("load_vs_libplist_parse", loadMs / parseMs, 2);
+    printFigure("save_vs_libplist_parse", saveMs / parseMs, 2);
+    printFigure("autosave_stall_median_ms", stallMedian, 1);
+    printFigure("autosave_stall_max_ms", stalls.back(), 1);
+    printFigure("load_alone_peak_mb", loadPeakMb, 0);
+    printFigure("load_alone_peak_vs_archive", loadPeakMb / (double(bytes.size()) / 1048576.0), 2);
+    printFigure("empty_process_peak_mb", emptyPeakMb, 0);
+    printFigure("load_alone_net_vs_archive",
           (loadPeakMb - emptyPeakMb) / (double(bytes.size()) / 1048576.0), 2);
-    print("peak_memory_mb", peakMemoryMb(), 0);
+    printFigure("peak_memory_mb", peakMemoryMb(), 0);
     return 0;
 }

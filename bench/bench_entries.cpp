@@ -203,6 +203,19 @@ Figures measure(int count)
     return f;
 }
 
+// Gathers the titles of `items`, held in one period of one year, as the program does at start.
+void gatherTitles(TitleSuggestions &suggestions, const RecordList<Item> &items)
+{
+    auto period = std::make_shared<Thelist>();
+    period->setItems(items);
+    auto year = std::make_shared<Year>();
+    year->setThelists(makeList<Thelist>({period}));
+    QEventLoop gathering;
+    QObject::connect(&suggestions, &TitleSuggestions::gathered, &gathering, &QEventLoop::quit);
+    suggestions.getTitles({year});
+    gathering.exec();
+}
+
 // The suggestions of the title field for "bü" among `count` distinct titles, as the entry window
 // offers them, against a plain startsWith loop; {completer, loop} in milliseconds.
 std::pair<double, double> measureSuggestions(int count)
@@ -219,15 +232,8 @@ std::pair<double, double> measureSuggestions(int count)
         item->setValue(ItemKey::title, Value::text(titles.last()));
         items->append(item);
     }
-    auto period = std::make_shared<Thelist>();
-    period->setItems(items);
-    auto year = std::make_shared<Year>();
-    year->setThelists(makeList<Thelist>({period}));
     TitleSuggestions suggestions;
-    QEventLoop gathering;
-    QObject::connect(&suggestions, &TitleSuggestions::gathered, &gathering, &QEventLoop::quit);
-    suggestions.getTitles({year});
-    gathering.exec();
+    gatherTitles(suggestions, items);
 
     ListController entries;
     EntryWindow window(&entries);
@@ -269,15 +275,8 @@ double measureTitleInsert(int count)
         item->setValue(ItemKey::title, Value::text(title));
         items->append(item);
     }
-    auto period = std::make_shared<Thelist>();
-    period->setItems(items);
-    auto year = std::make_shared<Year>();
-    year->setThelists(makeList<Thelist>({period}));
     TitleSuggestions suggestions;
-    QEventLoop gathering;
-    QObject::connect(&suggestions, &TitleSuggestions::gathered, &gathering, &QEventLoop::quit);
-    suggestions.getTitles({year});
-    gathering.exec();
+    gatherTitles(suggestions, items);
 
     ListController entries;
     EntryWindow window(&entries);

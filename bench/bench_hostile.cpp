@@ -5,6 +5,8 @@
 // process of its own); a printed text holding one very long word (the print engine against Qt's
 // own print()), and the refusal alert of a CSV file whose first cell is huge. Prints
 // "name: value" lines; times are processor time, so other load on the machine does not count.
+#include "benchfigures.h"
+
 #include "app/exchangearchives.h"
 #include "app/hostilearchives.h"
 #include "model/model.h"
@@ -96,20 +98,6 @@ bool importYear(const QString &path)
     return ExchangeArchives::readYear(path).ok();
 }
 
-// The high-water mark of this process's memory, from /proc (a started child's resource usage
-// would include what its parent held at the fork).
-double peakMemoryMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-        }
-    }
-    return -1;
-}
-
 // The import of one year file alone in a process of its own: its peak memory.
 double importPeakMb(const QString &path)
 {
@@ -144,18 +132,18 @@ void amplifiedYear(const QTemporaryDir &dir, qsizetype bytes, bool time, bool pe
     if (time) {
         const double refusedMs = best(5, [&] { importYear(bad); });
         const double plainMs = best(5, [&] { importYear(good); });
-        std::printf("%s_refusal_ms_%skb: %.2f\nplain_year_import_ms_%skb: %.2f\n", name.constData(),
-                    qPrintable(kb), refusedMs, qPrintable(kb), plainMs);
-        std::printf("%s_refusal_vs_plain_%skb: %.2f\n", name.constData(), qPrintable(kb),
-                    refusedMs / std::max(plainMs, 0.01));
+        printFigure(name + "_refusal_ms_" + kb.toLatin1() + "kb", refusedMs, 2);
+        printFigure("plain_year_import_ms_" + kb.toLatin1() + "kb", plainMs, 2);
+        printFigure(name + "_refusal_vs_plain_" + kb.toLatin1() + "kb",
+                    refusedMs / std::max(plainMs, 0.01), 2);
     }
     if (peak) {
         const double refusedMb = importPeakMb(bad);
         const double plainMb = importPeakMb(good);
-        std::printf("%s_refusal_peak_mb: %.1f\nplain_year_import_peak_mb: %.1f\n",
-                    name.constData(), refusedMb, plainMb);
-        std::printf("%s_refusal_peak_vs_plain_%smb: %.2f\n", name.constData(),
-                    qPrintable(QString::number(bytes / 1000000)), refusedMb / plainMb);
+        printFigure(name + "_refusal_peak_mb", refusedMb, 1);
+        printFigure("plain_year_import_peak_mb", plainMb, 1);
+        printFigure(name + "_refusal_peak_vs_plain_" + QByteArray::number(bytes / 1000000) + "mb",
+                    refusedMb / plainMb, 2);
     }
 }
 
@@ -169,8 +157,10 @@ double archiveRatio(const QTemporaryDir &dir, const char *name, const QByteArray
                                HostileArchives::plainPeriodOfSize(hostile.size(), keys));
     const double hostileMs = loadMs(bad, entriesIn(bad));
     const double plainMs = loadMs(good, entriesIn(good));
-    std::printf("%s_hostile_ms: %.1f\n%s_plain_ms: %.1f\n%s_bytes: %lld / %lld\n", name, hostileMs,
-                name, plainMs, name, qlonglong(hostile.size()), qlonglong(QFileInfo(good).size()));
+    printFigure(QByteArray(name) + "_hostile_ms", hostileMs, 1);
+    printFigure(QByteArray(name) + "_plain_ms", plainMs, 1);
+    std::printf("%s_bytes: %lld / %lld\n", name, qlonglong(hostile.size()),
+                qlonglong(QFileInfo(good).size()));
     return hostileMs / std::max(plainMs, 0.1);
 }
 
@@ -214,8 +204,10 @@ void longWord(int length, bool inCell = false)
         toPdf([&](QPdfWriter &writer) { document.print(&writer); });
     });
     const char *name = inCell ? "long_word_in_cell" : "long_word";
-    std::printf("%s_engine_ms: %.1f\n%s_qt_ms: %.1f\n", name, engineMs, name, qtMs);
-    std::printf("%s_vs_qt_%dk: %.2f\n", name, length / 1000, engineMs / std::max(qtMs, 0.1));
+    printFigure(QByteArray(name) + "_engine_ms", engineMs, 1);
+    printFigure(QByteArray(name) + "_qt_ms", qtMs, 1);
+    printFigure(QByteArray(name) + "_vs_qt_" + QByteArray::number(length / 1000) + "k",
+                engineMs / std::max(qtMs, 0.1), 2);
 }
 
 // The refusal of a CSV file whose first cell is `cellBytes` long: the alert's text made and laid
@@ -239,7 +231,7 @@ void hugeCell(const QTemporaryDir &dir, qsizetype cellBytes)
         box.adjustSize();
     });
     std::printf("csv_huge_cell_reason_chars: %lld\n", qlonglong(reason.size()));
-    std::printf("csv_huge_cell_alert_ms: %.1f\n", ms);
+    printFigure("csv_huge_cell_alert_ms", ms, 1);
 }
 
 } // namespace
@@ -255,7 +247,7 @@ int main(int argc, char **argv)
     const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (only == QLatin1String("import-year") && argc > 2) {
         importYear(QString::fromLocal8Bit(argv[2]));
-        std::printf("peak_mb: %.1f\n", peakMemoryMb());
+        printFigure("peak_mb", peakMemoryMb(), 1);
         return 0;
     }
     if (only == QLatin1String("fixtures") && argc > 2) {
@@ -281,12 +273,12 @@ int main(int argc, char **argv)
     const double shared = archiveRatio(
         dir, "shared_dict",
         HostileArchives::period(40000, 15000, HostileArchives::Sharing::OneStoredObject, 40), 20);
-    std::printf("shared_dict_vs_plain_archive_1mb: %.2f\n", shared);
+    printFigure("shared_dict_vs_plain_archive_1mb", shared, 2);
     // About 300 KB: 5,000 entries of their own, all naming one dictionary of 5,000 keys.
     const double period = archiveRatio(
         dir, "period_file", HostileArchives::period(5000, 5000, HostileArchives::Sharing::OneUid),
         20);
-    std::printf("period_file_vs_plain_300kb: %.2f\n", period);
+    printFigure("period_file_vs_plain_300kb", period, 2);
 
     }
     if (runs("years")) {
