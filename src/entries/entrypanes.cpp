@@ -5,6 +5,7 @@
 #include "entries/entrydrawers.h"
 #include "entries/entrywindow.h"
 #include "entries/searchlist.h"
+#include "export/datevinput.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/settings.h"
@@ -125,9 +126,11 @@ EntryPanes::EntryPanes(EntryWindow *window, ListController *items, Settings &set
     Binder::bind(own, items, ItemKey::customDatevData, Value::Kind::Bool);
     auto *contra = new QLineEdit;
     contra->setObjectName(QStringLiteral("inspectorCustomDatevAccount"));
+    contra->setValidator(DatevInput::accountValidator(contra));
     Binder::bind(contra, items, ItemKey::customDatevAccount, Value::Kind::Text);
     auto *key = new QLineEdit;
     key->setObjectName(QStringLiteral("inspectorCustomDatevKey"));
+    key->setValidator(DatevInput::keyValidator(key));
     Binder::bind(key, items, ItemKey::customDatevKey, Value::Kind::Text);
     auto *datev = new QGroupBox(tr("DATEV"));
     auto *datevForm = new QFormLayout(datev);

@@ -8,9 +8,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcDatev, "kolvar.export.datev")
@@ -433,6 +435,59 @@ bool fitsLength(const QString &account, int length)
     return account.size() == length || account.size() == length + 1;
 }
 
+bool isDigits(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+QString quotedValue(QStringView text)
+{
+    return QStringLiteral("„%1“").arg(Alerts::quoted(text));
+}
+
+// The characters a receipt field keeps before any cut.
+qsizetype receiptLength(QStringView text)
+{
+    return text.size() - text.count(QLatin1Char(' '));
+}
+
+// A receipt field the formatter shortens, and which other receipt it then equals.
+struct ReceiptCut
+{
+    QString original;
+    QString written;
+};
+
+// Per receipt field: the texts of 11 characters as written (all a cut can give) with up to two
+// different receipts that give them, so each cut one finds another.
+struct ReceiptsWritten
+{
+    QHash<QString, std::pair<QString, QString>> byText;
+
+    void note(const QString &original, const QString &written)
+    {
+        auto it = byText.find(written);
+        if (it == byText.end())
+            byText.insert(written, {original, QString()});
+        else if (it->second.isNull() && it->first != original)
+            it->second = original;
+    }
+    QString otherThan(const ReceiptCut &cut) const
+    {
+        const auto it = byText.constFind(cut.written);
+        if (it == byText.cend())
+            return QString();
+        return it->first != cut.original ? it->first : it->second;
+    }
+};
+
+struct EntryCuts
+{
+    Finding finding;
+    std::optional<ReceiptCut> cuts[2]; // Belegfeld 1 (the receipt), Belegfeld 2 (the number)
+};
+
 } // namespace
 
 Check check(const QList<NamedPart> &parts, const QString &yearLabel,
@@ -461,7 +516,10 @@ Check check(const QList<NamedPart> &parts, const QString &yearLabel,
     const int length = settings.accountLength.toInt(&lengthOk);
 
     std::vector<Finding> outside;
+    std::vector<Finding> notDigits;
     std::vector<Finding> unbookable;
+    std::vector<EntryCuts> cut;
+    ReceiptsWritten written[2];
     for (const NamedPart &part : parts) {
         if (!part.items)
             continue;
@@ -470,16 +528,48 @@ Check check(const QList<NamedPart> &parts, const QString &yearLabel,
                 continue;
             const EntryValues e(*item);
             const QDateTime date = dateOf(*item);
-            const QString title = e.text(EntryValues::Title);
+            const QString title = Alerts::quoted(e.text(EntryValues::Title));
+            const bool custom = e.flag(EntryValues::CustomDatevData);
+            const QString account = formattedAccount(e.text(EntryValues::AccountNumber));
+            const QString contra = formattedAccount(custom ? e.text(EntryValues::CustomDatevAccount)
+                                                           : settings.defaultAccount);
+
+            // DATEV refuses the whole batch over one letter in these fields.
+            const QString key =
+                custom ? e.text(EntryValues::CustomDatevKey) : bookingKey(e, settings);
+            QStringList wrong;
+            if (!isDigits(account))
+                wrong << QObject::tr("Konto %1").arg(quotedValue(account));
+            if (!isDigits(contra))
+                wrong << QObject::tr("Gegenkonto %1").arg(quotedValue(contra));
+            if (!isDigits(key))
+                wrong << QObject::tr("BU-Schlüssel %1").arg(quotedValue(key));
+            if (!wrong.isEmpty())
+                notDigits.push_back(
+                    {date, title, part.periodName, wrong.join(QStringLiteral(", "))});
+
             if (!date.isValid() || date.toLocalTime().date().year() != year) {
                 outside.push_back({date, title, part.periodName, QString()});
                 continue;
             }
+
+            // Receipts the formatter cuts are said, and where two of them become one.
+            EntryCuts entryCuts{{date, title, part.periodName, QString()}, {}};
+            const EntryValues::Key receiptFields[2] = {EntryValues::Misc1, EntryValues::Number};
+            for (int field = 0; field < 2; ++field) {
+                const QString original = e.text(receiptFields[field]);
+                const qsizetype kept = receiptLength(original);
+                if (kept != 11 && kept <= 12)
+                    continue; // neither cut nor what a cut gives
+                const QString text = DatevFormatters::belegFeldStringFromString(original);
+                written[field].note(original, text);
+                if (kept > 12)
+                    entryCuts.cuts[field] = ReceiptCut{original, text};
+            }
+            if (entryCuts.cuts[0] || entryCuts.cuts[1])
+                cut.push_back(std::move(entryCuts));
+
             QStringList reasons;
-            const QString account = formattedAccount(e.text(EntryValues::AccountNumber));
-            const QString contra = formattedAccount(e.flag(EntryValues::CustomDatevData)
-                                                        ? e.text(EntryValues::CustomDatevAccount)
-                                                        : settings.defaultAccount);
             if (account.isEmpty())
                 reasons << QObject::tr("kein Konto");
             else if (lengthOk && !fitsLength(account, length))
@@ -497,22 +587,74 @@ Check check(const QList<NamedPart> &parts, const QString &yearLabel,
                 unbookable.push_back({date, title, part.periodName, reasons.join(QStringLiteral(", "))});
         }
     }
+
     Check result;
+    QStringList refusals;
     if (!outside.empty()) {
-        result.refusal =
-            QObject::tr("DATEV liest das Belegdatum ohne Jahr und würde diese Posten im "
-                        "Wirtschaftsjahr %1 buchen, obwohl sie in einem anderen Jahr liegen:\n\n%2"
-                        "\n\nBitte ändere ihr Datum oder lege sie in ihr eigenes Jahr. Es wurde "
-                        "nichts exportiert.")
-                .arg(QString::number(year), listed(std::move(outside)));
+        refusals << QObject::tr("DATEV liest das Belegdatum ohne Jahr und würde diese Posten im "
+                                "Wirtschaftsjahr %1 buchen, obwohl sie in einem anderen Jahr "
+                                "liegen:\n\n%2\n\nBitte ändere ihr Datum oder lege sie in ihr "
+                                "eigenes Jahr.")
+                        .arg(QString::number(year), listed(std::move(outside)));
+    }
+    if (!isDigits(settings.accountLength)) {
+        refusals << QObject::tr("DATEV nimmt als Länge der Kontonummern nur Ziffern an, "
+                                "eingestellt ist %1. Bitte ändere sie unter Einstellungen → "
+                                "DATEV.")
+                        .arg(quotedValue(settings.accountLength));
+    }
+    if (!notDigits.empty()) {
+        refusals << QObject::tr("DATEV nimmt in Konto, Gegenkonto und BU-Schlüssel nur Ziffern "
+                                "an. Bei diesen Posten steht dort anderes:\n\n%1\n\nBitte trage "
+                                "dort nur Ziffern ein: im Posten unter „DATEV“, beim Konto oder "
+                                "unter Einstellungen → DATEV.")
+                        .arg(listed(std::move(notDigits)));
+    }
+    if (!refusals.isEmpty()) {
+        result.refusal = refusals.join(QStringLiteral("\n\n")) + QLatin1Char(' ') +
+                         QObject::tr("Es wurde nichts exportiert.");
         return result;
     }
+
+    QStringList warnings;
     if (!unbookable.empty()) {
-        result.warning =
-            QObject::tr("Diese Posten kann DATEV so nicht buchen:\n\n%1\n\nBitte prüfe Konto, "
-                        "Gegenkonto (Einstellungen → DATEV) und Betrag dieser Posten.")
-                .arg(listed(std::move(unbookable)));
+        warnings << QObject::tr("Diese Posten kann DATEV so nicht buchen:\n\n%1\n\nBitte prüfe "
+                                "Konto, Gegenkonto (Einstellungen → DATEV) und Betrag dieser "
+                                "Posten.")
+                        .arg(listed(std::move(unbookable)));
     }
+    if (!cut.empty()) {
+        bool merged = false;
+        std::vector<Finding> lines;
+        lines.reserve(cut.size());
+        for (EntryCuts &entry : cut) {
+            QStringList said;
+            for (int field = 0; field < 2; ++field) {
+                if (!entry.cuts[field])
+                    continue;
+                const ReceiptCut &c = *entry.cuts[field];
+                QString line =
+                    (field == 0 ? QObject::tr("Beleg %1 → %2") : QObject::tr("Nummer %1 → %2"))
+                        .arg(quotedValue(c.original), quotedValue(c.written));
+                const QString other = written[field].otherThan(c);
+                if (!other.isNull()) {
+                    line += QObject::tr(", gleich wie %1").arg(quotedValue(other));
+                    merged = true;
+                }
+                said << line;
+            }
+            entry.finding.reason = said.join(QStringLiteral("; "));
+            lines.push_back(std::move(entry.finding));
+        }
+        QString text = QObject::tr("DATEV nimmt in Belegfeld 1 und 2 höchstens 12 Zeichen; "
+                                   "längere kürzt der Export auf 11:\n\n%1")
+                           .arg(listed(std::move(lines)));
+        if (merged)
+            text += QObject::tr("\n\nGleich gewordene Belege kann DATEV nicht mehr "
+                                "auseinanderhalten. Bitte vergib dort kürzere Belegnummern.");
+        warnings << text;
+    }
+    result.warning = warnings.join(QStringLiteral("\n\n"));
     return result;
 }
 

@@ -105,9 +105,12 @@ struct NamedPart
 
 // What must be said before a batch is offered. DATEV reads the booking date as "ddMM" within
 // the financial year of header field 13: an entry of another year would be booked in the wrong
-// one, so such entries refuse the batch (`refusal`). Rows DATEV cannot book (no account, no
-// contra account, a turnover of 0,00, an account whose length fits neither the account length
-// nor a personal account of one digit more) only warn (`warning`); the user may go on.
+// one, so such entries refuse the batch (`refusal`); so does an account, contra account, booking
+// key or account length that keeps anything but digits once formatted, as DATEV refuses the
+// whole file over it. Rows DATEV cannot book (no account, no contra account, a turnover of
+// 0,00, an account whose length fits neither the account length nor a personal account of one
+// digit more) and receipts cut to 11 characters (named with the receipt they then equal) only
+// warn (`warning`); the user may go on.
 struct Check
 {
     QString refusal; // for "Fehler!": nothing may be written

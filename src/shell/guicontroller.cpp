@@ -13,6 +13,7 @@
 
 #include "app/kolvarappdelegate.h"
 #include "entries/addcontroller.h"
+#include "export/datevinput.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
@@ -456,8 +457,14 @@ void GUIController::showMultiPopOver(int tag, QWidget *anchor)
             editor = new QLineEdit;
         editor->setObjectName(*field.key);
         Binder::bind(editor, source, *field.key, field.kind);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
             line->setReadOnly(!note);
+            // As in the entry window: DATEV takes digits only.
+            if (*field.key == ItemKey::customDatevAccount)
+                line->setValidator(DatevInput::accountValidator(line));
+            else if (*field.key == ItemKey::customDatevKey)
+                line->setValidator(DatevInput::keyValidator(line));
+        }
         if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
             text->setTabChangesFocus(true);
             text->setFixedHeight(90);

@@ -5,6 +5,8 @@
 
 #include "app/kolvarappdelegate.h"
 #include "entries/listpanes.h"
+#include "export/datevbatch.h"
+#include "export/datevinput.h"
 #include "journal/journalsettings.h"
 #include "platform/binder.h"
 #include "platform/settings.h"
@@ -511,15 +513,26 @@ QWidget *QXPreferencePanel::makeDatevPane()
     auto *pane = new QWidget;
     pane->setObjectName(QStringLiteral("datev"));
     auto *form = new QFormLayout;
-    form->addRow(tr("Standard-Gegenkonto:"), lineEdit(QStringLiteral("prefsDefaultDATEVAccount")));
+    // Digits only: DATEV refuses a batch over a letter in any of these.
+    const auto digitsEdit = [](const QString &key, QValidator *(*validator)(QObject *)) {
+        QLineEdit *edit = lineEdit(key);
+        edit->setValidator(validator(edit));
+        return edit;
+    };
+    form->addRow(tr("Standard-Gegenkonto:"),
+                 digitsEdit(DatevSettingsKey::defaultAccount, DatevInput::accountValidator));
     form->addRow(tr("Länge der Kontonummern:"),
-                 lineEdit(QStringLiteral("prefsDefaultDATEVLenght")));
-    for (int i = 1; i <= 6; ++i)
-        form->addRow(tr("Steuerschlüssel %1:").arg(i),
-                     lineEdit(QStringLiteral("prefsDefaultDATEVKey%1").arg(i)));
-    for (int i = 1; i <= 3; ++i)
-        form->addRow(tr("Steuerschlüssel %1 (Ausgaben):").arg(i),
-                     lineEdit(QStringLiteral("prefsDefaultDATEVKey%1EXPENSE").arg(i)));
+                 digitsEdit(DatevSettingsKey::accountLength, DatevInput::lengthValidator));
+    const QString keys[] = {DatevSettingsKey::key1, DatevSettingsKey::key2, DatevSettingsKey::key3,
+                            DatevSettingsKey::key4, DatevSettingsKey::key5, DatevSettingsKey::key6};
+    for (int i = 0; i < 6; ++i)
+        form->addRow(tr("Steuerschlüssel %1:").arg(i + 1),
+                     digitsEdit(keys[i], DatevInput::keyValidator));
+    const QString expenseKeys[] = {DatevSettingsKey::key1Expense, DatevSettingsKey::key2Expense,
+                                   DatevSettingsKey::key3Expense};
+    for (int i = 0; i < 3; ++i)
+        form->addRow(tr("Steuerschlüssel %1 (Ausgaben):").arg(i + 1),
+                     digitsEdit(expenseKeys[i], DatevInput::keyValidator));
     auto *layout = new QVBoxLayout(pane);
     layout->addLayout(form);
     layout->addStretch();

@@ -14,6 +14,8 @@
 #include <QAction>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,6 +88,8 @@ private Q_SLOTS:
     void settingsOpenDrawers();
     void inspectorAcrossARestart();
     void inspectorWritesItsKeys();
+    void inspectorTakesDigitsOnly_data();
+    void inspectorTakesDigitsOnly();
     void leftPaneWithTheTemplates();
     void dateDrawer();
 
@@ -240,6 +244,62 @@ void TestEntryPanes::inspectorWritesItsKeys()
     QTest::mouseClick(f.panes()->datevButton(), Qt::LeftButton);
     QCOMPARE(pages.size(), 1);
     QCOMPARE(pages.first().first().toInt(), EntryPanes::datevPage);
+}
+
+void TestEntryPanes::inspectorTakesDigitsOnly_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("contra account with a letter") << "inspectorCustomDatevAccount"
+                                                  << "10A0"
+                                                  << "100";
+    QTest::newRow("contra account of letters and signs") << "inspectorCustomDatevAccount"
+                                                         << "=1+1"
+                                                         << "11";
+    QTest::newRow("contra account of ten digits") << "inspectorCustomDatevAccount"
+                                                  << "1234567890"
+                                                  << "123456789";
+    QTest::newRow("key with a letter") << "inspectorCustomDatevKey"
+                                       << "9a"
+                                       << "9";
+    QTest::newRow("key of letters only") << "inspectorCustomDatevKey"
+                                         << "ab"
+                                         << "";
+    QTest::newRow("key with a blank") << "inspectorCustomDatevKey"
+                                      << "4 0"
+                                      << "40";
+    QTest::newRow("key of five digits") << "inspectorCustomDatevKey"
+                                        << "12345"
+                                        << "1234";
+}
+
+// "Gegenkonto:" and "BU-Schlüssel:" of the entry window take digits only, as DATEV does: what
+// else is typed or pasted is not taken, and the stored entry holds the digits.
+void TestEntryPanes::inspectorTakesDigitsOnly()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Fixture f(conf());
+    f.settings.setBool(EntryPanes::itemInspectorVisibleKey, true);
+    f.tree.items()->setSelectionIndex(0);
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    auto *edit = f.panes()->inspector()->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), stored);
+    QGuiApplication::clipboard()->setText(QStringLiteral("7b"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), stored);
+    QTest::mouseClick(f.window()->storeButton(), Qt::LeftButton);
+    QVERIFY(!f.window()->isVisible());
+    const ItemPtr entry = f.period->items()->first();
+    const QString key = field == QLatin1String("inspectorCustomDatevKey")
+                            ? ItemKey::customDatevKey
+                            : ItemKey::customDatevAccount;
+    QCOMPARE(entry->text(key), stored);
 }
 
 void TestEntryPanes::leftPaneWithTheTemplates()

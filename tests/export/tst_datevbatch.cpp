@@ -23,6 +23,8 @@ private Q_SLOTS:
     void targetPath();
     void check_data();
     void check();
+    void checkDigitsAndReceipts_data();
+    void checkDigitsAndReceipts();
     void bookingTextSafeInASpreadsheet_data();
     void bookingTextSafeInASpreadsheet();
 };
@@ -267,6 +269,278 @@ void TestDatevBatch::check()
     QVERIFY2(found.warning.contains(warning), qPrintable(found.warning));
     if (!contra.isEmpty() && length == QLatin1String("4")) // the other entry is bookable
         QVERIFY(!found.warning.contains(QStringLiteral("Gut")));
+}
+
+void TestDatevBatch::checkDigitsAndReceipts_data()
+{
+    // Two entries of 2024: "Posten" (5 March, its receipt, number, account, and its own DATEV
+    // data when `ownKey` is given) and "Gut" (10 January, its receipt). The settings' contra
+    // account and income key of rate 1 apply to both unless overridden.
+    QTest::addColumn<QString>("receipt");
+    QTest::addColumn<QString>("otherReceipt");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("contra");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("ownKey"); // "-": no own DATEV data
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("refusal"); // a part of the refusal, empty for none
+    QTest::addColumn<QString>("warning"); // a part of the warning, empty for none
+    QTest::addColumn<QString>("absent");  // said nowhere
+    const QString none = QStringLiteral("-");
+    QTest::newRow("receipt of 12 characters stays") << "RE-2024-0001"
+                                                    << "RE-2024-0002"
+                                                    << "N-1"
+                                                    << "8400"
+                                                    << "1000"
+                                                    << "3" << none << "4"
+                                                    << ""
+                                                    << ""
+                                                    << "→";
+    QTest::newRow("receipt of 13 characters cut")
+        << "RE-2024-00012"
+        << "R-1"
+        << "N-1"
+        << "8400"
+        << "1000"
+        << "3" << none << "4"
+        << ""
+        << "05.03.2024 „Posten“ (Januar): Beleg „RE-2024-00012“ → „RE-2024-000“"
+        << "gleich wie";
+    QTest::newRow("receipt with blanks cut") << "RE 2024 000 123 4"
+                                             << "R-1"
+                                             << "N-1"
+                                             << "8400"
+                                             << "1000"
+                                             << "3" << none << "4"
+                                             << ""
+                                             << "Beleg „RE 2024 000 123 4“ → „RE202400012“"
+                                             << "gleich wie";
+    QTest::newRow("two receipts become one")
+        << "RE-2024-00012"
+        << "RE-2024-00013"
+        << "N-1"
+        << "8400"
+        << "1000"
+        << "3" << none << "4"
+        << ""
+        << "Beleg „RE-2024-00012“ → „RE-2024-000“, gleich wie „RE-2024-00013“"
+        << "";
+    QTest::newRow("the other of the two named as well")
+        << "RE-2024-00012"
+        << "RE-2024-00013"
+        << "N-1"
+        << "8400"
+        << "1000"
+        << "3" << none << "4"
+        << ""
+        << "10.01.2024 „Gut“ (Januar): Beleg „RE-2024-00013“ → „RE-2024-000“, gleich wie "
+           "„RE-2024-00012“"
+        << "";
+    QTest::newRow("cut to a receipt of 11 characters") << "RE-2024-00012"
+                                                       << "RE-2024-000"
+                                                       << "N-1"
+                                                       << "8400"
+                                                       << "1000"
+                                                       << "3" << none << "4"
+                                                       << ""
+                                                       << "gleich wie „RE-2024-000“"
+                                                       << "„RE-2024-000“ →";
+    QTest::newRow("one receipt on two entries is no merge")
+        << "RE-2024-00012"
+        << "RE-2024-00012"
+        << "N-1"
+        << "8400"
+        << "1000"
+        << "3" << none << "4"
+        << ""
+        << "Beleg „RE-2024-00012“ → „RE-2024-000“"
+        << "gleich wie";
+    QTest::newRow("number cut") << "R-1"
+                                << "R-2"
+                                << "N-2024-000001"
+                                << "8400"
+                                << "1000"
+                                << "3" << none << "4"
+                                << ""
+                                << "Nummer „N-2024-000001“ → „N-2024-0000“"
+                                << "";
+    QTest::newRow("letter inside the account") << "R-1"
+                                               << "R-2"
+                                               << "N-1"
+                                               << "84A0"
+                                               << "1000"
+                                               << "3" << none << "4"
+                                               << "05.03.2024 „Posten“ (Januar): Konto „84A0“"
+                                               << ""
+                                               << "„Gut“";
+    QTest::newRow("formula as account") << "R-1"
+                                        << "R-2"
+                                        << "N-1"
+                                        << "=1+1"
+                                        << "1000"
+                                        << "3" << none << "4"
+                                        << "„Posten“ (Januar): Konto „=1+1“"
+                                        << ""
+                                        << "„Gut“";
+    QTest::newRow("letter in the contra account") << "R-1"
+                                                  << "R-2"
+                                                  << "N-1"
+                                                  << "8400"
+                                                  << "10A0"
+                                                  << "3" << none << "4"
+                                                  << "10.01.2024 „Gut“ (Januar): Gegenkonto „10A0“"
+                                                  << ""
+                                                  << "";
+    QTest::newRow("letter in the key of the settings")
+        << "R-1"
+        << "R-2"
+        << "N-1"
+        << "8400"
+        << "1000"
+        << "3a" << none << "4"
+        << "05.03.2024 „Posten“ (Januar): BU-Schlüssel „3a“"
+        << ""
+        << "";
+    QTest::newRow("letter in the entry's own key")
+        << "R-1"
+        << "R-2"
+        << "N-1"
+        << "8400"
+        << "1000"
+        << "3"
+        << "9a"
+        << "4"
+        << "05.03.2024 „Posten“ (Januar): BU-Schlüssel „9a“"
+        << ""
+        << "„Gut“";
+    QTest::newRow("account, contra account and key at once")
+        << "R-1"
+        << "R-2"
+        << "N-1"
+        << "84A0"
+        << "1000"
+        << "3"
+        << "9a"
+        << "4"
+        << "„Posten“ (Januar): Konto „84A0“, BU-Schlüssel „9a“"
+        << ""
+        << "";
+    QTest::newRow("letter in the account length")
+        << "R-1"
+        << "R-2"
+        << "N-1"
+        << "8400"
+        << "1000"
+        << "3" << none << "4a"
+        << "Länge der Kontonummern nur Ziffern an, eingestellt ist „4a“"
+        << ""
+        << "";
+    QTest::newRow("refused also with a cut receipt") << "RE-2024-00012"
+                                                     << "R-2"
+                                                     << "N-1"
+                                                     << "84A0"
+                                                     << "1000"
+                                                     << "3" << none << "4"
+                                                     << "Konto „84A0“"
+                                                     << ""
+                                                     << "Beleg";
+    QTest::newRow("empty key") << "R-1"
+                               << "R-2"
+                               << "N-1"
+                               << "8400"
+                               << "1000"
+                               << "" << none << "4"
+                               << ""
+                               << ""
+                               << "BU-Schlüssel";
+    QTest::newRow("empty own key") << "R-1"
+                                   << "R-2"
+                                   << "N-1"
+                                   << "8400"
+                                   << "1000"
+                                   << "3"
+                                   << ""
+                                   << "4"
+                                   << ""
+                                   << ""
+                                   << "BU-Schlüssel";
+    QTest::newRow("letters the formatter trims") << "R-1"
+                                                 << "R-2"
+                                                 << "N-1"
+                                                 << "SKR 8400 a"
+                                                 << "1000"
+                                                 << "3" << none << "4"
+                                                 << ""
+                                                 << ""
+                                                 << "Konto";
+}
+
+// Fields DATEV refuses stop the batch ("Fehler!"), naming entry, field and value; receipts
+// cut to 11 characters are said ("Hinweis!"), and which other receipt each then equals.
+void TestDatevBatch::checkDigitsAndReceipts()
+{
+    QFETCH(QString, receipt);
+    QFETCH(QString, otherReceipt);
+    QFETCH(QString, number);
+    QFETCH(QString, account);
+    QFETCH(QString, contra);
+    QFETCH(QString, key);
+    QFETCH(QString, ownKey);
+    QFETCH(QString, length);
+    QFETCH(QString, refusal);
+    QFETCH(QString, warning);
+    QFETCH(QString, absent);
+    DatevSettings settings;
+    settings.accountLength = length;
+    settings.defaultAccount = contra;
+    settings.key1 = key;
+    Entry posten{berlin(2024, 3, 5),
+                 2,
+                 QStringLiteral("Posten"),
+                 receipt,
+                 number,
+                 {},
+                 account,
+                 {},
+                 true,
+                 1,
+                 19,
+                 119,
+                 100};
+    if (ownKey != QLatin1String("-")) {
+        posten.custom = true;
+        posten.customAccount = QStringLiteral("1200");
+        posten.customKey = ownKey;
+    }
+    const QList<ItemPtr> january{makeItem({berlin(2024, 1, 10),
+                                           2,
+                                           QStringLiteral("Gut"),
+                                           otherReceipt,
+                                           QStringLiteral("N-2"),
+                                           {},
+                                           QStringLiteral("8400"),
+                                           {},
+                                           true,
+                                           1,
+                                           19,
+                                           10,
+                                           10}),
+                                 makeItem(posten)};
+    const DatevBatch::Check found =
+        DatevBatch::check({{QStringLiteral("Januar"), &january}}, QStringLiteral("2024"), settings,
+                          berlin(2024, 6, 1));
+    QCOMPARE(found.refusal.isEmpty(), refusal.isEmpty());
+    QVERIFY2(found.refusal.contains(refusal), qPrintable(found.refusal));
+    if (!refusal.isEmpty())
+        QVERIFY2(found.refusal.endsWith(QStringLiteral("Es wurde nichts exportiert.")),
+                 qPrintable(found.refusal));
+    QCOMPARE(found.warning.isEmpty(), warning.isEmpty());
+    QVERIFY2(found.warning.contains(warning), qPrintable(found.warning));
+    if (!absent.isEmpty()) {
+        QVERIFY2(!found.refusal.contains(absent), qPrintable(found.refusal));
+        QVERIFY2(!found.warning.contains(absent), qPrintable(found.warning));
+    }
 }
 
 void TestDatevBatch::bookingTextSafeInASpreadsheet_data()

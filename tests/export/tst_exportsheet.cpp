@@ -123,6 +123,8 @@ private Q_SLOTS:
     void datevBatchAsksBeforeReplacing();
     void datevRowsItCannotBook_data();
     void datevRowsItCannotBook();
+    void datevFieldsRefusedOrCutsSaid_data();
+    void datevFieldsRefusedOrCutsSaid();
 
 private:
     QTemporaryDir m_dir;
@@ -181,6 +183,9 @@ void TestExportSheet::kinds()
     const QString folder = m_dir.filePath(QStringLiteral("kind%1").arg(kind));
     QVERIFY(QDir().mkpath(folder));
     f.panels.answer(QDir(folder).filePath(QStringLiteral("Abrechnung.") + extension));
+    // The fixture's receipt of 13 characters is said before DATEV's panel.
+    if (kind == 99)
+        f.alerts.answer(QStringLiteral("Trotzdem exportieren"));
     f.exportKind(kind);
 
     QVERIFY(!f.controller.sheet());
@@ -202,9 +207,16 @@ void TestExportSheet::kinds()
     }
     // Only the "→" of one entry is lost, in the CSV kinds.
     const bool csv = kind == 2 || kind == 9 || kind == 7 || kind == -1;
-    QCOMPARE(f.alerts.count(), csv || kind == 99 ? 1 : 0);
+    QCOMPARE(f.alerts.count(), csv ? 1 : kind == 99 ? 2 : 0);
     if (f.alerts.count())
         QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
+    if (kind == 99) {
+        QCOMPARE(f.alerts.shown().first().title, QStringLiteral("Hinweis!"));
+        QVERIFY2(f.alerts.shown().first().text.contains(
+                     QStringLiteral("(März): Beleg „RE-2015-00012“ → „RE-2015-000“")),
+                 qPrintable(f.alerts.shown().first().text));
+        QVERIFY(data.contains(";\"RE-2015-000\";"));
+    }
 }
 
 void TestExportSheet::guards()
@@ -241,6 +253,7 @@ void TestExportSheet::guards()
     f.exportKind(2);
     QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("a.csv"))).count("\r\n"), 1);
     f.panels.answer(QDir(folder).filePath(QStringLiteral("b.csv")));
+    f.alerts.answer(QStringLiteral("Trotzdem exportieren")); // the receipt cut
     f.exportKind(99);
     QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("EXTF_b.csv"))).count("\r\n"), 8);
 }
@@ -272,9 +285,11 @@ void TestExportSheet::cancelWritesNothing()
 
     // The save panel cancelled after choosing DATEV with both numbers set.
     f.panels.answerCancel();
+    f.alerts.answer(QStringLiteral("Trotzdem exportieren")); // the receipt cut
     f.exportKind(99);
     QCOMPARE(f.panels.count(), 1);
-    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Hinweis!"));
     QVERIFY(!f.controller.sheet());
     QVERIFY(f.controller.exportAction()->isEnabled());
 
@@ -607,6 +622,151 @@ void TestExportSheet::datevRowsItCannotBook()
              qPrintable(f.alerts.last().text));
     QCOMPARE(f.panels.count(), written ? 1 : 0);
     QCOMPARE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("EXTF_Abrechnung.csv"))), written);
+}
+
+void TestExportSheet::datevFieldsRefusedOrCutsSaid_data()
+{
+    // February holds "Posten" (3 February: `account`, `receipt`) and "Gut" (4 February: 8400,
+    // `otherReceipt`); `key` is the income key of rate 1 in the settings.
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("receipt");
+    QTest::addColumn<QString>("otherReceipt");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("title"); // empty: no alert
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("letter in the account")
+        << "84A0"
+        << "R-1"
+        << "R-2"
+        << "3"
+        << ""
+        << "Fehler!"
+        << "03.02.2024 „Posten“ (Februar): Konto „84A0“" << false;
+    QTest::newRow("formula as account from an import")
+        << "=1+1"
+        << "R-1"
+        << "R-2"
+        << "3"
+        << ""
+        << "Fehler!"
+        << "03.02.2024 „Posten“ (Februar): Konto „=1+1“" << false;
+    QTest::newRow("letter in the key of the settings")
+        << "8400"
+        << "R-1"
+        << "R-2"
+        << "3a"
+        << ""
+        << "Fehler!"
+        << "04.02.2024 „Gut“ (Februar): BU-Schlüssel „3a“" << false;
+    QTest::newRow("receipts become one, Abbrechen")
+        << "8400"
+        << "RE-2024-00012"
+        << "RE-2024-00013"
+        << "3"
+        << "Abbrechen"
+        << "Hinweis!"
+        << "03.02.2024 „Posten“ (Februar): Beleg „RE-2024-00012“ → „RE-2024-000“, gleich wie "
+           "„RE-2024-00013“"
+        << false;
+    QTest::newRow("receipts become one, Trotzdem exportieren")
+        << "8400"
+        << "RE-2024-00012"
+        << "RE-2024-00013"
+        << "3"
+        << "Trotzdem exportieren"
+        << "Hinweis!"
+        << "gleich wie „RE-2024-00012“" << true;
+    QTest::newRow("letters the formatter trims, empty key") << "SKR 8400 a"
+                                                            << "RE-2024-0012"
+                                                            << "R-2"
+                                                            << ""
+                                                            << ""
+                                                            << ""
+                                                            << "" << true;
+}
+
+// Before the panel: an account or key DATEV refuses stops the batch and leaves an earlier one
+// as it was; receipts cut to one are said and written only when the user goes on. What is
+// written passes the DATEV checker.
+void TestExportSheet::datevFieldsRefusedOrCutsSaid()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, receipt);
+    QFETCH(QString, otherReceipt);
+    QFETCH(QString, key);
+    QFETCH(QString, answer);
+    QFETCH(QString, title);
+    QFETCH(QString, said);
+    QFETCH(bool, written);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    Fixture f(m_dir.filePath(QStringLiteral("digits-%1.conf").arg(tag)));
+    f.settings.setString(DatevSettingsKey::key1, key);
+    twoMonths(f, {makeItem({berlin(2024, 2, 3),
+                            2,
+                            QStringLiteral("Posten"),
+                            receipt,
+                            {},
+                            {},
+                            account,
+                            {},
+                            true,
+                            1,
+                            19,
+                            119.0f,
+                            100.0f}),
+                  makeItem({berlin(2024, 2, 4),
+                            2,
+                            QStringLiteral("Gut"),
+                            otherReceipt,
+                            {},
+                            {},
+                            QStringLiteral("8400"),
+                            {},
+                            true,
+                            1,
+                            19,
+                            119.0f,
+                            100.0f})});
+    f.tree.lists()->setSelectionIndex(1);
+    const QString folder = m_dir.filePath(QStringLiteral("digits-%1").arg(tag));
+    QVERIFY(QDir().mkpath(folder));
+    const QString batch = QDir(folder).filePath(QStringLiteral("EXTF_Abrechnung.csv"));
+    const bool refused = title == QLatin1String("Fehler!");
+    if (refused)
+        writeFile(batch, "earlier batch");
+    f.panels.answer(QDir(folder).filePath(QStringLiteral("Abrechnung.csv")));
+    if (!answer.isEmpty())
+        f.alerts.answer(answer);
+    exportDatev(f);
+    QCOMPARE(f.alerts.count(), title.isEmpty() ? 0 : 1);
+    if (!title.isEmpty()) {
+        QCOMPARE(f.alerts.last().title, title);
+        QVERIFY2(f.alerts.last().text.contains(said), qPrintable(f.alerts.last().text));
+    }
+    if (refused) {
+        QCOMPARE(f.alerts.last().buttons, QStringList{"OK"});
+        QCOMPARE(f.panels.count(), 0);
+        QCOMPARE(readAll(batch), QByteArray("earlier batch"));
+        return;
+    }
+    QCOMPARE(f.panels.count(), written ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(batch), written);
+    if (!written)
+        return;
+    const QByteArray data = readAll(batch);
+    QVERIFY(data.contains(";8400;1000;"));
+    if (receipt.size() > 12)
+        QCOMPARE(data.count("\"RE-2024-000\""), 2);
+    else
+        QVERIFY(data.contains(QByteArray('"' + receipt.toLatin1() + '"')));
+    QProcess checker;
+    checker.setProcessChannelMode(QProcess::MergedChannels);
+    checker.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/check_datev.py"), batch});
+    QVERIFY(checker.waitForFinished(60000));
+    QVERIFY2(checker.exitCode() == 0, checker.readAll().constData());
 }
 
 QTEST_MAIN(TestExportSheet)

@@ -25,12 +25,13 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPdfDocument>
+#include <QPdfSelection>
 #include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QPdfSelection>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -126,6 +127,8 @@ private Q_SLOTS:
     void exportWritesEachKind_data();
     void exportWritesEachKind();
     void datevYearRefusesAnotherYearsEntry();
+    void datevYearFieldsRefusedOrCutsSaid_data();
+    void datevYearFieldsRefusedOrCutsSaid();
     void exportArchiveReadsBack();
     void exportTitle();
     void previewWritesTheReport();
@@ -370,6 +373,87 @@ void TestJournalWindow::datevYearRefusesAnotherYearsEntry()
              qPrintable(f.alerts.last().text));
     QCOMPARE(f.panels.count(), 0);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestJournalWindow::datevYearFieldsRefusedOrCutsSaid_data()
+{
+    QTest::addColumn<QString>("contra");       // the settings' contra account
+    QTest::addColumn<QString>("ownKey");       // "Büro"'s own DATEV key, "-" for none
+    QTest::addColumn<QString>("receipt");      // of "Miete" (January)
+    QTest::addColumn<QString>("otherReceipt"); // of "Büro" (February)
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("letter in the contra account")
+        << "10A0"
+        << "-"
+        << "R-1"
+        << "R-2"
+        << "Fehler!"
+        << "05.01.2015 „Miete“ (Januar): Gegenkonto „10A0“";
+    QTest::newRow("letter in the entry's own key")
+        << "1000"
+        << "9a"
+        << "R-1"
+        << "R-2"
+        << "Fehler!"
+        << "03.02.2015 „Büro“ (Februar): BU-Schlüssel „9a“";
+    QTest::newRow("receipts of two periods become one")
+        << "1000"
+        << "-"
+        << "RE-2015-00012"
+        << "RE-2015-00013"
+        << "Hinweis!"
+        << "05.01.2015 „Miete“ (Januar): Beleg „RE-2015-00012“ → „RE-2015-000“, gleich wie "
+           "„RE-2015-00013“";
+}
+
+// The year's batch as the period's: a field DATEV refuses stops it before the panel; receipts
+// cut to one are said, and "Trotzdem exportieren" writes a batch the DATEV checker passes.
+void TestJournalWindow::datevYearFieldsRefusedOrCutsSaid()
+{
+    QFETCH(QString, contra);
+    QFETCH(QString, ownKey);
+    QFETCH(QString, receipt);
+    QFETCH(QString, otherReceipt);
+    QFETCH(QString, title);
+    QFETCH(QString, said);
+    Fixture f(settingsFile(m_dir));
+    f.settings.setInteger(JournalSettings::exportKind, 99);
+    f.settings.setString(QStringLiteral("datevConsultantNumber"), QStringLiteral("1001"));
+    f.settings.setString(QStringLiteral("datevClientNumber"), QStringLiteral("2002"));
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVAccount"), contra);
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVLenght"), QStringLiteral("4"));
+    const ItemPtr rent = f.y2015->thelists()->at(0)->items()->at(0);
+    const ItemPtr office = f.y2015->thelists()->at(1)->items()->at(0);
+    rent->setValue(ItemKey::misc1, Value::text(receipt));
+    office->setValue(ItemKey::misc1, Value::text(otherReceipt));
+    if (ownKey != QLatin1String("-")) {
+        office->setValue(ItemKey::customDatevData, Value::fromBool(true));
+        office->setValue(ItemKey::customDatevAccount, Value::text(QStringLiteral("1200")));
+        office->setValue(ItemKey::customDatevKey, Value::text(ownKey));
+    }
+    QTemporaryDir folder;
+    f.panels.answer(folder.filePath(QStringLiteral("2015.csv")));
+    f.alerts.answer(QStringLiteral("Trotzdem exportieren"));
+    f.controller.exportYear();
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().title, title);
+    QVERIFY2(f.alerts.last().text.contains(said), qPrintable(f.alerts.last().text));
+    if (title == QLatin1String("Fehler!")) {
+        QCOMPARE(f.panels.count(), 0);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList());
+        return;
+    }
+    f.settle();
+    QCOMPARE(f.panels.count(), 1);
+    const QString batch = folder.filePath(QStringLiteral("EXTF_2015.csv"));
+    QCOMPARE(readAll(batch).count("\"RE-2015-000\""), 2);
+    QProcess checker;
+    checker.setProcessChannelMode(QProcess::MergedChannels);
+    checker.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/check_datev.py"), batch});
+    QVERIFY(checker.waitForFinished(60000));
+    QVERIFY2(checker.exitCode() == 0, checker.readAll().constData());
 }
 
 void TestJournalWindow::exportArchiveReadsBack()

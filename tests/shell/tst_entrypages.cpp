@@ -146,6 +146,9 @@ void TestEntryPages::pagesWriteTheirKeys()
         QTest::mouseClick(own, Qt::LeftButton, {}, QPoint(6, own->height() / 2));
         QTest::keyClicks(contra, QStringLiteral("1590"));
         QTest::keyClicks(key, QStringLiteral("40"));
+        // DATEV takes digits only: letters are not typed in.
+        QTest::keyClicks(contra, QStringLiteral("ab"));
+        QTest::keyClicks(key, QStringLiteral("a"));
         // A truth value, as the DATEV export reads it.
         QCOMPARE(record->value(ItemKey::customDatevData).kind(), Value::Kind::Bool);
         QVERIFY(record->boolValue(ItemKey::customDatevData));
