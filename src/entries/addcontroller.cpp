@@ -494,6 +494,14 @@ void AddController::addItem()
     Result<ItemPtr> added;
     if (saveAndNew) {
         postTitle();
+        if (const QString broken = m_session.refusal(sumText(), rates()); !broken.isEmpty()) {
+            refuse(broken);
+            return;
+        }
+        if (!confirmDate(false)) {
+            showDateField();
+            return;
+        }
         added = m_session.storeAndAdd(sumText(), rates(), selectedPeriod(), selectedYear());
     } else {
         added = m_session.add(selectedPeriod(), selectedYear());
@@ -614,23 +622,38 @@ bool AddController::leaveFor(const ItemPtr &left)
         m_entryWindow->hide();
         return false;
     }
+    // The entry stays open and selected, in its year and period.
+    const auto stay = [&] {
+        if (m_openYear)
+            m_controllers.years()->setSelectedObjects({m_openYear});
+        m_controllers.lists()->setSelectedObjects({m_openPeriod});
+        items->setSelectedObjects({left});
+    };
     if (m_session.isNew()) {
         if (m_session.isUntouched(sumText())) {
             m_session.cancel();
         } else {
             postTitle();
+            const QString broken = m_session.refusal(sumText(), rates());
+            if (broken.isEmpty() && !confirmDate(false)) {
+                stay();
+                showDateField();
+                return false;
+            }
             const Result<void> stored = m_session.store(sumText(), rates());
             if (!stored.ok()) {
-                // The new entry stays open and selected, in its year and period.
-                if (m_openYear)
-                    m_controllers.years()->setSelectedObjects({m_openYear});
-                m_controllers.lists()->setSelectedObjects({m_openPeriod});
-                items->setSelectedObjects({left});
+                stay();
                 refuse(stored.error);
                 return false;
             }
         }
     } else {
+        // An entry that already lay outside its period is left without a question.
+        if (!confirmDate(true)) {
+            stay();
+            showDateField();
+            return false;
+        }
         m_session.leave(sumText(), rates());
     }
     items->refresh(left);
@@ -663,6 +686,32 @@ void AddController::postTitle()
     NotificationCenter::defaultCenter().post(ADDNEWTITLENF, this, userInfo);
 }
 
+bool AddController::confirmDate(bool onlyChangedDate)
+{
+    const QString question = m_session.dateQuestion(
+        PeriodSpan::of(m_openPeriod.get(), m_openYear.get()), onlyChangedDate);
+    if (question.isEmpty())
+        return true;
+    if (m_entryWindow) {
+        // The entry the question is about in front.
+        m_entryWindow->raise();
+        m_entryWindow->activateWindow();
+    }
+    // "Datum ändern" is the default: Return does not store a date the user did not mean.
+    return Alerts::current().run("Achtung!", UiText::verbatim(question),
+                                 {"Datum ändern", "Sichern"}) == Alerts::SecondButton;
+}
+
+void AddController::showDateField()
+{
+    if (!m_entryWindow)
+        return;
+    m_entryWindow->raise();
+    m_entryWindow->activateWindow();
+    m_entryWindow->dateField()->setFocus(Qt::OtherFocusReason);
+    m_entryWindow->dateField()->selectAll();
+}
+
 void AddController::closeItemSheet()
 {
     storeOpenEntry();
@@ -677,6 +726,15 @@ bool AddController::storeOpenEntry()
         return false;
     if (!VatCalculation::isCompensation(*item))
         postTitle();
+    // An entry the rules refuse is not asked about its date first.
+    if (const QString broken = m_session.refusal(sumText(), rates()); !broken.isEmpty()) {
+        refuse(broken);
+        return false;
+    }
+    if (!confirmDate(false)) {
+        showDateField();
+        return false;
+    }
     const Result<void> stored = m_session.store(sumText(), rates());
     if (!stored.ok()) {
         refuse(stored.error);
@@ -763,6 +821,13 @@ void AddController::step(bool forward)
         return;
     const QScopedValueRollback guard(m_following, true);
     const ItemPtr left = m_session.entry();
+    // A date still being typed belongs to the entry left, and is asked about with it.
+    if (m_entryWindow && !m_entryWindow->takeTypedDate())
+        return;
+    if (!confirmDate(!m_session.isNew())) {
+        showDateField();
+        return;
+    }
     m_session.leave(sumText(), rates());
     m_controllers.items()->refresh(left);
     ListController *items = m_controllers.items();

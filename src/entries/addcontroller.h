@@ -56,10 +56,11 @@ public:
 
     // Before a ledger takes over the selected entry: a new entry open in the window is stored as
     // "Sichern" does, so the take-over reads its calculated amounts. False when the store was
-    // refused (its message shown); the take-over then stops.
+    // refused (its message shown) or its date is to be changed; the take-over then stops.
     bool storeOpenNewEntry();
     // Asked by a quit the user started: with unsaved changes in the open entry, whether to store
-    // them, drop them or keep running. False to keep running (also when storing was refused).
+    // them, drop them or keep running. False to keep running (also when storing was refused, or
+    // "Datum ändern" was chosen for a date outside the period).
     bool mayQuit();
     // A file was copied into the documents folder for `entry`; a new entry cancelled takes it
     // along.
@@ -178,8 +179,15 @@ private:
     // Tells the title suggestions of the open entry's title.
     void postTitle();
     // "Sichern": validates, calculates and stores the open entry and closes the window; false
-    // when refused (the message shown, the window stays open).
+    // when refused (the message shown, the window stays open) or when the user chose to change
+    // a date outside the period.
     bool storeOpenEntry();
+    // Before the open entry is stored or left: a date outside the months of its period asks
+    // whether to store it anyway. False for "Datum ändern" (the default). `onlyChangedDate`: an
+    // entry keeps the date it was opened with without a question.
+    bool confirmDate(bool onlyChangedDate);
+    // Back to the open entry's date field, after "Datum ändern".
+    void showDateField();
 
     ControllerTree &m_controllers;
     Settings &m_settings;

@@ -261,13 +261,33 @@ void EntrySession::commit(const QString &sumText, const VatRates &rates)
     m_calculatedFrom = inputsOf(*m_entry);
 }
 
+QString EntrySession::refusal(const QString &sumText, const VatRates &rates) const
+{
+    if (!m_entry || VatCalculation::isCompensation(*m_entry))
+        return QString();
+    return m_kindChosen ? EntryRules::validate(*m_entry, sumText, rates)
+                        : EntryMessages::missingSum;
+}
+
+QString EntrySession::dateQuestion(const std::optional<PeriodSpan> &span,
+                                   bool onlyChangedDate) const
+{
+    if (!m_entry || !span || VatCalculation::isCompensation(*m_entry))
+        return QString();
+    const Value date = m_entry->value(ItemKey::date);
+    if (onlyChangedDate && m_opened.contains(ItemKey::date) &&
+        m_opened.value(ItemKey::date) == date)
+        return QString();
+    const std::optional<QDate> outside = span->dayOutside(date);
+    return outside ? span->storeQuestion(*outside) : QString();
+}
+
 Result<void> EntrySession::store(const QString &sumText, const VatRates &rates)
 {
     if (!m_entry)
         return Result<void>::success();
     if (!VatCalculation::isCompensation(*m_entry)) {
-        const QString broken = m_kindChosen ? EntryRules::validate(*m_entry, sumText, rates)
-                                            : EntryMessages::missingSum;
+        const QString broken = refusal(sumText, rates);
         if (!broken.isEmpty())
             return Result<void>::failure(broken);
         commit(sumText, rates);

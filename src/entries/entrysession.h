@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/periodspan.h"
 #include "entries/vatcalculation.h"
 #include "model/item.h"
 #include "model/thelist.h"
@@ -84,6 +85,14 @@ public:
     Result<ItemPtr> add(const ThelistPtr &period, const YearPtr &year);
     // Opens an existing entry; nothing is calculated.
     void open(const ItemPtr &item);
+
+    // The message of the first rule the open entry breaks with the sum field's text, as store()
+    // would refuse it; empty when it may be stored.
+    QString refusal(const QString &sumText, const VatRates &rates) const;
+    // The question before the open entry is stored in a period covering `span`: its date lies
+    // outside. Empty when it lies inside, the period has no span, the entry has no date, or
+    // (`onlyChangedDate`) the date is still the one it was opened with.
+    QString dateQuestion(const std::optional<PeriodSpan> &span, bool onlyChangedDate) const;
 
     // Validates the open entry with the sum field's text, takes the sum over, calculates the
     // entry when it is new or its inputs changed, and closes the session. The first stored entry

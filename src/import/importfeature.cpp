@@ -6,6 +6,8 @@
 #include "import/csvimport.h"
 #include "import/csvimportsheet.h"
 #include "import/importpreviewsheet.h"
+#include "model/thelist.h"
+#include "model/year.h"
 #include "platform/alerts.h"
 #include "platform/listcontroller.h"
 #include "platform/panels.h"
@@ -199,8 +201,14 @@ void ImportFeature::importFile(ImportSession::Program program, const QString &pa
     if (!session->folderWarning().isEmpty())
         Alerts::current().run(UiText(QStringLiteral("Achtung!")), UiText(session->folderWarning()),
                               {"OK"});
-    m_previewSheet = new ImportPreviewSheet(session, *m_delegate.itemsController(),
-                                            m_delegate.currentClient(), m_window);
+    // The rows go into the selected period: dates outside its months are marked.
+    const auto period =
+        std::dynamic_pointer_cast<Thelist>(m_delegate.listController()->selectedObject());
+    const auto year =
+        std::dynamic_pointer_cast<Year>(m_delegate.yearController()->selectedObject());
+    m_previewSheet =
+        new ImportPreviewSheet(session, *m_delegate.itemsController(), m_delegate.currentClient(),
+                               m_window, PeriodSpan::of(period.get(), year.get()));
     m_previewSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_previewSheet->open();
 }

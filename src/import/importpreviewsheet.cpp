@@ -1,5 +1,7 @@
 #include "import/importpreviewsheet.h"
 
+#include "controls/openitemcolortransformer.h"
+#include "entries/entrydate.h"
 #include "import/importfeature.h"
 #include "model/group.h"
 #include "model/recordkeys.h"
@@ -32,11 +34,13 @@ const QLocale &german()
 } // namespace
 
 ImportPreviewSheet::ImportPreviewSheet(ImportSession *session, ListController &items,
-                                       ClientPtr client, QWidget *parent)
+                                       ClientPtr client, QWidget *parent,
+                                       std::optional<PeriodSpan> span)
     : QDialog(parent)
     , m_session(session)
     , m_items(items)
     , m_client(std::move(client))
+    , m_span(std::move(span))
 {
     session->setParent(this);
     const bool moneyMoney = session->program() == ImportSession::Program::MoneyMoney;
@@ -97,6 +101,12 @@ ImportPreviewSheet::ImportPreviewSheet(ImportSession *session, ListController &i
     m_table->verticalHeader()->hide();
     layout->addWidget(m_table, 1);
 
+    m_outsideNote = new QLabel(this);
+    m_outsideNote->setObjectName(QStringLiteral("outsideNote"));
+    m_outsideNote->setWordWrap(true);
+    m_outsideNote->hide();
+    layout->addWidget(m_outsideNote);
+
     m_progress = new QLabel(this);
     m_progress->setObjectName(QStringLiteral("pdfProgress"));
     layout->addWidget(m_progress);
@@ -150,6 +160,9 @@ void ImportPreviewSheet::fillTable()
     const QList<ItemPtr> &preview = m_session->preview();
     const ConfiguredRates rates = m_session->rates();
     m_table->setRowCount(int(preview.size()));
+    // A date outside the period is shown in this colour, as the entries table shows open ones.
+    const QColor outsideColour = OpenItemColorTransformer::transformedValue(Value::fromBool(true));
+    int outside = 0;
     for (int row = 0; row < preview.size(); ++row) {
         const ItemPtr item = preview[row];
         auto set = [&](int column, const QString &text) {
@@ -158,7 +171,21 @@ void ImportPreviewSheet::fillTable()
                 cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(row, column, cell);
         };
-        set(DateColumn, m_session->dateApplied() ? item->dateString() : QString());
+        if (m_session->dateApplied()) {
+            const Value date = item->value(ItemKey::date);
+            set(DateColumn, EntryDate::text(date.toDateTime().toLocalTime().date()));
+            if (const std::optional<QDate> day = m_span ? m_span->dayOutside(date) : std::nullopt) {
+                QTableWidgetItem *cell = m_table->item(row, DateColumn);
+                cell->setForeground(outsideColour);
+                QFont bold = cell->font();
+                bold.setBold(true);
+                cell->setFont(bold);
+                cell->setToolTip(m_span->importNote(*day));
+                ++outside;
+            }
+        } else {
+            set(DateColumn, QString());
+        }
         set(NumberColumn, item->text(ItemKey::number));
         set(TitleColumn, item->text(ItemKey::title));
         const double amount = item->floatValue(ItemKey::amount)
@@ -194,12 +221,28 @@ void ImportPreviewSheet::fillTable()
                 }
             });
             m_table->setCellWidget(row, TagColumn, tag);
+            // Wide enough for the longest rate ("Satz 3 (nicht eingerichtet)") beside the grid
+            // line: all rows offer the same.
+            if (row == 0) {
+                const int grid = m_table->showGrid() ? 1 : 0;
+                m_table->setColumnWidth(
+                    TagColumn, std::max(tag->sizeHint().width() + grid,
+                                        m_table->horizontalHeader()->sectionSizeHint(TagColumn)));
+            }
         } else {
             const bool vat = item->boolValue(ItemKey::taxBool);
             set(VatColumn, vat ? tr("ja") : tr("nein"));
             set(TagColumn, vat ? german().toString(item->floatValue(ItemKey::taxPerecent)) + " %"
                                : QString());
         }
+    }
+    m_outsideNote->setVisible(outside > 0);
+    if (m_span && outside > 0) {
+        m_outsideNote->setText(
+            UiText("Die hervorgehobenen Daten liegen nicht im Zeitraum „%1“. Die Posten werden "
+                   "trotzdem dort importiert.")
+                .shown()
+                .arg(m_span->name()));
     }
     m_filling = false;
     updateState();

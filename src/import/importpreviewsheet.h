@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entries/periodspan.h"
 #include "import/importsession.h"
 
 #include <QDialog>
@@ -17,9 +18,10 @@ class ImportPreviewSheet : public QDialog
     Q_OBJECT
 
 public:
-    // Takes the session (opened) as a child.
+    // Takes the session (opened) as a child. Rows dated outside `span`, the months of the period
+    // the entries go into, are marked.
     ImportPreviewSheet(ImportSession *session, ListController &items, ClientPtr client,
-                       QWidget *parent);
+                       QWidget *parent, std::optional<PeriodSpan> span = std::nullopt);
 
     ImportSession &session() { return *m_session; }
     QComboBox *dateChoice() const { return m_date; }
@@ -28,6 +30,8 @@ public:
     QTableWidget *table() const { return m_table; }
     QPushButton *importButton() const { return m_import; }
     QLabel *progressLabel() const { return m_progress; }
+    // The line under the table saying what the marked dates mean; hidden when none is marked.
+    QLabel *outsideNote() const { return m_outsideNote; }
 
     void doTheImport();
     void showHint();
@@ -48,6 +52,8 @@ private:
     QComboBox *m_category;
     QTableWidget *m_table;
     QLabel *m_progress;
+    QLabel *m_outsideNote;
     QPushButton *m_import;
+    std::optional<PeriodSpan> m_span;
     bool m_filling = false;
 };

@@ -2,6 +2,7 @@
 
 #include "import/plistcheck.h"
 #include "model/recordkeys.h"
+#include "platform/alerts.h"
 
 #include <QObject>
 
@@ -122,14 +123,21 @@ Result<void> computeVat(const QList<ItemPtr> &items, const ConfiguredRates &rate
     // Tax-free (4) and non-taxable (5) turnover carries the mark without a rate: its VAT is 0.
     const auto rateFree = [](qint64 tag) { return tag == 4 || tag == 5; };
     for (const ItemPtr &item : items) {
-        if (item->boolValue(taxBool) && !rateFree(item->integerValue(taxTag))
-            && !rates.rateOf(item->integerValue(taxTag))) {
+        const qint64 tag = item->integerValue(taxTag);
+        if (!item->boolValue(taxBool) || rateFree(tag) || rates.rateOf(tag))
+            continue;
+        // "keiner" is no rate the settings could lack: the row asks for a choice.
+        if (tag == 0) {
             return Result<void>::failure(
-                QObject::tr("Der Umsatz „%1“ ist mit Umsatzsteuer markiert, aber sein Steuersatz "
-                            "ist in den Einstellungen nicht eingerichtet. Es wurde nichts "
-                            "importiert.")
-                    .arg(item->text(title)));
+                QObject::tr("Der Umsatz „%1“ ist mit „USt“ markiert, aber es ist kein Steuersatz "
+                            "gewählt. Es wurde nichts importiert.")
+                    .arg(Alerts::quoted(item->text(title))));
         }
+        return Result<void>::failure(
+            QObject::tr("Der Umsatz „%1“ ist mit Umsatzsteuer markiert, aber sein Steuersatz "
+                        "ist in den Einstellungen nicht eingerichtet. Es wurde nichts "
+                        "importiert.")
+                .arg(Alerts::quoted(item->text(title))));
     }
     for (const ItemPtr &item : items) {
         const qint64 k = item->integerValue(kind);

@@ -26,7 +26,8 @@ Result<void> applyDate(const QList<ItemPtr> &items, int source);
 // Account title and number for entries whose account text is longer than one character.
 void lookUpAccounts(const QList<ItemPtr> &items, const RecordList<Account> &accounts);
 // The VAT and amount fields from kind, `taxBool` and `taxTag` at the configured rate of the tag.
-// A row marked with VAT whose tag has no configured rate refuses the import, changing nothing.
+// A row marked with VAT without a tag, or whose tag has no configured rate, refuses the import,
+// changing nothing.
 Result<void> computeVat(const QList<ItemPtr> &items, const ConfiguredRates &rates);
 
 } // namespace MoneyMoneyImport

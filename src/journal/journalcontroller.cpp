@@ -195,8 +195,16 @@ JournalWindow *JournalController::journalWindow()
                 m_packageAction->trigger();
         });
         m_window->setPackageRunning(m_packageRunning);
-        m_window->currencyPopUp()->setCurrentIndex(
-            int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0, 5)));
+        // The sign follows the preferences while the window lives, as their pop-up does.
+        const auto showCurrency = [this] {
+            m_window->currencyPopUp()->setCurrentIndex(
+                int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0, 5)));
+        };
+        showCurrency();
+        connect(&m_settings, &Settings::changed, m_window, [showCurrency](const QString &key) {
+            if (key == ReportSettings::currency)
+                showCurrency();
+        });
     }
     return m_window;
 }

@@ -207,8 +207,19 @@ VoranmeldungWindow *StatementController::voranmeldungWindow()
     if (!m_voranmeldung) {
         m_voranmeldung = new VoranmeldungWindow(m_controllers.lists(), &m_settings, m_window);
         VoranmeldungWindow *w = m_voranmeldung;
-        w->currencyPopUp->setCurrentIndex(
-            int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0, 5)));
+        // The sign follows the preferences while the window lives, as their pop-up does; the
+        // statement shown is made again with it.
+        const auto showCurrency = [this, w] {
+            w->currencyPopUp->setCurrentIndex(
+                int(std::clamp<qint64>(m_settings.integerForKey(ReportSettings::currency), 0, 5)));
+        };
+        showCurrency();
+        connect(&m_settings, &Settings::changed, w, [showCurrency](const QString &key) {
+            if (key == ReportSettings::currency)
+                showCurrency();
+        });
+        connect(w->currencyPopUp, &QComboBox::currentIndexChanged, this,
+                [this] { requestRefresh(false); });
         for (QLineEdit *field :
              {w->tabPaymentField, w->tabAdditionalPayField, w->tabRepaymentField}) {
             connect(field, &QLineEdit::editingFinished, this, &StatementController::calculateTab);

@@ -2,6 +2,7 @@
 #include "attachments/attachmentstore.h"
 #include "entries/entrysession.h"
 #include "entries/entrysettings.h"
+#include "entries/periodspan.h"
 #include "entrytesthelpers.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"
@@ -65,6 +66,9 @@ private Q_SLOTS:
     void cancelRemovesTheCreatedEntry();
     void leavingCalculatesTheEntryLeft();
     void duplicate();
+    void dateOutsideThePeriod_data();
+    void dateOutsideThePeriod();
+    void dateKeptFromOpeningIsNotAsked();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -483,6 +487,87 @@ void TestEntrySession::duplicate()
         QCOMPARE(copy->text(key), QString());
     QCOMPARE(item->text(ItemKey::misc9), QStringLiteral("isKassenbuch"));
     QVERIFY(!EntryRules::duplicateEntry(nullptr));
+}
+
+void TestEntrySession::dateOutsideThePeriod_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QDateTime>("date");
+    QTest::addColumn<QString>("question"); // empty: stored without one
+
+    const auto at = [](int y, int m, int d, int h = 12, int min = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min));
+    };
+    const QString other = QStringLiteral("Das Datum %1 liegt nicht im Zeitraum „%2“. "
+                                         "Trotzdem sichern?");
+    QTest::newRow("in the month") << "Februar" << "2026" << at(2026, 2, 15) << QString();
+    QTest::newRow("first and last day")
+        << "Februar" << "2026" << at(2026, 2, 28, 23, 59) << QString();
+    QTest::newRow("other month") << "Februar" << "2026" << at(2026, 12, 13)
+                                 << other.arg("13.12.2026", "Februar 2026");
+    QTest::newRow("other year") << "Februar" << "2026" << at(2025, 1, 15)
+                                << other.arg("15.01.2025", "Februar 2026");
+    QTest::newRow("day after the month")
+        << "Februar" << "2026" << at(2026, 3, 1, 0, 30) << other.arg("01.03.2026", "Februar 2026");
+    QTest::newRow("leap day") << "Februar" << "2028" << at(2028, 2, 29) << QString();
+    QTest::newRow("quarter, inside")
+        << "1. Kalendervierteljahr" << "2026" << at(2026, 3, 31) << QString();
+    QTest::newRow("quarter, outside")
+        << "2. Kalendervierteljahr" << "2026" << at(2026, 3, 31)
+        << other.arg("31.03.2026", "2. Kalendervierteljahr 2026");
+    QTest::newRow("last quarter, inside")
+        << "4. Kalendervierteljahr" << "2026" << at(2026, 12, 13) << QString();
+    QTest::newRow("year, inside") << "Jahr" << "2026" << at(2026, 12, 31) << QString();
+    QTest::newRow("year, outside")
+        << "Jahr" << "2026" << at(2027, 1, 1) << other.arg("01.01.2027", "Jahr 2026");
+    // Periods and years the program cannot place have no months to be outside of.
+    QTest::newRow("period of its own title")
+        << "Sonderabrechnung" << "2026" << at(2025, 1, 15) << QString();
+    QTest::newRow("year without label") << "Februar" << "" << at(2025, 1, 15) << QString();
+    QTest::newRow("year label no year") << "Februar" << "Jahr 1" << at(2025, 1, 15) << QString();
+}
+
+// A new entry asks before it is stored with a date outside the months of its period, named by
+// the day it shows and the period with its year.
+void TestEntrySession::dateOutsideThePeriod()
+{
+    QFETCH(QString, period);
+    QFETCH(QString, year);
+    QFETCH(QDateTime, date);
+    QFETCH(QString, question);
+    Fixture f(conf());
+    f.period->setValue(ThelistKey::title, Value::text(period));
+    f.year->setValue(YearKey::dateValue, Value::text(year));
+    EntrySession session(f.settings);
+    QVERIFY(session.add(f.period, f.year).ok());
+    session.entry()->setValue(ItemKey::date, Value::date(date));
+    const std::optional<PeriodSpan> span = PeriodSpan::of(f.period.get(), f.year.get());
+    QCOMPARE(session.dateQuestion(span, false), question);
+    QCOMPARE(session.dateQuestion(span, true), question);
+    // No entry without a date is asked about.
+    session.entry()->setValue(ItemKey::date, Value());
+    QCOMPARE(session.dateQuestion(span, false), QString());
+}
+
+// An entry that already lay outside its period (an import) is left without a question while its
+// date stays; "Sichern" asks all the same, and so does a new date outside.
+void TestEntrySession::dateKeptFromOpeningIsNotAsked()
+{
+    Fixture f(conf());
+    const ItemPtr imported = f.at(0);
+    imported->setValue(ItemKey::date, Value::date(QDateTime(QDate(2025, 12, 30), QTime(9, 0))));
+    const std::optional<PeriodSpan> span = PeriodSpan::of(f.period.get(), f.year.get());
+    QVERIFY(span);
+    QCOMPARE(span->name(), QStringLiteral("Januar 2026"));
+    EntrySession session(f.settings);
+    session.open(imported);
+    QCOMPARE(session.dateQuestion(span, true), QString());
+    QVERIFY(session.dateQuestion(span, false).startsWith(QStringLiteral("Das Datum 30.12.2025 ")));
+    imported->setValue(ItemKey::date, Value::date(QDateTime(QDate(2026, 2, 2), QTime(9, 0))));
+    QVERIFY(session.dateQuestion(span, true).startsWith(QStringLiteral("Das Datum 02.02.2026 ")));
+    imported->setValue(ItemKey::date, Value::date(QDateTime(QDate(2026, 1, 2), QTime(9, 0))));
+    QCOMPARE(session.dateQuestion(span, true), QString());
 }
 
 QTEST_GUILESS_MAIN(TestEntrySession)

@@ -5,6 +5,7 @@
 #include "entries/addcontroller.h"
 #include "entries/calculatorpopup.h"
 #include "entries/entriestable.h"
+#include "entries/entrydate.h"
 #include "entries/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "entries/vatcalculation.h"
@@ -122,6 +123,18 @@ struct Fixture
         QTest::mouseClick(window->kindSwitch(), Qt::LeftButton, {}, centre);
     }
     ItemPtr entry(int row) const { return period->items()->at(row); }
+    // The selected year labelled, the open period titled.
+    void placePeriod(const QString &title, const QString &year)
+    {
+        tree.years()->selectedObject()->setValue(YearKey::dateValue, Value::text(year));
+        period->setValue(ThelistKey::title, Value::text(title));
+    }
+    static void typeDate(EntryWindow *window, const QString &date)
+    {
+        window->dateField()->setFocus();
+        window->dateField()->selectAll();
+        QTest::keyClicks(window->dateField(), date);
+    }
 
     Settings settings;
     ControllerTree tree;
@@ -170,6 +183,11 @@ private Q_SLOTS:
     void vatTickedSetsTheFirstRate();
     void sumStoredOffByACentIsNamed_data();
     void sumStoredOffByACentIsNamed();
+    void periodDecidesTheDateQuestion_data();
+    void periodDecidesTheDateQuestion();
+    void dateOutsideThePeriodAsks_data();
+    void dateOutsideThePeriodAsks();
+    void editedEntryAsksForANewDateOnly();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -1016,6 +1034,180 @@ void TestEntryWindow::sumStoredOffByACentIsNamed()
     QCOMPARE(VatCalculation::parseSum(window->sumField()->text()), float(stored));
     QVERIFY(!window->sumNote()->isVisible());
     QVERIFY(window->close());
+}
+
+namespace {
+
+QString outsideQuestion(const QString &date, const QString &period)
+{
+    return QStringLiteral("Das Datum %1 liegt nicht im Zeitraum „%2“. Trotzdem sichern?")
+        .arg(date, period);
+}
+
+} // namespace
+
+void TestEntryWindow::periodDecidesTheDateQuestion_data()
+{
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("in the month") << "Januar" << "15.01.2026" << false;
+    QTest::newRow("other month") << "Februar" << "13.12.2026" << true;
+    QTest::newRow("other year") << "Februar" << "15.01.2025" << true;
+    QTest::newRow("quarter, inside") << "1. Kalendervierteljahr" << "31.03.2026" << false;
+    QTest::newRow("quarter, outside") << "1. Kalendervierteljahr" << "01.04.2026" << true;
+    QTest::newRow("year, inside") << "Jahr" << "13.12.2026" << false;
+    QTest::newRow("year, outside") << "Jahr" << "01.01.2027" << true;
+}
+
+// A new entry typed and stored with "Sichern": a date outside the months of its period (of the
+// year 2026) asks first, one inside does not; "Sichern" in the question stores it with that date.
+void TestEntryWindow::periodDecidesTheDateQuestion()
+{
+    QFETCH(QString, period);
+    QFETCH(QString, date);
+    QFETCH(bool, asked);
+    Fixture f(conf());
+    f.placePeriod(period, QStringLiteral("2026"));
+    EntryWindow *window = f.enter(QStringLiteral("Beratung"), QStringLiteral("100"), true);
+    Fixture::typeDate(window, date);
+    if (asked)
+        f.alerts.answer(QStringLiteral("Sichern"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+
+    QCOMPARE(f.alerts.count(), asked ? 1 : 0);
+    QCOMPARE(f.alerts.pendingAnswers(), 0);
+    if (asked) {
+        const ShownAlert question = f.alerts.last();
+        QCOMPARE(question.title, QStringLiteral("Achtung!"));
+        QCOMPARE(question.text, outsideQuestion(date, period + QStringLiteral(" 2026")));
+        QCOMPARE(question.buttons,
+                 (QStringList{QStringLiteral("Datum ändern"), QStringLiteral("Sichern")}));
+    }
+    QVERIFY(!window->isVisible());
+    QCOMPARE(f.period->items()->size(), 1);
+    const ItemPtr stored = f.entry(0);
+    QCOMPARE(stored->value(ItemKey::date).toDateTime().toLocalTime().date(),
+             EntryDate::parse(date).value());
+    QCOMPARE(bits(stored->floatValue(ItemKey::finalAmount)), bits(100.0));
+    QVERIFY(f.settings.boolForKey(EntrySettings::firstStepsDone));
+}
+
+void TestEntryWindow::dateOutsideThePeriodAsks_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("answer");
+    for (const char *road : {"Sichern", "Enter", "Neu", "Strg+N", "other row"}) {
+        for (const char *answer : {"Datum ändern", "Sichern", "closed"}) {
+            QTest::addRow("%s, %s", road, answer)
+                << QString::fromLatin1(road) << QString::fromUtf8(answer);
+        }
+    }
+}
+
+// Every road of the window that stores a new entry dated outside its period asks, with "Datum
+// ändern" as the default: it (and a question closed otherwise) stores nothing and goes back to
+// the date field, so the entry leaves with the window; "Sichern" stores it.
+void TestEntryWindow::dateOutsideThePeriodAsks()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, answer);
+    Fixture f(conf());
+    f.placePeriod(QStringLiteral("Januar"), QStringLiteral("2026"));
+    // "Neu" is offered once a first entry was stored.
+    f.settings.setBool(EntrySettings::firstStepsDone, true);
+    const ItemPtr rent = f.addEntry(QStringLiteral("Miete"), 1, 4);
+    EntryWindow *window = f.enter(QStringLiteral("Beratung"), QStringLiteral("100"), true);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const ItemPtr typed = f.controller.session().entry();
+    Fixture::typeDate(window, QStringLiteral("13.12.2026"));
+    if (answer == "closed")
+        f.alerts.answer(Alerts::NoButton);
+    else
+        f.alerts.answer(answer);
+
+    if (road == "Sichern") {
+        QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    } else if (road == "Enter") {
+        QTest::keyClick(window->titleField(), Qt::Key_Return);
+    } else if (road == "Neu") {
+        QTest::mouseClick(window->newButton(), Qt::LeftButton);
+    } else if (road == "Strg+N") {
+        QTest::keyClick(window->titleField(), Qt::Key_N, Qt::ControlModifier);
+    } else {
+        // Another entry chosen in the table stores the new one first.
+        f.tree.items()->setSelectedObjects({rent});
+    }
+
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.pendingAnswers(), 0);
+    QVERIFY(f.alerts.failures().isEmpty());
+    QCOMPARE(f.alerts.last().text, outsideQuestion(QStringLiteral("13.12.2026"),
+                                                   QStringLiteral("Januar 2026")));
+    if (answer != "Sichern") {
+        // Nothing stored: the entry open and selected, the date field in focus.
+        QVERIFY(window->isVisible());
+        QCOMPARE(f.controller.session().entry(), typed);
+        QCOMPARE(f.tree.items()->selectedObject(), RecordPtr(typed));
+        QCOMPARE(window->focusWidget(), window->dateField());
+        QCOMPARE(window->dateField()->text(), QStringLiteral("13.12.2026"));
+        QCOMPARE(f.period->items()->size(), 2);
+        // The window closed now takes the unstored entry along.
+        QVERIFY(window->close());
+        QCOMPARE(*f.period->items(), QList<ItemPtr>{rent});
+        return;
+    }
+    QVERIFY(f.period->items()->contains(typed));
+    QCOMPARE(typed->value(ItemKey::date).toDateTime().toLocalTime().date(), QDate(2026, 12, 13));
+    QCOMPARE(bits(typed->floatValue(ItemKey::finalAmount)), bits(100.0));
+    const bool another = road == "Neu" || road == "Strg+N";
+    QCOMPARE(f.period->items()->size(), another ? 3 : 2);
+    QCOMPARE(window->isVisible(), another || road == "other row");
+}
+
+// An entry opened in the window is asked about its date on "Sichern", and when it is left for
+// another with a date changed to one outside; stepping on with the date it had asks nothing.
+void TestEntryWindow::editedEntryAsksForANewDateOnly()
+{
+    Fixture f(conf());
+    f.placePeriod(QStringLiteral("Januar"), QStringLiteral("2026"));
+    const ItemPtr imported = f.addEntry(QStringLiteral("Import"), 1, -3); // 29.12.2025
+    imported->setValue(ItemKey::amount, Value::fromFloat(10.0f));
+    const ItemPtr second = f.addEntry(QStringLiteral("Porto"), 1, 4);
+    f.tree.items()->setSelectedObjects({imported});
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    EntryWindow *window = f.controller.entryWindow();
+    QCOMPARE(window->dateField()->text(), QStringLiteral("29.12.2025"));
+    QTest::mouseClick(window->nextButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(f.controller.session().entry(), second);
+
+    // A new date outside: "Datum ändern" stays on the entry.
+    Fixture::typeDate(window, QStringLiteral("02.02.2026"));
+    QTest::keyClick(window->dateField(), Qt::Key_Tab);
+    f.alerts.answer(QStringLiteral("Datum ändern"));
+    QTest::mouseClick(window->previousButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 1);
+    QCOMPARE(f.alerts.last().text, outsideQuestion(QStringLiteral("02.02.2026"),
+                                                   QStringLiteral("Januar 2026")));
+    QCOMPARE(f.controller.session().entry(), second);
+    QCOMPARE(window->focusWidget(), window->dateField());
+    // Closed, it gets back its date.
+    QVERIFY(window->close());
+    QCOMPARE(second->value(ItemKey::date).toDateTime().toLocalTime().date(), QDate(2026, 1, 5));
+
+    // "Sichern" asks about the date it had all the same.
+    f.tree.items()->setSelectedObjects({imported});
+    f.controller.action(QStringLiteral("editItem"))->trigger();
+    f.alerts.answer(QStringLiteral("Sichern"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 2);
+    QCOMPARE(f.alerts.last().text, outsideQuestion(QStringLiteral("29.12.2025"),
+                                                   QStringLiteral("Januar 2026")));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(imported->value(ItemKey::date).toDateTime().toLocalTime().date(),
+             QDate(2025, 12, 29));
 }
 
 QTEST_MAIN(TestEntryWindow)

@@ -87,6 +87,11 @@ private Q_SLOTS:
     void hintsTellTheLinuxRoad();
     void csvAmountsStoredOffByACent_data();
     void csvAmountsStoredOffByACent();
+    void moneyMoneyMarkNeedsARate_data();
+    void moneyMoneyMarkNeedsARate();
+    void moneyMoneyRateCellsShownWhole();
+    void previewMarksDatesOutsideThePeriod_data();
+    void previewMarksDatesOutsideThePeriod();
 
 private:
     QString conf() const
@@ -554,6 +559,182 @@ void TestImportSheets::csvAmountsStoredOffByACent()
     QVERIFY(lines.first().startsWith(
         QStringLiteral("Beträge ab 131.072 € speichert Kolvar nicht auf den Cent genau.")));
     QCOMPARE(lines.mid(2), named);
+}
+
+void TestImportSheets::moneyMoneyMarkNeedsARate_data()
+{
+    QTest::addColumn<int>("tag"); // the row's "Steuersatz" after "USt" is ticked
+    QTest::addColumn<QString>("refusal");
+    const QString row = QStringLiteral("„Bürobedarf Müller | Rechnung 12“");
+    QTest::newRow("keiner") << 0
+                            << QStringLiteral("Der Umsatz %1 ist mit „USt“ markiert, aber es ist "
+                                              "kein Steuersatz gewählt. Es wurde nichts "
+                                              "importiert.")
+                                   .arg(row);
+    QTest::newRow("rate not set up")
+        << 3
+        << QStringLiteral("Der Umsatz %1 ist mit Umsatzsteuer markiert, aber sein Steuersatz ist "
+                          "in den Einstellungen nicht eingerichtet. Es wurde nichts importiert.")
+               .arg(row);
+    QTest::newRow("first rate") << 1 << QString();
+}
+
+// "USt" ticked on a row: without a rate chosen, or with one the settings lack, "Importieren"
+// says which and appends nothing; the sheet stays open with every choice as it was, and the row
+// given the first rate imports.
+void TestImportSheets::moneyMoneyMarkNeedsARate()
+{
+    QFETCH(int, tag);
+    QFETCH(QString, refusal);
+    SheetFixture f(conf());
+    readyToOpen(f);
+    f.panels.answer(fixture(QStringLiteral("moneymoney-bin.kolmm")));
+    programAction(f.feature, QStringLiteral("MoneyMoney-Umsätze …"))->trigger();
+    QTRY_VERIFY(f.feature.previewSheet());
+    ImportPreviewSheet *sheet = f.feature.previewSheet();
+    auto *flag = qobject_cast<QCheckBox *>(sheet->table()->cellWidget(0, 4));
+    auto *rate = qobject_cast<QComboBox *>(sheet->table()->cellWidget(0, 5));
+    QVERIFY(flag && rate);
+    QTest::mouseClick(flag, Qt::LeftButton, {}, QPoint(8, flag->height() / 2));
+    QVERIFY(flag->isChecked());
+    for (int i = 0; i < tag; ++i)
+        QTest::keyClick(rate, Qt::Key_Down);
+    QCOMPARE(rate->currentIndex(), tag);
+    QTest::keyClick(sheet->dateChoice(), Qt::Key_End);
+    QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+    if (refusal.isEmpty()) {
+        QTRY_VERIFY(!f.feature.previewSheet());
+        QVERIFY2(f.alerts.count() == 0, qPrintable(f.alerts.last().text));
+        QCOMPARE(f.entries().size(), 3);
+        QCOMPARE(bits(f.entries().first()->floatValue(ItemKey::taxFee)), bits(19));
+        return;
+    }
+    QVERIFY2(f.alerts.count() == 1, qPrintable(f.alerts.shown().first().text));
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(f.alerts.last().text, refusal);
+    QVERIFY(f.entries().isEmpty());
+    QCOMPARE(f.feature.previewSheet(), sheet);
+    QVERIFY(sheet->isVisible());
+    QVERIFY(flag->isChecked());
+    QCOMPARE(rate->currentIndex(), tag);
+    QCOMPARE(sheet->dateChoice()->currentText(), QStringLiteral("Buchungsdatum"));
+    QVERIFY(sheet->importButton()->isEnabled());
+
+    // The first rate chosen, the same sheet imports.
+    rate->setFocus();
+    QTest::keyClick(rate, Qt::Key_Home);
+    QTest::keyClick(rate, Qt::Key_Down);
+    QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!f.feature.previewSheet());
+    QCOMPARE(f.alerts.count(), 1);
+    const QList<ItemPtr> entries = f.entries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0]->integerValue(ItemKey::taxTag), 1);
+    QCOMPARE(bits(entries[0]->floatValue(ItemKey::expenseWithout)), bits(-100));
+}
+
+// The rate of a MoneyMoney row is shown whole, the longest choice included.
+void TestImportSheets::moneyMoneyRateCellsShownWhole()
+{
+    SheetFixture f(conf());
+    readyToOpen(f);
+    f.panels.answer(fixture(QStringLiteral("moneymoney-bin.kolmm")));
+    programAction(f.feature, QStringLiteral("MoneyMoney-Umsätze …"))->trigger();
+    QTRY_VERIFY(f.feature.previewSheet());
+    ImportPreviewSheet *sheet = f.feature.previewSheet();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    QTableWidget *table = sheet->table();
+    QCOMPARE(table->horizontalHeaderItem(5)->text(), QStringLiteral("Steuersatz"));
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto *rate = qobject_cast<QComboBox *>(table->cellWidget(row, 5));
+        QVERIFY(rate);
+        QCOMPARE(rate->itemText(1), QStringLiteral("Satz 1 (19 %)"));
+        QCOMPARE(rate->itemText(3), QStringLiteral("Satz 3 (nicht eingerichtet)"));
+        QVERIFY2(rate->width() >= rate->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(rate->width()).arg(rate->sizeHint().width())));
+    }
+}
+
+void TestImportSheets::previewMarksDatesOutsideThePeriod_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("source"); // item of "Datum für alle Posten"
+    QTest::addColumn<QString>("period");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QStringList>("dates");
+    QTest::addColumn<QList<bool>>("marked");
+    const QStringList booked{"03.01.2016", "05.01.2016", "07.01.2016"};
+    const QString mm = QStringLiteral("moneymoney-bin.kolmm");
+    QTest::newRow("in the month") << mm << 2 << "Januar" << "2016" << booked
+                                  << QList<bool>{false, false, false};
+    QTest::newRow("other month") << mm << 2 << "Februar" << "2016" << booked
+                                 << QList<bool>{true, true, true};
+    QTest::newRow("other year") << mm << 2 << "Januar" << "2015" << booked
+                                << QList<bool>{true, true, true};
+    QTest::newRow("quarter") << mm << 2 << "1. Kalendervierteljahr" << "2016" << booked
+                             << QList<bool>{false, false, false};
+    QTest::newRow("year") << mm << 2 << "Jahr" << "2015" << booked
+                          << QList<bool>{true, true, true};
+    QTest::newRow("period of its own title") << mm << 2 << "Sonderabrechnung" << "2016" << booked
+                                             << QList<bool>{false, false, false};
+    QTest::newRow("Lumo, in the month")
+        << "credit-notes.kollumo" << 1 << "April" << "2016"
+        << QStringList{"20.04.2016", "20.04.2016"} << QList<bool>{false, false};
+    QTest::newRow("Lumo, other month")
+        << "credit-notes.kollumo" << 1 << "Mai" << "2016"
+        << QStringList{"20.04.2016", "20.04.2016"} << QList<bool>{true, true};
+}
+
+// The preview shows each row's date with its whole year and marks those outside the months of
+// the selected period: the cell's colour and a tooltip naming the period, and a line under the
+// table.
+void TestImportSheets::previewMarksDatesOutsideThePeriod()
+{
+    QFETCH(QString, file);
+    QFETCH(int, source);
+    QFETCH(QString, period);
+    QFETCH(QString, year);
+    QFETCH(QStringList, dates);
+    QFETCH(QList<bool>, marked);
+    SheetFixture f(conf());
+    f.delegate.listController()->selectedObject()->setValue(ThelistKey::title, Value::text(period));
+    f.delegate.yearController()->selectedObject()->setValue(YearKey::dateValue, Value::text(year));
+    readyToOpen(f);
+    f.panels.answer(fixture(file));
+    programAction(f.feature, file.endsWith(QStringLiteral("kolmm"))
+                                 ? QStringLiteral("MoneyMoney-Umsätze …")
+                                 : QStringLiteral("Lumo-Rechnungen …"))
+        ->trigger();
+    QTRY_VERIFY(f.feature.previewSheet());
+    ImportPreviewSheet *sheet = f.feature.previewSheet();
+    QTableWidget *table = sheet->table();
+    QCOMPARE(table->rowCount(), dates.size());
+    QCOMPARE(table->item(0, 0)->text(), QString());
+    QVERIFY(sheet->outsideNote()->isHidden());
+    sheet->dateChoice()->setCurrentIndex(source);
+    Q_EMIT sheet->dateChoice()->activated(source);
+    const QColor plain = table->item(0, 2)->foreground().color();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QTableWidgetItem *cell = table->item(row, 0);
+        QCOMPARE(cell->text(), dates[row]);
+        QCOMPARE(cell->foreground().color() != plain, marked[row]);
+        QCOMPARE(cell->font().bold(), marked[row]);
+        QCOMPARE(cell->toolTip(),
+                 marked[row] ? QStringLiteral("Das Datum %1 liegt nicht im Zeitraum „%2 %3“.")
+                                   .arg(dates[row], period, year)
+                             : QString());
+    }
+    const bool any = marked.contains(true);
+    QCOMPARE(sheet->outsideNote()->isVisible(), any);
+    if (any) {
+        QVERIFY(sheet->outsideNote()->text().contains(
+            QStringLiteral("„%1 %2“").arg(period, year)));
+    }
+    // Marked rows are imported all the same, with their dates.
+    QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+    QTRY_VERIFY(!f.feature.previewSheet());
+    QCOMPARE(f.entries().size(), dates.size());
+    QVERIFY2(f.alerts.count() == 0, qPrintable(f.alerts.last().text));
 }
 
 QTEST_MAIN(TestImportSheets)

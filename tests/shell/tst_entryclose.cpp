@@ -41,6 +41,8 @@ private Q_SLOTS:
     void refusedStoreStopsTheTakeOver();
     void quitAsks_data();
     void quitAsks();
+    void dateOutsideAskedOnTheWayOut_data();
+    void dateOutsideAskedOnTheWayOut();
 
 private:
     void start();
@@ -50,8 +52,8 @@ private:
     ItemPtr entryTitled(const QString &title) const;
     EntryWindow *window() const { return m_entries->entryWindow(); }
     QAction *action(const QString &name) const { return m_window->findChild<QAction *>(name); }
-    // "Drucker", an expense of 500, typed into a new entry; stored unless `keepOpen`.
-    void typePrinter(bool keepOpen);
+    // "Drucker", an expense of 500 of `date`, typed into a new entry; stored unless `keepOpen`.
+    void typePrinter(bool keepOpen, const QString &date = QStringLiteral("15.01.2026"));
     // Opens the stored "Drucker" and types a title and a sum over it.
     void editPrinter();
     QDialog *sheet(const QString &name) const;
@@ -120,13 +122,16 @@ ItemPtr TestEntryClose::entryTitled(const QString &title) const
     return nullptr;
 }
 
-void TestEntryClose::typePrinter(bool keepOpen)
+void TestEntryClose::typePrinter(bool keepOpen, const QString &date)
 {
     m_entries->action(QStringLiteral("addItem"))->trigger();
     QVERIFY(window()->isVisible());
     typeText(window()->titleField(), QStringLiteral("Drucker"));
     QTest::mouseClick(window()->expenseButton(), Qt::LeftButton);
     QTest::keyClicks(window()->sumField(), QStringLiteral("500"));
+    // Taken as the entry is stored.
+    window()->dateField()->selectAll();
+    QTest::keyClicks(window()->dateField(), date);
     if (!keepOpen) {
         QTest::mouseClick(window()->storeButton(), Qt::LeftButton);
         QVERIFY(!window()->isVisible());
@@ -406,6 +411,76 @@ void TestEntryClose::quitAsks()
     const ItemPtr printer = january()->items()->first();
     QCOMPARE(printer->text(ItemKey::title), stored);
     QCOMPARE(bits(printer->floatValue(ItemKey::amount)), bits(500));
+    QVERIFY(printer->floatValue(ItemKey::finalAmount) != 0);
+}
+
+void TestEntryClose::dateOutsideAskedOnTheWayOut_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("answer");
+    for (const char *road : {"Strg+Q", "Kassenbuch"})
+        for (const char *answer : {"Datum ändern", "Sichern"})
+            QTest::addRow("%s, %s", road, answer)
+                << QString::fromLatin1(road) << QString::fromUtf8(answer);
+}
+
+// A new entry dated outside "Januar 2026" stored on the way out, by "Sichern" in the quit's
+// question or by a cash-book take-over: the date is asked about once more. "Datum ändern" keeps
+// the program running (the take-over stopped) with the entry open at its date; "Sichern" stores
+// it, as the next start reads.
+void TestEntryClose::dateOutsideAskedOnTheWayOut()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, answer);
+    start();
+    makeBooks();
+    typePrinter(true, QStringLiteral("13.12.2026"));
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    const QString question = QStringLiteral("Das Datum 13.12.2026 liegt nicht im Zeitraum „Januar "
+                                            "2026“. Trotzdem sichern?");
+    if (road == "Strg+Q") {
+        m_alerts->answer(QStringLiteral("Sichern"));
+        m_alerts->answer(answer);
+        QTest::keyClick(window(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(m_alerts->count(), 2);
+    } else {
+        m_alerts->answer(answer);
+        action(QStringLiteral("addCashBookItem"))->trigger();
+        QCOMPARE(m_alerts->count(), 1);
+    }
+    QCOMPARE(m_alerts->pendingAnswers(), 0);
+    QVERIFY(m_alerts->failures().isEmpty());
+    QCOMPARE(m_alerts->last().text, question);
+    QCOMPARE(m_alerts->last().buttons,
+             (QStringList{QStringLiteral("Datum ändern"), QStringLiteral("Sichern")}));
+
+    if (answer == "Datum ändern") {
+        QVERIFY(m_window->isVisible());
+        QVERIFY(window()->isVisible());
+        QVERIFY(m_entries->session().isOpen());
+        QCOMPARE(window()->focusWidget(), window()->dateField());
+        QVERIFY(!sheet(QStringLiteral("cashBookItemPanel")));
+        QCOMPARE(m_delegate->currentClient()->cashbooks()->first()->items()->size(), 0);
+        // Closed now, the new entry goes with the window.
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QCOMPARE(january()->items()->size(), 0);
+        return;
+    }
+    if (road == "Kassenbuch") {
+        QDialog *takeOver = sheet(QStringLiteral("cashBookItemPanel"));
+        QVERIFY(takeOver);
+        QTest::mouseClick(takeOver->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QCOMPARE(m_delegate->currentClient()->cashbooks()->first()->items()->size(), 1);
+        QVERIFY(m_window->close());
+    }
+    QVERIFY(!m_window->isVisible());
+    start();
+    QVERIFY(january());
+    const ItemPtr printer = entryTitled(QStringLiteral("Drucker"));
+    QVERIFY(printer);
+    QCOMPARE(printer->value(ItemKey::date).toDateTime().toLocalTime().date(), QDate(2026, 12, 13));
     QVERIFY(printer->floatValue(ItemKey::finalAmount) != 0);
 }
 

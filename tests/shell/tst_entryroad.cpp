@@ -214,6 +214,9 @@ void TestEntryRoad::leavingAtTheEnd()
     QTest::keyClicks(window()->titleField(), QStringLiteral("Miete"));
     QTest::mouseClick(window()->expenseButton(), Qt::LeftButton);
     QTest::keyClicks(window()->sumField(), QStringLiteral("100"));
+    // A day of the period: no question about the date.
+    window()->dateField()->selectAll();
+    QTest::keyClicks(window()->dateField(), QStringLiteral("15.01.2026"));
     QTest::mouseClick(window()->storeButton(), Qt::LeftButton);
     QCOMPARE(m_alerts->count(), 0);
     const ItemPtr rent = january()->items()->first();
@@ -302,6 +305,8 @@ void TestEntryRoad::overlayWhileAnEntryIsOpen()
         QTest::keyClicks(window()->titleField(), QStringLiteral("Miete"));
         QTest::mouseClick(window()->expenseButton(), Qt::LeftButton);
         QTest::keyClicks(window()->sumField(), QStringLiteral("100"));
+        window()->dateField()->selectAll();
+        QTest::keyClicks(window()->dateField(), QStringLiteral("15.01.2026"));
         QTest::mouseClick(window()->storeButton(), Qt::LeftButton);
         QCOMPARE(m_alerts->count(), 0);
         QCOMPARE(january()->items()->size(), 1);

@@ -19,6 +19,9 @@
 #include "print/printtestsupport.h"
 #include "shell/preferencepanel.h"
 #include "statement/amounttext.h"
+#include "statement/statementcontroller.h"
+#include "statement/statementfixture.h"
+#include "statement/voranmeldungwindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,6 +195,67 @@ private Q_SLOTS:
         }
         QCOMPARE(open, openItems);
         window->close();
+    }
+
+    // "Berichte" and "Voranmeldung", opened before the sign is chosen here, show the new sign at
+    // once, and the statement the window shows is made again with it.
+    void openWindowsFollowTheCurrency()
+    {
+        Settings &settings = Settings::shared();
+        settings.setBool(EntrySettings::firstStepsDone, true);
+        settings.setBool(QStringLiteral("prefsPrintCurrency"), true);
+        settings.setBool(JournalSettings::patience, true);
+        ControllerTree tree(settings);
+        auto client = std::make_shared<Client>();
+        auto march = std::make_shared<Thelist>();
+        march->setValue(ThelistKey::title, Value::text(QStringLiteral("März")));
+        march->setItems(makeList<Item>(
+            {StatementFixture::makeEntry({2, true, 1, 1190, 190, false, 2, "Honorar", "1"})}));
+        auto year = std::make_shared<Year>();
+        year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
+        year->setThelists(makeList<Thelist>({march}));
+        client->setTheYears(makeList<Year>({year}));
+        tree.clients()->setContent(makeList<Client>({client}));
+        ScriptedLongWork longWork;
+        ScriptedPanels panels;
+        QWidget mainWindow;
+        JournalController journal(tree, settings, &mainWindow);
+        StatementController statement(tree, settings, &mainWindow);
+        journal.action(QStringLiteral("journalButton"))->trigger();
+        statement.action(QStringLiteral("voranmeldungButton"))->trigger();
+        QComboBox *reports = journal.journalWindow()->currencyPopUp();
+        QComboBox *filing = statement.voranmeldungWindow()->currencyPopUp;
+        QVERIFY(journal.journalWindow()->isVisible());
+        QVERIFY(statement.voranmeldungWindow()->isVisible());
+        // The statement once the window has made it.
+        const auto statementText = [&] {
+            const bool settled = QTest::qWaitFor(
+                [&] { return !statement.isRefreshing() && !longWork.busy(); }, 5000);
+            return settled ? PrintTest::Pdf(statement.currentPDF()).allText() : QString();
+        };
+        QCOMPARE(reports->currentText(), QStringLiteral("€"));
+        QCOMPARE(filing->currentText(), QStringLiteral("€"));
+        QVERIFY(statementText().contains(QStringLiteral(",00 €")));
+
+        m_prefs->changePanes(QXPreferencePanel::Taxes);
+        auto *currency = m_prefs->pane(QXPreferencePanel::Taxes)
+                             ->findChild<QComboBox *>(QStringLiteral("prefsCurrency"));
+        QVERIFY(currency);
+        currency->setFocus();
+        QTest::keyClick(currency, Qt::Key_End);
+        QCOMPARE(currency->currentText(), QStringLiteral("Schweizer Franken (Fr.)"));
+        QCOMPARE(reports->currentText(), QStringLiteral("Fr."));
+        QCOMPARE(filing->currentText(), QStringLiteral("Fr."));
+        const QString francs = statementText();
+        QVERIFY2(francs.contains(QStringLiteral(",00 Fr.")), qPrintable(francs.left(600)));
+        QVERIFY(!francs.contains(QStringLiteral("€")));
+
+        QTest::keyClick(currency, Qt::Key_Home);
+        QCOMPARE(reports->currentText(), QStringLiteral("€"));
+        QCOMPARE(filing->currentText(), QStringLiteral("€"));
+        QVERIFY2(m_alerts.count() == 0, qPrintable(m_alerts.last().text));
+        journal.journalWindow()->close();
+        statement.voranmeldungWindow()->close();
     }
 
     // The box shows the hint's state; the stored key means "no hint".

@@ -126,6 +126,9 @@ void TestTaxRates::secondRateTyped()
     // The first rate is set; Down chooses the second.
     window->taxTagChooser()->setFocus();
     QTest::keyClick(window->taxTagChooser(), Qt::Key_Down);
+    // A day of the period: no question about the date.
+    window->dateField()->selectAll();
+    QTest::keyClicks(window->dateField(), QStringLiteral("15.01.2026"));
     QTest::mouseClick(window->storeButton(), Qt::LeftButton);
 
     if (!hasRate) {

@@ -33,11 +33,13 @@
 #include "shell/shellinstall.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QMenu>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -160,6 +162,24 @@ int main(int argc, char *argv[])
             alerts.answer(QStringLiteral("Eine Rechnung anlegen …"));
             feature->importFile(sheet.program, QDir(data).filePath(QString::fromLatin1(sheet.file)));
             shoot(QString::fromLatin1(sheet.name));
+            ImportPreviewSheet *preview = feature->previewSheet();
+            if (preview && sheet.program == ImportSession::Program::MoneyMoney) {
+                // The booking dates (of 2016, outside "März 2025": marked), the first row ticked
+                // "USt" without a rate, and the refusal of "Importieren".
+                preview->dateChoice()->setCurrentIndex(2);
+                Q_EMIT preview->dateChoice()->activated(2);
+                if (auto *flag = qobject_cast<QCheckBox *>(preview->table()->cellWidget(0, 4)))
+                    flag->setChecked(true);
+                shoot(QStringLiteral("preview-moneymoney-dates"));
+                MessageBoxAlerts boxes;
+                Alerts::setCurrent(&boxes);
+                QTimer::singleShot(1500, [] {
+                    shoot(QStringLiteral("preview-moneymoney-refusal"));
+                    closeModal();
+                });
+                preview->importButton()->click();
+                Alerts::setCurrent(&alerts);
+            }
             if (feature->previewSheet())
                 feature->previewSheet()->close();
         }
