@@ -266,13 +266,15 @@ int main(int argc, char *argv[])
     writeCsv(csvSmall, 10000, Encodings::Encoding::Windows1252);
     writeCsv(csvUtf8, 100000, Encodings::Encoding::Utf8);
     const auto csvChild = [](const QString &path) {
-        return bestChild(3, {QStringLiteral("--csv"), path}, "total_ms");
+        return bestChild(5, {QStringLiteral("--csv"), path}, "total_ms");
     };
     const QMap<QByteArray, double> large = csvChild(csvLarge);
     const QMap<QByteArray, double> small = csvChild(csvSmall);
     const QMap<QByteArray, double> utf8 = csvChild(csvUtf8);
-    const double pythonCsv = python(QString::fromUtf8(timeCsv), {csvLarge, QStringLiteral("cp1252")}).toDouble();
-    const double pythonUtf8 = python(QString::fromUtf8(timeCsv), {csvUtf8, QStringLiteral("utf-8")}).toDouble();
+    const double pythonCsv =
+        python(QString::fromUtf8(timeCsv), {csvLarge, QStringLiteral("cp1252")}).toDouble();
+    const double pythonUtf8 =
+        python(QString::fromUtf8(timeCsv), {csvUtf8, QStringLiteral("utf-8")}).toDouble();
     print("csv_parse_ms", large["parse_ms"]);
     print("csv_build_ms", large["build_ms"]);
     print("csv_append_ms", large["append_ms"]);
@@ -324,7 +326,7 @@ int main(int argc, char *argv[])
                 return period;
             };
             const QMap<QByteArray, double> cold = bestChild(
-                3, {QStringLiteral("--kolpro"), path, QStringLiteral("per-invoice")}, "total_ms");
+                5, {QStringLiteral("--kolpro"), path, QStringLiteral("per-invoice")}, "total_ms");
             perInvoice[count] = cold["total_ms"];
             print(qPrintable(QStringLiteral("kolpro_minor_faults_%1_%2").arg(count).arg(suffix)),
                   cold["faults"]);

@@ -89,7 +89,8 @@ void CSVParser::setEncoding(Encodings::Encoding encoding)
 TextFileEncoding CSVParser::detectEncoding()
 {
     using Kind = TextFileEncoding::Kind;
-    const TextFileEncoding found = m_file.isOpen() ? TextFileEncoding::of(m_file) : TextFileEncoding{};
+    const TextFileEncoding found =
+        m_file.isOpen() ? TextFileEncoding::of(m_file) : TextFileEncoding{};
     m_encoding = found.kind == Kind::Windows1252 ? Encodings::Encoding::Windows1252
                                                  : Encodings::Encoding::Utf8;
     m_textStart = found.byteOrderMark;
@@ -183,8 +184,8 @@ bool CSVParser::readUtf16Chunk(QByteArray &buffer)
     };
     qsizetype i = 0;
     for (; i + 1 < rawSize; i += 2) {
-        const char16_t unit = m_bigEndian ? char16_t(in[i] << 8 | in[i + 1])
-                                          : char16_t(in[i] | in[i + 1] << 8);
+        const char16_t unit =
+            m_bigEndian ? char16_t(in[i] << 8 | in[i + 1]) : char16_t(in[i] | in[i + 1] << 8);
         if (m_highSurrogate != 0) {
             if (!QChar::isLowSurrogate(unit))
                 break;

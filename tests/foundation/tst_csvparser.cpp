@@ -254,17 +254,19 @@ void TestCSVParser::detectedEncoding_data()
     const QString text = QStringLiteral("Bü;\"a\"\"b\"\r\n€;\"x\ny\";\U0001F600\n");
     const Rows rows{{QStringLiteral("Bü"), QStringLiteral("a\"b")},
                     {QStringLiteral("€"), QStringLiteral("x\ny"), QStringLiteral("\U0001F600")}};
+    const QByteArray bom("\xef\xbb\xbf");
     QTest::newRow("UTF-8") << text.toUtf8() << rows << 0;
-    QTest::newRow("UTF-8 with BOM") << "\xef\xbb\xbf" + text.toUtf8() << rows << 0;
+    QTest::newRow("UTF-8 with BOM") << bom + text.toUtf8() << rows << 0;
     QTest::newRow("UTF-16 LE") << utf16(text, false) << rows << 0;
     QTest::newRow("UTF-16 BE") << utf16(text, true) << rows << 0;
-    QTest::newRow("UTF-8 BOM, then 0xFC") << QByteArray("\xef\xbb\xbf" "a;b\n\nc;M\xfcller\n") << Rows{} << 3;
-    QTest::newRow("UTF-8 BOM, overlong form") << QByteArray("\xef\xbb\xbf" "a;\xc0\xaf\n") << Rows{} << 1;
-    QTest::newRow("UTF-8 BOM, cut at the end") << QByteArray("\xef\xbb\xbf" "a\nb;\xe2\x82") << Rows{} << 2;
+    QTest::newRow("UTF-8 BOM, then 0xFC") << bom + "a;b\n\nc;M\xfcller\n" << Rows{} << 3;
+    QTest::newRow("UTF-8 BOM, overlong form") << bom + "a;\xc0\xaf\n" << Rows{} << 1;
+    QTest::newRow("UTF-8 BOM, cut at the end") << bom + "a\nb;\xe2\x82" << Rows{} << 2;
     QTest::newRow("UTF-16 LE, lone low surrogate")
         << utf16(QStringLiteral("a;b\r\nc;"), false) + QByteArray("\x00\xdc", 2) << Rows{} << 2;
     QTest::newRow("UTF-16 BE, high surrogate without its pair")
-        << utf16(QStringLiteral("a\n\nb;"), true) + QByteArray("\xd8\x3d\x00\x41", 4) << Rows{} << 3;
+        << utf16(QStringLiteral("a\n\nb;"), true) + QByteArray("\xd8\x3d\x00\x41", 4)
+        << Rows{} << 3;
     QTest::newRow("UTF-16 LE, odd byte at the end")
         << utf16(QStringLiteral("a;b\n"), false) + 'c' << Rows{} << 2;
 }
@@ -307,10 +309,13 @@ void TestCSVParser::wholeFileDecides_data()
     QTest::newRow("empty") << QByteArray() << int(Kind::Windows1252);
     QTest::newRow("UTF-8 after 100 KB of ASCII") << ascii + "B\xc3\xbcro\n" << int(Kind::Utf8);
     QTest::newRow("Windows-1252 after 100 KB of UTF-8")
-        << QByteArray("B\xc3\xbcro;1\n").repeated(10000) + "M\xfcller\n" << int(Kind::Windows1252);
+        << QByteArray("B\xc3\xbcro;1\n").repeated(10000) + "M\xfcller\n"
+        << int(Kind::Windows1252);
     // The reads are 64 KiB: a character across their border is still one character.
-    QTest::newRow("UTF-8 across a read") << QByteArray(65535, 'a') + "\xe2\x82\xac\n" << int(Kind::Utf8);
-    QTest::newRow("UTF-8 cut at the end") << QByteArray("B\xc3\xbcro\xe2\x82") << int(Kind::Windows1252);
+    QTest::newRow("UTF-8 across a read")
+        << QByteArray(65535, 'a') + "\xe2\x82\xac\n" << int(Kind::Utf8);
+    QTest::newRow("UTF-8 cut at the end")
+        << QByteArray("B\xc3\xbcro\xe2\x82") << int(Kind::Windows1252);
     QTest::newRow("surrogate in UTF-8") << QByteArray("\xed\xa0\x80") << int(Kind::Windows1252);
     QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << int(Kind::Windows1252);
     QTest::newRow("UTF-16 BE mark") << QByteArray("\xfe\xff\x00a") << int(Kind::Utf16BE);

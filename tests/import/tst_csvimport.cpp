@@ -173,8 +173,9 @@ void TestCsvImport::encodingOfTheWholeFile_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("refusal"); // empty: the two entries are made
-    const QString rows = QStringLiteral("31.12.2015;R1;Bürobedarf Müller;;Büro;650;Bürobedarf;19;-119,00\r\n"
-                                        "2.1.2016;R2;Honorar „Köln“ 10 €;RE-7;Büro;8400;Erlöse;19;1.190,00\r\n");
+    const QString rows =
+        QStringLiteral("31.12.2015;R1;Bürobedarf Müller;;Büro;650;Bürobedarf;19;-119,00\r\n"
+                       "2.1.2016;R2;Honorar „Köln“ 10 €;RE-7;Büro;8400;Erlöse;19;1.190,00\r\n");
     const QByteArray cp1252 = *Encodings::encode(rows, Encodings::Encoding::Windows1252);
     const QByteArray utf8 = rows.toUtf8();
     QString tabs = rows;
@@ -187,12 +188,14 @@ void TestCsvImport::encodingOfTheWholeFile_data()
     QTest::newRow("UTF-8 with BOM") << "\xef\xbb\xbf" + utf8 << int(Kind::Utf8) << QString();
     // A spreadsheet's "Unicode-Text".
     QTest::newRow("UTF-16 LE with BOM, tabs") << utf16 << int(Kind::Utf16LE) << QString();
+    const QString refused = QStringLiteral("Die Zeichen passen nicht zur gewählten Kodierung.");
     QTest::newRow("UTF-8 BOM, then a Windows-1252 byte")
-        << "\xef\xbb\xbf" + utf8.left(utf8.indexOf('\n') + 1) + "2.1.2016;R2;M\xfcller;;B;1;A;19;1\r\n"
-        << int(Kind::Utf8) << QStringLiteral("Zeile 2: Die Zeichen passen nicht zur gewählten Kodierung.");
+        << "\xef\xbb\xbf" + utf8.left(utf8.indexOf('\n') + 1)
+               + "2.1.2016;R2;M\xfcller;;B;1;A;19;1\r\n"
+        << int(Kind::Utf8) << QStringLiteral("Zeile 2: ") + refused;
     QTest::newRow("UTF-16 LE BOM, lone surrogate on line 2")
         << utf16.left(utf16.indexOf(QByteArray("\n\0", 2)) + 2) + QByteArray("\x00\xdc", 2)
-        << int(Kind::Utf16LE) << QStringLiteral("Zeile 2: Die Zeichen passen nicht zur gewählten Kodierung.");
+        << int(Kind::Utf16LE) << QStringLiteral("Zeile 2: ") + refused;
 }
 
 // The whole file decides its encoding once; every encoding gives the same entries with their
@@ -220,7 +223,8 @@ void TestCsvImport::encodingOfTheWholeFile()
     QCOMPARE(made[0]->text(ItemKey::title), QStringLiteral("Bürobedarf Müller"));
     QCOMPARE(made[0]->text(ItemKey::group), QStringLiteral("Büro"));
     QCOMPARE(made[0]->text(ItemKey::account), QStringLiteral("Bürobedarf"));
-    QCOMPARE(made[0]->value(ItemKey::date).toDateTime(), QDateTime(QDate(2015, 12, 31), QTime(0, 0)));
+    QCOMPARE(made[0]->value(ItemKey::date).toDateTime(),
+             QDateTime(QDate(2015, 12, 31), QTime(0, 0)));
     QCOMPARE(bits(made[0]->floatValue(ItemKey::finalAmount)), bits(-119));
     QCOMPARE(made[1]->text(ItemKey::title), QStringLiteral("Honorar „Köln“ 10 €"));
     QCOMPARE(made[1]->text(ItemKey::group), QStringLiteral("Büro"));

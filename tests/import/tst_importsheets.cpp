@@ -472,7 +472,8 @@ void TestImportSheets::csvInUtf8FromTheSheet()
 
     const QList<ClientPtr> clients =
         *f.delegate.controllers().clients()->content().list<Client>();
-    const DatabaseArchive::Decoded stored = DatabaseArchive::decode(DatabaseArchive::encode(clients));
+    const DatabaseArchive::Decoded stored =
+        DatabaseArchive::decode(DatabaseArchive::encode(clients));
     QVERIFY2(stored.ok(), qPrintable(stored.error));
     const QList<ItemPtr> entries =
         *stored.value.first()->theYears()->first()->thelists()->first()->items();
@@ -480,7 +481,8 @@ void TestImportSheets::csvInUtf8FromTheSheet()
     QCOMPARE(entries[0]->text(ItemKey::title), QStringLiteral("Bürobedarf Müller"));
     QCOMPARE(entries[0]->text(ItemKey::group), QStringLiteral("Büro"));
     QCOMPARE(entries[0]->text(ItemKey::account), QStringLiteral("Bürobedarf"));
-    QCOMPARE(entries[0]->value(ItemKey::date).toDateTime(), QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
+    QCOMPARE(entries[0]->value(ItemKey::date).toDateTime(),
+             QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
     QCOMPARE(bits(entries[0]->floatValue(ItemKey::finalAmount)), bits(-11.9));
 }
 
