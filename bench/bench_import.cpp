@@ -1,7 +1,13 @@
-// The imports on large files: a 100,000-row Windows-1252 CSV file (and its first 10,000 rows)
-// against Python's csv module on the same file, and GrandTotal files of 10,000 and 1,000 invoices
-// of three lines each, binary and XML, against Python's plistlib on the same bytes. Files are
-// made with a fixed seed; Python (python3) writes the property lists and times its own readers.
+// The imports on large files: a 100,000-row Windows-1252 CSV file (and its first 10,000 rows) and
+// a UTF-8 copy of it against Python's csv module on the same file, and GrandTotal files of 10,000
+// and 1,000 invoices of three lines each, binary and XML, against Python's plistlib on the same
+// bytes. Files are made with a fixed seed; Python (python3) writes the property lists and times
+// its own readers.
+//
+// Each size is timed first in a process of its own, started afresh (`bench_import --csv FILE` or
+// `--kolpro FILE per-invoice|per-line`), so that neither size finds memory the other freed: an
+// import of 10,000 rows after one of 100,000 would run on mapped pages and make the growth look
+// steeper than it is.
 #include "import/csvimport.h"
 #include "import/importsession.h"
 #include "model/thelist.h"
@@ -9,6 +15,8 @@
 #include "platform/listcontroller.h"
 #include "platform/recordlistref.h"
 #include "platform/settings.h"
+
+#include "benchfigures.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -25,7 +33,7 @@ namespace {
 
 void print(const char *name, double value)
 {
-    std::printf("%s: %s\n", name, QByteArray::number(value, 'f', 3).constData());
+    printFigure(name, value, 3);
     std::fflush(stdout);
 }
 
@@ -40,7 +48,7 @@ QString python(const QString &script, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-void writeCsv(const QString &path, int rows)
+void writeCsv(const QString &path, int rows, Encodings::Encoding encoding)
 {
     QRandomGenerator random(20160101);
     const QStringList titles{QStringLiteral("Bürobedarf „Müller“"), QStringLiteral("Honorar"),
@@ -65,7 +73,7 @@ void writeCsv(const QString &path, int rows)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         std::exit(1);
-    file.write(Encodings::encodeLossy(text, Encodings::Encoding::Windows1252));
+    file.write(Encodings::encodeLossy(text, encoding));
 }
 
 long minorFaults()
@@ -78,6 +86,7 @@ long minorFaults()
 struct CsvTimes
 {
     double parse = 0, build = 0, append = 0;
+    long parseFaults = 0, buildFaults = 0;
     double total() const { return parse + build + append; }
 };
 
@@ -85,12 +94,20 @@ CsvTimes importCsv(const QString &path, Settings &settings)
 {
     CsvTimes t;
     QElapsedTimer timer;
+    long faults = minorFaults();
     timer.start();
     const auto rows = CsvImport::readFile(path);
     t.parse = timer.nsecsElapsed() / 1e6;
+    t.parseFaults = minorFaults() - faults;
+    if (!rows.ok()) {
+        std::fprintf(stderr, "%s\n", qPrintable(rows.error));
+        std::exit(1);
+    }
+    faults = minorFaults();
     timer.restart();
     const auto built = CsvImport::buildEntries(rows.value, ConfiguredRates::fromSettings(settings));
     t.build = timer.nsecsElapsed() / 1e6;
+    t.buildFaults = minorFaults() - faults;
     if (!built.ok()) {
         std::fprintf(stderr, "%s\n", qPrintable(built.error));
         std::exit(1);
@@ -101,6 +118,46 @@ CsvTimes importCsv(const QString &path, Settings &settings)
     CsvImport::appendEntries(period, built.value);
     t.append = timer.nsecsElapsed() / 1e6;
     return t;
+}
+
+// The figures a child prints, by name.
+QMap<QByteArray, double> runChild(const QStringList &arguments)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0) {
+        std::fprintf(stderr, "child %s failed: %s\n", qPrintable(arguments.join(QLatin1Char(' '))),
+                     child.readAllStandardError().constData());
+        std::exit(1);
+    }
+    QMap<QByteArray, double> figures;
+    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0)
+            figures[line.left(colon)] = line.mid(colon + 1).trimmed().toDouble();
+    }
+    return figures;
+}
+
+// The fastest of `runs` fresh processes by the figure `by`.
+QMap<QByteArray, double> bestChild(int runs, const QStringList &arguments, const QByteArray &by)
+{
+    QMap<QByteArray, double> best = runChild(arguments);
+    for (int i = 1; i < runs; ++i) {
+        const QMap<QByteArray, double> again = runChild(arguments);
+        if (again.value(by) < best.value(by))
+            best = again;
+    }
+    return best;
+}
+
+// The settings every run imports with: rates 19 and 7, a documents folder.
+void prepare(Settings &settings, const QTemporaryDir &dir)
+{
+    settings.setFloat(QStringLiteral("prefs1Rate"), 19.0f);
+    settings.setFloat(QStringLiteral("prefs2Rate"), 7.0f);
+    QDir().mkpath(dir.filePath(QStringLiteral("docs")));
+    settings.setString(QStringLiteral("prefsDocPath"), dir.filePath(QStringLiteral("docs")));
 }
 
 const char *makeKolpro = R"(
@@ -135,7 +192,7 @@ import csv, sys, time
 best = None
 for _ in range(3):
     start = time.perf_counter()
-    with open(sys.argv[1], newline="", encoding="cp1252") as f:
+    with open(sys.argv[1], newline="", encoding=sys.argv[2]) as f:
         rows = list(csv.reader(f, delimiter=";"))
     ms = (time.perf_counter() - start) * 1000
     best = ms if best is None else min(best, ms)
@@ -163,53 +220,94 @@ double best(int runs, const std::function<double()> &run)
     return result;
 }
 
+// One cold import in this process: `--csv FILE` or `--kolpro FILE per-invoice|per-line`.
+int childRun(const QStringList &arguments)
+{
+    QTemporaryDir dir;
+    Settings settings(dir.filePath(QStringLiteral("bench.conf")));
+    prepare(settings, dir);
+    if (arguments.at(1) == QLatin1String("--csv")) {
+        const CsvTimes t = importCsv(arguments.at(2), settings);
+        print("parse_ms", t.parse);
+        print("build_ms", t.build);
+        print("append_ms", t.append);
+        print("total_ms", t.total());
+        print("parse_faults", double(t.parseFaults));
+        print("build_faults", double(t.buildFaults));
+        return 0;
+    }
+    const auto kind = arguments.at(3) == QLatin1String("per-line")
+                          ? InvoiceImport::GrandTotalKind::PerLine
+                          : InvoiceImport::GrandTotalKind::PerInvoice;
+    ListController period;
+    period.setContent(RecordListRef(makeList<Item>()));
+    const long faults = minorFaults();
+    print("total_ms", importKolpro(arguments.at(2), settings, kind, period));
+    print("faults", double(minorFaults() - faults));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() >= 3 && arguments.at(1).startsWith(QLatin1String("--")))
+        return childRun(arguments);
     QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("bench.conf")));
-    settings.setFloat(QStringLiteral("prefs1Rate"), 19.0f);
-    settings.setFloat(QStringLiteral("prefs2Rate"), 7.0f);
-    QDir().mkpath(dir.filePath(QStringLiteral("docs")));
-    settings.setString(QStringLiteral("prefsDocPath"), dir.filePath(QStringLiteral("docs")));
+    prepare(settings, dir);
 
     const QString csvLarge = dir.filePath(QStringLiteral("100k.csv"));
     const QString csvSmall = dir.filePath(QStringLiteral("10k.csv"));
-    writeCsv(csvLarge, 100000);
-    writeCsv(csvSmall, 10000);
-    CsvTimes large = importCsv(csvLarge, settings);
+    const QString csvUtf8 = dir.filePath(QStringLiteral("100k-utf8.csv"));
+    writeCsv(csvLarge, 100000, Encodings::Encoding::Windows1252);
+    writeCsv(csvSmall, 10000, Encodings::Encoding::Windows1252);
+    writeCsv(csvUtf8, 100000, Encodings::Encoding::Utf8);
+    const auto csvChild = [](const QString &path) {
+        return bestChild(5, {QStringLiteral("--csv"), path}, "total_ms");
+    };
+    const QMap<QByteArray, double> large = csvChild(csvLarge);
+    const QMap<QByteArray, double> small = csvChild(csvSmall);
+    const QMap<QByteArray, double> utf8 = csvChild(csvUtf8);
+    const double pythonCsv =
+        python(QString::fromUtf8(timeCsv), {csvLarge, QStringLiteral("cp1252")}).toDouble();
+    const double pythonUtf8 =
+        python(QString::fromUtf8(timeCsv), {csvUtf8, QStringLiteral("utf-8")}).toDouble();
+    print("csv_parse_ms", large["parse_ms"]);
+    print("csv_build_ms", large["build_ms"]);
+    print("csv_append_ms", large["append_ms"]);
+    print("csv_import_ms", large["total_ms"]);
+    print("csv_import_ms_10k", small["total_ms"]);
+    print("csv_minor_faults_10k", small["parse_faults"] + small["build_faults"]);
+    print("csv_minor_faults_100k", large["parse_faults"] + large["build_faults"]);
+    print("csv_minor_faults_build_100k", large["build_faults"]);
+    print("python_csv_ms", pythonCsv);
+    print("csv_vs_python_csv", large["total_ms"] / pythonCsv);
+    print("csv_growth_10k_100k", large["total_ms"] / small["total_ms"]);
+    print("csv_utf8_parse_ms", utf8["parse_ms"]);
+    print("csv_utf8_import_ms", utf8["total_ms"]);
+    print("python_csv_utf8_ms", pythonUtf8);
+    print("csv_utf8_vs_python_csv", utf8["total_ms"] / pythonUtf8);
+
+    // Three imports in this process, the fastest kept: the way the parse was timed before each
+    // size had a process of its own, for comparing the parse across versions.
+    CsvTimes inProcess = importCsv(csvLarge, settings);
     for (int i = 0; i < 2; ++i) {
         const CsvTimes again = importCsv(csvLarge, settings);
-        if (again.total() < large.total())
-            large = again;
+        if (again.total() < inProcess.total())
+            inProcess = again;
     }
-    const double small = best(3, [&] { return importCsv(csvSmall, settings).total(); });
-    const double pythonCsv = python(QString::fromUtf8(timeCsv), {csvLarge}).toDouble();
-    print("csv_parse_ms", large.parse);
-    print("csv_build_ms", large.build);
-    print("csv_append_ms", large.append);
-    print("csv_import_ms", large.total());
-    print("python_csv_ms", pythonCsv);
-    print("csv_vs_python_csv", large.total() / pythonCsv);
-    print("csv_growth_10k_100k", large.total() / small);
+    print("csv_parse_ms_in_process", inProcess.parse);
 
-    // The same with memory the process already holds: freed memory is kept instead of going
-    // back to the system, so the second import of 100,000 rows finds its pages mapped. What
-    // separates the two growths is the cost of fresh pages, counted here as minor page faults.
-    long faults = minorFaults();
-    importCsv(csvSmall, settings);
-    const long smallFaults = minorFaults() - faults;
-    faults = minorFaults();
-    importCsv(csvLarge, settings);
-    const long largeFaults = minorFaults() - faults;
-    print("csv_minor_faults_10k", double(smallFaults));
-    print("csv_minor_faults_100k", double(largeFaults));
+    // The same in this process, with memory it already holds: freed memory is kept instead of
+    // going back to the system, so a later import finds its pages mapped. What separates these
+    // figures from the ones above is the cost of fresh pages.
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     importCsv(csvLarge, settings); // maps the pages once
-    faults = minorFaults();
+    const long faults = minorFaults();
     const double largeWarm = best(3, [&] { return importCsv(csvLarge, settings).total(); });
     print("csv_minor_faults_100k_warm", double(minorFaults() - faults) / 3.0);
     const double smallWarm = best(3, [&] { return importCsv(csvSmall, settings).total(); });
@@ -227,10 +325,11 @@ int main(int argc, char *argv[])
                 period->setContent(RecordListRef(makeList<Item>()));
                 return period;
             };
-            perInvoice[count] = best(3, [&] {
-                auto period = freshPeriod();
-                return importKolpro(path, settings, InvoiceImport::GrandTotalKind::PerInvoice, *period);
-            });
+            const QMap<QByteArray, double> cold = bestChild(
+                5, {QStringLiteral("--kolpro"), path, QStringLiteral("per-invoice")}, "total_ms");
+            perInvoice[count] = cold["total_ms"];
+            print(qPrintable(QStringLiteral("kolpro_minor_faults_%1_%2").arg(count).arg(suffix)),
+                  cold["faults"]);
             if (count != 10000)
                 continue;
             const double perLine = best(3, [&] {

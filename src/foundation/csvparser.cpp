@@ -73,8 +73,43 @@ CSVParser::CSVParser() = default;
 bool CSVParser::openFile(const QString &path)
 {
     closeFile();
+    m_textStart = 0;
+    m_utf16 = false;
     m_file.setFileName(path);
     return m_file.open(QIODevice::ReadOnly);
+}
+
+void CSVParser::setEncoding(Encodings::Encoding encoding)
+{
+    m_encoding = encoding;
+    m_textStart = 0;
+    m_utf16 = false;
+}
+
+TextFileEncoding CSVParser::detectEncoding()
+{
+    using Kind = TextFileEncoding::Kind;
+    const TextFileEncoding found =
+        m_file.isOpen() ? TextFileEncoding::of(m_file) : TextFileEncoding{};
+    m_encoding = found.kind == Kind::Windows1252 ? Encodings::Encoding::Windows1252
+                                                 : Encodings::Encoding::Utf8;
+    m_textStart = found.byteOrderMark;
+    m_utf16 = found.kind == Kind::Utf16LE || found.kind == Kind::Utf16BE;
+    m_bigEndian = found.kind == Kind::Utf16BE;
+    return found;
+}
+
+bool CSVParser::rewind()
+{
+    if (!m_file.isOpen() || !m_file.seek(m_textStart))
+        return false;
+    m_readFailed = false;
+    m_pendingByte = -1;
+    m_highSurrogate = 0;
+    m_unitLine = 1;
+    m_unitAfterCR = false;
+    m_undecodableLine = 0;
+    return true;
 }
 
 void CSVParser::closeFile()
@@ -90,6 +125,8 @@ void CSVParser::setBufferSize(int size)
 
 bool CSVParser::readChunk(QByteArray &buffer)
 {
+    if (m_utf16)
+        return readUtf16Chunk(buffer);
     const qsizetype oldSize = buffer.size();
     buffer.resize(oldSize + m_bufferSize);
     const qint64 got = m_file.read(buffer.data() + oldSize, m_bufferSize);
@@ -97,6 +134,85 @@ bool CSVParser::readChunk(QByteArray &buffer)
     if (got < 0)
         m_readFailed = true;
     return got > 0;
+}
+
+bool CSVParser::readUtf16Chunk(QByteArray &buffer)
+{
+    if (m_undecodableLine != 0)
+        return false;
+    QByteArray raw(m_bufferSize + 1, Qt::Uninitialized);
+    qsizetype rawSize = 0;
+    if (m_pendingByte >= 0) {
+        raw[0] = char(m_pendingByte);
+        rawSize = 1;
+        m_pendingByte = -1;
+    }
+    const qint64 got = m_file.read(raw.data() + rawSize, m_bufferSize);
+    if (got < 0) {
+        m_readFailed = true;
+        return false;
+    }
+    if (got == 0) {
+        // The file ends inside a character.
+        if (rawSize != 0 || m_highSurrogate != 0)
+            m_undecodableLine = m_unitLine;
+        return false;
+    }
+    rawSize += got;
+
+    // Each unit takes at most three bytes of UTF-8, a surrogate pair four.
+    const qsizetype oldSize = buffer.size();
+    buffer.resize(oldSize + rawSize / 2 * 3 + 4);
+    auto *out = reinterpret_cast<uchar *>(buffer.data()) + oldSize;
+    const auto *in = reinterpret_cast<const uchar *>(raw.constData());
+    const auto put = [&out](char32_t c) {
+        if (c < 0x80) {
+            *out++ = uchar(c);
+        } else if (c < 0x800) {
+            *out++ = uchar(0xC0 | (c >> 6));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *out++ = uchar(0xE0 | (c >> 12));
+            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else {
+            *out++ = uchar(0xF0 | (c >> 18));
+            *out++ = uchar(0x80 | ((c >> 12) & 0x3F));
+            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        }
+    };
+    qsizetype i = 0;
+    for (; i + 1 < rawSize; i += 2) {
+        const char16_t unit =
+            m_bigEndian ? char16_t(in[i] << 8 | in[i + 1]) : char16_t(in[i] | in[i + 1] << 8);
+        if (m_highSurrogate != 0) {
+            if (!QChar::isLowSurrogate(unit))
+                break;
+            put(QChar::surrogateToUcs4(m_highSurrogate, unit));
+            m_highSurrogate = 0;
+            continue;
+        }
+        if (QChar::isHighSurrogate(unit)) {
+            m_highSurrogate = unit;
+            continue;
+        }
+        if (QChar::isLowSurrogate(unit))
+            break;
+        // Lines counted as the parser counts them, for naming the line of a bad unit.
+        if ((unit == '\n' && !m_unitAfterCR) || unit == '\r')
+            ++m_unitLine;
+        m_unitAfterCR = unit == '\r';
+        put(unit);
+    }
+    buffer.truncate(reinterpret_cast<char *>(out) - buffer.constData());
+    if (i + 1 < rawSize) {
+        m_undecodableLine = m_unitLine;
+        return false;
+    }
+    if (i < rawSize)
+        m_pendingByte = in[i];
+    return true;
 }
 
 char CSVParser::detectFromFirstLine(QByteArray &buffer, bool &atEnd)
@@ -112,9 +228,8 @@ char CSVParser::detectFromFirstLine(QByteArray &buffer, bool &atEnd)
 
 char CSVParser::autodetectDelimiter()
 {
-    if (!m_file.isOpen() || !m_file.seek(0))
+    if (!rewind())
         return 0;
-    m_readFailed = false;
     QByteArray buffer;
     bool atEnd = false;
     const char found = detectFromFirstLine(buffer, atEnd);
@@ -154,12 +269,38 @@ bool CSVParser::appendCell(Table &table, const QByteArray &buffer, qsizetype beg
     }
     QString &text = table.m_text;
     if (m_encoding == Encodings::Encoding::Utf8) {
-        std::optional<QString> decoded = Encodings::decode(
-            QByteArray::fromRawData(buffer.constData() + begin, end - begin), m_encoding);
-        if (!decoded)
-            return false;
-        decoded->replace(QLatin1String("\"\""), QLatin1String("\""));
-        text.append(*decoded);
+        // Decoded straight into the shared text like the single-byte encodings below; UTF-16
+        // needs no more units than UTF-8 has bytes.
+        const qsizetype size = text.size();
+        text.resize(size + (end - begin));
+        char16_t *const first = reinterpret_cast<char16_t *>(text.data()) + size;
+        char16_t *out = first;
+        const auto *in = reinterpret_cast<const uchar *>(buffer.constData());
+        qsizetype i = begin;
+        while (i < end) {
+            const uchar b = in[i];
+            if (b < 0x80) {
+                *out++ = b;
+                i += b == Quote && i + 1 < end && in[i + 1] == Quote ? 2 : 1;
+                continue;
+            }
+            const int length = TextFileEncoding::utf8SequenceLength(in + i, end - i);
+            if (length == 0) {
+                text.resize(size);
+                return false;
+            }
+            char32_t c = b & (0x7F >> length);
+            for (int k = 1; k < length; ++k)
+                c = c << 6 | (in[i + k] & 0x3F);
+            if (QChar::requiresSurrogates(c)) {
+                *out++ = QChar::highSurrogate(c);
+                *out++ = QChar::lowSurrogate(c);
+            } else {
+                *out++ = char16_t(c);
+            }
+            i += length;
+        }
+        text.resize(size + (out - first));
     } else {
         // Single-byte encodings: decoded through the table straight into the shared text,
         // collapsing each doubled quote on the way.
@@ -201,9 +342,8 @@ CSVParser::TableResult CSVParser::parseTable()
         return result;
     };
 
-    if (!m_file.isOpen() || !m_file.seek(0))
+    if (!rewind())
         return fail(Error::Kind::NotOpen, 0);
-    m_readFailed = false;
     if (m_encoding != Encodings::Encoding::Utf8) {
         QByteArray bytes(256, Qt::Uninitialized);
         for (int b = 0; b < 256; ++b)
@@ -314,6 +454,8 @@ CSVParser::TableResult CSVParser::parseTable()
 
     if (m_readFailed)
         return fail(Error::Kind::ReadError, 0);
+    if (m_undecodableLine != 0)
+        return fail(Error::Kind::UndecodableBytes, m_undecodableLine);
     if (inQuotes)
         return fail(Error::Kind::UnbalancedQuote, quoteLine);
     if (inRow) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/textfileencoding.h"
 #include "platform/encodings.h"
 
 #include <QFile>
@@ -16,7 +17,8 @@
 // carried into the next read, however long it grows. When no delimiter is set, the first comma,
 // semicolon or tab of the first line becomes the delimiter. Quoted cells may hold delimiters,
 // line ends and doubled quotes; CR, LF and CR LF all end rows, and empty lines give no row.
-// Each cell's bytes are decoded with the chosen single-byte encoding.
+// Each cell's bytes are decoded with the chosen encoding, or with the one detectEncoding() finds
+// in the file.
 class CSVParser
 {
 public:
@@ -79,7 +81,8 @@ public:
 
     CSVParser();
 
-    // Opens the file read-only; a file opened before is closed first.
+    // Opens the file read-only; a file opened before is closed first. The file is read with the
+    // encoding set, from its first byte, until detectEncoding() decides otherwise.
     bool openFile(const QString &path);
     // The parser never closes its file by itself.
     void closeFile();
@@ -102,12 +105,20 @@ public:
     void setBufferSize(int size);
 
     Encodings::Encoding encoding() const { return m_encoding; }
-    void setEncoding(Encodings::Encoding encoding) { m_encoding = encoding; }
+    void setEncoding(Encodings::Encoding encoding);
+    // Decides from the whole open file how it is read (TextFileEncoding) and reads it so from now
+    // on: a byte order mark skipped, UTF-16 read as the UTF-8 it stands for.
+    TextFileEncoding detectEncoding();
 
 private:
     // Reads up to bufferSize() bytes and appends them; false at the end of the file or on a read
     // error (then m_readFailed is set).
     bool readChunk(QByteArray &buffer);
+    // The same for a UTF-16 file: its units are appended as UTF-8. A unit that is no character
+    // (a lone surrogate, a byte left over) ends the reading and sets m_undecodableLine.
+    bool readUtf16Chunk(QByteArray &buffer);
+    // Goes to the first byte of the text; false when no file is open.
+    bool rewind();
     // Reads from the current position until the first line is complete and answers the first
     // delimiter candidate in it, or 0.
     char detectFromFirstLine(QByteArray &buffer, bool &atEnd);
@@ -120,5 +131,14 @@ private:
     char m_delimiter = 0;
     Encodings::Encoding m_encoding = Encodings::Encoding::Latin1;
     bool m_readFailed = false;
+    qint64 m_textStart = 0; // after a byte order mark
+    bool m_utf16 = false;
+    bool m_bigEndian = false;
+    // The state of reading UTF-16, carried from one read to the next.
+    int m_pendingByte = -1;
+    char16_t m_highSurrogate = 0;
+    qsizetype m_unitLine = 1;
+    bool m_unitAfterCR = false;
+    qsizetype m_undecodableLine = 0;
     std::array<char16_t, 256> m_decodeTable{}; // of a single-byte encoding
 };

@@ -66,10 +66,12 @@ Result<CSVParser::Table> readFile(const QString &path)
 {
     using Rows = Result<CSVParser::Table>;
     CSVParser parser;
-    parser.setEncoding(Encodings::Encoding::Windows1252);
     parser.setBufferSize(readSize);
     if (!parser.openFile(path))
         return Rows::failure(QObject::tr("Die Datei lässt sich nicht öffnen."));
+    // Spreadsheets write Windows-1252, UTF-8 (with or without a byte order mark) or, as
+    // "Unicode-Text", UTF-16: the whole file decides which, once.
+    parser.detectEncoding();
     CSVParser::TableResult parsed = parser.parseTable();
     parser.closeFile();
     if (!parsed.ok())

@@ -11,9 +11,9 @@
 
 class ListController;
 
-// The import of bookings from a nine-column CSV file (Windows-1252, no header row): date,
-// receipt number, title, invoice number, category, account number, account title, VAT rate in
-// percent, signed gross amount. Every row becomes an entry, or the file is refused as a whole.
+// The import of bookings from a nine-column CSV file (UTF-8, UTF-16 with a byte order mark or
+// Windows-1252; no header row): date, receipt number, title, invoice number, category, account
+// number, account title, VAT rate in percent, signed gross amount. Every row becomes an entry, or the file is refused as a whole.
 namespace CsvImport {
 
 // The German alert text shown before the reasons of a refused import file.

@@ -29,7 +29,7 @@ CsvImportSheet::CsvImportSheet(Settings &settings, QWidget *parent)
         this);
     text->setWordWrap(true);
     layout->addWidget(text);
-    const QStringList checks{tr("Die Datei ist in Windows-1252 (Windows Latin 1) gespeichert."),
+    const QStringList checks{tr("Die Datei ist in UTF-8 oder Windows-1252 gespeichert."),
                              tr("Die Spalten sind durch Komma, Semikolon oder Tabulator getrennt."),
                              tr("Jede Zeile hat neun Spalten, die erste Zeile enthält schon Posten."),
                              tr("Die Steuersätze sind in den Einstellungen eingerichtet.")};

@@ -32,6 +32,10 @@ private Q_SLOTS:
     void defaultEncodingIsLatin1();
     void withoutOpenFile();
     void undecodableBytes();
+    void detectedEncoding_data();
+    void detectedEncoding();
+    void wholeFileDecides_data();
+    void wholeFileDecides();
     void reparseAndDelimiterChoice();
     void autodetectDelimiter();
     void strippedCSVString_data();
@@ -227,6 +231,106 @@ void TestCSVParser::undecodableBytes()
     QCOMPARE(result.error->kind, Kind::UndecodableBytes);
     QCOMPARE(result.error->line, 2);
     QVERIFY(result.rows.isEmpty());
+}
+
+namespace {
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xff);
+        bytes += bigEndian ? QByteArray{&high, 1} + low : QByteArray{&low, 1} + high;
+    }
+    return bytes;
+}
+} // namespace
+
+void TestCSVParser::detectedEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("errorLine"); // 0: no error
+    // A character beyond the basic plane (a surrogate pair in UTF-16, four bytes in UTF-8).
+    const QString text = QStringLiteral("Bü;\"a\"\"b\"\r\n€;\"x\ny\";\U0001F600\n");
+    const Rows rows{{QStringLiteral("Bü"), QStringLiteral("a\"b")},
+                    {QStringLiteral("€"), QStringLiteral("x\ny"), QStringLiteral("\U0001F600")}};
+    const QByteArray bom("\xef\xbb\xbf");
+    QTest::newRow("UTF-8") << text.toUtf8() << rows << 0;
+    QTest::newRow("UTF-8 with BOM") << bom + text.toUtf8() << rows << 0;
+    QTest::newRow("UTF-16 LE") << utf16(text, false) << rows << 0;
+    QTest::newRow("UTF-16 BE") << utf16(text, true) << rows << 0;
+    QTest::newRow("UTF-8 BOM, then 0xFC") << bom + "a;b\n\nc;M\xfcller\n" << Rows{} << 3;
+    QTest::newRow("UTF-8 BOM, overlong form") << bom + "a;\xc0\xaf\n" << Rows{} << 1;
+    QTest::newRow("UTF-8 BOM, cut at the end") << bom + "a\nb;\xe2\x82" << Rows{} << 2;
+    QTest::newRow("UTF-16 LE, lone low surrogate")
+        << utf16(QStringLiteral("a;b\r\nc;"), false) + QByteArray("\x00\xdc", 2) << Rows{} << 2;
+    QTest::newRow("UTF-16 BE, high surrogate without its pair")
+        << utf16(QStringLiteral("a\n\nb;"), true) + QByteArray("\xd8\x3d\x00\x41", 4)
+        << Rows{} << 3;
+    QTest::newRow("UTF-16 LE, odd byte at the end")
+        << utf16(QStringLiteral("a;b\n"), false) + 'c' << Rows{} << 2;
+}
+
+// The parser reads each encoding its file names with every buffer size, so characters, surrogate
+// pairs and units are cut at every place by the end of a read; a character the encoding does not
+// allow names its line.
+void TestCSVParser::detectedEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Rows, rows);
+    QFETCH(int, errorLine);
+    const QString path = writeFile(bytes);
+    for (int size = 1; size <= bytes.size() + 1; ++size) {
+        CSVParser parser;
+        parser.setBufferSize(size);
+        QVERIFY(parser.openFile(path));
+        parser.detectEncoding();
+        QCOMPARE(parser.encoding(), Encodings::Encoding::Utf8);
+        const CSVParser::Result result = parser.parseFile();
+        if (errorLine == 0) {
+            QVERIFY2(result.ok(), qPrintable(QString::number(size)));
+            QCOMPARE(result.rows, rows);
+            QCOMPARE(parser.delimiter(), ';');
+        } else {
+            QVERIFY2(!result.ok(), qPrintable(QString::number(size)));
+            QCOMPARE(result.error->kind, Kind::UndecodableBytes);
+            QCOMPARE(result.error->line, errorLine);
+        }
+    }
+}
+
+void TestCSVParser::wholeFileDecides_data()
+{
+    using Kind = TextFileEncoding::Kind;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    const QByteArray ascii = QByteArray("1.1.2016;R;Titel;N;K;1;A;19;1,00\n").repeated(4000);
+    QTest::newRow("ASCII only") << ascii << int(Kind::Windows1252);
+    QTest::newRow("empty") << QByteArray() << int(Kind::Windows1252);
+    QTest::newRow("UTF-8 after 100 KB of ASCII") << ascii + "B\xc3\xbcro\n" << int(Kind::Utf8);
+    QTest::newRow("Windows-1252 after 100 KB of UTF-8")
+        << QByteArray("B\xc3\xbcro;1\n").repeated(10000) + "M\xfcller\n"
+        << int(Kind::Windows1252);
+    // The reads are 64 KiB: a character across their border is still one character.
+    QTest::newRow("UTF-8 across a read")
+        << QByteArray(65535, 'a') + "\xe2\x82\xac\n" << int(Kind::Utf8);
+    QTest::newRow("UTF-8 cut at the end")
+        << QByteArray("B\xc3\xbcro\xe2\x82") << int(Kind::Windows1252);
+    QTest::newRow("surrogate in UTF-8") << QByteArray("\xed\xa0\x80") << int(Kind::Windows1252);
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << int(Kind::Windows1252);
+    QTest::newRow("UTF-16 BE mark") << QByteArray("\xfe\xff\x00a") << int(Kind::Utf16BE);
+}
+
+// Only the whole file tells UTF-8 from Windows-1252; bytes far from the start count as much.
+void TestCSVParser::wholeFileDecides()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QCOMPARE(int(TextFileEncoding::of(bytes).kind), kind);
+    QFile file(writeFile(bytes));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(int(TextFileEncoding::of(file).kind), kind);
+    QCOMPARE(file.pos(), 0);
 }
 
 void TestCSVParser::reparseAndDelimiterChoice()

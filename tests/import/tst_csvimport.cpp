@@ -1,5 +1,6 @@
 #include "import/csvimport.h"
 #include "importtesthelpers.h"
+#include "foundation/textfileencoding.h"
 #include "platform/encodings.h"
 
 #include <QDateTime>
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void tags();
     void delimitersAndEncoding_data();
     void delimitersAndEncoding();
+    void encodingOfTheWholeFile_data();
+    void encodingOfTheWholeFile();
     void refusedFilesLeaveThePeriodAlone_data();
     void refusedFilesLeaveThePeriodAlone();
     void manyTextsKeepTheirOwn();
@@ -162,6 +165,73 @@ void TestCsvImport::delimitersAndEncoding()
     QCOMPARE(made[0]->text(ItemKey::title), QStringLiteral("Café €"));
     QCOMPARE(bits(made[0]->floatValue(ItemKey::finalAmount)), bits(1190));
     QCOMPARE(made[0]->value(ItemKey::date).toDateTime().date(), QDate(2016, 2, 3));
+}
+
+void TestCsvImport::encodingOfTheWholeFile_data()
+{
+    using Kind = TextFileEncoding::Kind;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("refusal"); // empty: the two entries are made
+    const QString rows =
+        QStringLiteral("31.12.2015;R1;Bürobedarf Müller;;Büro;650;Bürobedarf;19;-119,00\r\n"
+                       "2.1.2016;R2;Honorar „Köln“ 10 €;RE-7;Büro;8400;Erlöse;19;1.190,00\r\n");
+    const QByteArray cp1252 = *Encodings::encode(rows, Encodings::Encoding::Windows1252);
+    const QByteArray utf8 = rows.toUtf8();
+    QString tabs = rows;
+    tabs.replace(QLatin1Char(';'), QLatin1Char('\t'));
+    QByteArray utf16("\xff\xfe");
+    for (const QChar c : tabs)
+        utf16 += char(c.unicode() & 0xff) + QByteArray(1, char(c.unicode() >> 8));
+    QTest::newRow("Windows-1252") << cp1252 << int(Kind::Windows1252) << QString();
+    QTest::newRow("UTF-8") << utf8 << int(Kind::Utf8) << QString();
+    QTest::newRow("UTF-8 with BOM") << "\xef\xbb\xbf" + utf8 << int(Kind::Utf8) << QString();
+    // A spreadsheet's "Unicode-Text".
+    QTest::newRow("UTF-16 LE with BOM, tabs") << utf16 << int(Kind::Utf16LE) << QString();
+    const QString refused = QStringLiteral("Die Zeichen passen nicht zur gewählten Kodierung.");
+    QTest::newRow("UTF-8 BOM, then a Windows-1252 byte")
+        << "\xef\xbb\xbf" + utf8.left(utf8.indexOf('\n') + 1)
+               + "2.1.2016;R2;M\xfcller;;B;1;A;19;1\r\n"
+        << int(Kind::Utf8) << QStringLiteral("Zeile 2: ") + refused;
+    QTest::newRow("UTF-16 LE BOM, lone surrogate on line 2")
+        << utf16.left(utf16.indexOf(QByteArray("\n\0", 2)) + 2) + QByteArray("\x00\xdc", 2)
+        << int(Kind::Utf16LE) << QStringLiteral("Zeile 2: ") + refused;
+}
+
+// The whole file decides its encoding once; every encoding gives the same entries with their
+// umlauts, and bytes that break the encoding a byte order mark names refuse the file.
+void TestCsvImport::encodingOfTheWholeFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(QString, refusal);
+    ImportFixture f(m_dir.filePath(QStringLiteral("whole-%1.conf").arg(QTest::currentDataTag())));
+    const QString path = writeFile(m_dir, QStringLiteral("whole.csv"), bytes);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(int(TextFileEncoding::of(file).kind), kind);
+    QCOMPARE(int(TextFileEncoding::of(bytes).kind), kind);
+    QString error;
+    const QList<ItemPtr> made = import(f, bytes, &error);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(error, refusal);
+        QCOMPARE(f.entries(), QList<ItemPtr>{f.existing});
+        return;
+    }
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(made.size(), 2);
+    QCOMPARE(made[0]->text(ItemKey::title), QStringLiteral("Bürobedarf Müller"));
+    QCOMPARE(made[0]->text(ItemKey::group), QStringLiteral("Büro"));
+    QCOMPARE(made[0]->text(ItemKey::account), QStringLiteral("Bürobedarf"));
+    QCOMPARE(made[0]->value(ItemKey::date).toDateTime(),
+             QDateTime(QDate(2015, 12, 31), QTime(0, 0)));
+    QCOMPARE(bits(made[0]->floatValue(ItemKey::finalAmount)), bits(-119));
+    QCOMPARE(made[1]->text(ItemKey::title), QStringLiteral("Honorar „Köln“ 10 €"));
+    QCOMPARE(made[1]->text(ItemKey::group), QStringLiteral("Büro"));
+    QCOMPARE(made[1]->text(ItemKey::account), QStringLiteral("Erlöse"));
+    QCOMPARE(made[1]->text(ItemKey::number), QStringLiteral("RE-7"));
+    QCOMPARE(bits(made[1]->floatValue(ItemKey::finalAmountWithout)), bits(1000));
+    QCOMPARE(f.entries().mid(1), made);
 }
 
 void TestCsvImport::refusedFilesLeaveThePeriodAlone_data()

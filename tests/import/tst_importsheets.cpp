@@ -1,3 +1,4 @@
+#include "app/databasearchive.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "import/csvimportsheet.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void rememberedChoicesShownBeforeAnyClick();
     void closedSheetAppendsNothing();
     void csvThousandsAsInTheEntryWindow();
+    void csvInUtf8FromTheSheet();
     void hintsTellTheLinuxRoad_data();
     void hintsTellTheLinuxRoad();
     void csvAmountsStoredOffByACent_data();
@@ -451,6 +453,42 @@ void TestImportSheets::csvThousandsAsInTheEntryWindow()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(bits(entries[0]->floatValue(ItemKey::finalAmount)), bits(1190));
     QCOMPARE(entries[0]->floatValue(ItemKey::finalAmountWithout), 1000.0);
+}
+
+// A spreadsheet's UTF-8 file chosen on the sheet keeps its umlauts in the entries, as the
+// database stores and reads them back; the sheet names UTF-8 among the file's rules.
+void TestImportSheets::csvInUtf8FromTheSheet()
+{
+    SheetFixture f(conf());
+    f.settings.setBool(ImportFeature::firstCsvKey, true);
+    const QString csv = writeFile(m_dir, QStringLiteral("utf8.csv"),
+                                  QStringLiteral("15.01.2024;R1;Bürobedarf Müller;;Büro;4930;"
+                                                 "Bürobedarf;19;-11,90\r\n")
+                                      .toUtf8());
+    f.feature.csvAction()->trigger();
+    CsvImportSheet *sheet = f.feature.csvSheet();
+    QVERIFY(sheet);
+    QCOMPARE(sheet->findChild<QCheckBox *>(QStringLiteral("csv1Check"))->text(),
+             QStringLiteral("Die Datei ist in UTF-8 oder Windows-1252 gespeichert."));
+    f.panels.answer(csv);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("loadCSV")), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(f.entries().size(), 1);
+
+    const QList<ClientPtr> clients =
+        *f.delegate.controllers().clients()->content().list<Client>();
+    const DatabaseArchive::Decoded stored =
+        DatabaseArchive::decode(DatabaseArchive::encode(clients));
+    QVERIFY2(stored.ok(), qPrintable(stored.error));
+    const QList<ItemPtr> entries =
+        *stored.value.first()->theYears()->first()->thelists()->first()->items();
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0]->text(ItemKey::title), QStringLiteral("Bürobedarf Müller"));
+    QCOMPARE(entries[0]->text(ItemKey::group), QStringLiteral("Büro"));
+    QCOMPARE(entries[0]->text(ItemKey::account), QStringLiteral("Bürobedarf"));
+    QCOMPARE(entries[0]->value(ItemKey::date).toDateTime(),
+             QDateTime(QDate(2024, 1, 15), QTime(0, 0)));
+    QCOMPARE(bits(entries[0]->floatValue(ItemKey::finalAmount)), bits(-11.9));
 }
 
 void TestImportSheets::hintsTellTheLinuxRoad_data()
