@@ -12,7 +12,10 @@
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <limits>
+#include <vector>
 #include <tuple>
 
 Q_LOGGING_CATEGORY(lcCashBook, "kolvar.ledgers.cashbook")
@@ -129,6 +132,104 @@ struct Plan
     std::optional<Shortfall> shortfall;
 };
 
+// One key read from many entries made alike: it is looked for first where the entry before held
+// it, so an entry is read where its key lies and not from its first key on.
+struct KeyHint
+{
+    explicit KeyHint(const QString &key)
+        : id(Properties::internKey(key))
+    {}
+
+    const Value &find(const Properties &properties)
+    {
+        static const Value none;
+        if (index >= 0 && index < properties.size() && properties.keyIdAt(index) == id)
+            return properties.valueAt(index);
+        for (qsizetype i = 0, n = properties.size(); i < n; ++i) {
+            if (properties.keyIdAt(i) == id) {
+                index = i;
+                return properties.valueAt(i);
+            }
+        }
+        return none;
+    }
+    Properties::KeyId id;
+    qsizetype index = -1;
+};
+
+// The times of a book's entries as last read (seconds since the reference date; NaN: undated), so
+// that a change reads again only the entries added or changed since. Every change goes through
+// all of a book's entries, and a long book's entries lie all over memory: reading each of them
+// again cost more than the rest of a change. Records are changed on the thread that shows them;
+// the dictionaries that thread changed tell which entries to read again.
+class EntryTimes
+{
+public:
+    const std::vector<double> &of(const RecordList<CashBookItem> &items)
+    {
+        const PropertiesChanges &changes = propertiesChangesOfThisThread;
+        const qsizetype count = items->size();
+        const CashBookItemPtr *entries = items->constData();
+        bool known = m_list == items.get() && m_changes == &changes &&
+                     changes.stamp() - m_stamp <= PropertiesChanges::kept;
+        // The entries whose dictionaries changed, found by address: a dictionary lies at the
+        // same place in every record.
+        std::array<quintptr, 8> changed{};
+        size_t changedCount = 0;
+        if (known && count > 0) {
+            const quintptr offset =
+                quintptr(&entries[0]->properties()) - quintptr(entries[0].get());
+            for (quint64 s = m_stamp; s < changes.stamp() && known; ++s) {
+                const quintptr record = quintptr(changes.changedAt(s)) - offset;
+                if (std::find(changed.begin(), changed.begin() + changedCount, record) !=
+                    changed.begin() + changedCount)
+                    continue;
+                known = changedCount < changed.size();
+                if (known)
+                    changed[changedCount++] = record;
+            }
+        }
+        std::vector<const CashBookItem *> entriesNow(static_cast<size_t>(count));
+        std::vector<double> timesNow(static_cast<size_t>(count));
+        size_t j = 0; // the entry of the last reading that comes next
+        for (qsizetype i = 0; i < count; ++i) {
+            const CashBookItem *entry = entries[i].get();
+            entriesNow[size_t(i)] = entry;
+            if (known) {
+                // One entry taken out since is stepped over; an entry added is read.
+                if (j + 1 < m_entries.size() && m_entries[j] != entry && m_entries[j + 1] == entry)
+                    ++j;
+                if (j < m_entries.size() && m_entries[j] == entry) {
+                    ++j;
+                    if (std::find(changed.begin(), changed.begin() + changedCount,
+                                  quintptr(entry)) == changed.begin() + changedCount) {
+                        timesNow[size_t(i)] = m_times[j - 1];
+                        continue;
+                    }
+                }
+            }
+            const Value &day = m_date.find(entry->properties());
+            timesNow[size_t(i)] = day.kind() == Value::Kind::Date
+                                      ? day.secondsSinceReferenceDate()
+                                      : std::numeric_limits<double>::quiet_NaN();
+        }
+        m_entries.swap(entriesNow);
+        m_times.swap(timesNow);
+        m_list = items.get();
+        m_changes = &changes;
+        m_stamp = changes.stamp();
+        return m_times;
+    }
+
+private:
+    const void *m_list = nullptr;
+    const PropertiesChanges *m_changes = nullptr;
+    quint64 m_stamp = 0;
+    std::vector<const CashBookItem *> m_entries; // only compared, never followed
+    std::vector<double> m_times;
+    KeyHint m_date{K::date};
+};
+
 // The book's entries after `from`, in the order of the running balance; `skip` (an entry being
 // taken out) left out.
 QList<Later> entriesAfter(const Cashbook &book, const Place &from, const CashBookItem *skip)
@@ -136,8 +237,11 @@ QList<Later> entriesAfter(const Cashbook &book, const Place &from, const CashBoo
     QList<Later> later;
     if (!book.items())
         return later;
-    enum { Date, Number, Income, Expense };
-    LedgerText::KeyReader read({K::date, K::nummer, K::sumEinnahme, K::sumAusgabe});
+    thread_local EntryTimes entryTimes;
+    const std::vector<double> &times = entryTimes.of(book.items());
+    KeyHint number(K::nummer);
+    KeyHint income(K::sumEinnahme);
+    KeyHint expense(K::sumAusgabe);
     // A date two days before the change's day is before it in any time zone: only the entries
     // near or after that day need their calendar day.
     const double near = from.day == Place::undated
@@ -145,23 +249,24 @@ QList<Later> entriesAfter(const Cashbook &book, const Place &from, const CashBoo
                             : double(dayOf(from.day).startOfDay().toSecsSinceEpoch() -
                                      Value::referenceDateOffset - 2 * 86400);
     const RecordList<CashBookItem> &items = book.items();
+    const CashBookItemPtr *entries = items->constData();
     for (qsizetype i = 0, n = items->size(); i < n; ++i) {
-        CashBookItem *entry = items->at(i).get();
+        const double time = times[size_t(i)];
+        if (time < near) // NaN (undated) goes on
+            continue;
+        CashBookItem *entry = entries[i].get();
         if (entry == skip)
             continue;
-        read.read(*entry);
         Place place;
         place.index = i;
-        if (read[Date].kind() == Value::Kind::Date) {
-            if (read[Date].secondsSinceReferenceDate() < near)
-                continue;
-            place.day = dayKey(LedgerText::localDay(read[Date]));
-        }
+        if (!std::isnan(time))
+            place.day = dayKey(LedgerText::localDay(Value::date(time)));
         if (place.day < from.day)
             continue;
-        place.number = read[Number].intValue();
+        const Properties &values = entry->properties();
+        place.number = number.find(values).intValue();
         if (from < place)
-            later.append({place, amountOf(read[Income], read[Expense]), entry});
+            later.append({place, amountOf(income.find(values), expense.find(values)), entry});
     }
     std::sort(later.begin(), later.end(),
               [](const Later &a, const Later &b) { return a.place < b.place; });

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void changesThroughTheDays_data();
     void changesThroughTheDays();
     void runningBalanceFollowsTheDays();
+    void aDayChangedElsewhereCounts_data();
+    void aDayChangedElsewhereCounts();
     void depositDayInTheBooksYear_data();
     void depositDayInTheBooksYear();
 };
@@ -509,6 +511,48 @@ void TestCashBook::runningBalanceFollowsTheDays()
     QCOMPARE(read->value(CashbookKey::kassenbestand), Value::fromFloat(150));
     QCOMPARE(LedgerText::localDay(read->items()->at(1)->value(K::date)), QDate(2024, 3, 1));
     QCOMPARE(deposit->value(K::nummer), Value::fromInt(2));
+}
+
+void TestCashBook::aDayChangedElsewhereCounts_data()
+{
+    QTest::addColumn<int>("others"); // records changed meanwhile besides the entry
+    QTest::addColumn<int>("changes"); // changes to each of them
+    QTest::newRow("the entry alone") << 0 << 0;
+    QTest::newRow("among a few others") << 3 << 2;
+    QTest::newRow("among many others") << 20 << 1;
+    QTest::newRow("after many changes") << 1 << 400;
+}
+
+// A deposit moved to a later day outside the ledger (an import, another window) no longer pays
+// for an expense before that day.
+void TestCashBook::aDayChangedElsewhereCounts()
+{
+    QFETCH(int, others);
+    QFETCH(int, changes);
+    LedgerFixture f;
+    ListController &table = *f.tree.cashBookItems();
+    L::prepare(table);
+    const CashbookPtr book =
+        L::addCashBook(*f.tree.cashBooks(), table, "2024", 100.0f, QStringLiteral("Übertrag"));
+    const CashBookItemPtr deposit =
+        L::addDeposit(table, *book, QStringLiteral("Einlage"), 50, QDate(2024, 6, 1));
+    const auto expense = [&](const char *sum, QDate day) {
+        const ItemPtr journal = f.entry(1, Value::text(sum));
+        journal->setValue(ItemKey::date, Value::date(QDateTime(day, QTime(12, 0))));
+        return L::takeOver(table, *book, *journal, "Titel", "B", "Kasse");
+    };
+    QVERIFY(expense("120", QDate(2024, 7, 1)));
+    deposit->setValue(K::date, Value::date(QDate(2024, 8, 1).startOfDay()));
+    QList<ItemPtr> meanwhile;
+    for (int i = 0; i < others; ++i) {
+        meanwhile << std::make_shared<Item>();
+        for (int c = 0; c < changes; ++c)
+            meanwhile.last()->setValue(ItemKey::title, Value::text(QString::number(c)));
+    }
+    QVERIFY(!expense("10", QDate(2024, 7, 15)));
+    QCOMPARE(L::shortfall(*book, QDate(2024, 7, 15), -10)->balance, -30.0);
+    QVERIFY(expense("10", QDate(2024, 8, 2)));
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(20));
 }
 
 void TestCashBook::depositDayInTheBooksYear_data()
