@@ -13,6 +13,7 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -750,31 +751,92 @@ void appendCleanedField(QString &out, QStringView text)
     out += QLatin1StringView("\";");
 }
 
-// The fields are written into the file's text in place: a long book's export would otherwise
-// make a text of its own for every number, day and sum.
-void appendInteger(QString &out, qint64 value)
+// The fields of a row that hold digits and signs only, gathered and added to the file's text at
+// once: a long book's file would otherwise grow a few characters at a time.
+class PlainFields
 {
-    char buffer[24];
-    char *const end = buffer + sizeof buffer;
-    char *p = end;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        *--p = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    if (value < 0)
-        *--p = '-';
-    out += QLatin1StringView(p, end - p);
-}
+public:
+    explicit PlainFields(QString &out)
+        : m_out(out)
+    {}
 
-// A sum of the file, grouped from 1000 on; the empty field where `shown` is false.
-void appendSumField(QString &out, float value, bool shown)
-{
-    out += QLatin1Char('"');
-    if (shown)
-        LedgerText::appendAmount(out, value, value >= 1000);
-    out += QLatin1StringView("\";");
-}
+    void integerField(const Value &value)
+    {
+        add('"');
+        if (!value.isNull()) {
+            char digits[24];
+            char *const end = digits + sizeof digits;
+            char *p = end;
+            const qint64 number = value.intValue();
+            quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
+            do {
+                *--p = char('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude > 0);
+            if (number < 0)
+                *--p = '-';
+            add(p, int(end - p));
+        }
+        add("\";", 2);
+    }
+    // "dd.MM.yy", the short style of the file.
+    void dayField(const QDate &day)
+    {
+        add('"');
+        if (day.isValid()) {
+            int year = 0;
+            int month = 0;
+            int dayOfMonth = 0;
+            day.getDate(&year, &month, &dayOfMonth);
+            twoDigits(dayOfMonth);
+            add('.');
+            twoDigits(month);
+            add('.');
+            twoDigits(((year % 100) + 100) % 100);
+        }
+        add("\";", 2);
+    }
+    // A sum with `suffix`; the empty field where `shown` is false.
+    void sumField(float value, bool shown, bool grouped, const char *suffix = "")
+    {
+        add('"');
+        if (shown) {
+            char digits[LedgerText::amountLength];
+            char *const end = digits + sizeof digits;
+            if (const char *p = LedgerText::writeAmount(end, value, grouped)) {
+                add(p, int(end - p));
+            } else {
+                flush();
+                LedgerText::appendAmount(m_out, value, grouped);
+            }
+            add(suffix, int(std::strlen(suffix)));
+        }
+        add("\";", 2);
+    }
+    void add(char c) { m_text[m_size++] = c; }
+    void flush()
+    {
+        m_out += QLatin1StringView(m_text, m_size);
+        m_size = 0;
+    }
+
+private:
+    void add(const char *text, int size)
+    {
+        std::memcpy(m_text + m_size, text, size_t(size));
+        m_size += size;
+    }
+    void twoDigits(int value)
+    {
+        add(char('0' + value / 10 % 10));
+        add(char('0' + value % 10));
+    }
+
+    QString &m_out;
+    // Four sums with their quotes and suffix, or a number and a day.
+    char m_text[4 * (LedgerText::amountLength + 8)];
+    int m_size = 0;
+};
 
 } // namespace
 
@@ -793,32 +855,37 @@ QString csvText(const QList<RecordPtr> &entries)
                                 K::sumEinnahme, K::sumAusgabe, K::taxAmount, K::taxRate});
     QString text;
     text.reserve(entries.size() * 160);
-    for (const RecordPtr &record : entries) {
-        read.read(*record);
+    PlainFields plain(text);
+    // The entries of a long book lie all over memory: each is asked for a few rows ahead.
+    constexpr qsizetype ahead = 16;
+    for (qsizetype row = 0, rows = entries.size(); row < rows; ++row) {
+        if (row + ahead < rows)
+            __builtin_prefetch(entries.at(row + ahead).get());
+        if (row + ahead / 2 < rows) {
+            const Properties &next = entries.at(row + ahead / 2)->properties();
+            for (qsizetype i = 0; i < next.size(); i += 4)
+                __builtin_prefetch(&next.valueAt(i));
+        }
+        read.read(*entries.at(row));
         const float vat = float(read[Vat].floatValue());
         const float rate = float(read[Rate].floatValue());
-        text += QLatin1Char('"');
-        if (!read[Number].isNull())
-            appendInteger(text, read[Number].intValue());
-        text += QLatin1StringView("\";\"");
-        LedgerText::appendShortDate(text, read[Date]);
-        text += QLatin1StringView("\";");
+        plain.integerField(read[Number]);
+        plain.dayField(LedgerText::localDay(read[Date]));
+        plain.flush();
         // Texts are read in place: a copy of each would touch its shared count for nothing.
         appendCleanedField(text, read[Beleg].textView());
         appendCleanedField(text, read[Vorfall].textView());
         appendCleanedField(text, read[Konto].textView());
         const float income = float(read[Income].floatValue());
         const float expense = float(read[Expense].floatValue());
-        // Income and expense are empty only at 0, tax and rate at 0 and below.
-        appendSumField(text, income, income != 0);
-        appendSumField(text, expense, expense != 0);
-        appendSumField(text, vat, vat > 0);
-        text += QLatin1Char('"');
-        if (rate > 0) {
-            LedgerText::appendAmount(text, rate, false);
-            text += QLatin1StringView(" %");
-        }
-        text += QLatin1StringView("\";\n");
+        // Income and expense are empty only at 0, tax and rate at 0 and below; sums are grouped
+        // from 1000 on, the rate never.
+        plain.sumField(income, income != 0, income >= 1000);
+        plain.sumField(expense, expense != 0, expense >= 1000);
+        plain.sumField(vat, vat > 0, vat >= 1000);
+        plain.sumField(rate, rate > 0, false, " %");
+        plain.add('\n');
+        plain.flush();
     }
     return text;
 }

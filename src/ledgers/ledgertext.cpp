@@ -66,24 +66,30 @@ QString amount(double value, bool grouped)
 
 void appendAmount(QString &out, double value, bool grouped)
 {
-    if (std::isnan(value)) {
+    char buffer[amountLength];
+    char *const end = buffer + sizeof buffer;
+    if (const char *start = writeAmount(end, value, grouped)) {
+        out += QLatin1StringView(start, end - start);
+        return;
+    }
+    if (std::isnan(value))
         out += QLatin1StringView("NaN");
-        return;
-    }
-    if (std::isinf(value)) {
+    else if (std::isinf(value))
         out += value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
-        return;
-    }
-    const double cents = std::round(std::fabs(value) * 100.0);
-    if (cents > 9.0e17) { // beyond what a whole number of cents holds exactly
+    else // beyond what a whole number of cents holds exactly
         out += QString::number(value, 'f', 2);
-        return;
-    }
+}
+
+char *writeAmount(char *end, double value, bool grouped)
+{
+    if (!std::isfinite(value))
+        return nullptr;
+    const double cents = std::round(std::fabs(value) * 100.0);
+    if (cents > 9.0e17)
+        return nullptr;
     // Digits written from the right into a buffer: "-", groups of three, ",", two decimals.
     qint64 whole = qint64(cents) / 100;
     const int fraction = int(qint64(cents) % 100);
-    char buffer[40];
-    char *end = buffer + sizeof buffer;
     char *p = end;
     *--p = char('0' + fraction % 10);
     *--p = char('0' + fraction / 10);
@@ -98,7 +104,7 @@ void appendAmount(QString &out, double value, bool grouped)
     } while (whole > 0);
     if (value < 0 && cents > 0)
         *--p = '-';
-    out += QLatin1StringView(p, end - p);
+    return p;
 }
 
 namespace {

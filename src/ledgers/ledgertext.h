@@ -38,6 +38,11 @@ private:
 QString amount(double value, bool grouped);
 // The same, appended to `out`: a long file's fields without a text of their own each.
 void appendAmount(QString &out, double value, bool grouped);
+// The same as Latin-1 characters written backwards from `end` (at most amountLength of them);
+// returns where they start, or null for a value that is no finite number of cents (NaN, ∞, too
+// large), which appendAmount() writes.
+constexpr int amountLength = 32;
+char *writeAmount(char *end, double value, bool grouped);
 // A stored list amount, grouped above 1000; empty for a record from an older database that lacks
 // the amount.
 QString storedAmount(const Value &stored);
