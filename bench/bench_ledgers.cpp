@@ -78,9 +78,9 @@ RecordList<CashBookItem> entries(int count, bool dated = false)
         auto e = std::make_shared<CashBookItem>();
         e->setValue(K::nummer, Value::fromInt(i));
         if (dated)
-            e->setValue(K::date, Value::date(QDateTime(
-                                     QDate(2024, 1, 1).addDays(qint64(i - 1) * 366 / count),
-                                     QTime(10, 0))));
+            e->setValue(K::date,
+                        Value::date(QDateTime(
+                            QDate(2024, 1, 1).addDays(qint64(i - 1) * 366 / count), QTime(10, 0))));
         e->setValue(K::vorfall, Value::text(QStringLiteral("Büromaterial, Lieferung „%1“").arg(i)));
         e->setValue(K::beleg, Value::text(QStringLiteral("B-%1").arg(i)));
         e->setValue(K::konto, Value::text(QStringLiteral("Bürobedarf")));

@@ -13,11 +13,11 @@
 #include <QLoggingCategory>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <vector>
 #include <tuple>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcCashBook, "kolvar.ledgers.cashbook")
 

@@ -18,12 +18,12 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 
@@ -117,8 +117,8 @@ void InventoryController::showInventoryWindow()
     LedgerWidgets::present(window());
 }
 
-QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name,
-                                        SheetFields &fields, bool taken)
+QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, SheetFields &fields,
+                                        bool taken)
 {
     auto *sheet = new QDialog(parent);
     sheet->setObjectName(name);
@@ -197,8 +197,8 @@ void InventoryController::openItemAddWindow()
             Alerts::SecondButton)
         return;
     if (!m_itemAddSheet)
-        m_itemAddSheet = makeSheet(m_mainWindow, QStringLiteral("inventodyItemAddWindow"),
-                                   m_itemFields, true);
+        m_itemAddSheet =
+            makeSheet(m_mainWindow, QStringLiteral("inventodyItemAddWindow"), m_itemFields, true);
     const InventoryItemPtr item = I::takeOver(*m_controllers.inventorys(), *entry);
     if (!item)
         return;
@@ -261,8 +261,8 @@ void InventoryController::openDirectAddWindow()
     if (!inventory->canAdd())
         return;
     if (!m_directAddSheet)
-        m_directAddSheet = makeSheet(window(), QStringLiteral("inventoryDirectAddWindow"),
-                                     m_directFields, false);
+        m_directAddSheet =
+            makeSheet(window(), QStringLiteral("inventoryDirectAddWindow"), m_directFields, false);
     m_sheetItem = std::dynamic_pointer_cast<InventoryItem>(inventory->add());
     m_sheetEntry.reset();
     showSheetDate(m_directFields);

@@ -284,9 +284,9 @@ void KassenbuchController::openBareinzahlung()
     }
     // Today, in the year of the book the deposit goes into.
     const CashbookPtr book = selectedBook();
-    LedgerWidgets::showDate(m_depositDate,
-                            L::dayInBookYear(book ? book->text(CashbookKey::title) : QString(),
-                                             QDate::currentDate()));
+    LedgerWidgets::showDate(
+        m_depositDate,
+        L::dayInBookYear(book ? book->text(CashbookKey::title) : QString(), QDate::currentDate()));
     m_depositOk->setEnabled(true);
     m_depositSheet->open();
     m_depositDate->setFocus();

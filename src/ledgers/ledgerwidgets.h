@@ -2,8 +2,8 @@
 
 #include "entries/entrydate.h"
 #include "ledgers/ledgertext.h"
-#include "platform/listcontroller.h"
 #include "platform/binder.h"
+#include "platform/listcontroller.h"
 #include "platform/value.h"
 
 #include <QAbstractItemView>
@@ -95,8 +95,8 @@ inline void showDate(QLineEdit *field, const QDate &day)
 inline void fitTitle(QWidget *sheet)
 {
     const QFontMetrics metrics(sheet->font());
-    sheet->setMinimumWidth(
-        std::max(sheet->minimumWidth(), metrics.horizontalAdvance(sheet->windowTitle()) * 3 / 2 + 160));
+    sheet->setMinimumWidth(std::max(sheet->minimumWidth(),
+                                    metrics.horizontalAdvance(sheet->windowTitle()) * 3 / 2 + 160));
 }
 
 // Draws its column's texts right-aligned, as amounts stand in a ledger.

@@ -373,14 +373,14 @@ void TestCashBook::changesThroughTheDays_data()
         << "2024" << 100.0f << QStringList{"deposit 50 01.03.2024", "expense 119 15.03.2024"}
         << true << "31,00" << QString();
     QTest::newRow("a withdrawal before the money came")
-        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "deposit -30 01.02.2024"}
-        << false << "50,00" << negative;
+        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "deposit -30 01.02.2024"} << false
+        << "50,00" << negative;
     QTest::newRow("a credit note paid out before the money came")
-        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "income -30 01.02.2024"}
-        << false << "50,00" << negative;
+        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "income -30 01.02.2024"} << false
+        << "50,00" << negative;
     QTest::newRow("one day: the expense after the deposit")
-        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "expense 50 01.03.2024"}
-        << true << "0,00" << QString();
+        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "expense 50 01.03.2024"} << true
+        << "0,00" << QString();
     QTest::newRow("one day: deleting the deposit the expense was paid from")
         << "2024" << 0.0f
         << QStringList{"deposit 50 01.03.2024", "expense 50 01.03.2024", "delete 2"} << false
@@ -388,8 +388,8 @@ void TestCashBook::changesThroughTheDays_data()
         << "Dieser Eintrag kann nicht gelöscht werden: Das Kassenbuch hätte am 01.03.2024 einen "
            "negativen Kassenbestand (-50,00).";
     QTest::newRow("deleting an expense")
-        << "2024" << 100.0f << QStringList{"expense 30 01.02.2024", "delete 2"} << true
-        << "100,00" << QString();
+        << "2024" << 100.0f << QStringList{"expense 30 01.02.2024", "delete 2"} << true << "100,00"
+        << QString();
     QTest::newRow("deleting the carry-over of a book without expenses")
         << "2024" << 100.0f << QStringList{"delete 1"} << true << "0,00" << QString();
     QTest::newRow("a deposit in another year")
@@ -515,7 +515,7 @@ void TestCashBook::runningBalanceFollowsTheDays()
 
 void TestCashBook::aDayChangedElsewhereCounts_data()
 {
-    QTest::addColumn<int>("others"); // records changed meanwhile besides the entry
+    QTest::addColumn<int>("others");  // records changed meanwhile besides the entry
     QTest::addColumn<int>("changes"); // changes to each of them
     QTest::newRow("the entry alone") << 0 << 0;
     QTest::newRow("among a few others") << 3 << 2;

@@ -11,14 +11,14 @@
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/inventorycontroller.h"
-#include "ledgers/ledgerprint.h"
 #include "ledgers/kassenbuchcontroller.h"
 #include "ledgers/ledgerpdfwindow.h"
+#include "ledgers/ledgerprint.h"
 #include "ledgers/ledgertext.h"
 #include "ledgers/uebersichtcontroller.h"
+#include "model/allowance.h"
 #include "model/cashbook.h"
 #include "model/cashbookitem.h"
-#include "model/allowance.h"
 #include "model/inventoryitem.h"
 #include "model/model.h"
 
@@ -476,7 +476,8 @@ void TestLedgerWidgets::cashBookRoads()
     QDialog *depositSheet = cash.depositSheet();
     QVERIFY(depositSheet->isVisible());
     auto *day = child<QLineEdit>(depositSheet, "depositDate");
-    QCOMPARE(day->text(), EntryDate::text(CashBookLedger::dayInBookYear("2025", QDate::currentDate())));
+    QCOMPARE(day->text(),
+             EntryDate::text(CashBookLedger::dayInBookYear("2025", QDate::currentDate())));
     typeInto(day, QStringLiteral("15.03.2025"));
     typeInto(child<QLineEdit>(depositSheet, "depositTitle"), QStringLiteral("Entnahme"));
     typeInto(child<QLineEdit>(depositSheet, "depositSum"), deposit);
