@@ -35,9 +35,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -176,9 +176,9 @@ int shootCashBook(const QString &dir, MainWindow &window, KolvarAppDelegate &del
     if (!cash || !inventory || !open)
         return 5;
     open->trigger();
-    const CashbookPtr book =
-        CashBookLedger::addCashBook(*tree.cashBooks(), *tree.cashBookItems(), QStringLiteral("2026"),
-                                    300.0f, QStringLiteral("Übertrag aus 2025"));
+    const CashbookPtr book = CashBookLedger::addCashBook(*tree.cashBooks(), *tree.cashBookItems(),
+                                                         QStringLiteral("2026"), 300.0f,
+                                                         QStringLiteral("Übertrag aus 2025"));
     const CashBookItemPtr deposit = CashBookLedger::addDeposit(
         *tree.cashBookItems(), *book, QStringLiteral("Bareinzahlung von der Bank"), 500,
         QDate(2026, 1, 5));
