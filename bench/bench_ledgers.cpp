@@ -69,13 +69,18 @@ double medianOfThree(const std::function<void()> &work)
     return runs.at(1);
 }
 
-RecordList<CashBookItem> entries(int count)
+// A book of 2024; `dated`: the entries spread over the year's days in the order of their numbers.
+RecordList<CashBookItem> entries(int count, bool dated = false)
 {
     auto list = makeList<CashBookItem>();
     list->reserve(count);
     for (int i = 1; i <= count; ++i) {
         auto e = std::make_shared<CashBookItem>();
         e->setValue(K::nummer, Value::fromInt(i));
+        if (dated)
+            e->setValue(K::date,
+                        Value::date(QDateTime(
+                            QDate(2024, 1, 1).addDays(qint64(i - 1) * 366 / count), QTime(10, 0))));
         e->setValue(K::vorfall, Value::text(QStringLiteral("Büromaterial, Lieferung „%1“").arg(i)));
         e->setValue(K::beleg, Value::text(QStringLiteral("B-%1").arg(i)));
         e->setValue(K::konto, Value::text(QStringLiteral("Bürobedarf")));
@@ -210,26 +215,45 @@ int main(int argc, char *argv[])
         auto clients = makeList<Client>();
         auto client = std::make_shared<Client>();
         auto book = std::make_shared<Cashbook>();
-        book->setItems(entries(count));
-        book->setValue(CashbookKey::kassenbestand, Value::fromFloat(1e6f));
+        book->setValue(CashbookKey::title, Value::text("2024"));
+        book->setItems(entries(count, true));
+        double sum = 0;
+        for (const CashBookItemPtr &e : *book->items())
+            sum += e->floatValue(K::sumEinnahme) - e->floatValue(K::sumAusgabe);
+        book->setValue(CashbookKey::kassenbestand, Value::fromFloat(float(sum)));
         client->setCashbooks(makeList<Cashbook>({book}));
         clients->append(client);
         CashBookLedger::prepare(*tree.cashBookItems());
         tree.clients()->setContent(clients);
 
+        // Each change is checked against the days after its own and keeps the running balance
+        // of those days: a deposit on the last day, taken out again, and take-overs of the last
+        // day and of the middle of the year (the half of the book after it checked and kept).
+        const QDate last(2024, 12, 31);
+        int refused = 0;
         const double balance = median([&] {
             const CashBookItemPtr e =
-                CashBookLedger::addDeposit(*tree.cashBookItems(), *book, "Einlage", 50);
-            CashBookLedger::deleteEntry(*tree.cashBookItems(), *book, e);
+                CashBookLedger::addDeposit(*tree.cashBookItems(), *book, "Einlage", 50, last);
+            refused += !e || !CashBookLedger::deleteEntry(*tree.cashBookItems(), *book, e);
         });
         figures["cashbook_balance_ms" + suffix] = balance * 1000;
         Item journal;
         journal.setValue(ItemKey::kind, Value::fromInteger(1));
         journal.setValue(ItemKey::amount, Value::text("12,34"));
+        journal.setValue(ItemKey::date, Value::date(QDateTime(last, QTime(12, 0))));
         const double takeOver = median([&] {
-            CashBookLedger::takeOver(*tree.cashBookItems(), *book, journal, "Papier", "B", "K");
+            refused += !CashBookLedger::takeOver(*tree.cashBookItems(), *book, journal, "Papier",
+                                                 "B", "K");
         });
         figures["cashbook_takeover_ms" + suffix] = takeOver * 1000;
+        journal.setValue(ItemKey::date, Value::date(QDateTime(QDate(2024, 7, 1), QTime(12, 0))));
+        const double midYear = median([&] {
+            refused += !CashBookLedger::takeOver(*tree.cashBookItems(), *book, journal, "Papier",
+                                                 "B", "K");
+        });
+        figures["cashbook_takeover_midyear_ms" + suffix] = midYear * 1000;
+        if (refused)
+            std::fprintf(stderr, "%d changes refused\n", refused);
 
         const QList<RecordPtr> rows = records(book->items());
         figures["cashbook_csv_s" + suffix] = ourCsv(rows, dir.filePath(QStringLiteral("o.csv")));
@@ -297,6 +321,8 @@ int main(int argc, char *argv[])
     };
     growth("cashbook_balance_ms_growth", "cashbook_balance_ms_10k", "cashbook_balance_ms_100k");
     growth("cashbook_takeover_ms_growth", "cashbook_takeover_ms_10k", "cashbook_takeover_ms_100k");
+    growth("cashbook_takeover_midyear_ms_growth", "cashbook_takeover_midyear_ms_10k",
+           "cashbook_takeover_midyear_ms_100k");
     growth("cashbook_print_s_growth", "cashbook_print_s_10k", "cashbook_print_s_100k");
     growth("cashbook_print_vs_engine_rows_10k", "engine_rows_s_10k", "cashbook_print_s_10k");
     growth("cashbook_print_vs_engine_rows_100k", "engine_rows_s_100k", "cashbook_print_s_100k");

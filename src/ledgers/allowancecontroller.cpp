@@ -164,6 +164,7 @@ void AllowanceController::buildAddSheet()
     m_addSheet->setObjectName(QStringLiteral("allowanceAddSheet"));
     m_addSheet->setWindowTitle(tr("Abschreibung hinzufügen"));
     m_addSheet->setWindowModality(Qt::WindowModal);
+    LedgerWidgets::fitTitle(m_addSheet);
     m_values = new QLabel;
     m_values->setObjectName(QStringLiteral("calculation"));
     m_values->setTextFormat(Qt::PlainText);

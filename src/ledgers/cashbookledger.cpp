@@ -6,10 +6,18 @@
 #include "model/recordkeys.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
+#include "platform/uitext.h"
 #include "print/htmltemplates.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <tuple>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcCashBook, "kolvar.ledgers.cashbook")
 
@@ -77,11 +85,285 @@ qsizetype rowOf(const ListController &entries, const CashBookItemPtr &entry)
     return entries.indexOfArrangedObject(entry);
 }
 
-void setBalance(Cashbook &book, CashBookItem *entry, float balance)
+// Where an entry stands in the order of the running balance: by day, then by number, then in
+// the order of adding.
+struct Place
 {
-    if (entry)
-        entry->setValue(K::kassenbestand, Value::fromFloat(balance));
-    book.setValue(CashbookKey::kassenbestand, Value::fromFloat(balance));
+    qint64 day = undated; // Julian day
+    qint64 number = 0;
+    qsizetype index = 0; // in the book's list
+    // Entries without a date stand before all others, as a carry-over does.
+    static constexpr qint64 undated = std::numeric_limits<qint64>::min();
+};
+
+bool operator<(const Place &a, const Place &b)
+{
+    return std::tie(a.day, a.number, a.index) < std::tie(b.day, b.number, b.index);
+}
+
+// An entry that comes after a change, with what it puts into the balance.
+struct Later
+{
+    Place place;
+    double amount;
+    CashBookItem *entry;
+};
+
+double amountOf(const Value &income, const Value &expense)
+{
+    return double(float(income.floatValue())) - double(float(expense.floatValue()));
+}
+
+qint64 dayKey(const QDate &day)
+{
+    return day.isValid() ? day.toJulianDay() : Place::undated;
+}
+
+QDate dayOf(qint64 key)
+{
+    return key == Place::undated ? QDate() : QDate::fromJulianDay(key);
+}
+
+// What a change does to the book: the entries after it in the order of days, the balance the
+// book ends with and the first shortfall from the change on.
+struct Plan
+{
+    QList<Later> later;
+    float end = 0;
+    std::optional<Shortfall> shortfall;
+};
+
+// One key read from many entries made alike: it is looked for first where the entry before held
+// it, so an entry is read where its key lies and not from its first key on.
+struct KeyHint
+{
+    explicit KeyHint(const QString &key)
+        : id(Properties::internKey(key))
+    {}
+
+    const Value &find(const Properties &properties)
+    {
+        static const Value none;
+        if (index >= 0 && index < properties.size() && properties.keyIdAt(index) == id)
+            return properties.valueAt(index);
+        for (qsizetype i = 0, n = properties.size(); i < n; ++i) {
+            if (properties.keyIdAt(i) == id) {
+                index = i;
+                return properties.valueAt(i);
+            }
+        }
+        return none;
+    }
+    Properties::KeyId id;
+    qsizetype index = -1;
+};
+
+// The times of a book's entries as last read (seconds since the reference date; NaN: undated), so
+// that a change reads again only the entries added or changed since. Every change goes through
+// all of a book's entries, and a long book's entries lie all over memory: reading each of them
+// again cost more than the rest of a change. Records are changed on the thread that shows them;
+// the dictionaries that thread changed tell which entries to read again.
+class EntryTimes
+{
+public:
+    const std::vector<double> &of(const RecordList<CashBookItem> &items)
+    {
+        const PropertiesChanges &changes = propertiesChangesOfThisThread;
+        const qsizetype count = items->size();
+        const CashBookItemPtr *entries = items->constData();
+        bool known = m_list == items.get() && m_changes == &changes &&
+                     changes.stamp() - m_stamp <= PropertiesChanges::kept;
+        // The entries whose dictionaries changed, found by address: a dictionary lies at the
+        // same place in every record.
+        std::array<quintptr, 8> changed{};
+        size_t changedCount = 0;
+        if (known && count > 0) {
+            const quintptr offset =
+                quintptr(&entries[0]->properties()) - quintptr(entries[0].get());
+            for (quint64 s = m_stamp; s < changes.stamp() && known; ++s) {
+                const quintptr record = quintptr(changes.changedAt(s)) - offset;
+                if (std::find(changed.begin(), changed.begin() + changedCount, record) !=
+                    changed.begin() + changedCount)
+                    continue;
+                known = changedCount < changed.size();
+                if (known)
+                    changed[changedCount++] = record;
+            }
+        }
+        std::vector<const CashBookItem *> entriesNow(static_cast<size_t>(count));
+        std::vector<double> timesNow(static_cast<size_t>(count));
+        size_t j = 0; // the entry of the last reading that comes next
+        for (qsizetype i = 0; i < count; ++i) {
+            const CashBookItem *entry = entries[i].get();
+            entriesNow[size_t(i)] = entry;
+            if (known) {
+                // One entry taken out since is stepped over; an entry added is read.
+                if (j + 1 < m_entries.size() && m_entries[j] != entry && m_entries[j + 1] == entry)
+                    ++j;
+                if (j < m_entries.size() && m_entries[j] == entry) {
+                    ++j;
+                    if (std::find(changed.begin(), changed.begin() + changedCount,
+                                  quintptr(entry)) == changed.begin() + changedCount) {
+                        timesNow[size_t(i)] = m_times[j - 1];
+                        continue;
+                    }
+                }
+            }
+            const Value &day = m_date.find(entry->properties());
+            timesNow[size_t(i)] = day.kind() == Value::Kind::Date
+                                      ? day.secondsSinceReferenceDate()
+                                      : std::numeric_limits<double>::quiet_NaN();
+        }
+        m_entries.swap(entriesNow);
+        m_times.swap(timesNow);
+        m_list = items.get();
+        m_changes = &changes;
+        m_stamp = changes.stamp();
+        return m_times;
+    }
+
+private:
+    const void *m_list = nullptr;
+    const PropertiesChanges *m_changes = nullptr;
+    quint64 m_stamp = 0;
+    std::vector<const CashBookItem *> m_entries; // only compared, never followed
+    std::vector<double> m_times;
+    KeyHint m_date{K::date};
+};
+
+// The book's entries after `from`, in the order of the running balance; `skip` (an entry being
+// taken out) left out.
+QList<Later> entriesAfter(const Cashbook &book, const Place &from, const CashBookItem *skip)
+{
+    QList<Later> later;
+    if (!book.items())
+        return later;
+    thread_local EntryTimes entryTimes;
+    const std::vector<double> &times = entryTimes.of(book.items());
+    KeyHint number(K::nummer);
+    KeyHint income(K::sumEinnahme);
+    KeyHint expense(K::sumAusgabe);
+    // A date two days before the change's day is before it in any time zone: only the entries
+    // near or after that day need their calendar day.
+    const double near = from.day == Place::undated
+                            ? -std::numeric_limits<double>::infinity()
+                            : double(dayOf(from.day).startOfDay().toSecsSinceEpoch() -
+                                     Value::referenceDateOffset - 2 * 86400);
+    const RecordList<CashBookItem> &items = book.items();
+    const CashBookItemPtr *entries = items->constData();
+    for (qsizetype i = 0, n = items->size(); i < n; ++i) {
+        const double time = times[size_t(i)];
+        if (time < near) // NaN (undated) goes on
+            continue;
+        CashBookItem *entry = entries[i].get();
+        if (entry == skip)
+            continue;
+        Place place;
+        place.index = i;
+        if (!std::isnan(time))
+            place.day = dayKey(LedgerText::localDay(Value::date(time)));
+        if (place.day < from.day)
+            continue;
+        const Properties &values = entry->properties();
+        place.number = number.find(values).intValue();
+        if (from < place)
+            later.append({place, amountOf(income.find(values), expense.find(values)), entry});
+    }
+    std::sort(later.begin(), later.end(),
+              [](const Later &a, const Later &b) { return a.place < b.place; });
+    return later;
+}
+
+// The balance from the change on, worked back from the book's end: the first place below 0.
+std::optional<Shortfall> firstShortfall(double end, const QList<Later> &later, qint64 changeDay)
+{
+    double rest = 0;
+    for (const Later &entry : later)
+        rest += entry.amount;
+    double balance = end - rest;
+    if (balance < -0.001)
+        return Shortfall{dayOf(changeDay), balance};
+    for (const Later &entry : later) {
+        balance += entry.amount;
+        if (balance < -0.001)
+            return Shortfall{dayOf(entry.place.day), balance};
+    }
+    return std::nullopt;
+}
+
+// A new entry of `day` that puts `change` into the book.
+Plan additionPlan(const Cashbook &book, const QDate &day, float change)
+{
+    const qsizetype count = book.items() ? book.items()->size() : 0;
+    const Place place{dayKey(day), count + 1, count};
+    Plan plan;
+    plan.later = entriesAfter(book, place, nullptr);
+    plan.end = float(book.floatValue(CashbookKey::kassenbestand)) + change;
+    // Only what lowers the balance is checked: a book that is below 0 from an older version may
+    // still take money in.
+    if (change < 0.0f)
+        plan.shortfall = firstShortfall(plan.end, plan.later, place.day);
+    return plan;
+}
+
+// Taking the entry at `index` out of the book.
+Plan deletionPlan(const Cashbook &book, const CashBookItem &entry, qsizetype index)
+{
+    const float expense = float(entry.floatValue(K::sumAusgabe));
+    const float income = float(entry.floatValue(K::sumEinnahme));
+    const Value date = entry.value(K::date);
+    Place place{Place::undated, entry.value(K::nummer).intValue(), index};
+    if (date.kind() == Value::Kind::Date)
+        place.day = dayKey(LedgerText::localDay(date));
+    Plan plan;
+    plan.later = entriesAfter(book, place, &entry);
+    // What the entry took from the balance goes back, whatever its sign.
+    float balance = float(book.floatValue(CashbookKey::kassenbestand));
+    if (expense != 0) {
+        qCDebug(lcCashBook, "Ausgabe: %lf", double(expense));
+        balance += expense;
+    }
+    if (income != 0) {
+        qCDebug(lcCashBook, "Einnahme: %lf", double(income));
+        balance -= income;
+    }
+    plan.end = balance;
+    if (double(income) - double(expense) > 0)
+        plan.shortfall = firstShortfall(plan.end, plan.later, place.day);
+    return plan;
+}
+
+// Stores the running balance from the change on: in the new entry (when one is added), in the
+// entries after it, and the end in the book. A table showing the book is told when entries it
+// already shows changed.
+void keepBalances(ListController &entries, Cashbook &book, CashBookItem *added, const Plan &plan)
+{
+    double rest = 0;
+    for (const Later &entry : plan.later)
+        rest += entry.amount;
+    double balance = plan.end - rest;
+    if (added)
+        added->setValue(K::kassenbestand,
+                        Value::fromFloat(plan.later.isEmpty() ? plan.end : float(balance)));
+    bool rewritten = false;
+    for (qsizetype i = 0; i < plan.later.size(); ++i) {
+        const Later &entry = plan.later.at(i);
+        balance += entry.amount;
+        const float stored = i + 1 == plan.later.size() ? plan.end : float(balance);
+        if (float(entry.entry->floatValue(K::kassenbestand)) != stored ||
+            entry.entry->value(K::kassenbestand).kind() != Value::Kind::Float) {
+            entry.entry->setValue(K::kassenbestand, Value::fromFloat(stored));
+            rewritten = true;
+        }
+    }
+    book.setValue(CashbookKey::kassenbestand, Value::fromFloat(plan.end));
+    if (rewritten && entries.content().identity() == book.items().get())
+        entries.refresh();
+}
+
+QString filled(const QString &text, const QString &first, const QString &second)
+{
+    return UiText(text).shown().arg(first, second);
 }
 
 } // namespace
@@ -101,35 +383,102 @@ float journalAmount(const Item &entry)
 
 bool keepsBalance(float balance, float change)
 {
-    // Only what lowers the balance is checked: a book that is below 0 from an older version may
-    // still take money in.
     if (!(change < 0.0f))
         return true;
     return double(balance + change) >= -0.001;
 }
 
-bool checkPossibillity(float balance, const Item &entry)
+float takeOverChange(const Item &entry)
 {
     // An expense takes its sum out, anything else puts it in: a credit note paid in cash (income
     // below 0) takes money out as well.
     const float amount = journalAmount(entry);
-    return keepsBalance(balance, entry.integerValue(ItemKey::kind) == 1 ? -amount : amount);
+    return entry.integerValue(ItemKey::kind) == 1 ? -amount : amount;
+}
+
+bool checkPossibillity(float balance, const Item &entry)
+{
+    return keepsBalance(balance, takeOverChange(entry));
+}
+
+std::optional<int> bookYear(const QString &title)
+{
+    const QString trimmed = title.trimmed();
+    bool ok = false;
+    const int year = trimmed.toInt(&ok);
+    if (ok && trimmed.size() == 4 && year > 0)
+        return year;
+    return std::nullopt;
 }
 
 QDate bookYearStart(const QString &title, const QDate &today)
 {
-    bool ok = false;
-    const int year = title.trimmed().toInt(&ok);
-    if (ok && title.trimmed().size() == 4 && year > 0)
-        return QDate(year, 1, 1);
-    return QDate(today.year(), 1, 1);
+    return QDate(bookYear(title).value_or(today.year()), 1, 1);
+}
+
+QDate dayInBookYear(const QString &title, const QDate &today)
+{
+    const std::optional<int> year = bookYear(title);
+    if (!year || !today.isValid())
+        return today;
+    const QDate month(*year, today.month(), 1);
+    return QDate(*year, today.month(), std::min(today.day(), month.daysInMonth()));
+}
+
+QString yearRefusal(const Cashbook &book, const QDate &day)
+{
+    const std::optional<int> year = bookYear(book.text(CashbookKey::title));
+    if (!year || !day.isValid() || day.year() == *year)
+        return QString();
+    return filled(Messages::outsideYear, LedgerText::mediumDate(day), QString::number(*year));
+}
+
+std::optional<Shortfall> shortfall(const Cashbook &book, const QDate &day, float change)
+{
+    return additionPlan(book, day, change).shortfall;
+}
+
+std::optional<Shortfall> shortfallWithout(const Cashbook &book, const CashBookItem &entry)
+{
+    if (!book.items())
+        return std::nullopt;
+    const auto at = std::find_if(book.items()->cbegin(), book.items()->cend(),
+                                 [&entry](const CashBookItemPtr &e) { return e.get() == &entry; });
+    if (at == book.items()->cend())
+        return std::nullopt;
+    return deletionPlan(book, entry, at - book.items()->cbegin()).shortfall;
+}
+
+QString deletionRefusal(const Shortfall &shortfall)
+{
+    return filled(Messages::cannotDelete, LedgerText::mediumDate(shortfall.day),
+                  LedgerText::amount(shortfall.balance, true));
+}
+
+QString takeOverRefusal(const Cashbook &book, const Item &journal)
+{
+    return depositRefusal(book, takeOverChange(journal),
+                          LedgerText::localDay(journal.value(ItemKey::date)));
+}
+
+QString depositRefusal(const Cashbook &book, float sum, const QDate &day)
+{
+    QString refusal = yearRefusal(book, day);
+    if (refusal.isEmpty() && shortfall(book, day, sum))
+        refusal = UiText(Messages::negativeBalance).shown();
+    return refusal;
 }
 
 CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
                          const QString &title, const QString &beleg, const QString &konto)
 {
-    const float balance = float(book.floatValue(CashbookKey::kassenbestand));
-    if (!checkPossibillity(balance, journal))
+    const QDate day = LedgerText::localDay(journal.value(ItemKey::date));
+    if (!yearRefusal(book, day).isEmpty())
+        return {};
+    const float amount = journalAmount(journal);
+    const bool expense = journal.integerValue(ItemKey::kind) == 1;
+    const Plan plan = additionPlan(book, day, expense ? -amount : amount);
+    if (plan.shortfall)
         return {};
     journal.setValue(ItemKey::misc9, Value::text(marker));
     const CashBookItemPtr entry = newEntry(book);
@@ -139,18 +488,10 @@ CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
     entry->setValue(K::konto, Value::text(konto));
     entry->setValue(K::taxAmount, journal.value(ItemKey::taxFee));
     entry->setValue(K::date, journal.value(ItemKey::date));
-    const float amount = journalAmount(journal);
-    float newBalance;
-    if (journal.integerValue(ItemKey::kind) == 1) {
-        entry->setValue(K::sumAusgabe, Value::fromFloat(amount));
-        entry->setValue(K::image, Value::image(QStringLiteral("miniItemRed")));
-        newBalance = balance - amount;
-    } else {
-        entry->setValue(K::sumEinnahme, Value::fromFloat(amount));
-        entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
-        newBalance = balance + amount;
-    }
-    setBalance(book, entry.get(), newBalance);
+    entry->setValue(expense ? K::sumAusgabe : K::sumEinnahme, Value::fromFloat(amount));
+    entry->setValue(K::image, Value::image(expense ? QStringLiteral("miniItemRed")
+                                                   : QStringLiteral("miniItemGreen")));
+    keepBalances(entries, book, entry.get(), plan);
     appendEntry(entries, book, entry);
     return entry;
 }
@@ -158,14 +499,17 @@ CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
 CashBookItemPtr addDeposit(ListController &entries, Cashbook &book, const QString &description,
                            float sum, const QDate &day)
 {
-    if (!keepsBalance(float(book.floatValue(CashbookKey::kassenbestand)), sum))
+    if (!yearRefusal(book, day).isEmpty())
+        return {};
+    const Plan plan = additionPlan(book, day, sum);
+    if (plan.shortfall)
         return {};
     const CashBookItemPtr entry = newEntry(book);
     entry->setValue(K::date, Value::date(day.startOfDay()));
     entry->setValue(K::vorfall, Value::text(description));
     entry->setValue(K::sumEinnahme, Value::fromFloat(sum));
     entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
-    setBalance(book, entry.get(), float(book.floatValue(CashbookKey::kassenbestand)) + sum);
+    keepBalances(entries, book, entry.get(), plan);
     appendEntry(entries, book, entry);
     return entry;
 }
@@ -186,7 +530,8 @@ CashbookPtr addCashBook(ListController &books, ListController &entries, const QS
         entry->setValue(K::vorfall, Value::text(description));
         entry->setValue(K::nummer, Value::fromInt(1));
         entry->setValue(K::image, Value::image(QStringLiteral("miniItemGreen")));
-        setBalance(*book, entry.get(), *carryOver);
+        entry->setValue(K::kassenbestand, Value::fromFloat(*carryOver));
+        book->setValue(CashbookKey::kassenbestand, Value::fromFloat(*carryOver));
         appendEntry(entries, *book, entry);
         entries.rearrangeObjects();
     }
@@ -194,29 +539,20 @@ CashbookPtr addCashBook(ListController &books, ListController &entries, const QS
     return book;
 }
 
-void deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr &entry)
+bool deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr &entry)
 {
     if (!entry || !book.items())
-        return;
+        return false;
+    const qsizetype index = book.items()->indexOf(entry);
+    if (index < 0)
+        return false;
+    const Plan plan = deletionPlan(book, *entry, index);
+    if (plan.shortfall)
+        return false;
     // The controller showing the book finds the entry's row; that row is removed without a
     // search through a long book.
     const bool shown = entries.content().identity() == book.items().get();
     const qsizetype row = shown ? rowOf(entries, entry) : -1;
-    if (row < 0 && !book.items()->contains(entry))
-        return;
-    // What the entry took from the balance goes back, whatever its sign.
-    const float expense = float(entry->floatValue(K::sumAusgabe));
-    const float income = float(entry->floatValue(K::sumEinnahme));
-    float balance = float(book.floatValue(CashbookKey::kassenbestand));
-    if (expense != 0) {
-        qCDebug(lcCashBook, "Ausgabe: %lf", double(expense));
-        balance += expense;
-    }
-    if (income != 0) {
-        qCDebug(lcCashBook, "Einnahme: %lf", double(income));
-        balance -= income;
-    }
-    setBalance(book, nullptr, balance);
     if (row >= 0) {
         entries.removeObjectsAtArrangedObjectIndexes({row});
     } else if (shown) {
@@ -225,6 +561,8 @@ void deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr 
         book.items()->removeOne(entry);
         RecordEvents::listChanged(book.items());
     }
+    keepBalances(entries, book, nullptr, plan);
+    return true;
 }
 
 // --- Print ---------------------------------------------------------------------------------------
@@ -413,11 +751,92 @@ void appendCleanedField(QString &out, QStringView text)
     out += QLatin1StringView("\";");
 }
 
-// A sum of the file: empty only for 0, grouped from 1000 on.
-QString csvSum(float value)
+// The fields of a row that hold digits and signs only, gathered and added to the file's text at
+// once: a long book's file would otherwise grow a few characters at a time.
+class PlainFields
 {
-    return value == 0 ? QString() : LedgerText::amount(value, value >= 1000);
-}
+public:
+    explicit PlainFields(QString &out)
+        : m_out(out)
+    {}
+
+    void integerField(const Value &value)
+    {
+        add('"');
+        if (!value.isNull()) {
+            char digits[24];
+            char *const end = digits + sizeof digits;
+            char *p = end;
+            const qint64 number = value.intValue();
+            quint64 magnitude = number < 0 ? 0 - quint64(number) : quint64(number);
+            do {
+                *--p = char('0' + magnitude % 10);
+                magnitude /= 10;
+            } while (magnitude > 0);
+            if (number < 0)
+                *--p = '-';
+            add(p, int(end - p));
+        }
+        add("\";", 2);
+    }
+    // "dd.MM.yy", the short style of the file.
+    void dayField(const QDate &day)
+    {
+        add('"');
+        if (day.isValid()) {
+            int year = 0;
+            int month = 0;
+            int dayOfMonth = 0;
+            day.getDate(&year, &month, &dayOfMonth);
+            twoDigits(dayOfMonth);
+            add('.');
+            twoDigits(month);
+            add('.');
+            twoDigits(((year % 100) + 100) % 100);
+        }
+        add("\";", 2);
+    }
+    // A sum with `suffix`; the empty field where `shown` is false.
+    void sumField(float value, bool shown, bool grouped, const char *suffix = "")
+    {
+        add('"');
+        if (shown) {
+            char digits[LedgerText::amountLength];
+            char *const end = digits + sizeof digits;
+            if (const char *p = LedgerText::writeAmount(end, value, grouped)) {
+                add(p, int(end - p));
+            } else {
+                flush();
+                LedgerText::appendAmount(m_out, value, grouped);
+            }
+            add(suffix, int(std::strlen(suffix)));
+        }
+        add("\";", 2);
+    }
+    void add(char c) { m_text[m_size++] = c; }
+    void flush()
+    {
+        m_out += QLatin1StringView(m_text, m_size);
+        m_size = 0;
+    }
+
+private:
+    void add(const char *text, int size)
+    {
+        std::memcpy(m_text + m_size, text, size_t(size));
+        m_size += size;
+    }
+    void twoDigits(int value)
+    {
+        add(char('0' + value / 10 % 10));
+        add(char('0' + value % 10));
+    }
+
+    QString &m_out;
+    // Four sums with their quotes and suffix, or a number and a day.
+    char m_text[4 * (LedgerText::amountLength + 8)];
+    int m_size = 0;
+};
 
 } // namespace
 
@@ -431,31 +850,42 @@ QString theCSVReplacedStringFromString(const QString &text)
 
 QString csvText(const QList<RecordPtr> &entries)
 {
-    using LedgerText::appendCsvField;
     enum { Number, Date, Beleg, Vorfall, Konto, Income, Expense, Vat, Rate };
     LedgerText::KeyReader read({K::nummer, K::date, K::beleg, K::vorfall, K::konto,
                                 K::sumEinnahme, K::sumAusgabe, K::taxAmount, K::taxRate});
     QString text;
     text.reserve(entries.size() * 160);
-    for (const RecordPtr &record : entries) {
-        read.read(*record);
+    PlainFields plain(text);
+    // The entries of a long book lie all over memory: each is asked for a few rows ahead.
+    constexpr qsizetype ahead = 16;
+    for (qsizetype row = 0, rows = entries.size(); row < rows; ++row) {
+        if (row + ahead < rows)
+            __builtin_prefetch(entries.at(row + ahead).get());
+        if (row + ahead / 2 < rows) {
+            const Properties &next = entries.at(row + ahead / 2)->properties();
+            for (qsizetype i = 0; i < next.size(); i += 4)
+                __builtin_prefetch(&next.valueAt(i));
+        }
+        read.read(*entries.at(row));
         const float vat = float(read[Vat].floatValue());
         const float rate = float(read[Rate].floatValue());
-        appendCsvField(text,
-                       read[Number].isNull() ? QString() : QString::number(read[Number].intValue()),
-                       false);
-        appendCsvField(text, LedgerText::shortDate(read[Date]), false);
+        plain.integerField(read[Number]);
+        plain.dayField(LedgerText::localDay(read[Date]));
+        plain.flush();
         // Texts are read in place: a copy of each would touch its shared count for nothing.
         appendCleanedField(text, read[Beleg].textView());
         appendCleanedField(text, read[Vorfall].textView());
         appendCleanedField(text, read[Konto].textView());
-        appendCsvField(text, csvSum(float(read[Income].floatValue())), false);
-        appendCsvField(text, csvSum(float(read[Expense].floatValue())), false);
-        appendCsvField(text, vat > 0 ? LedgerText::amount(vat, vat >= 1000) : QString(), false);
-        appendCsvField(text,
-                       rate > 0 ? LedgerText::amount(rate, false) + QStringLiteral(" %") : QString(),
-                       false);
-        text += QLatin1Char('\n');
+        const float income = float(read[Income].floatValue());
+        const float expense = float(read[Expense].floatValue());
+        // Income and expense are empty only at 0, tax and rate at 0 and below; sums are grouped
+        // from 1000 on, the rate never.
+        plain.sumField(income, income != 0, income >= 1000);
+        plain.sumField(expense, expense != 0, expense >= 1000);
+        plain.sumField(vat, vat > 0, vat >= 1000);
+        plain.sumField(rate, rate > 0, false, " %");
+        plain.add('\n');
+        plain.flush();
     }
     return text;
 }

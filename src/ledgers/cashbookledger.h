@@ -56,6 +56,13 @@ inline const QString deleteEntry = QStringLiteral(
     "bereits eingepflegte Posten unter Umständen erst löschen und dann erneut einzeln von Hand "
     "eintragen musst. Eventuell ist das Anlegen eines einzelnen Berichtigungseintrages die viel "
     "einfachere und sinnigere Lösung. Möchtest du den ausgewählten Eintrag wirklich löschen?");
+// Filled with the day (dd.MM.yyyy) and the balance the book would have then.
+inline const QString cannotDelete =
+    QStringLiteral("Dieser Eintrag kann nicht gelöscht werden: Das Kassenbuch hätte am %1 einen "
+                   "negativen Kassenbestand (%2).");
+// Filled with the day (dd.MM.yyyy) and the book's year.
+inline const QString outsideYear =
+    QStringLiteral("Das Datum %1 liegt nicht im Jahr %2 dieses Kassenbuchs.");
 } // namespace Messages
 
 // The marker a taken-over journal entry carries in misc9.
@@ -71,20 +78,60 @@ float journalAmount(const Item &entry);
 // Whether a change of the balance keeps it at or above 0 (−0.001 for float arithmetic); a change
 // that does not lower it always passes.
 bool keepsBalance(float balance, float change);
-// Whether the book can take the entry over: an expense takes its sum out, any other kind puts
-// its sum in, so an expense or an income below 0 may not take the balance below 0.
+// Whether a book holding `balance` at its end can take the entry over: an expense takes its sum
+// out, any other kind puts its sum in, so an expense or an income below 0 may not take the
+// balance below 0. The days of the book's entries are checked by takeOverRefusal().
 bool checkPossibillity(float balance, const Item &entry);
-// The first day of the year a book is titled with ("2025"); of `today`'s year for another title.
-QDate bookYearStart(const QString &title, const QDate &today);
+// What the journal entry changes in a cash book: its sum out for an expense, in otherwise.
+float takeOverChange(const Item &entry);
 
-// Takes the journal entry over into `book`, whose entries `entries` shows: checks the balance
-// again (false, nothing changed, when it no longer allows it), marks the entry and adds the
-// cash-book entry with the given description, receipt and account.
+// The year a book is titled with ("2025"); none for another title ("Kasse alt").
+std::optional<int> bookYear(const QString &title);
+// The first day of the year a book is titled with; of `today`'s year for another title.
+QDate bookYearStart(const QString &title, const QDate &today);
+// `today` moved into the book's year (29 February to the 28th where the year lacks it); `today`
+// itself for a book without a year.
+QDate dayInBookYear(const QString &title, const QDate &today);
+// The alert text when the book, titled by a year, cannot take an entry of `day`; empty when it
+// can (an undated entry too).
+QString yearRefusal(const Cashbook &book, const QDate &day);
+
+// The first place from a change on at which the book would hold less than nothing (below
+// −0.001), with the day and the balance there.
+struct Shortfall
+{
+    QDate day;
+    double balance = 0;
+};
+
+// The running balance of the book goes through its entries in the order of their days, one day's
+// entries by number and then in the order of adding; it ends at the book's `kassenbestand`, so a
+// book whose entries do not explain its whole balance (an older book) has the rest from the
+// start. A change that lowers the balance must leave it at 0 or above on every day from its own
+// day on.
+//
+// The shortfall a new entry of `day` putting `change` into the book would cause (it comes after
+// the day's entries there already); none for a change that does not lower the balance.
+std::optional<Shortfall> shortfall(const Cashbook &book, const QDate &day, float change);
+// The shortfall taking `entry` out of the book would cause; none when it puts nothing in.
+std::optional<Shortfall> shortfallWithout(const Cashbook &book, const CashBookItem &entry);
+// The alert text of a deletion refused for the shortfall.
+QString deletionRefusal(const Shortfall &shortfall);
+
+// What stops the take-over of the journal entry into the book: the alert text of the year or of
+// the negative balance; empty when it may go ahead.
+QString takeOverRefusal(const Cashbook &book, const Item &journal);
+// The same for a deposit (a withdrawal when below 0) of `sum` on `day`.
+QString depositRefusal(const Cashbook &book, float sum, const QDate &day);
+
+// Takes the journal entry over into `book`, whose entries `entries` shows: checks it again (null,
+// nothing changed, when refused), marks the entry and adds the cash-book entry with the given
+// description, receipt and account.
 CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
                          const QString &title, const QString &beleg, const QString &konto);
 
-// A cash deposit into `book` on `day`; a negative sum (a withdrawal) only while the balance
-// allows it: null and nothing changed otherwise.
+// A cash deposit into `book` on `day`; null and nothing changed when refused (see
+// depositRefusal).
 CashBookItemPtr addDeposit(ListController &entries, Cashbook &book, const QString &description,
                            float sum, const QDate &day = QDate::currentDate());
 
@@ -94,7 +141,9 @@ CashbookPtr addCashBook(ListController &books, ListController &entries, const QS
                         std::optional<float> carryOver, const QString &description);
 
 // Removes the entry from the book and gives back to the balance what the entry took from it.
-void deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr &entry);
+// False, nothing changed, when the entry is not the book's or taking it out would leave a
+// shortfall (see shortfallWithout).
+bool deleteEntry(ListController &entries, Cashbook &book, const CashBookItemPtr &entry);
 
 // --- Print ---------------------------------------------------------------------------------------
 // The currency of the head: the chosen title, its HTML entity for €, £, ¥ and ¤.

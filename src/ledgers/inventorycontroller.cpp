@@ -16,15 +16,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 
@@ -95,8 +94,11 @@ QWidget *InventoryController::window()
     header->resizeSection(4, widthFor(QStringLiteral("000.000,00")));
     header->resizeSection(5, widthFor(QStringLiteral("000.000,00")));
     auto *buttons = new QHBoxLayout;
-    addButton(buttons, tr("Ausgewählten Posten übernehmen …"), "openItemAddWindow", this,
-              &InventoryController::openItemAddWindow);
+    // Takes over the entry selected in the journal: off while there is none.
+    LedgerWidgets::enableWhileSelected(addButton(buttons, tr("Ausgewählten Posten übernehmen …"),
+                                                 "openItemAddWindow", this,
+                                                 &InventoryController::openItemAddWindow),
+                                       m_controllers.items());
     addButton(buttons, tr("Neuer Gegenstand …"), "openDirectAddWindow", this,
               &InventoryController::openDirectAddWindow);
     addButton(buttons, tr("Löschen"), "deleteItem", this, &InventoryController::deleteItem);
@@ -115,13 +117,14 @@ void InventoryController::showInventoryWindow()
     LedgerWidgets::present(window());
 }
 
-QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, QComboBox **combo,
+QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, SheetFields &fields,
                                         bool taken)
 {
     auto *sheet = new QDialog(parent);
     sheet->setObjectName(name);
     sheet->setWindowTitle(taken ? tr("Posten ins Inventar übernehmen") : tr("Neuer Gegenstand"));
     sheet->setWindowModality(Qt::WindowModal);
+    LedgerWidgets::fitTitle(sheet);
     ListController *inventory = m_controllers.inventorys();
     auto *title = new QLineEdit;
     title->setObjectName(QStringLiteral("title"));
@@ -136,15 +139,14 @@ QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, QC
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     category->setCompleter(completer);
     Binder::bind(category, inventory, K::category, Value::Kind::Text);
-    *combo = category;
+    fields.combo = category;
     auto *comment = new QLineEdit;
     comment->setObjectName(QStringLiteral("comment"));
     Binder::bind(comment, inventory, K::comment, Value::Kind::Text);
-    auto *date = new QDateEdit;
-    date->setObjectName(QStringLiteral("date"));
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    Binder::bind(date, inventory, K::date, Value::Kind::Date);
+    // The day is read as the entry window reads it and goes to the item the sheet was opened
+    // for; a text that is no date keeps OK off and the item's day as it was.
+    QLineEdit *date = LedgerWidgets::dateField(QStringLiteral("date"));
+    fields.date = date;
     auto *gross = new QLineEdit;
     gross->setObjectName(QStringLiteral("brutto"));
     Binder::bind(gross, inventory, K::brutto, Value::Kind::Float);
@@ -160,6 +162,14 @@ QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, QC
     form->addRow(tr("Netto:"), net);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
+    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
+    fields.ok = ok;
+    connect(date, &QLineEdit::textEdited, this, [this, date, ok] {
+        const std::optional<QDate> day = LedgerWidgets::typedDate(date);
+        ok->setEnabled(day.has_value());
+        if (day && m_sheetItem)
+            I::setDay(*m_controllers.inventorys(), m_sheetItem, *day);
+    });
     connect(buttons, &QDialogButtonBox::accepted, this,
             taken ? &InventoryController::itemAddAction : &InventoryController::directAddAction);
     connect(buttons, &QDialogButtonBox::rejected, this,
@@ -187,15 +197,28 @@ void InventoryController::openItemAddWindow()
             Alerts::SecondButton)
         return;
     if (!m_itemAddSheet)
-        m_itemAddSheet = makeSheet(m_mainWindow, QStringLiteral("inventodyItemAddWindow"),
-                                   &m_itemComboBox, true);
+        m_itemAddSheet =
+            makeSheet(m_mainWindow, QStringLiteral("inventodyItemAddWindow"), m_itemFields, true);
     const InventoryItemPtr item = I::takeOver(*m_controllers.inventorys(), *entry);
     if (!item)
         return;
     m_sheetItem = item;
     m_sheetEntry = entry;
+    showSheetDate(m_itemFields);
     m_itemAddSheet->open();
-    m_itemComboBox->setFocus();
+    m_itemFields.combo->setFocus();
+}
+
+void InventoryController::showSheetDate(const SheetFields &fields)
+{
+    const QDate day = m_sheetItem ? LedgerText::localDay(m_sheetItem->value(K::date)) : QDate();
+    LedgerWidgets::showDate(fields.date, day);
+    fields.ok->setEnabled(true);
+}
+
+bool InventoryController::sheetDateRead(const SheetFields &fields) const
+{
+    return !fields.date || LedgerWidgets::typedDate(fields.date).has_value();
 }
 
 void InventoryController::learnCategory(const InventoryItemPtr &item)
@@ -217,6 +240,8 @@ void InventoryController::endSheet(QDialog *sheet, bool keep)
 
 void InventoryController::itemAddAction()
 {
+    if (!sheetDateRead(m_itemFields))
+        return;
     learnCategory(m_sheetItem);
     if (m_sheetEntry) {
         I::markTakenOver(*m_sheetEntry);
@@ -236,16 +261,19 @@ void InventoryController::openDirectAddWindow()
     if (!inventory->canAdd())
         return;
     if (!m_directAddSheet)
-        m_directAddSheet = makeSheet(window(), QStringLiteral("inventoryDirectAddWindow"),
-                                     &m_directComboBox, false);
+        m_directAddSheet =
+            makeSheet(window(), QStringLiteral("inventoryDirectAddWindow"), m_directFields, false);
     m_sheetItem = std::dynamic_pointer_cast<InventoryItem>(inventory->add());
     m_sheetEntry.reset();
+    showSheetDate(m_directFields);
     m_directAddSheet->open();
-    m_directComboBox->setFocus();
+    m_directFields.combo->setFocus();
 }
 
 void InventoryController::directAddAction()
 {
+    if (!sheetDateRead(m_directFields))
+        return;
     learnCategory(m_sheetItem);
     endSheet(m_directAddSheet, true);
 }

@@ -11,6 +11,8 @@ class ControllerTree;
 #include "ledgers/ledgerpdfwindow.h"
 class QAction;
 class QComboBox;
+class QLineEdit;
+class QPushButton;
 
 class QWidget;
 class Settings;
@@ -52,7 +54,17 @@ public Q_SLOTS:
     void exportInventory();
 
 private:
-    QDialog *makeSheet(QWidget *parent, const QString &name, QComboBox **combo, bool taken);
+    // The controls of a sheet the controller reads.
+    struct SheetFields
+    {
+        QComboBox *combo = nullptr;
+        QLineEdit *date = nullptr;
+        QPushButton *ok = nullptr;
+    };
+    QDialog *makeSheet(QWidget *parent, const QString &name, SheetFields &fields, bool taken);
+    // Shows the day of the sheet's item; false while the typed day is no date.
+    void showSheetDate(const SheetFields &fields);
+    bool sheetDateRead(const SheetFields &fields) const;
     void learnCategory(const InventoryItemPtr &item);
     void endSheet(QDialog *sheet, bool keep);
 
@@ -65,8 +77,8 @@ private:
     QPointer<QDialog> m_itemAddSheet;
     QPointer<QDialog> m_directAddSheet;
     QPointer<LedgerPdfWindow> m_printWindow;
-    QComboBox *m_itemComboBox = nullptr;
-    QComboBox *m_directComboBox = nullptr;
+    SheetFields m_itemFields;
+    SheetFields m_directFields;
     // What the open sheet made, and the entry it was taken over from.
     InventoryItemPtr m_sheetItem;
     ItemPtr m_sheetEntry;

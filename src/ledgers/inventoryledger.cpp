@@ -1,5 +1,6 @@
 #include "ledgers/inventoryledger.h"
 
+#include "foundation/localtime.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/ledgertext.h"
 #include "model/recordkeys.h"
@@ -39,6 +40,17 @@ InventoryItemPtr takeOver(ListController &inventory, const Item &entry)
 void markTakenOver(Item &entry)
 {
     entry.setValue(ItemKey::misc7, Value::text(marker));
+}
+
+void setDay(ListController &inventory, const InventoryItemPtr &item, const QDate &day)
+{
+    if (!item || !day.isValid())
+        return;
+    const QDateTime stored = item->value(K::date).toDateTime();
+    if (stored.isValid() && stored.toLocalTime().date() == day)
+        return;
+    const QTime time = stored.isValid() ? stored.toLocalTime().time() : QTime(12, 0);
+    inventory.setValue(item, K::date, Value::date(LocalTime::dateTime(day, time)));
 }
 
 QString ageText(const QDateTime &bought, const QDateTime &now)

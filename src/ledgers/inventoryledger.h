@@ -39,6 +39,9 @@ bool acceptsEntry(const Item &entry);
 // and selected. The entry is marked only when the sheet is confirmed (markTakenOver).
 InventoryItemPtr takeOver(ListController &inventory, const Item &entry);
 void markTakenOver(Item &entry);
+// Gives the item another day of purchase through the controller showing it; the time of day it
+// holds stays.
+void setDay(ListController &inventory, const InventoryItemPtr &item, const QDate &day);
 
 // "1 Jahr" below two whole calendar years (and for a date in the future), else "N Jahre".
 QString ageText(const QDateTime &bought, const QDateTime &now);

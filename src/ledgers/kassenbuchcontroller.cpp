@@ -21,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -38,9 +37,10 @@ namespace {
 namespace K = CashBookItemKey;
 namespace L = CashBookLedger;
 
+// The table shows whole years; print and file keep their short dates.
 QString dateColumn(const Value &value)
 {
-    return LedgerText::shortDate(value);
+    return LedgerText::mediumDate(value);
 }
 
 QString sumColumn(const Value &value)
@@ -140,6 +140,7 @@ QDialog *KassenbuchController::makeSheet(QWidget *parent, const QString &title)
     auto *sheet = new QDialog(parent);
     sheet->setWindowTitle(title);
     sheet->setWindowModality(Qt::WindowModal);
+    LedgerWidgets::fitTitle(sheet);
     return sheet;
 }
 
@@ -178,8 +179,8 @@ void KassenbuchController::checkPossibillity()
     const ItemPtr entry = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
     if (!book || !entry)
         return;
-    if (!L::checkPossibillity(float(book->floatValue(CashbookKey::kassenbestand)), *entry)) {
-        Alerts::current().run(L::Messages::error, L::Messages::negativeBalance, {UiText("OK")});
+    if (const QString refusal = L::takeOverRefusal(*book, *entry); !refusal.isEmpty()) {
+        Alerts::current().run(L::Messages::error, UiText::verbatim(refusal), {UiText("OK")});
         return;
     }
     m_sheetBook = book;
@@ -216,18 +217,20 @@ void KassenbuchController::addCashBookItem()
 {
     if (!m_sheetBook || !m_sheetEntry)
         return;
-    // The book may have paid out meanwhile: the sheet checks again what it was opened for.
-    if (!L::checkPossibillity(float(m_sheetBook->floatValue(CashbookKey::kassenbestand)),
-                              *m_sheetEntry)) {
-        Alerts::current().run(L::Messages::error, L::Messages::negativeBalance, {UiText("OK")});
+    // The book may have paid out meanwhile: the sheet checks again what it was opened for, and
+    // stays open as typed when the book can no longer take it.
+    if (const QString refusal = L::takeOverRefusal(*m_sheetBook, *m_sheetEntry);
+        !refusal.isEmpty()) {
+        Alerts::current().run(L::Messages::error, UiText::verbatim(refusal), {UiText("OK")});
         return;
     }
+    if (!L::takeOver(*m_controllers.cashBookItems(), *m_sheetBook, *m_sheetEntry,
+                     m_settings.stringForKey(L::Keys::itemTitle),
+                     m_settings.stringForKey(L::Keys::itemBeleg),
+                     m_kontoField ? m_kontoField->text() : QString()))
+        return;
     if (m_takeOverSheet)
         m_takeOverSheet->accept();
-    L::takeOver(*m_controllers.cashBookItems(), *m_sheetBook, *m_sheetEntry,
-                m_settings.stringForKey(L::Keys::itemTitle),
-                m_settings.stringForKey(L::Keys::itemBeleg),
-                m_kontoField ? m_kontoField->text() : QString());
     m_controllers.items()->refresh(m_sheetEntry);
     m_controllers.cashBooks()->refresh(m_sheetBook);
     m_sheetBook.reset();
@@ -258,10 +261,7 @@ void KassenbuchController::openBareinzahlung()
         auto *sum = new QLineEdit;
         sum->setObjectName(QStringLiteral("depositSum"));
         Binder::bindSetting(sum, L::Keys::depositSum, Value::Kind::Text, &m_settings);
-        m_depositDate = new QDateEdit;
-        m_depositDate->setObjectName(QStringLiteral("depositDate"));
-        m_depositDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        m_depositDate->setCalendarPopup(true);
+        m_depositDate = LedgerWidgets::dateField(QStringLiteral("depositDate"));
         auto *form = new QFormLayout(m_depositSheet);
         form->addRow(tr("Datum:"), m_depositDate);
         form->addRow(tr("Bezeichnung:"), title);
@@ -273,29 +273,42 @@ void KassenbuchController::openBareinzahlung()
         connect(buttons, &QDialogButtonBox::accepted, this, &KassenbuchController::addBareinzahlung);
         connect(buttons, &QDialogButtonBox::rejected, this,
                 &KassenbuchController::cancelBareinzahlung);
-        // A sum that is no German number cannot be confirmed.
-        connect(sum, &QLineEdit::textChanged, m_depositOk, [this](const QString &text) {
-            m_depositOk->setEnabled(LedgerText::typedSum(text).has_value());
-        });
+        // A sum that is no German number or a day that is no date cannot be confirmed.
+        const auto update = [this, sum] {
+            m_depositOk->setEnabled(LedgerText::typedSum(sum->text()).has_value() &&
+                                    LedgerWidgets::typedDate(m_depositDate).has_value());
+        };
+        connect(sum, &QLineEdit::textChanged, m_depositOk, update);
+        connect(m_depositDate, &QLineEdit::textChanged, m_depositOk, update);
         form->addRow(buttons);
     }
-    m_depositDate->setDate(QDate::currentDate());
+    // Today, in the year of the book the deposit goes into.
+    const CashbookPtr book = selectedBook();
+    LedgerWidgets::showDate(
+        m_depositDate,
+        L::dayInBookYear(book ? book->text(CashbookKey::title) : QString(), QDate::currentDate()));
     m_depositOk->setEnabled(true);
     m_depositSheet->open();
+    m_depositDate->setFocus();
+    m_depositDate->selectAll();
 }
 
 void KassenbuchController::addBareinzahlung()
 {
     const CashbookPtr book = selectedBook();
     const std::optional<float> sum = LedgerText::typedSum(m_settings, L::Keys::depositSum);
-    if (!book || !sum)
+    const std::optional<QDate> day =
+        m_depositDate ? LedgerWidgets::typedDate(m_depositDate) : std::nullopt;
+    if (!book || !sum || !day)
         return;
-    if (!L::addDeposit(*m_controllers.cashBookItems(), *book,
-                       m_settings.stringForKey(L::Keys::depositTitle), *sum,
-                       m_depositDate ? m_depositDate->date() : QDate::currentDate())) {
-        Alerts::current().run(L::Messages::error, L::Messages::negativeBalance, {UiText("OK")});
+    // A refused deposit leaves the sheet as typed, to be corrected.
+    if (const QString refusal = L::depositRefusal(*book, *sum, *day); !refusal.isEmpty()) {
+        Alerts::current().run(L::Messages::error, UiText::verbatim(refusal), {UiText("OK")});
         return;
     }
+    if (!L::addDeposit(*m_controllers.cashBookItems(), *book,
+                       m_settings.stringForKey(L::Keys::depositTitle), *sum, *day))
+        return;
     m_controllers.cashBooks()->refresh(book);
     if (m_depositSheet)
         m_depositSheet->accept();
@@ -393,8 +406,14 @@ void KassenbuchController::deleteCashBookItem()
     if (Alerts::current().run(L::Messages::warning, L::Messages::deleteEntry,
                               {UiText("Abbrechen"), UiText("Löschen")}) != Alerts::SecondButton)
         return;
-    L::deleteEntry(*m_controllers.cashBookItems(), *book, entry);
-    m_controllers.cashBooks()->refresh(book);
+    // Income that a later expense was paid from stays.
+    if (const std::optional<L::Shortfall> shortfall = L::shortfallWithout(*book, *entry)) {
+        Alerts::current().run(L::Messages::error, UiText::verbatim(L::deletionRefusal(*shortfall)),
+                              {UiText("OK")});
+        return;
+    }
+    if (L::deleteEntry(*m_controllers.cashBookItems(), *book, entry))
+        m_controllers.cashBooks()->refresh(book);
 }
 
 void KassenbuchController::printKassenbuch()

@@ -12,7 +12,6 @@ class ControllerTree;
 #include "ledgers/ledgerpdfwindow.h"
 class QAction;
 class QComboBox;
-class QDateEdit;
 
 class QLineEdit;
 class QPushButton;
@@ -75,7 +74,7 @@ private:
     QLineEdit *m_kontoField = nullptr;
     QComboBox *m_yearPopup = nullptr;
     QPushButton *m_depositOk = nullptr;
-    QDateEdit *m_depositDate = nullptr;
+    QLineEdit *m_depositDate = nullptr;
     QPushButton *m_newBookOk = nullptr;
     // What the take-over sheet was opened for.
     CashbookPtr m_sheetBook;

@@ -59,18 +59,37 @@ QString storedAmount(const Value &stored)
 
 QString amount(double value, bool grouped)
 {
+    QString text;
+    appendAmount(text, value, grouped);
+    return text;
+}
+
+void appendAmount(QString &out, double value, bool grouped)
+{
+    char buffer[amountLength];
+    char *const end = buffer + sizeof buffer;
+    if (const char *start = writeAmount(end, value, grouped)) {
+        out += QLatin1StringView(start, end - start);
+        return;
+    }
     if (std::isnan(value))
-        return QStringLiteral("NaN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
+        out += QLatin1StringView("NaN");
+    else if (std::isinf(value))
+        out += value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
+    else // beyond what a whole number of cents holds exactly
+        out += QString::number(value, 'f', 2);
+}
+
+char *writeAmount(char *end, double value, bool grouped)
+{
+    if (!std::isfinite(value))
+        return nullptr;
     const double cents = std::round(std::fabs(value) * 100.0);
-    if (cents > 9.0e17) // beyond what a whole number of cents holds exactly
-        return QString::number(value, 'f', 2);
+    if (cents > 9.0e17)
+        return nullptr;
     // Digits written from the right into a buffer: "-", groups of three, ",", two decimals.
     qint64 whole = qint64(cents) / 100;
     const int fraction = int(qint64(cents) % 100);
-    char buffer[40];
-    char *end = buffer + sizeof buffer;
     char *p = end;
     *--p = char('0' + fraction % 10);
     *--p = char('0' + fraction / 10);
@@ -85,8 +104,7 @@ QString amount(double value, bool grouped)
     } while (whole > 0);
     if (value < 0 && cents > 0)
         *--p = '-';
-    const QString text = QString::fromLatin1(p, end - p);
-    return text;
+    return p;
 }
 
 namespace {
@@ -102,17 +120,18 @@ void appendTwoDigits(QString &out, int value)
     out += QLatin1Char(char('0' + value % 10));
 }
 
-QString dayText(const QDate &day, bool fullYear)
+void appendDayText(QString &text, const QDate &day, bool fullYear)
 {
     if (!day.isValid())
-        return QString();
-    QString text;
-    text.reserve(10);
-    appendTwoDigits(text, day.day());
+        return;
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    appendTwoDigits(text, dayOfMonth);
     text += QLatin1Char('.');
-    appendTwoDigits(text, day.month());
+    appendTwoDigits(text, month);
     text += QLatin1Char('.');
-    const int year = day.year();
     if (fullYear && year >= 1000 && year <= 9999) {
         appendTwoDigits(text, year / 100);
         appendTwoDigits(text, year % 100);
@@ -120,6 +139,15 @@ QString dayText(const QDate &day, bool fullYear)
         text += QString::number(year);
     } else {
         appendTwoDigits(text, ((year % 100) + 100) % 100);
+    }
+}
+
+QString dayText(const QDate &day, bool fullYear)
+{
+    QString text;
+    if (day.isValid()) {
+        text.reserve(10);
+        appendDayText(text, day, fullYear);
     }
     return text;
 }
@@ -151,6 +179,11 @@ QDate localDay(const Value &date)
 QString shortDate(const Value &date)
 {
     return dayText(localDay(date), false);
+}
+
+void appendShortDate(QString &out, const Value &date)
+{
+    appendDayText(out, localDay(date), false);
 }
 
 QString mediumDate(const Value &date)

@@ -36,6 +36,13 @@ private:
 // ("1.234,56") or plain ("999,99"). Cents are rounded half away from zero from the double value,
 // so a float amount prints as it reads; infinities and NaN print as "∞", "-∞" and "NaN".
 QString amount(double value, bool grouped);
+// The same, appended to `out`: a long file's fields without a text of their own each.
+void appendAmount(QString &out, double value, bool grouped);
+// The same as Latin-1 characters written backwards from `end` (at most amountLength of them);
+// returns where they start, or null for a value that is no finite number of cents (NaN, ∞, too
+// large), which appendAmount() writes.
+constexpr int amountLength = 32;
+char *writeAmount(char *end, double value, bool grouped);
 // A stored list amount, grouped above 1000; empty for a record from an older database that lacks
 // the amount.
 QString storedAmount(const Value &stored);
@@ -46,6 +53,7 @@ QDate localDay(const Value &date);
 // The day of a stored date in local time: "dd.MM.yy" (short) or "dd.MM.yyyy" (medium); empty
 // for a value that is no date.
 QString shortDate(const Value &date);
+void appendShortDate(QString &out, const Value &date);
 QString mediumDate(const Value &date);
 QString mediumDate(const QDate &date);
 

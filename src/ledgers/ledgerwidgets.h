@@ -1,14 +1,18 @@
 #pragma once
 
+#include "entries/entrydate.h"
 #include "ledgers/ledgertext.h"
-#include "platform/listcontroller.h"
 #include "platform/binder.h"
+#include "platform/listcontroller.h"
 #include "platform/value.h"
 
 #include <QAbstractItemView>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
 #include <QScreen>
@@ -16,7 +20,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
-
+#include <optional>
 
 // Widgets and column texts the side-ledger windows build the same way.
 namespace LedgerWidgets {
@@ -61,6 +65,38 @@ inline void enableWhileSelected(QPushButton *button, ListController *controller)
     QObject::connect(controller, &ListController::selectionChanged, button, update);
     QObject::connect(controller, &ListController::contentChanged, button, update);
     update();
+}
+
+// A field for a day, typed as the entry window reads it: "05.01.2026", "5.1.2026", "05.01.26".
+inline QLineEdit *dateField(const QString &name)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(name);
+    field->setPlaceholderText(QCoreApplication::translate("LedgerWidgets", "TT.MM.JJJJ"));
+    return field;
+}
+
+// The day the field holds; nothing while its text is no date.
+inline std::optional<QDate> typedDate(const QLineEdit *field)
+{
+    return EntryDate::parse(field->text());
+}
+
+// Shows the day in the field, whole, and leaves it ready to be typed over.
+inline void showDate(QLineEdit *field, const QDate &day)
+{
+    field->setText(EntryDate::text(day));
+    field->setModified(false);
+}
+
+// A sheet as wide as its title needs beside the frame's buttons, so that the window manager shows
+// the title whole rather than cut in its middle. The frame's font is the window manager's: the
+// width leaves room for a larger, bold one.
+inline void fitTitle(QWidget *sheet)
+{
+    const QFontMetrics metrics(sheet->font());
+    sheet->setMinimumWidth(std::max(sheet->minimumWidth(),
+                                    metrics.horizontalAdvance(sheet->windowTitle()) * 3 / 2 + 160));
 }
 
 // Draws its column's texts right-aligned, as amounts stand in a ledger.

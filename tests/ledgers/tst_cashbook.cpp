@@ -1,10 +1,13 @@
 // The cash book: the balance check, the three ways of adding, deleting and numbering.
 #include "ledgertesthelpers.h"
 
+#include "entries/entrydate.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/ledgertext.h"
 #include "model/cashbook.h"
 #include "model/cashbookitem.h"
+#include "model/model.h"
+#include "platform/keyedarchive.h"
 
 namespace L = CashBookLedger;
 namespace K = CashBookItemKey;
@@ -47,6 +50,13 @@ private Q_SLOTS:
     void deletionFindsTheEntryInAnyArrangement();
     void typedSums_data();
     void typedSums();
+    void changesThroughTheDays_data();
+    void changesThroughTheDays();
+    void runningBalanceFollowsTheDays();
+    void aDayChangedElsewhereCounts_data();
+    void aDayChangedElsewhereCounts();
+    void depositDayInTheBooksYear_data();
+    void depositDayInTheBooksYear();
 };
 
 void TestCashBook::balanceCheck_data()
@@ -336,6 +346,233 @@ void TestCashBook::typedSums()
     QCOMPARE(read.has_value(), valid);
     if (valid)
         QCOMPARE(*read, sum);
+}
+
+void TestCashBook::changesThroughTheDays_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<float>("carryOver");
+    // "deposit 50 01.03.2024", "expense 119 15.03.2024" (a take-over, as "income"), "delete 2"
+    // (the entry of that number); the last step is the one checked.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("balance");
+    QTest::addColumn<QString>("refusal");
+
+    const QString negative = L::Messages::negativeBalance;
+    QTest::newRow("deleting the deposit an expense was paid from")
+        << "2024" << 100.0f
+        << QStringList{"deposit 50 01.03.2024", "expense 119 15.03.2024", "delete 2"} << false
+        << "31,00"
+        << "Dieser Eintrag kann nicht gelöscht werden: Das Kassenbuch hätte am 15.03.2024 einen "
+           "negativen Kassenbestand (-19,00).";
+    QTest::newRow("an expense dated before the deposit")
+        << "2024" << 100.0f << QStringList{"deposit 50 01.03.2024", "expense 119 15.01.2024"}
+        << false << "150,00" << negative;
+    QTest::newRow("an expense after the deposit")
+        << "2024" << 100.0f << QStringList{"deposit 50 01.03.2024", "expense 119 15.03.2024"}
+        << true << "31,00" << QString();
+    QTest::newRow("a withdrawal before the money came")
+        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "deposit -30 01.02.2024"} << false
+        << "50,00" << negative;
+    QTest::newRow("a credit note paid out before the money came")
+        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "income -30 01.02.2024"} << false
+        << "50,00" << negative;
+    QTest::newRow("one day: the expense after the deposit")
+        << "2024" << 0.0f << QStringList{"deposit 50 01.03.2024", "expense 50 01.03.2024"} << true
+        << "0,00" << QString();
+    QTest::newRow("one day: deleting the deposit the expense was paid from")
+        << "2024" << 0.0f
+        << QStringList{"deposit 50 01.03.2024", "expense 50 01.03.2024", "delete 2"} << false
+        << "0,00"
+        << "Dieser Eintrag kann nicht gelöscht werden: Das Kassenbuch hätte am 01.03.2024 einen "
+           "negativen Kassenbestand (-50,00).";
+    QTest::newRow("deleting an expense")
+        << "2024" << 100.0f << QStringList{"expense 30 01.02.2024", "delete 2"} << true << "100,00"
+        << QString();
+    QTest::newRow("deleting the carry-over of a book without expenses")
+        << "2024" << 100.0f << QStringList{"delete 1"} << true << "0,00" << QString();
+    QTest::newRow("a deposit in another year")
+        << "2024" << 100.0f << QStringList{"deposit 50 13.12.2026"} << false << "100,00"
+        << "Das Datum 13.12.2026 liegt nicht im Jahr 2024 dieses Kassenbuchs.";
+    QTest::newRow("an entry of the year before")
+        << "2024" << 100.0f << QStringList{"income 10 31.12.2023"} << false << "100,00"
+        << "Das Datum 31.12.2023 liegt nicht im Jahr 2024 dieses Kassenbuchs.";
+    QTest::newRow("an entry of 2025")
+        << "2024" << 100.0f << QStringList{"expense 10 01.01.2025"} << false << "100,00"
+        << "Das Datum 01.01.2025 liegt nicht im Jahr 2024 dieses Kassenbuchs.";
+    QTest::newRow("an expense within the tolerance")
+        << "2024" << 100.0f << QStringList{"expense 100,0005 15.01.2024"} << true << "0,00"
+        << QString();
+    QTest::newRow("an expense a cent beyond")
+        << "2024" << 100.0f << QStringList{"expense 100,01 15.01.2024"} << false << "100,00"
+        << negative;
+    QTest::newRow("a book below 0 takes a deposit")
+        << "2024" << -5.0f << QStringList{"deposit 30 01.02.2024"} << true << "25,00" << QString();
+    QTest::newRow("a book below 0 pays nothing out")
+        << "2024" << -5.0f << QStringList{"expense 1 01.02.2024"} << false << "-5,00" << negative;
+    QTest::newRow("a book without a year takes any day")
+        << "Kasse alt" << 100.0f << QStringList{"deposit 50 13.12.2026", "expense 10 02.01.2027"}
+        << true << "140,00" << QString();
+}
+
+void TestCashBook::changesThroughTheDays()
+{
+    QFETCH(QString, title);
+    QFETCH(float, carryOver);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, accepted);
+    QFETCH(QString, balance);
+    QFETCH(QString, refusal);
+
+    LedgerFixture f;
+    ListController &table = *f.tree.cashBookItems();
+    L::prepare(table);
+    const CashbookPtr book =
+        L::addCashBook(*f.tree.cashBooks(), table, title, carryOver, QStringLiteral("Übertrag"));
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QStringList step = steps.at(i).split(QLatin1Char(' '));
+        const bool last = i + 1 == steps.size();
+        const QByteArray before = KeyedArchive::archive(ArchiveNode::fromObject(book));
+        bool done = false;
+        QString why;
+        ItemPtr journal;
+        Value marker;
+        if (step.at(0) == QLatin1String("delete")) {
+            CashBookItemPtr entry;
+            for (const CashBookItemPtr &e : *book->items())
+                if (e->value(K::nummer).intValue() == step.at(1).toInt())
+                    entry = e;
+            QVERIFY(entry);
+            if (const auto shortfall = L::shortfallWithout(*book, *entry))
+                why = L::deletionRefusal(*shortfall);
+            done = L::deleteEntry(table, *book, entry);
+        } else {
+            const QDate day = *EntryDate::parse(step.at(2));
+            if (step.at(0) == QLatin1String("deposit")) {
+                const float sum = *LedgerText::typedSum(step.at(1));
+                why = L::depositRefusal(*book, sum, day);
+                done = bool(L::addDeposit(table, *book, QStringLiteral("Einlage"), sum, day));
+            } else {
+                journal = f.entry(step.at(0) == QLatin1String("expense") ? 1 : 2,
+                                  Value::text(step.at(1)));
+                journal->setValue(ItemKey::date, Value::date(QDateTime(day, QTime(12, 0))));
+                marker = journal->value(ItemKey::misc9);
+                why = L::takeOverRefusal(*book, *journal);
+                done = bool(L::takeOver(table, *book, *journal, "Titel", "B", "Kasse"));
+            }
+        }
+        QCOMPARE(why.isEmpty(), done);
+        if (!last) {
+            QVERIFY2(done, qPrintable(steps.at(i)));
+            continue;
+        }
+        QCOMPARE(done, accepted);
+        QCOMPARE(why, refusal);
+        QCOMPARE(LedgerText::amount(book->floatValue(CashbookKey::kassenbestand), true), balance);
+        if (!accepted) {
+            // Refused: the book and its entries as they were, the journal entry unmarked.
+            QCOMPARE(KeyedArchive::archive(ArchiveNode::fromObject(book)), before);
+            if (journal)
+                QCOMPARE(journal->value(ItemKey::misc9), marker);
+        }
+        QCOMPARE(table.count(), book->items()->size());
+    }
+}
+
+// Each entry holds the balance of its place among the days, also when an earlier day's entry
+// comes later or goes; the book holds the end.
+void TestCashBook::runningBalanceFollowsTheDays()
+{
+    LedgerFixture f;
+    ListController &table = *f.tree.cashBookItems();
+    L::prepare(table);
+    const CashbookPtr book =
+        L::addCashBook(*f.tree.cashBooks(), table, "2024", 100.0f, QStringLiteral("Übertrag"));
+    const auto balances = [&book] {
+        QStringList texts;
+        for (const CashBookItemPtr &e : *book->items())
+            texts << LedgerText::amount(e->floatValue(K::kassenbestand), true);
+        return texts << LedgerText::amount(book->floatValue(CashbookKey::kassenbestand), true);
+    };
+    const CashBookItemPtr deposit =
+        L::addDeposit(table, *book, QStringLiteral("Einlage"), 50, QDate(2024, 3, 1));
+    QCOMPARE(balances(), (QStringList{"100,00", "150,00", "150,00"}));
+    const ItemPtr journal = f.entry(1, Value::text("30"));
+    journal->setValue(ItemKey::date, Value::date(QDateTime(QDate(2024, 1, 15), QTime(9, 0))));
+    QVERIFY(L::takeOver(table, *book, *journal, "Papier", "B-1", "Kasse"));
+    QCOMPARE(balances(), (QStringList{"100,00", "120,00", "70,00", "120,00"}));
+    const CashBookItemPtr expense = book->items()->last();
+    QVERIFY(L::deleteEntry(table, *book, expense));
+    QCOMPARE(balances(), (QStringList{"100,00", "150,00", "150,00"}));
+    // What the book keeps is what its reader reads.
+    const CashbookPtr read = Model::duplicate(book);
+    QCOMPARE(read->items()->at(1)->value(K::kassenbestand), Value::fromFloat(150));
+    QCOMPARE(read->value(CashbookKey::kassenbestand), Value::fromFloat(150));
+    QCOMPARE(LedgerText::localDay(read->items()->at(1)->value(K::date)), QDate(2024, 3, 1));
+    QCOMPARE(deposit->value(K::nummer), Value::fromInt(2));
+}
+
+void TestCashBook::aDayChangedElsewhereCounts_data()
+{
+    QTest::addColumn<int>("others");  // records changed meanwhile besides the entry
+    QTest::addColumn<int>("changes"); // changes to each of them
+    QTest::newRow("the entry alone") << 0 << 0;
+    QTest::newRow("among a few others") << 3 << 2;
+    QTest::newRow("among many others") << 20 << 1;
+    QTest::newRow("after many changes") << 1 << 400;
+}
+
+// A deposit moved to a later day outside the ledger (an import, another window) no longer pays
+// for an expense before that day.
+void TestCashBook::aDayChangedElsewhereCounts()
+{
+    QFETCH(int, others);
+    QFETCH(int, changes);
+    LedgerFixture f;
+    ListController &table = *f.tree.cashBookItems();
+    L::prepare(table);
+    const CashbookPtr book =
+        L::addCashBook(*f.tree.cashBooks(), table, "2024", 100.0f, QStringLiteral("Übertrag"));
+    const CashBookItemPtr deposit =
+        L::addDeposit(table, *book, QStringLiteral("Einlage"), 50, QDate(2024, 6, 1));
+    const auto expense = [&](const char *sum, QDate day) {
+        const ItemPtr journal = f.entry(1, Value::text(sum));
+        journal->setValue(ItemKey::date, Value::date(QDateTime(day, QTime(12, 0))));
+        return L::takeOver(table, *book, *journal, "Titel", "B", "Kasse");
+    };
+    QVERIFY(expense("120", QDate(2024, 7, 1)));
+    deposit->setValue(K::date, Value::date(QDate(2024, 8, 1).startOfDay()));
+    QList<ItemPtr> meanwhile;
+    for (int i = 0; i < others; ++i) {
+        meanwhile << std::make_shared<Item>();
+        for (int c = 0; c < changes; ++c)
+            meanwhile.last()->setValue(ItemKey::title, Value::text(QString::number(c)));
+    }
+    QVERIFY(!expense("10", QDate(2024, 7, 15)));
+    QCOMPARE(L::shortfall(*book, QDate(2024, 7, 15), -10)->balance, -30.0);
+    QVERIFY(expense("10", QDate(2024, 8, 2)));
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(20));
+}
+
+void TestCashBook::depositDayInTheBooksYear_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("another year") << "2024" << QDate(2026, 12, 13) << QDate(2024, 12, 13);
+    QTest::newRow("the book's year") << "2026" << QDate(2026, 12, 13) << QDate(2026, 12, 13);
+    QTest::newRow("29 February into a common year")
+        << "2025" << QDate(2024, 2, 29) << QDate(2025, 2, 28);
+    QTest::newRow("no year") << "Barkasse" << QDate(2026, 12, 13) << QDate(2026, 12, 13);
+}
+
+void TestCashBook::depositDayInTheBooksYear()
+{
+    QFETCH(QString, title);
+    QFETCH(QDate, today);
+    QFETCH(QDate, day);
+    QCOMPARE(L::dayInBookYear(title, today), day);
 }
 
 QTEST_GUILESS_MAIN(TestCashBook)

@@ -5,20 +5,22 @@
 #include "print/printtestsupport.h"
 
 #include "entries/addcontroller.h"
+#include "entries/entrydate.h"
 #include "entries/entrywindow.h"
 #include "journal/pdfpagesview.h"
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/inventorycontroller.h"
-#include "ledgers/ledgerprint.h"
 #include "ledgers/kassenbuchcontroller.h"
 #include "ledgers/ledgerpdfwindow.h"
+#include "ledgers/ledgerprint.h"
 #include "ledgers/ledgertext.h"
 #include "ledgers/uebersichtcontroller.h"
+#include "model/allowance.h"
 #include "model/cashbook.h"
 #include "model/cashbookitem.h"
-#include "model/allowance.h"
 #include "model/inventoryitem.h"
+#include "model/model.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -79,6 +81,10 @@ private Q_SLOTS:
     void yearlyDepreciationOpensInWholeCents_data();
     void yearlyDepreciationOpensInWholeCents();
     void assetSheetBeforeAndAfterALife();
+    void cashBookRefusesWhatItCannotHold();
+    void inventorySheetsReadTypedDays();
+    void ledgerSheetsShowTheirTitlesWhole_data();
+    void ledgerSheetsShowTheirTitlesWhole();
 };
 
 void TestLedgerWidgets::cashBookWithCarryOverAndTakeOver()
@@ -469,11 +475,10 @@ void TestLedgerWidgets::cashBookRoads()
     QTest::mouseClick(child<QPushButton>(cash.window(), "openBareinzahlung"), Qt::LeftButton);
     QDialog *depositSheet = cash.depositSheet();
     QVERIFY(depositSheet->isVisible());
-    auto *day = child<QDateEdit>(depositSheet, "depositDate");
-    QCOMPARE(day->date(), QDate::currentDate());
-    QCOMPARE(day->displayFormat(), QStringLiteral("dd.MM.yyyy"));
-    day->setDate(QDate(2025, 3, 15));
-    QCOMPARE(day->date(), QDate(2025, 3, 15));
+    auto *day = child<QLineEdit>(depositSheet, "depositDate");
+    QCOMPARE(day->text(),
+             EntryDate::text(CashBookLedger::dayInBookYear("2025", QDate::currentDate())));
+    typeInto(day, QStringLiteral("15.03.2025"));
     typeInto(child<QLineEdit>(depositSheet, "depositTitle"), QStringLiteral("Entnahme"));
     typeInto(child<QLineEdit>(depositSheet, "depositSum"), deposit);
     QTest::mouseClick(buttonTexted(depositSheet, QStringLiteral("Hinzufügen")), Qt::LeftButton);
@@ -489,7 +494,7 @@ void TestLedgerWidgets::cashBookRoads()
     QCOMPARE(book->items()->last()->value(CashBookItemKey::date).toDateTime(),
              QDate(2025, 3, 15).startOfDay());
     auto *table = child<QTableView>(cash.window(), "cashBookItems");
-    QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("15.03.25"));
+    QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("15.03.2025"));
     QCOMPARE(table->model()->index(1, 7).data().toString(), balance);
 }
 
@@ -754,6 +759,179 @@ void TestLedgerWidgets::printTakesTheChosenCurrency()
     const QString text = cash.printWindow()->document()->getAllText(0).text();
     QVERIFY2(text.contains(QStringLiteral("250,00 Fr.")), qPrintable(text.left(400)));
     QVERIFY(!text.contains(QStringLiteral("€")));
+}
+
+namespace {
+
+QPushButton *okOf(QDialog *sheet)
+{
+    auto *buttons = sheet->findChild<QDialogButtonBox *>();
+    return buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+}
+
+} // namespace
+
+// A book of 2024 with a carry-over of 100: "Bareinzahlung …" starts on today in 2024, takes only
+// a readable day of 2024; the expense paid from the deposit keeps "Eintrag löschen" from taking
+// the deposit out.
+void TestLedgerWidgets::cashBookRefusesWhatItCannotHold()
+{
+    namespace L = CashBookLedger;
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    cash.openAction()->trigger();
+    const CashbookPtr book = L::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(), "2024",
+                                            100.0f, QStringLiteral("Übertrag"));
+
+    QTest::mouseClick(child<QPushButton>(cash.window(), "openBareinzahlung"), Qt::LeftButton);
+    QDialog *sheet = cash.depositSheet();
+    QVERIFY(sheet->isVisible());
+    auto *day = child<QLineEdit>(sheet, "depositDate");
+    QCOMPARE(day->text(), EntryDate::text(L::dayInBookYear("2024", QDate::currentDate())));
+    QCOMPARE(day->text().right(5), QStringLiteral(".2024"));
+    QCOMPARE(sheet->focusWidget(), day);
+    QTest::keyClicks(child<QLineEdit>(sheet, "depositSum"), QStringLiteral("50"));
+    QPushButton *add = buttonTexted(sheet, QStringLiteral("Hinzufügen"));
+    QVERIFY(add->isEnabled());
+    typeInto(day, QStringLiteral("31.02.2024"));
+    QVERIFY(!add->isEnabled());
+    // A day of another year: refused, the sheet stays as typed.
+    typeInto(day, QStringLiteral("13.12.2026"));
+    QVERIFY(add->isEnabled());
+    QTest::mouseClick(add, Qt::LeftButton);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(f.alerts.last().text,
+             QStringLiteral("Das Datum 13.12.2026 liegt nicht im Jahr 2024 dieses Kassenbuchs."));
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(day->text(), QStringLiteral("13.12.2026"));
+    QCOMPARE(child<QLineEdit>(sheet, "depositSum")->text(), QStringLiteral("50"));
+    QCOMPARE(book->items()->size(), 1);
+    typeInto(day, QStringLiteral("05.01.2024"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(!sheet->isVisible());
+    auto *table = child<QTableView>(cash.window(), "cashBookItems");
+    QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("05.01.2024"));
+
+    // An expense of 119 of 10 January, paid from the deposit.
+    const ItemPtr journal = f.entry(1, Value::text("119"), QStringLiteral("Drucker"));
+    journal->setValue(ItemKey::date, Value::date(QDateTime(QDate(2024, 1, 10), QTime(12, 0))));
+    QTest::mouseClick(child<QPushButton>(cash.window(), "openAddCashBookItem"), Qt::LeftButton);
+    QTest::mouseClick(buttonTexted(cash.takeOverSheet(), QStringLiteral("Übernehmen")),
+                      Qt::LeftButton);
+    QCOMPARE(table->model()->rowCount(), 3);
+    QCOMPARE(table->model()->index(2, 7).data().toString(), QStringLiteral("31,00"));
+
+    // The deposit selected in the table, "Eintrag löschen", "Löschen": refused.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualRect(table->model()->index(1, 2)).center());
+    QCOMPARE(f.tree.cashBookItems()->selectionIndex(), 1);
+    f.alerts.answer(QStringLiteral("Löschen"));
+    QTest::mouseClick(child<QPushButton>(cash.window(), "deleteCashBookItem"), Qt::LeftButton);
+    QCOMPARE(f.alerts.shown().at(f.alerts.count() - 2).title, QStringLiteral("Warnung!"));
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(f.alerts.last().text,
+             QStringLiteral("Dieser Eintrag kann nicht gelöscht werden: Das Kassenbuch hätte am "
+                            "10.01.2024 einen negativen Kassenbestand (-19,00)."));
+    QCOMPARE(table->model()->rowCount(), 3);
+
+    // What the book holds, as its reader reads it.
+    const CashbookPtr read = Model::duplicate(book);
+    QCOMPARE(read->items()->size(), 3);
+    QCOMPARE(read->value(CashbookKey::kassenbestand), Value::fromFloat(31));
+    QCOMPARE(LedgerText::localDay(read->items()->at(1)->value(CashBookItemKey::date)),
+             QDate(2024, 1, 5));
+    QCOMPARE(read->items()->at(1)->value(CashBookItemKey::sumEinnahme), Value::fromFloat(50));
+    QCOMPARE(read->items()->at(2)->value(CashBookItemKey::kassenbestand), Value::fromFloat(31));
+    QCOMPARE(f.alerts.unscriptedCount(), 2); // the two "Fehler!" alerts, each with its one "OK"
+}
+
+// "Ausgewählten Posten übernehmen …" only with a selected entry; both sheets read a typed day as
+// the entry window does and keep OK off while it is none.
+void TestLedgerWidgets::inventorySheetsReadTypedDays()
+{
+    LedgerFixture f;
+    QWidget main;
+    InventoryController inventory(f.tree, f.settings, &main);
+    inventory.showInventoryWindow();
+    auto *take = child<QPushButton>(inventory.window(), "openItemAddWindow");
+    QVERIFY(!take->isEnabled());
+    const ItemPtr e = f.entry(1, Value::text("119"), QStringLiteral("Drucker"));
+    e->setValue(ItemKey::expenseWith, Value::fromFloat(-119));
+    e->setValue(ItemKey::date, Value::date(QDateTime(QDate(2024, 5, 2), QTime(9, 30))));
+    QVERIFY(take->isEnabled());
+    QTest::mouseClick(take, Qt::LeftButton);
+    QDialog *sheet = inventory.itemAddSheet();
+    QVERIFY(sheet->isVisible());
+    auto *date = child<QLineEdit>(sheet, "date");
+    QCOMPARE(date->text(), QStringLiteral("02.05.2024"));
+    typeInto(date, QStringLiteral("31.02.2024"));
+    QVERIFY(!okOf(sheet)->isEnabled());
+    typeInto(date, QStringLiteral("05.01.2024"));
+    QVERIFY(okOf(sheet)->isEnabled());
+    QTest::mouseClick(okOf(sheet), Qt::LeftButton);
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(e->text(ItemKey::misc7), QStringLiteral("isInventory"));
+    const InventoryItemPtr taken = Model::duplicate(f.client->inventorys()->last());
+    QCOMPARE(taken->value(InventoryItemKey::date).toDateTime().toLocalTime(),
+             QDateTime(QDate(2024, 1, 5), QTime(9, 30)));
+
+    f.tree.items()->setSelectionIndexes({});
+    QVERIFY(!take->isEnabled());
+
+    QTest::mouseClick(child<QPushButton>(inventory.window(), "openDirectAddWindow"),
+                      Qt::LeftButton);
+    QDialog *direct = inventory.directAddSheet();
+    auto *day = child<QLineEdit>(direct, "date");
+    QCOMPARE(day->text(), EntryDate::text(QDate::currentDate()));
+    typeInto(day, QStringLiteral("5.1.24"));
+    QTest::mouseClick(okOf(direct), Qt::LeftButton);
+    QVERIFY(!direct->isVisible());
+    const InventoryItemPtr added = Model::duplicate(f.client->inventorys()->last());
+    QCOMPARE(LedgerText::localDay(added->value(InventoryItemKey::date)), QDate(2024, 1, 5));
+    QCOMPARE(f.client->inventorys()->size(), 2);
+}
+
+void TestLedgerWidgets::ledgerSheetsShowTheirTitlesWhole_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("take-over into the cash book") << "cashBookItemPanel";
+    QTest::newRow("deposit") << "cashItemWindow";
+    QTest::newRow("new cash book") << "newCashBookPanel";
+    QTest::newRow("take-over into the inventory") << "inventodyItemAddWindow";
+    QTest::newRow("new inventory item") << "inventoryDirectAddWindow";
+    QTest::newRow("depreciation") << "allowanceAddSheet";
+}
+
+// The frame's title is drawn in the window manager's font, larger and bold: the sheet leaves it
+// half its width again beside the frame's buttons.
+void TestLedgerWidgets::ledgerSheetsShowTheirTitlesWhole()
+{
+    QFETCH(QString, sheet);
+    LedgerFixture f;
+    f.settings.setBool(AllowanceLedger::Keys::setupDone, true);
+    f.addAccount("4930", "Bürobedarf");
+    QWidget main;
+    AddController entries(f.tree, f.settings, &main);
+    KassenbuchController cash(f.tree, f.settings, &main);
+    InventoryController inventory(f.tree, f.settings, &main);
+    AllowanceController allowances(f.tree, f.settings, entries, &main);
+    f.tree.cashBooks()->add()->setValue(CashbookKey::kassenbestand, Value::fromFloat(100));
+    f.entry(1, Value::text("10"), QStringLiteral("Papier"));
+    cash.openAddCashBookItem();
+    cash.openBareinzahlung();
+    cash.addCashBook();
+    inventory.openItemAddWindow();
+    inventory.openDirectAddWindow();
+    allowances.openAllowanceAddSheet();
+    QDialog *shown = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == sheet)
+            shown = qobject_cast<QDialog *>(top);
+    QVERIFY(shown && shown->isVisible());
+    const QFontMetrics metrics(shown->font());
+    QVERIFY2(shown->width() >= metrics.horizontalAdvance(shown->windowTitle()) * 3 / 2 + 160,
+             qPrintable(QString::number(shown->width())));
 }
 
 QTEST_MAIN(TestLedgerWidgets)

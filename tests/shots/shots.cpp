@@ -3,19 +3,25 @@
 // saves the whole screen (window frames of the window manager included) as <dir>/<name>.png.
 // Names: main, main-dock, entry-new, entry-cent, entry-edit, welcome, assistant, first-steps,
 // help, about, feedback, newsletter, period-files, year-files, attachment-info, search,
-// search-filter, inventory, overview, file-dialog, print-dialog.
+// search-filter, inventory, overview, file-dialog, print-dialog, cashbook (the cash book, its
+// deposit and take-over sheets, a refused deletion and the inventory's take-over sheet).
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
 #include "entries/addcontroller.h"
 #include "entries/entrywindow.h"
 #include "entries/vatcalculation.h"
+#include "ledgers/cashbookledger.h"
+#include "ledgers/inventorycontroller.h"
+#include "ledgers/kassenbuchcontroller.h"
+#include "model/cashbook.h"
 #include "model/client.h"
 #include "model/file.h"
 #include "model/inventoryitem.h"
 #include "model/recordkeys.h"
 #include "platform/dialogpanels.h"
 #include "platform/localization.h"
+#include "platform/messageboxalerts.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "shell/guicontroller.h"
@@ -29,10 +35,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -145,6 +153,85 @@ QAction *named(QWidget &window, const char *name)
     if (!action)
         std::fprintf(stderr, "no action %s\n", name);
     return action;
+}
+
+ItemPtr entryTitled(KolvarAppDelegate &delegate, const QString &title)
+{
+    for (const RecordPtr &record : delegate.itemsController()->arrangedObjects())
+        if (record->text(ItemKey::title) == title)
+            return std::dynamic_pointer_cast<Item>(record);
+    return nullptr;
+}
+
+// The cash book of 2026 with a carry-over, a deposit and a take-over; its deposit sheet (the day
+// typed over), its take-over sheet, the refused deletion of the deposit the rent was paid from;
+// then the inventory's take-over sheet. Returns the number of pictures not taken.
+int shootCashBook(const QString &dir, MainWindow &window, KolvarAppDelegate &delegate)
+{
+    int failures = 0;
+    ControllerTree &tree = delegate.controllers();
+    auto *cash = window.findChild<KassenbuchController *>();
+    auto *inventory = window.findChild<InventoryController *>();
+    QAction *open = named(window, "kassenBuchButton");
+    if (!cash || !inventory || !open)
+        return 5;
+    open->trigger();
+    const CashbookPtr book = CashBookLedger::addCashBook(*tree.cashBooks(), *tree.cashBookItems(),
+                                                         QStringLiteral("2026"), 300.0f,
+                                                         QStringLiteral("Übertrag aus 2025"));
+    const CashBookItemPtr deposit = CashBookLedger::addDeposit(
+        *tree.cashBookItems(), *book, QStringLiteral("Bareinzahlung von der Bank"), 500,
+        QDate(2026, 1, 5));
+    if (const ItemPtr rent = entryTitled(delegate, QStringLiteral("Miete Büro Januar")))
+        CashBookLedger::takeOver(*tree.cashBookItems(), *book, *rent,
+                                 QStringLiteral("Miete Büro Januar"), QStringLiteral("M-01"),
+                                 QStringLiteral("Miete"));
+    failures += !shoot(dir, QStringLiteral("cashbook"));
+
+    cash->openBareinzahlung();
+    if (auto *day = cash->depositSheet()->findChild<QLineEdit *>(QStringLiteral("depositDate"))) {
+        day->selectAll();
+        QTest::keyClicks(day, QStringLiteral("12.01.2026"));
+    }
+    if (auto *sum = cash->depositSheet()->findChild<QLineEdit *>(QStringLiteral("depositSum")))
+        QTest::keyClicks(sum, QStringLiteral("250,00"));
+    failures += !shoot(dir, QStringLiteral("cashbook-bareinzahlung"));
+    cash->cancelBareinzahlung();
+
+    if (const ItemPtr paper = entryTitled(delegate, QStringLiteral("Büromaterial")))
+        delegate.itemsController()->setSelectedObjects({paper});
+    cash->openAddCashBookItem();
+    failures += !shoot(dir, QStringLiteral("cashbook-uebernehmen"));
+    cash->cancelItemSheet();
+
+    // "Eintrag löschen" on the deposit, "Löschen" in the question; the refusal is shot.
+    tree.cashBookItems()->setSelectedObjects({deposit});
+    MessageBoxAlerts boxes;
+    Alerts *quiet = Alerts::setCurrent(&boxes);
+    bool refused = false;
+    QTimer::singleShot(1200, [&] {
+        auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        for (QAbstractButton *button : question ? question->buttons() : QList<QAbstractButton *>())
+            if (button->text() == QStringLiteral("Löschen"))
+                button->click();
+        QTimer::singleShot(1200, [&] {
+            refused = shoot(dir, QStringLiteral("cashbook-loeschen"));
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    });
+    cash->deleteCashBookItem();
+    settle(300);
+    Alerts::setCurrent(quiet);
+    failures += !refused;
+    cash->window()->close();
+
+    named(window, "inventoryButton")->trigger();
+    inventory->openItemAddWindow();
+    failures += !shoot(dir, QStringLiteral("cashbook-inventar"));
+    inventory->cancelItemAddWindow();
+    inventory->window()->close();
+    return failures;
 }
 
 } // namespace
@@ -326,6 +413,8 @@ int main(int argc, char *argv[])
             failures += !shoot(dir, name);
             if (QWidget *active = QApplication::activeWindow(); active && active != &window)
                 active->close();
+        } else if (name == QLatin1String("cashbook")) {
+            failures += shootCashBook(dir, window, delegate);
         } else if (name == QLatin1String("file-dialog")) {
             QAction *import = named(window, "openCSVImport");
             failures += !import || !shootDialog(dir, name, [import] { import->trigger(); },
