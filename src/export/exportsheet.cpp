@@ -1,5 +1,7 @@
 #include "export/exportsheet.h"
 
+#include "controls/screenfit.h"
+#include "controls/windowgeometry.h"
 #include "export/periodexport.h"
 #include "platform/settings.h"
 
@@ -66,6 +68,15 @@ ExportSheet::ExportSheet(Settings &settings, QWidget *parent)
     layout->addLayout(chooserRow);
     layout->addWidget(m_view, 1);
     layout->addLayout(buttons);
+
+    // Over the window it belongs to and within its screen's free area, so its buttons are on
+    // screen on a small one; the preview scrolls.
+    const QWidget *owner = parent ? parent->window() : nullptr;
+    const QRect over = owner ? owner->frameGeometry() : QRect();
+    const QRect frame = ScreenFit::centredOver(
+        size(), over, WindowGeometry::availableAt(over.isValid() ? over.center() : QPoint()));
+    resize(frame.size());
+    move(frame.topLeft());
 }
 
 ExportSheet::~ExportSheet() = default;
