@@ -246,9 +246,8 @@ void EntriesTable::fitColumns()
                                                           viewport()->width(), givingWayFloor());
         for (int column = 0; column < widths.size(); ++column) {
             // The title's width follows the room alone.
-            header->setSectionResizeMode(column, column == m_titleColumn
-                                                     ? QHeaderView::Fixed
-                                                     : QHeaderView::Interactive);
+            header->setSectionResizeMode(
+                column, column == m_titleColumn ? QHeaderView::Fixed : QHeaderView::Interactive);
             if (!header->isSectionHidden(column) &&
                 header->sectionSize(column) != widths.at(column))
                 header->resizeSection(column, widths.at(column));

@@ -71,12 +71,15 @@ ExportSheet::ExportSheet(Settings &settings, QWidget *parent)
 
     // Over the window it belongs to and within its screen's free area, so its buttons are on
     // screen on a small one; the preview scrolls.
+    // Not shown yet, its window frame is taken to be its parent's.
     const QWidget *owner = parent ? parent->window() : nullptr;
     const QRect over = owner ? owner->frameGeometry() : QRect();
-    const QRect frame = ScreenFit::centredOver(
-        size(), over, WindowGeometry::availableAt(over.isValid() ? over.center() : QPoint()));
+    const QRect inner = owner ? owner->geometry() : QRect();
+    const QRect area = WindowGeometry::availableAt(over.isValid() ? over.center() : QPoint());
+    const QRect frame =
+        ScreenFit::centredOver(size(), over, ScreenFit::innerArea(area, inner, over));
     resize(frame.size());
-    move(frame.topLeft());
+    move(frame.topLeft() - (inner.topLeft() - over.topLeft()));
 }
 
 ExportSheet::~ExportSheet() = default;

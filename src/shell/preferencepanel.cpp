@@ -243,8 +243,8 @@ void QXPreferencePanel::showPane(int tag, bool selectItem)
         pane->setSizePolicy(policy, policy);
     }
     m_stack->setCurrentIndex(tag);
-    const QRect frame = ShellGeometry::frameForPane(geometry(), paneSize + QSize(drawer, 0),
-                                                    chrome, freeArea());
+    const QRect frame =
+        ShellGeometry::frameForPane(geometry(), paneSize + QSize(drawer, 0), chrome, freeArea());
     resize(frame.size());
     // Wayland leaves a shown window where its compositor put it.
     if (!isVisible() || QGuiApplication::platformName() != QLatin1String("wayland"))
@@ -311,8 +311,12 @@ void QXPreferencePanel::placeOnScreen()
 
 QRect QXPreferencePanel::freeArea() const
 {
-    return ScreenFit::innerArea(WindowGeometry::availableAt(geometry().center()), geometry(),
-                                frameGeometry());
+    // Before it is first shown its window frame is not known: taken to be the main window's.
+    const QWidget *framed = this;
+    if (frameGeometry() == geometry() && parentWidget())
+        framed = parentWidget()->window();
+    return ScreenFit::innerArea(WindowGeometry::availableAt(geometry().center()),
+                                framed->geometry(), framed->frameGeometry());
 }
 
 QWidget *QXPreferencePanel::makeGeneralPane()

@@ -302,7 +302,9 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_stack, 1);
     layout->addWidget(helpPanel);
-    resize(980, 640);
+    // As large as the figures want; placed on a small screen it is cut, and they scroll.
+    const QSize around = sizeHint() - figuresScroller->sizeHint();
+    resize((figuresPage->sizeHint() + around).expandedTo(QSize(980, 640)));
 }
 
 void VoranmeldungWindow::showFigures(const VatFigures &figures)

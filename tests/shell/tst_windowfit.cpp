@@ -1,3 +1,5 @@
+#include "controls/windowgeometry.h"
+#include "controls/windowplacement.h"
 #include "entries/entriestable.h"
 #include "entries/entrysettings.h"
 #include "export/exportcontroller.h"
@@ -14,27 +16,25 @@
 #include "statement/statementcontroller.h"
 #include "statement/statementsettings.h"
 #include "statement/voranmeldungwindow.h"
-#include "controls/windowgeometry.h"
-#include "controls/windowplacement.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextItem>
-#include <QTabWidget>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QToolBar>
 
 #include <climits>
@@ -54,8 +54,7 @@ public:
 
     explicit TextRecorder(const QSize &size)
         : m_size(size)
-    {
-    }
+    {}
     ~TextRecorder() override = default;
 
     QPaintEngine *paintEngine() const override { return &m_engine; }
@@ -96,8 +95,7 @@ private:
     public:
         Engine()
             : QPaintEngine(QPaintEngine::AllFeatures)
-        {
-        }
+        {}
         bool begin(QPaintDevice *) override { return true; }
         bool end() override { return true; }
         void updateState(const QPaintEngineState &state) override
@@ -112,8 +110,7 @@ private:
         void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
         void drawImage(const QRectF &, const QImage &, const QRectF &,
                        Qt::ImageConversionFlags) override
-        {
-        }
+        {}
         void drawTiledPixmap(const QRectF &, const QPixmap &, const QPointF &) override {}
         void drawPath(const QPainterPath &) override {}
         void drawPolygon(const QPointF *, int, PolygonDrawMode) override {}
@@ -138,8 +135,7 @@ private:
 
 // What `widget` shows between `left` and `right` (its own x coordinates) on the line through
 // `y`, the pieces joined left to right.
-QString textShown(const QList<TextRecorder::Text> &texts, int left, int right, int top,
-                  int bottom)
+QString textShown(const QList<TextRecorder::Text> &texts, int left, int right, int top, int bottom)
 {
     QList<TextRecorder::Text> inside;
     for (const TextRecorder::Text &text : texts) {
@@ -168,8 +164,8 @@ ItemPtr entry(int day, const QString &title, const QString &account, double gros
     item->setValue(ItemKey::title, Value::text(title));
     item->setValue(ItemKey::date, Value::date(QDateTime(QDate(2026, 1, day), QTime(12, 0))));
     item->setValue(ItemKey::kind, Value::fromInt(gross < 0 ? 1 : 2));
-    item->setValue(ItemKey::misc1, Value::text(QStringLiteral("RE-2026-%1").arg(day, 3, 10,
-                                                                             QLatin1Char('0'))));
+    item->setValue(ItemKey::misc1,
+                   Value::text(QStringLiteral("RE-2026-%1").arg(day, 3, 10, QLatin1Char('0'))));
     item->setValue(ItemKey::group, Value::text(QStringLiteral("Büromaterial und Porto")));
     item->setValue(ItemKey::account, Value::text(account));
     item->setValue(ItemKey::taxBool, Value::fromBool(true));
@@ -249,7 +245,8 @@ void TestWindowFit::startOn(QScreen *screen)
         m_delegate->createClient();
     QList<ItemPtr> entries;
     for (int day = 1; day <= 12; ++day) {
-        entries.append(entry(day, QStringLiteral("Druckerpapier und Toner für das Büro %1").arg(day),
+        entries.append(entry(day,
+                             QStringLiteral("Druckerpapier und Toner für das Büro %1").arg(day),
                              QStringLiteral("Bürobedarf 4930"), day % 2 ? -1234567.89 : 2380.0));
     }
     auto period = std::make_shared<Thelist>();
@@ -275,9 +272,9 @@ void TestWindowFit::windowsFitTheScreen_data()
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("window");
     for (const char *screen : {"small", "large"}) {
-        for (const char *window : {"Voranmeldung", "Voranmeldung, help always shown",
-                                   "Voranmeldung, help clicked open", "Export",
-                                   "Einstellungen, left at the lower right"}) {
+        for (const char *window :
+             {"Voranmeldung", "Voranmeldung, help always shown", "Voranmeldung, help clicked open",
+              "Export", "Einstellungen, left at the lower right"}) {
             QTest::addRow("%s: %s", screen, window) << screen << window;
         }
     }
@@ -344,16 +341,19 @@ void TestWindowFit::windowsFitTheScreen()
         // What the small screen has no room for scrolls into view.
         auto *scroller = w->findChild<QScrollArea *>(QStringLiteral("figuresScroller"));
         QVERIFY(scroller);
-        for (QWidget *inside : QList<QWidget *>{w->bookButton, w->winstonButton,
-                                              w->figureField(VatFigures::Saldo)}) {
+        for (QWidget *inside :
+             QList<QWidget *>{w->bookButton, w->winstonButton, w->figureField(VatFigures::Saldo)}) {
             scroller->ensureWidgetVisible(inside, 0, 0);
             QVERIFY2(scroller->viewport()->rect().contains(
                          QRect(inside->mapTo(scroller->viewport(), QPoint()), inside->size())),
                      qPrintable(inside->objectName()));
             QVERIFY2(area.contains(globalRect(inside)), qPrintable(inside->objectName()));
         }
-        if (!small)
+        if (!small) {
+            // A large screen has room for all of them.
             QCOMPARE(scroller->verticalScrollBar()->maximum(), 0);
+            QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+        }
         w->close();
     } else if (window == QLatin1String("Export")) {
         feature("exportButton")->trigger();
@@ -362,13 +362,13 @@ void TestWindowFit::windowsFitTheScreen()
         ExportSheet *sheet = controller->sheet();
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         QTRY_VERIFY_WITH_TIMEOUT(sheet->exportButton()->isEnabled(), 20000);
-        fits(sheet, QList<QWidget *>{sheet->cancelButton(), sheet->exportButton(),
-                                     sheet->kindChooser()});
+        fits(sheet,
+             QList<QWidget *>{sheet->cancelButton(), sheet->exportButton(), sheet->kindChooser()});
         if (QTest::currentTestFailed())
             return;
         // Over the window it belongs to; on the large screen as large as it is made.
-        QVERIFY(qAbs(sheet->frameGeometry().center().x() - m_window->frameGeometry().center().x()) <=
-                2);
+        QVERIFY(qAbs(sheet->frameGeometry().center().x() -
+                     m_window->frameGeometry().center().x()) <= 2);
         if (!small)
             QCOMPARE(sheet->size(), QSize(640, 760));
         QTest::mouseClick(sheet->cancelButton(), Qt::LeftButton);
@@ -381,9 +381,9 @@ void TestWindowFit::windowsFitTheScreen()
         QCOMPARE(prefs->screen(), target);
         auto *toolbar = prefs->findChild<QToolBar *>();
         // Every pane in turn: the window stays within the free area with its toolbar whole.
-        for (const char *item : {"TemplatesItemIdentifier", "DatevIdentifier",
-                                 "AccountItemIdentifier", "GeneralItemIdentifier",
-                                 "CategoriesItemIdentifier", "DataItemIdentifier"}) {
+        for (const char *item :
+             {"TemplatesItemIdentifier", "DatevIdentifier", "AccountItemIdentifier",
+              "GeneralItemIdentifier", "CategoriesItemIdentifier", "DataItemIdentifier"}) {
             QAction *action = prefs->findChild<QAction *>(QString::fromLatin1(item));
             QTest::mouseClick(toolbar->widgetForAction(action), Qt::LeftButton);
             QVERIFY(action->isChecked());
