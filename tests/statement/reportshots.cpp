@@ -1,12 +1,11 @@
-// Screenshot driver for the VAT return, the print sheet, the year reports, the custom reports,
-// the print preferences and the export sheet: builds a small book in memory, opens each window named on the
+// Screenshot driver for the VAT return, the print sheet, the year reports, the custom reports
+// and the print preferences: builds a small book in memory, opens each window named on the
 // command line in turn, grabs the whole screen (with the window manager's frame) and writes the
 // documents' PDFs beside the pictures. Run through scripts/shots-reports.
 
 #include "app/controllertree.h"
 #include "app/kolvarappdelegate.h"
 #include "entries/entrysettings.h"
-#include "export/exportcontroller.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"
@@ -151,8 +150,7 @@ int main(int argc, char *argv[])
     if (windows.isEmpty()) {
         windows = {QStringLiteral("voranmeldung"), QStringLiteral("abrechnung-drucken"),
                    QStringLiteral("jahresberichte"), QStringLiteral("eigene-berichte"),
-                   QStringLiteral("einstellungen"), QStringLiteral("exportieren"),
-                   QStringLiteral("pdf")};
+                   QStringLiteral("einstellungen"), QStringLiteral("pdf")};
     }
 
     ScriptedAlerts alerts;
@@ -244,15 +242,6 @@ int main(int argc, char *argv[])
             grab(out, QStringLiteral("einstellungen-steuern"));
             prefs.changePanes(QXPreferencePanel::Templates);
             grab(out, QStringLiteral("einstellungen-vorlagen"));
-        } else if (window == QLatin1String("exportieren")) {
-            ExportController exporter(tree, settings, &mainWindow);
-            exporter.setStatementController(&statement);
-            tree.lists()->setSelectionIndex(0);
-            exporter.exportAction()->trigger();
-            while (LongWork::current().busy())
-                settle(50);
-            grab(out, QStringLiteral("exportieren"));
-            exporter.cancelTabJournalExport();
         } else if (window == QLatin1String("pdf")) {
             tree.lists()->setSelectionIndex(0);
             statement.infoWindowVoid();
