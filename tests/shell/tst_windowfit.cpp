@@ -274,7 +274,7 @@ void TestWindowFit::windowsFitTheScreen_data()
     for (const char *screen : {"small", "large"}) {
         for (const char *window :
              {"Voranmeldung", "Voranmeldung, help always shown", "Voranmeldung, help clicked open",
-              "Export", "Einstellungen, left at the lower right"}) {
+              "Export", "Einstellungen, left low on the screen"}) {
             QTest::addRow("%s: %s", screen, window) << screen << window;
         }
     }
