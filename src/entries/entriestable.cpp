@@ -3,6 +3,7 @@
 #include "app/controllertree.h"
 #include "controls/entryrowcolumns.h"
 #include "controls/notificationtablecellview.h"
+#include "controls/screenfit.h"
 #include "entries/arraycontrolleritem.h"
 #include "entries/rowdragview.h"
 #include "model/recordkeys.h"
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QStyleOptionHeader>
 #include <QTimer>
 
 #include <algorithm>
@@ -23,6 +25,37 @@ namespace {
 // The blink: blanked at once, then shown and blanked in turn every eighth of a second.
 constexpr int blinkSteps = 5;
 constexpr int blinkInterval = 125;
+
+// Headings cut with "…" where their section is too narrow: Qt would draw them whole, across
+// their neighbours.
+class ElidingHeader : public QHeaderView
+{
+public:
+    explicit ElidingHeader(QWidget *parent)
+        : QHeaderView(Qt::Horizontal, parent)
+    {
+        // As a table view's own header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+        setTextElideMode(Qt::ElideRight);
+        // The columns that give way go narrower than Qt's least section when the room asks.
+        setMinimumSectionSize(0);
+    }
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        QStyleOptionHeader label(*option);
+        label.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+        const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &label, this).width();
+        // Measured bold: the heading of a column with a selected cell is drawn so.
+        QFont bold = font();
+        bold.setBold(true);
+        option->text = QFontMetrics(bold).elidedText(option->text, textElideMode(), room);
+    }
+};
+
 } // namespace
 
 EntriesTable::EntriesTable(ControllerTree &controllers, Settings &settings, QWidget *parent)
@@ -36,6 +69,7 @@ EntriesTable::EntriesTable(ControllerTree &controllers, Settings &settings, QWid
     , m_blinkTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("itemsTable"));
+    setHorizontalHeader(new ElidingHeader(this));
     // The row's buttons with the attachment mark first and the tax mark last.
     ListController *items = controllers.items();
     QList<ListController::Column> columns = items->columns();
@@ -52,34 +86,55 @@ EntriesTable::EntriesTable(ControllerTree &controllers, Settings &settings, QWid
     setItemDelegate(m_rowView);
     setShowGrid(false);
     setWordWrap(false);
-    horizontalHeader()->resizeSection(0, 52);
     // Date and amount are never cut; the short columns are as wide as what they usually hold or
-    // their heading; the title takes the width to spare (see fitTitleColumn).
+    // their heading; the title takes the width to spare (see fitColumns).
+    QHeaderView *header = horizontalHeader();
+    setTextElideMode(Qt::ElideRight);
     const QFontMetrics metrics(font());
-    const QFontMetrics headerMetrics(horizontalHeader()->font());
+    const QFontMetrics headerMetrics(header->font());
     const auto fit = [&](int column, const QString &sample) {
         const int heading = headerMetrics.horizontalAdvance(columns.at(column).title) + 24;
-        horizontalHeader()->resizeSection(
-            column, std::max(metrics.horizontalAdvance(sample) + 16, heading));
+        return std::max(metrics.horizontalAdvance(sample) + 16, heading);
     };
+    int groupColumn = -1, account = -1, receipt = -1;
     for (int column = 0; column < columns.size(); ++column) {
         const QString &key = columns.at(column).key;
-        if (key == ItemKey::title)
+        int width = header->sectionSize(column);
+        if (column == 0) {
+            width = 52;
+        } else if (key == ItemKey::title) {
             m_titleColumn = column;
-        else if (key == ItemKey::date)
-            fit(column, QStringLiteral("00.00.00000"));
-        else if (key == ItemKey::finalAmountWith)
-            fit(column, QStringLiteral("-0.000.000,000"));
-        else if (key == ItemKey::misc1)
-            fit(column, QStringLiteral("RE-0000-000"));
-        else if (key == ItemKey::group)
-            fit(column, QStringLiteral("Allgemeines"));
-        else if (key == ItemKey::account)
-            fit(column, QStringLiteral("00000"));
-        else if (key == EntryRowColumns::taxTagKey)
-            fit(column, QStringLiteral("(19%)"));
+            width = titleMinimum;
+        } else if (key == ItemKey::date) {
+            width = fit(column, QStringLiteral("00.00.00000"));
+        } else if (key == ItemKey::finalAmountWith) {
+            width = fit(column, QStringLiteral("-0.000.000,000"));
+        } else if (key == ItemKey::misc1) {
+            receipt = column;
+            width = fit(column, QStringLiteral("RE-0000-000"));
+        } else if (key == ItemKey::group) {
+            groupColumn = column;
+            width = fit(column, QStringLiteral("Allgemeines"));
+        } else if (key == ItemKey::account) {
+            account = column;
+            width = fit(column, QStringLiteral("00000"));
+        } else if (key == EntryRowColumns::taxTagKey) {
+            width = fit(column, QStringLiteral("(19%)"));
+        }
+        m_wanted.append(width);
     }
-    fitTitleColumn();
+    for (int column : {m_titleColumn, groupColumn, account, receipt}) {
+        if (column >= 0)
+            m_givingWay.append(column);
+    }
+    // A column the user drags keeps that width, as far as the room allows.
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (m_fitting || column == m_titleColumn || column >= m_wanted.size())
+            return;
+        m_wanted[column] = size;
+        fitColumns();
+    });
+    fitColumns();
     RowDragView::install(this);
 
     QAction *heading = m_sortMenu->addAction(tr("Posten sortieren nach"));
@@ -161,25 +216,46 @@ bool EntriesTable::isBlinking() const
 void EntriesTable::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
-    fitTitleColumn();
+    fitColumns();
 }
 
-void EntriesTable::fitTitleColumn()
+int EntriesTable::givingWayFloor() const
 {
-    if (m_titleColumn < 0)
-        return;
+    return fontMetrics().horizontalAdvance(QStringLiteral("…")) + 8;
+}
+
+void EntriesTable::fitColumns()
+{
     QHeaderView *header = horizontalHeader();
-    int others = 0;
-    for (int column = 0; column < header->count(); ++column) {
-        if (column != m_titleColumn && !header->isSectionHidden(column))
-            others += header->sectionSize(column);
+    if (m_fitting) {
+        // The viewport changed while the columns were set (a scroll bar came or went).
+        m_refit = true;
+        return;
     }
-    // Stretched, Qt would squeeze the title to a few letters on a narrow window.
-    const bool room = viewport()->width() - others >= titleMinimum;
-    header->setSectionResizeMode(m_titleColumn, room ? QHeaderView::Stretch
-                                                     : QHeaderView::Interactive);
-    if (!room)
-        header->resizeSection(m_titleColumn, titleMinimum);
+    if (m_wanted.size() != header->count())
+        return;
+    m_fitting = true;
+    for (int pass = 0; pass < 3; ++pass) {
+        m_refit = false;
+        QList<int> wanted = m_wanted;
+        for (int column = 0; column < wanted.size(); ++column) {
+            if (header->isSectionHidden(column))
+                wanted[column] = 0;
+        }
+        const QList<int> widths = ScreenFit::columnWidths(wanted, m_titleColumn, m_givingWay,
+                                                          viewport()->width(), givingWayFloor());
+        for (int column = 0; column < widths.size(); ++column) {
+            // The title's width follows the room alone.
+            header->setSectionResizeMode(
+                column, column == m_titleColumn ? QHeaderView::Fixed : QHeaderView::Interactive);
+            if (!header->isSectionHidden(column) &&
+                header->sectionSize(column) != widths.at(column))
+                header->resizeSection(column, widths.at(column));
+        }
+        if (!m_refit)
+            break;
+    }
+    m_fitting = false;
 }
 
 void EntriesTable::contextMenuEvent(QContextMenuEvent *event)

@@ -31,8 +31,12 @@ public:
     void blink(int row);
     bool isBlinking() const;
 
-    // The least width of the title column: narrower, the table scrolls instead.
+    // The title column's width while there is room for it; beside a narrow window the title
+    // gives way first, then the category, the account and the receipt number, so the date, the
+    // amount and the tax mark stay whole in view.
     static constexpr int titleMinimum = 160;
+    // The least width a column that gives way keeps while the room allows: "…" at least.
+    int givingWayFloor() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
@@ -41,8 +45,9 @@ protected:
 private:
     void chooseSort(QAction *action);
     void showColouringTitle();
-    // The title takes the width to spare, but never less than `titleMinimum`.
-    void fitTitleColumn();
+    // The columns at their widths in the viewport's width: the title takes the width to spare;
+    // where there is too little, the columns give way in their order.
+    void fitColumns();
 
     Settings &m_settings;
     ArrayControllerItem *m_controller;
@@ -50,6 +55,12 @@ private:
     QMenu *m_sortMenu;
     QAction *m_colouring;
     int m_titleColumn = -1;
+    // Each column's width as set by the program or dragged by the user.
+    QList<int> m_wanted;
+    // The columns that give way, in their order.
+    QList<int> m_givingWay;
+    bool m_fitting = false;
+    bool m_refit = false;
     QTimer *m_blinkTimer;
     int m_blinkRow = -1;
     int m_blinkStep = 0;

@@ -1,5 +1,7 @@
 #include "export/exportsheet.h"
 
+#include "controls/screenfit.h"
+#include "controls/windowgeometry.h"
 #include "export/periodexport.h"
 #include "platform/settings.h"
 
@@ -66,6 +68,18 @@ ExportSheet::ExportSheet(Settings &settings, QWidget *parent)
     layout->addLayout(chooserRow);
     layout->addWidget(m_view, 1);
     layout->addLayout(buttons);
+
+    // Over the window it belongs to and within its screen's free area, so its buttons are on
+    // screen on a small one; the preview scrolls.
+    // Not shown yet, its window frame is taken to be its parent's.
+    const QWidget *owner = parent ? parent->window() : nullptr;
+    const QRect over = owner ? owner->frameGeometry() : QRect();
+    const QRect inner = owner ? owner->geometry() : QRect();
+    const QRect area = WindowGeometry::availableAt(over.isValid() ? over.center() : QPoint());
+    const QRect frame =
+        ScreenFit::centredOver(size(), over, ScreenFit::innerArea(area, inner, over));
+    resize(frame.size());
+    move(frame.topLeft() - (inner.topLeft() - over.topLeft()));
 }
 
 ExportSheet::~ExportSheet() = default;

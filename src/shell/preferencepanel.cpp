@@ -1,6 +1,7 @@
 #include "shell/preferencepanel.h"
 
 #include "controls/qxdarkmonosidebarbox.h"
+#include "controls/screenfit.h"
 #include "controls/windowgeometry.h"
 
 #include "app/kolvarappdelegate.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -134,7 +136,13 @@ QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *paren
         m_paneSizes.append(pane->size().expandedTo(pane->sizeHint()));
         m_stack->addWidget(pane);
     }
-    setCentralWidget(m_stack);
+    // A pane taller or wider than a small screen's free area scrolls inside the window.
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("paneScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(m_stack);
+    setCentralWidget(scroller);
 
     auto *toolbar = addToolBar(QStringLiteral("Kolvar.qxpreferencepanel.toolbar"));
     toolbar->setObjectName(QStringLiteral("Kolvar.qxpreferencepanel.toolbar"));
@@ -238,10 +246,10 @@ void QXPreferencePanel::showPane(int tag, bool selectItem)
     }
     m_stack->setCurrentIndex(tag);
     const QRect frame =
-        ShellGeometry::frameForPane(geometry(), paneSize + QSize(drawer, 0), chrome);
+        ShellGeometry::frameForPane(geometry(), paneSize + QSize(drawer, 0), chrome, freeArea());
     resize(frame.size());
-    // Only X11 lets a program place its windows; elsewhere the window keeps where it was put.
-    if (isVisible() && QGuiApplication::platformName() == QLatin1String("xcb"))
+    // Wayland leaves a shown window where its compositor put it.
+    if (!isVisible() || QGuiApplication::platformName() != QLatin1String("wayland"))
         move(frame.topLeft() - (geometry().topLeft() - pos()));
     if (selectItem)
         m_items->actions().at(tag)->setChecked(true);
@@ -250,9 +258,7 @@ void QXPreferencePanel::showPane(int tag, bool selectItem)
 void QXPreferencePanel::selectAndShow(int tag)
 {
     showPane(tag, true);
-    // Back where it was left, on a screen there is now.
-    if (!isVisible())
-        WindowGeometry::restorePlace(this, QStringLiteral("preferences"));
+    placeOnScreen();
     show();
     raise();
     activateWindow();
@@ -286,12 +292,33 @@ void QXPreferencePanel::showPrefs()
         m_helpDrawer->show();
         showPane(currentPane(), false);
     }
-    // Back where it was left, on a screen there is now.
-    if (!isVisible())
-        WindowGeometry::restorePlace(this, QStringLiteral("preferences"));
+    placeOnScreen();
     show();
     raise();
     activateWindow();
+}
+
+void QXPreferencePanel::placeOnScreen()
+{
+    // Back where it was left, on a screen there is now.
+    if (!isVisible())
+        WindowGeometry::restorePlace(this, QStringLiteral("preferences"));
+    // A place stored beside a smaller pane, or on a larger screen, would put it past the edge.
+    const QRect frame = ScreenFit::keptInside(geometry(), freeArea());
+    if (frame.size() != size())
+        resize(frame.size());
+    if (frame.topLeft() != geometry().topLeft())
+        move(frame.topLeft() - (geometry().topLeft() - pos()));
+}
+
+QRect QXPreferencePanel::freeArea() const
+{
+    // Before it is first shown its window frame is not known: taken to be the main window's.
+    const QWidget *framed = this;
+    if (frameGeometry() == geometry() && parentWidget())
+        framed = parentWidget()->window();
+    return ScreenFit::innerArea(WindowGeometry::availableAt(geometry().center()),
+                                framed->geometry(), framed->frameGeometry());
 }
 
 QWidget *QXPreferencePanel::makeGeneralPane()

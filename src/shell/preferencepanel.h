@@ -48,6 +48,11 @@ protected:
 private:
     void showPane(int tag, bool selectItem);
     void selectAndShow(int tag);
+    // Places the window where it was left and keeps its frame within its screen's free area.
+    void placeOnScreen();
+    // The free area of the window's screen for its inner rectangle (the window manager's frame
+    // taken off where it is known).
+    QRect freeArea() const;
     QWidget *makeGeneralPane();
     QWidget *makeDataPane(KolvarAppDelegate *delegate);
     QWidget *makeAccountsPane(KolvarAppDelegate *delegate);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/screenfit.h"
+
 #include <QRect>
 
 #include <algorithm>
@@ -43,10 +45,13 @@ inline InspectorState toggledInspector(int windowWidth)
 }
 
 // The preferences window around a pane: the pane's width, its height plus the window's own
-// parts (`chrome`), the top left corner kept.
-inline QRect frameForPane(const QRect &window, const QSize &pane, int chrome)
+// parts (`chrome`), the top left corner kept. Within the screen's free area `available` when one
+// is given: cut to it and pushed into it, the pane then scrolls.
+inline QRect frameForPane(const QRect &window, const QSize &pane, int chrome,
+                          const QRect &available = QRect())
 {
-    return QRect(window.topLeft(), QSize(pane.width(), pane.height() + chrome));
+    return ScreenFit::keptInside(
+        QRect(window.topLeft(), QSize(pane.width(), pane.height() + chrome)), available);
 }
 
 // The places of the main window's header groups in `width`: the client on the left, the

@@ -287,11 +287,12 @@ void StatementController::openVoranmeldungsWindow()
 
     // The figures, the open items and the statement come with the window's job.
     w->setBusy(true);
+    // Placed with its help panel already open, which widens it.
+    if (m_settings.boolForKey(StatementSettings::alwaysShowHelp))
+        w->taxHelpButton->setChecked(true);
     WindowGeometry::centreAndShow(w);
     calculateTabVoid();
     refresh(true, true);
-    if (m_settings.boolForKey(StatementSettings::alwaysShowHelp))
-        w->taxHelpButton->setChecked(true);
 }
 
 bool StatementController::isRefreshing() const

@@ -1,5 +1,7 @@
 #include "statement/voranmeldungwindow.h"
 
+#include "controls/screenfit.h"
+#include "controls/windowgeometry.h"
 #include "journal/pdfpagesview.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
@@ -19,6 +21,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -226,7 +229,13 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
 
     tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("voranmeldungTabs"));
-    tabs->addTab(figuresPage, tr("Voranmeldung"));
+    // On a small screen the figures scroll; the buttons below stay in view.
+    auto *figuresScroller = new QScrollArea;
+    figuresScroller->setObjectName(QStringLiteral("figuresScroller"));
+    figuresScroller->setFrameShape(QFrame::NoFrame);
+    figuresScroller->setWidgetResizable(true);
+    figuresScroller->setWidget(figuresPage);
+    tabs->addTab(figuresScroller, tr("Voranmeldung"));
     tabs->addTab(tabPDFView, tr("Abrechnung"));
 
     auto *bar = new QHBoxLayout;
@@ -274,13 +283,28 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
         if (shown == helpPanel->isVisible())
             return;
         helpPanel->setVisible(shown);
-        resize(width() + (shown ? 1 : -1) * (helpPanel->width() + layout()->spacing()), height());
+        const int change = (shown ? 1 : -1) * (helpPanel->width() + layout()->spacing());
+        const QRect wanted(geometry().topLeft(), QSize(width() + change, height()));
+        if (!isVisible()) {
+            resize(wanted.size());
+            return;
+        }
+        // Open, the window stays within its screen's free area: moved left or cut, the
+        // figures then scroll.
+        const QRect inner = geometry();
+        const QRect frame = ScreenFit::keptInside(
+            wanted, ScreenFit::innerArea(WindowGeometry::availableAt(inner.center()), inner,
+                                         frameGeometry()));
+        resize(frame.size());
+        move(frame.topLeft() - (inner.topLeft() - pos()));
     });
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_stack, 1);
     layout->addWidget(helpPanel);
-    resize(980, 640);
+    // As large as the figures want; placed on a small screen it is cut, and they scroll.
+    const QSize around = sizeHint() - figuresScroller->sizeHint();
+    resize((figuresPage->sizeHint() + around).expandedTo(QSize(980, 640)));
 }
 
 void VoranmeldungWindow::showFigures(const VatFigures &figures)

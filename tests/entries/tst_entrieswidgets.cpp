@@ -35,6 +35,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <numeric>
+
 namespace {
 
 ItemPtr entry(const QString &title)
@@ -405,45 +407,82 @@ void TestEntriesWidgets::columnsKeepTheirText_data()
 {
     QTest::addColumn<int>("width");
     // As wide as the table is with the attachment panel open at 1600 and at 1024 pixels, and
-    // without it.
+    // without it; and narrower than any window makes it.
     QTest::newRow("beside the panel, wide screen") << 735;
     QTest::newRow("beside the panel, small screen") << 440;
     QTest::newRow("whole window") << 1100;
+    QTest::newRow("narrowest") << 330;
 }
 
-// However wide the table, every heading is whole and the title column is wide enough to read
-// a title; where that does not fit, the table scrolls instead of squeezing the title.
+// However wide the table, the date, the amount and the tax mark are whole and in view. The
+// title takes the width to spare and, while there is room, is wide enough to read a title;
+// where there is not, the title gives way first, then the category, the account and the receipt
+// number, rather than push the amount out of view.
 void TestEntriesWidgets::columnsKeepTheirText()
 {
     QFETCH(int, width);
     Fixture f(conf());
-    f.mainWindow.resize(width + 100, 400);
-    f.table->resize(width, 300);
+    f.mainWindow.resize(1500, 400);
+    f.table->resize(1400, 300);
     f.mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
     QHeaderView *header = f.table->horizontalHeader();
+    QHash<QString, int> column;
+    QList<int> wanted;
+    for (int section = 0; section < header->count(); ++section) {
+        column.insert(f.table->model()->headerData(section, Qt::Horizontal).toString(), section);
+        wanted.append(header->sectionSize(section));
+    }
+    const int title = column.value(QStringLiteral("Bezeichnung"), -1);
+    QVERIFY(title > 0);
+    wanted[title] = EntriesTable::titleMinimum;
+
+    f.table->resize(width, 300);
+    QTest::qWait(10);
+    const int viewport = f.table->viewport()->width();
     const QFontMetrics metrics(header->font());
     int total = 0;
-    for (int column = 1; column < header->count(); ++column) {
-        const QString heading = f.table->model()->headerData(column, Qt::Horizontal).toString();
-        QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(heading) + 8,
-                 qPrintable(heading));
-        total += header->sectionSize(column);
+    for (int section = 0; section < header->count(); ++section)
+        total += header->sectionSize(section);
+    for (const char *name : {"Datum", "Brutto", "USt."}) {
+        const int section = column.value(QString::fromUtf8(name), -1);
+        QVERIFY2(section > 0, name);
+        QCOMPARE(header->sectionSize(section), wanted.at(section));
+        QVERIFY2(header->sectionSize(section) >=
+                     metrics.horizontalAdvance(QString::fromUtf8(name)) + 8,
+                 name);
+        QVERIFY2(header->sectionViewportPosition(section) >= 0 &&
+                     header->sectionViewportPosition(section) + header->sectionSize(section) <=
+                         viewport,
+                 name);
     }
-    total += header->sectionSize(0);
-    int title = -1;
-    for (int column = 0; column < header->count(); ++column) {
-        if (f.table->model()->headerData(column, Qt::Horizontal).toString() ==
-            QLatin1String("Bezeichnung"))
-            title = column;
+    QCOMPARE(f.table->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(total, viewport); // no gap, nothing beyond
+    if (viewport >= std::accumulate(wanted.cbegin(), wanted.cend(), 0)) {
+        // Room for all: every heading whole, the title at least as wide as it should be.
+        for (int section = 1; section < header->count(); ++section) {
+            const QString heading =
+                f.table->model()->headerData(section, Qt::Horizontal).toString();
+            QVERIFY2(header->sectionSize(section) >= metrics.horizontalAdvance(heading) + 8,
+                     qPrintable(heading));
+        }
+        QVERIFY(header->sectionSize(title) >= EntriesTable::titleMinimum);
+        QVERIFY(width > 440);
+        return;
     }
-    QVERIFY(title > 0);
-    QVERIFY(header->sectionSize(title) >= EntriesTable::titleMinimum);
-    const int viewport = f.table->viewport()->width();
-    if (total > viewport)
-        QVERIFY(f.table->horizontalScrollBar()->maximum() > 0);
-    else
-        QVERIFY(viewport - total < 4); // the title takes the width to spare
+    // A column gives way only once each before it is down to its least width.
+    const QStringList order = {"Bezeichnung", "Kategorie", "Konto", "Beleg"};
+    for (int i = 0; i < order.size(); ++i) {
+        const int section = column.value(order.at(i));
+        if (header->sectionSize(section) >= wanted.at(section))
+            continue;
+        for (int before = 0; before < i; ++before) {
+            QVERIFY2(header->sectionSize(column.value(order.at(before))) <=
+                         f.table->givingWayFloor(),
+                     qPrintable(order.at(before) + QStringLiteral(" before ") + order.at(i)));
+        }
+    }
+    QVERIFY(header->sectionSize(title) < EntriesTable::titleMinimum);
 }
 
 QTEST_MAIN(TestEntriesWidgets)

@@ -43,6 +43,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -215,12 +216,18 @@ void TestMainWindow::preferencePaneSwitchKeepsTheTop()
     QXPreferencePanel *prefs = m_window->preferences();
     prefs->showPrefs();
     const int top = prefs->geometry().top();
-    const int left = prefs->geometry().left();
+    const QRect area = prefs->screen()->availableGeometry();
     for (int tag : {7, 0, 5, 3}) {
+        const int left = prefs->geometry().left();
         prefs->changePanes(tag);
         QCOMPARE(prefs->currentPane(), tag);
         QCOMPARE(prefs->geometry().top(), top);
-        QCOMPARE(prefs->geometry().left(), left);
+        // The left edge stays too, unless the pane is too wide for the screen from there.
+        QVERIFY(area.contains(prefs->frameGeometry()));
+        if (prefs->frameGeometry().right() < area.right())
+            QCOMPARE(prefs->geometry().left(), left);
+        else
+            QVERIFY(prefs->geometry().left() <= left);
     }
     const int heightAccounts = prefs->height();
     prefs->changePanes(7);

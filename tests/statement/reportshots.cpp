@@ -240,6 +240,8 @@ int main(int argc, char *argv[])
             grab(out, QStringLiteral("einstellungen-allgemein"));
             prefs.changePanes(QXPreferencePanel::Taxes);
             grab(out, QStringLiteral("einstellungen-steuern"));
+            prefs.changePanes(QXPreferencePanel::Templates);
+            grab(out, QStringLiteral("einstellungen-vorlagen"));
         } else if (window == QLatin1String("pdf")) {
             tree.lists()->setSelectionIndex(0);
             statement.infoWindowVoid();
