@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace WindowGeometry {
@@ -78,6 +79,14 @@ public:
     {
         setObjectName(QStringLiteral("frameTracker"));
         window->installEventFilter(this);
+        m_settling.setSingleShot(true);
+        m_settling.setInterval(150);
+        connect(&m_settling, &QTimer::timeout, this, [this] {
+            if (m_pending && m_window->isVisible() && look()) {
+                m_pending = false;
+                fitIntoScreen();
+            }
+        });
         look();
     }
 
@@ -109,10 +118,10 @@ public:
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            if (m_window->isVisible() && look() && m_pending) {
-                m_pending = false;
-                fitIntoScreen();
-            }
+            // While the window manager maps and frames the window, the toolkit reports passing
+            // places; the window is fitted once they have settled.
+            if (m_window->isVisible() && look() && m_pending)
+                m_settling.start();
             break;
         default:
             break;
@@ -151,6 +160,7 @@ private:
     }
 
     QWidget *m_window;
+    QTimer m_settling;
     bool m_known = false;
     bool m_pending = false;
     QPoint m_offset;

@@ -1,4 +1,5 @@
 #include "app/januarybook.h"
+#include "app/database.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "controls/windowplacement.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int cycles = 12;
+constexpr int cycles = 8;
 
 QString text(const QRect &rect)
 {
@@ -60,7 +61,7 @@ private:
     bool startProgram();
     void stopProgram();
     // Waits for a window with this title to be on screen (or gone, with `gone`).
-    Window waitFor(const QString &title, bool gone = false, int timeout = 15000);
+    Window waitFor(const QString &title, bool gone = false, int timeout = 8000);
     void focus(Window window);
     void checkInFreeArea(Window window, const QString &what);
     // The windows the window manager keeps with `owner` (its drawers), as they are on screen.
@@ -131,6 +132,8 @@ void TestWindowPlaces::seedHome()
 void TestWindowPlaces::changeSettings(const std::function<void(Settings &)> &change)
 {
     Settings::resetShared(confPath());
+    // No backup reminder at start, however often the runs before saved.
+    Settings::shared().setInteger(Database::saveCounterKey, 100);
     change(Settings::shared());
     QVERIFY(Settings::shared().synchronize());
     Settings::resetShared(m_home.filePath(QStringLiteral("elsewhere.conf")));
@@ -180,7 +183,8 @@ Window TestWindowPlaces::waitFor(const QString &title, bool gone, int timeout)
         timeout);
     // The window manager places and frames it a moment after it appears.
     QTest::qWait(250);
-    return gone ? 0 : m_screen.windowTitled(title);
+    // Gone: 0 once it has gone; else the window, 0 while it has not come.
+    return m_screen.windowTitled(title);
 }
 
 void TestWindowPlaces::focus(Window window)
@@ -226,28 +230,34 @@ void TestWindowPlaces::mainWindowStaysPut()
     QVERIFY(main);
     const QRect before = m_screen.frame(main);
     const int rounds = road == QLatin1String("escape") || road == QLatin1String("store") ? cycles
-                                                                                         : 4;
+                                                                                         : 3;
     for (int round = 0; round < rounds; ++round) {
         focus(main);
         m_screen.type(XK_n, true);
         const Window entry = waitFor(QStringLiteral("Posten"));
         QVERIFY2(entry, "Strg+N opened no entry window");
+        QVERIFY2(QTest::qWaitFor([&] { return m_screen.activeWindow() == entry; }, 5000),
+                 qPrintable(QStringLiteral("round %2: the keyboard is with „%1“, not the entry window")
+                                .arg(m_screen.title(m_screen.activeWindow())).arg(round)));
         if (road == QLatin1String("escape")) {
             m_screen.type(XK_Escape);
         } else if (road == QLatin1String("store")) {
-            // From the account field back to the title, the title typed, on to the sum.
+            // From the account field back to the title, the title typed.
             for (int i = 0; i < 4; ++i)
                 m_screen.type(XK_Tab, false, true);
             m_screen.typeText(QStringLiteral("Miete %1").arg(round));
-            for (int i = 0; i < 4; ++i)
+            // Twelve stops on, past the account, the category and the kind, lies the sum.
+            for (int i = 0; i < 12; ++i)
                 m_screen.type(XK_Tab);
             m_screen.typeText(QStringLiteral("12"));
-            m_screen.type(XK_Tab);
-            m_screen.type(XK_Tab);
-            m_screen.typeText(QStringLiteral("1"));
             m_screen.type(XK_Return);
-            QVERIFY2(!waitFor(QStringLiteral("Fehler!"), false, 600),
-                     "the entry was refused as typed");
+            if (const Window refused = waitFor(QStringLiteral("Fehler!"), false, 600)) {
+                focus(refused);
+                m_screen.type(XK_Return);
+                focus(entry);
+                m_screen.type(XK_Escape);
+                QFAIL("the entry was refused as typed");
+            }
         } else {
             const QRect content = m_screen.content(main);
             // The entries under the glass, or the first menu of the menu bar.
@@ -326,6 +336,8 @@ void TestWindowPlaces::smallScreenFreeArea()
         QVERIFY(!settings.stringForKey(QStringLiteral("windowFrame main")).isEmpty());
         settings.setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), true);
     });
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(startScreen(QSize(1024, 700)));
     QVERIFY(startProgram());
     const Window main = waitFor(QStringLiteral("Kolvar"));

@@ -73,9 +73,19 @@ public:
     QString name() const { return m_name; }
 
     // A window on screen with this title, or 0.
-    Window windowTitled(const QString &title) const
+    Window windowTitled(const QString &wanted) const
     {
-        return find(DefaultRootWindow(m_display), title);
+        // Under a window manager its list of the windows it manages; else the whole tree.
+        if (m_manager.state() == QProcess::Running) {
+            for (long client : rootWindowProperty("_NET_CLIENT_LIST", 4096)) {
+                XWindowAttributes attributes;
+                if (XGetWindowAttributes(m_display, Window(client), &attributes) &&
+                    attributes.map_state == IsViewable && title(Window(client)) == wanted)
+                    return Window(client);
+            }
+            return 0;
+        }
+        return find(DefaultRootWindow(m_display), wanted);
     }
 
     // Gives the window the keyboard and sends it the key, with Ctrl when asked.
@@ -316,6 +326,7 @@ private:
         return 0;
     }
 
+public:
     QString title(Window window) const
     {
         const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
@@ -335,6 +346,7 @@ private:
         return text;
     }
 
+private:
     Window find(Window under, const QString &wanted) const
     {
         Window root = 0;
