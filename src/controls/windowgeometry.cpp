@@ -154,8 +154,7 @@ private:
             WindowPlacement::boundedFrame(frame, area, m_window->minimumSize() + m_decoration);
         if (fitted == frame)
             return;
-        const QSize content =
-            isFixed(m_window) ? m_window->size() : fitted.size() - m_decoration;
+        const QSize content = isFixed(m_window) ? m_window->size() : fitted.size() - m_decoration;
         m_window->setGeometry(QRect(fitted.topLeft() + m_offset, content));
     }
 
@@ -227,7 +226,8 @@ void centre(QWidget *window)
     const QSize decoration = decorationOf(window);
     const QRect frame = WindowPlacement::centredFrame(
         window->size() + decoration, screen->availableGeometry(), minimumFrame(window));
-    placeFrame(window, frame.topLeft(), isFixed(window) ? window->size() : frame.size() - decoration);
+    placeFrame(window, frame.topLeft(),
+               isFixed(window) ? window->size() : frame.size() - decoration);
     settle(window);
 }
 
@@ -339,9 +339,8 @@ namespace {
 QRect restored(const QRect &stored, const QSize &fallback, const QSize &minimum)
 {
     const QScreen *primary = QGuiApplication::primaryScreen();
-    return WindowPlacement::restoredFrame(stored, screenAreas(),
-                                          primary ? primary->availableGeometry() : QRect(),
-                                          fallback, minimum);
+    return WindowPlacement::restoredFrame(
+        stored, screenAreas(), primary ? primary->availableGeometry() : QRect(), fallback, minimum);
 }
 
 // A window's place as stored: where the top left corner of its frame is, and the size of its
@@ -389,10 +388,11 @@ QRect storedPlace(const QString &name)
 void place(QWidget *window, const QRect &stored, const QSize &content)
 {
     const QSize decoration = decorationOf(window);
-    const QRect frame = restored(stored.isEmpty() ? QRect()
-                                                  : QRect(stored.topLeft(), content + decoration),
-                                 content + decoration, minimumFrame(window));
-    placeFrame(window, frame.topLeft(), isFixed(window) ? window->size() : frame.size() - decoration);
+    const QRect frame =
+        restored(stored.isEmpty() ? QRect() : QRect(stored.topLeft(), content + decoration),
+                 content + decoration, minimumFrame(window));
+    placeFrame(window, frame.topLeft(),
+               isFixed(window) ? window->size() : frame.size() - decoration);
     settle(window);
 }
 
@@ -402,7 +402,7 @@ void remember(QWidget *window, const QString &name, const QSize &fallback)
 {
     const QRect stored = storedPlace(name);
     // A window of fixed size keeps its size; only its place is restored.
-    const QSize content = isFixed(window) ? window->size()
+    const QSize content = isFixed(window)    ? window->size()
                           : stored.isEmpty() ? fallback
                                              : stored.size();
     place(window, stored, content);

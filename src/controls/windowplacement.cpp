@@ -48,8 +48,7 @@ QRect centredFrame(const QSize &wanted, const QRect &available, const QSize &min
     if (available.isEmpty())
         return QRect(QPoint(0, 0), wanted.expandedTo(minimum));
     const QSize room = available.size() - QSize(2 * margin, 2 * margin);
-    QRect frame(QPoint(0, 0),
-                wanted.boundedTo(room.expandedTo(QSize(1, 1))).expandedTo(minimum));
+    QRect frame(QPoint(0, 0), wanted.boundedTo(room.expandedTo(QSize(1, 1))).expandedTo(minimum));
     frame.moveCenter(available.center());
     frame.moveLeft(clampStart(frame.left(), frame.width(), available.left(), available.width()));
     frame.moveTop(clampStart(frame.top(), frame.height(), available.top(), available.height()));
@@ -63,7 +62,8 @@ QRect boundedFrame(const QRect &frame, const QRect &available, const QSize &mini
     QRect bounded(frame.topLeft(), frame.size().boundedTo(available.size()).expandedTo(minimum));
     bounded.moveLeft(
         clampStart(bounded.left(), bounded.width(), available.left(), available.width()));
-    bounded.moveTop(clampStart(bounded.top(), bounded.height(), available.top(), available.height()));
+    bounded.moveTop(
+        clampStart(bounded.top(), bounded.height(), available.top(), available.height()));
     return bounded;
 }
 

@@ -1,5 +1,5 @@
-#include "app/januarybook.h"
 #include "app/database.h"
+#include "app/januarybook.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "controls/windowplacement.h"
@@ -27,8 +27,11 @@ constexpr int cycles = 8;
 
 QString text(const QRect &rect)
 {
-    return QStringLiteral("%1,%2 %3×%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(
-        rect.height());
+    return QStringLiteral("%1,%2 %3×%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
 }
 
 } // namespace
@@ -229,16 +232,18 @@ void TestWindowPlaces::mainWindowStaysPut()
     const Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
     const QRect before = m_screen.frame(main);
-    const int rounds = road == QLatin1String("escape") || road == QLatin1String("store") ? cycles
-                                                                                         : 3;
+    const int rounds =
+        road == QLatin1String("escape") || road == QLatin1String("store") ? cycles : 3;
     for (int round = 0; round < rounds; ++round) {
         focus(main);
         m_screen.type(XK_n, true);
         const Window entry = waitFor(QStringLiteral("Posten"));
         QVERIFY2(entry, "Strg+N opened no entry window");
-        QVERIFY2(QTest::qWaitFor([&] { return m_screen.activeWindow() == entry; }, 5000),
-                 qPrintable(QStringLiteral("round %2: the keyboard is with „%1“, not the entry window")
-                                .arg(m_screen.title(m_screen.activeWindow())).arg(round)));
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_screen.activeWindow() == entry; }, 5000),
+            qPrintable(QStringLiteral("round %2: the keyboard is with „%1“, not the entry window")
+                           .arg(m_screen.title(m_screen.activeWindow()))
+                           .arg(round)));
         if (road == QLatin1String("escape")) {
             m_screen.type(XK_Escape);
         } else if (road == QLatin1String("store")) {
@@ -357,8 +362,8 @@ void TestWindowPlaces::smallScreenFreeArea()
         for (const QRect &drawer : drawers) {
             qInfo().noquote() << "drawer" << text(drawer);
             QVERIFY2(area.contains(drawer),
-                     qPrintable(QStringLiteral("drawer at %1 outside %2").arg(text(drawer),
-                                                                              text(area))));
+                     qPrintable(
+                         QStringLiteral("drawer at %1 outside %2").arg(text(drawer), text(area))));
         }
         focus(entry);
         m_screen.type(XK_Escape);

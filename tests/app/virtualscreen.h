@@ -30,11 +30,10 @@ public:
         if (xvfb.isEmpty())
             return false;
         // The server picks a free display and names it on its output.
-        m_server.start(xvfb,
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"),
-                        QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                              QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray number;
         while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
             number += m_server.readAllStandardOutput();
@@ -59,9 +58,9 @@ public:
         m_manager.start(openbox, {});
         if (!m_manager.waitForStarted(10000))
             return false;
-        return QTest::qWaitFor([this] { return rootWindowProperty("_NET_SUPPORTING_WM_CHECK", 1)
-                                                   .size() == 1; },
-                               10000);
+        return QTest::qWaitFor(
+            [this] { return rootWindowProperty("_NET_SUPPORTING_WM_CHECK", 1).size() == 1; },
+            10000);
     }
 
     bool hasXTest() const
@@ -221,8 +220,8 @@ public:
         Window root = 0, parent = 0;
         Window *children = nullptr;
         unsigned int count = 0;
-        if (!a || !b || !XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent,
-                                    &children, &count))
+        if (!a || !b ||
+            !XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
             return false;
         // Bottom first.
         int indexA = -1, indexB = -1;
