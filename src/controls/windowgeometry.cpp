@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace WindowGeometry {
@@ -55,6 +56,161 @@ QList<QRect> screenAreas()
 
 } // namespace
 
+namespace {
+
+// The frame the window manager puts around windows, as last seen on one: a window not shown yet
+// is assumed to get the same. Nothing before the first window is framed.
+QSize lastDecoration;
+
+bool isFixed(const QWidget *window)
+{
+    return window->minimumSize() == window->maximumSize();
+}
+
+// Follows where the window manager framed a window. The toolkit forgets a window's frame for a
+// while when it is mapped or unmapped; what was last seen framed stays known here, so a window is
+// stored and put back by its frame, not by its content shifted by the title bar.
+class FrameTracker : public QObject
+{
+public:
+    explicit FrameTracker(QWidget *window)
+        : QObject(window)
+        , m_window(window)
+    {
+        setObjectName(QStringLiteral("frameTracker"));
+        window->installEventFilter(this);
+        m_settling.setSingleShot(true);
+        m_settling.setInterval(150);
+        connect(&m_settling, &QTimer::timeout, this, [this] {
+            if (m_pending && m_window->isVisible() && look()) {
+                m_pending = false;
+                fitIntoScreen();
+            }
+        });
+        look();
+    }
+
+    static FrameTracker *of(const QWidget *window)
+    {
+        return window->findChild<FrameTracker *>(QStringLiteral("frameTracker"),
+                                                 Qt::FindDirectChildrenOnly);
+    }
+    static FrameTracker *on(QWidget *window)
+    {
+        FrameTracker *tracker = of(window);
+        return tracker ? tracker : new FrameTracker(window);
+    }
+
+    bool isKnown() const { return m_known; }
+    // From the frame's top left corner to the content's.
+    QPoint offset() const { return m_offset; }
+    QSize decoration() const { return m_decoration; }
+    void expect() { m_pending = true; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            m_pending = true;
+            look();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            // While the window manager maps and frames the window, the toolkit reports passing
+            // places; the window is fitted once they have settled.
+            if (m_window->isVisible() && look() && m_pending)
+                m_settling.start();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    bool look()
+    {
+        const QRect frame = m_window->frameGeometry();
+        const QSize decoration = frame.size() - m_window->size();
+        if (decoration.isEmpty())
+            return false; // not framed (yet, or for the moment)
+        m_known = true;
+        m_offset = m_window->geometry().topLeft() - frame.topLeft();
+        m_decoration = decoration;
+        lastDecoration = decoration;
+        return true;
+    }
+
+    // Brings the window just framed wholly into the free area of its screen: only now is it
+    // known how much room the title bar takes.
+    void fitIntoScreen()
+    {
+        const QRect frame(m_window->geometry().topLeft() - m_offset,
+                          m_window->size() + m_decoration);
+        const QRect area = availableAt(frame.topLeft() + QPoint(frame.width() / 2, 1));
+        const QRect fitted =
+            WindowPlacement::boundedFrame(frame, area, m_window->minimumSize() + m_decoration);
+        if (fitted == frame)
+            return;
+        const QSize content = isFixed(m_window) ? m_window->size() : fitted.size() - m_decoration;
+        m_window->setGeometry(QRect(fitted.topLeft() + m_offset, content));
+    }
+
+    QWidget *m_window;
+    QTimer m_settling;
+    bool m_known = false;
+    bool m_pending = false;
+    QPoint m_offset;
+    QSize m_decoration;
+};
+
+// Where the window's frame is now.
+QPoint framePosition(const QWidget *window)
+{
+    const FrameTracker *tracker = FrameTracker::of(window);
+    return tracker && tracker->isKnown() ? window->geometry().topLeft() - tracker->offset()
+                                         : window->pos();
+}
+
+// Puts the window's frame at `topLeft`, its content at `content` size.
+void placeFrame(QWidget *window, const QPoint &topLeft, const QSize &content)
+{
+    const FrameTracker *tracker = FrameTracker::on(window);
+    if (tracker->isKnown() && window->testAttribute(Qt::WA_WState_Created)) {
+        // The content placed by the frame as last seen, whatever the toolkit believes now.
+        window->setGeometry(QRect(topLeft + tracker->offset(), content));
+        return;
+    }
+    if (content != window->size())
+        window->resize(content);
+    // Not framed yet: the window manager puts the frame's corner there.
+    window->move(topLeft);
+}
+
+} // namespace
+
+QSize decorationOf(const QWidget *window)
+{
+    if (const FrameTracker *tracker = FrameTracker::of(window); tracker && tracker->isKnown())
+        return tracker->decoration();
+    const QSize seen = window->frameGeometry().size() - window->size();
+    if (!seen.isEmpty())
+        return seen;
+    return lastDecoration.isValid() ? lastDecoration : QSize(0, 0);
+}
+
+QSize minimumFrame(const QWidget *window)
+{
+    return window->minimumSize() + decorationOf(window);
+}
+
+void settle(QWidget *window)
+{
+    FrameTracker::on(window)->expect();
+}
+
 QObject *whenLeft(QWidget *window, QObject *owner, std::function<void()> left)
 {
     return new LeaveWatcher(window, owner, std::move(left));
@@ -67,14 +223,12 @@ void centre(QWidget *window)
         parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The frame the window manager adds; none is known before the window was shown once.
-    const QSize decoration = window->frameGeometry().size() - window->geometry().size();
-    const QRect frame =
-        WindowPlacement::centredFrame(window->size() + decoration, screen->availableGeometry());
-    const QSize inner = frame.size() - decoration;
-    if (inner != window->size())
-        window->resize(inner.expandedTo(window->minimumSize()).boundedTo(inner));
-    window->move(frame.topLeft());
+    const QSize decoration = decorationOf(window);
+    const QRect frame = WindowPlacement::centredFrame(
+        window->size() + decoration, screen->availableGeometry(), minimumFrame(window));
+    placeFrame(window, frame.topLeft(),
+               isFixed(window) ? window->size() : frame.size() - decoration);
+    settle(window);
 }
 
 void centreAndShow(QWidget *window)
@@ -182,11 +336,19 @@ void showPopup(QWidget *popup, const QRect &anchor)
 
 namespace {
 
-QRect restored(const QRect &stored, const QSize &fallback)
+QRect restored(const QRect &stored, const QSize &fallback, const QSize &minimum)
 {
     const QScreen *primary = QGuiApplication::primaryScreen();
     return WindowPlacement::restoredFrame(
-        stored, screenAreas(), primary ? primary->availableGeometry() : QRect(), fallback);
+        stored, screenAreas(), primary ? primary->availableGeometry() : QRect(), fallback, minimum);
+}
+
+// A window's place as stored: where the top left corner of its frame is, and the size of its
+// content. The window manager draws the frame around the content, so the two together bring the
+// window back exactly, whatever the frame's size.
+QString placeText(const QWidget *window)
+{
+    return WindowPlacement::frameText(QRect(framePosition(window), window->size()));
 }
 
 void keep(QWidget *window, const QString &name)
@@ -198,13 +360,13 @@ void keep(QWidget *window, const QString &name)
         // A full-screen or maximised window would come back as such without its own size.
         if (window->isFullScreen() || window->isMaximized())
             return;
-        const QRect frame = window->geometry();
-        if (!frame.isValid() || frame.isEmpty())
+        if (!window->size().isValid() || window->size().isEmpty())
             return;
-        const QString text = WindowPlacement::frameText(frame);
+        const QString text = placeText(window);
         if (Settings::shared().stringForKey(key) != text)
             Settings::shared().setString(key, text);
     };
+    FrameTracker::on(window);
     QObject *keeper = whenLeft(window, window, store);
     keeper->setObjectName(QStringLiteral("frameKeeper"));
     // A window still open when the event loop ends is destroyed only after the settings were
@@ -216,30 +378,40 @@ void keep(QWidget *window, const QString &name)
         });
 }
 
-QRect storedFrame(const QString &name)
+QRect storedPlace(const QString &name)
 {
     return WindowPlacement::frameFromText(Settings::shared().stringForKey(frameKey(name)));
+}
+
+// Puts the window's frame at the stored place, its content at `content` size, the two within a
+// screen's free area.
+void place(QWidget *window, const QRect &stored, const QSize &content)
+{
+    const QSize decoration = decorationOf(window);
+    const QRect frame =
+        restored(stored.isEmpty() ? QRect() : QRect(stored.topLeft(), content + decoration),
+                 content + decoration, minimumFrame(window));
+    placeFrame(window, frame.topLeft(),
+               isFixed(window) ? window->size() : frame.size() - decoration);
+    settle(window);
 }
 
 } // namespace
 
 void remember(QWidget *window, const QString &name, const QSize &fallback)
 {
-    const QRect frame = restored(storedFrame(name), fallback);
+    const QRect stored = storedPlace(name);
     // A window of fixed size keeps its size; only its place is restored.
-    if (window->minimumSize() == window->maximumSize())
-        window->move(frame.topLeft());
-    else
-        window->setGeometry(frame);
+    const QSize content = isFixed(window)    ? window->size()
+                          : stored.isEmpty() ? fallback
+                                             : stored.size();
+    place(window, stored, content);
     keep(window, name);
 }
 
 void restorePlace(QWidget *window, const QString &name)
 {
-    const QRect stored = storedFrame(name);
-    const QRect frame = restored(
-        stored.isEmpty() ? QRect() : QRect(stored.topLeft(), window->size()), window->size());
-    window->move(frame.topLeft());
+    place(window, storedPlace(name), window->size());
     keep(window, name);
 }
 

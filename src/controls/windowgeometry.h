@@ -18,8 +18,8 @@ QRect availableAt(const QPoint &point);
 void placePopup(QWidget *popup, const QRect &anchor);
 // Places `popup` by `anchor` and shows it, placed anew should showing change its size.
 void showPopup(QWidget *popup, const QRect &anchor);
-// Puts `window` where it was left under `name` (moved onto a screen there is now), or centres it
-// at `fallback` size, and stores its frame whenever it is hidden or closed.
+// Puts `window` where it was left under `name` (wholly within the free area of a screen there is
+// now), or centres it at `fallback` size, and stores its place whenever it is hidden or closed.
 void remember(QWidget *window, const QString &name, const QSize &fallback);
 // The same for a window whose size its content decides: only its place is restored.
 void restorePlace(QWidget *window, const QString &name);
@@ -33,7 +33,17 @@ void closeOnEscape(QWidget *window);
 // Calls `left` whenever `window` is hidden or closed after it has been on screen (windows are
 // hidden while the program starts), as long as `owner` lives. Returns the watcher.
 QObject *whenLeft(QWidget *window, QObject *owner, std::function<void()> left);
-// The settings key a window's frame is stored under.
+// The frame the window manager puts around `window` (as seen on the last window framed while this
+// one has none yet).
+QSize decorationOf(const QWidget *window);
+// The smallest frame `window` can have.
+QSize minimumFrame(const QWidget *window);
+// Brings `window` wholly into its screen's free area once the window manager has framed it, the
+// next time it is shown (and now, when it is on screen).
+void settle(QWidget *window);
+// The settings key a window's frame is stored under: the frame's top left corner and the size of
+// the content ("x y width height").
+
 QString frameKey(const QString &name);
 
 } // namespace WindowGeometry

@@ -43,34 +43,48 @@ QRect fitOnScreen(const QSize &wanted, const QRect &anchor, const QRect &availab
     return QRect(QPoint(x, y), size);
 }
 
-QRect centredFrame(const QSize &wanted, const QRect &available)
+QRect centredFrame(const QSize &wanted, const QRect &available, const QSize &minimum)
 {
     if (available.isEmpty())
-        return QRect(QPoint(0, 0), wanted);
+        return QRect(QPoint(0, 0), wanted.expandedTo(minimum));
     const QSize room = available.size() - QSize(2 * margin, 2 * margin);
-    QRect frame(QPoint(0, 0), wanted.boundedTo(room.expandedTo(QSize(1, 1))));
+    QRect frame(QPoint(0, 0), wanted.boundedTo(room.expandedTo(QSize(1, 1))).expandedTo(minimum));
     frame.moveCenter(available.center());
+    frame.moveLeft(clampStart(frame.left(), frame.width(), available.left(), available.width()));
+    frame.moveTop(clampStart(frame.top(), frame.height(), available.top(), available.height()));
     return frame;
 }
 
-QRect restoredFrame(const QRect &stored, const QList<QRect> &screens, const QRect &primary,
-                    const QSize &fallback)
+QRect boundedFrame(const QRect &frame, const QRect &available, const QSize &minimum)
 {
-    if (stored.isValid() && !stored.isEmpty()) {
+    if (available.isEmpty())
+        return QRect(frame.topLeft(), frame.size().expandedTo(minimum));
+    QRect bounded(frame.topLeft(), frame.size().boundedTo(available.size()).expandedTo(minimum));
+    bounded.moveLeft(
+        clampStart(bounded.left(), bounded.width(), available.left(), available.width()));
+    bounded.moveTop(
+        clampStart(bounded.top(), bounded.height(), available.top(), available.height()));
+    return bounded;
+}
+
+QRect restoredFrame(const QRect &stored, const QList<QRect> &screens, const QRect &primary,
+                    const QSize &fallback, const QSize &minimum)
+{
+    const bool usable = stored.isValid() && !stored.isEmpty();
+    if (usable) {
         // The window's top strip: where it is grabbed to move it.
         const QRect top(stored.topLeft(), QSize(stored.width(), grabHeight));
         for (const QRect &screen : screens) {
             const QRect seen = screen.intersected(top);
             if (seen.width() < std::min(grabWidth, stored.width()) || seen.height() < grabHeight)
                 continue;
-            QRect frame(stored.topLeft(), stored.size().boundedTo(screen.size()));
-            frame.moveLeft(clampStart(frame.left(), frame.width(), screen.left(), screen.width()));
-            frame.moveTop(clampStart(frame.top(), frame.height(), screen.top(), screen.height()));
-            return frame;
+            // Left on a larger screen: it comes back whole, in the middle of this one.
+            if (stored.width() > screen.width() || stored.height() > screen.height())
+                return centredFrame(stored.size(), screen, minimum);
+            return boundedFrame(stored, screen, minimum);
         }
     }
-    return centredFrame(stored.isValid() && !stored.isEmpty() ? stored.size() : fallback,
-                        primary);
+    return centredFrame(usable ? stored.size() : fallback, primary, minimum);
 }
 
 QString frameText(const QRect &frame)

@@ -5,6 +5,7 @@
 #include "controls/floattoperecentstringtransformer.h"
 #include "controls/itswitch.h"
 #include "controls/rmblurredview.h"
+#include "controls/windowgeometry.h"
 #include "entries/accountpresets.h"
 #include "entries/amountsplit.h"
 #include "entries/arraycontrollertab.h"
@@ -47,24 +48,17 @@
 
 namespace {
 
-// Shows the window centred on the screen of `over` (the main window), wholly on it: its size is
-// the one its layout asks for, at most the screen's free area less room for the title bar.
-void present(QWidget *window, const QWidget *over)
+// Shows the window in front, centred on the screen of the main window it belongs to when it was
+// closed, at the size its layout asks for; it lies wholly within the screen's free area, its
+// title bar included.
+void present(QWidget *window)
 {
-    const QScreen *screen = over && over->screen() ? over->screen() : window->screen();
-    if (!window->isVisible() && screen) {
+    if (!window->isVisible()) {
         window->ensurePolished();
         if (QLayout *layout = window->layout())
             layout->activate();
-        const QRect available = screen->availableGeometry();
-        constexpr int frameRoom = 40;
-        const QSize size = window->size()
-                               .expandedTo(window->minimumSizeHint())
-                               .boundedTo(available.size() - QSize(frameRoom, frameRoom));
-        window->resize(size);
-        QRect frame(QPoint(), size + QSize(0, frameRoom / 2));
-        frame.moveCenter(available.center());
-        window->move(frame.topLeft());
+        window->resize(window->size().expandedTo(window->minimumSizeHint()));
+        WindowGeometry::centre(window);
     }
     window->show();
     window->raise();
@@ -256,7 +250,7 @@ void AddController::openLabelWindow(bool year, bool isNew)
     } else {
         window->setLabels(YearsAndPeriods::periodTitles(current), current);
     }
-    present(window, m_window);
+    present(window);
     window->popUp()->setFocus();
     if (m_settings.boolForKey(year ? YearsAndPeriods::yearHelpDrawerKey
                                    : YearsAndPeriods::tabHelpDrawerKey))
@@ -334,7 +328,7 @@ QWidget *AddController::ratesWindow()
 
 void AddController::editRates()
 {
-    present(ratesWindow(), m_window);
+    present(ratesWindow());
 }
 
 // --- Entries --------------------------------------------------------------------------------
@@ -517,7 +511,7 @@ void AddController::addItem()
     showEntry(added.value);
     m_entryWindow->accountField()->clear();
     if (!saveAndNew) {
-        present(m_entryWindow, m_window);
+        present(m_entryWindow);
         m_panes->entryOpened(true);
     }
     m_entryWindow->accountField()->setFocus();
@@ -534,7 +528,7 @@ void AddController::editItem()
         // The window already shows it (a double-click: its first click opened it), or leaves
         // the entry it shows for it.
         if (m_session.entry() == item)
-            present(m_entryWindow, m_window);
+            present(m_entryWindow);
         else
             followSelection();
         return;
@@ -568,7 +562,7 @@ bool AddController::openSelected(const ItemPtr &item)
         showEntry(item);
     }
     m_settings.setBool(EntrySettings::allowCashBook, !sumText().isEmpty());
-    present(m_entryWindow, m_window);
+    present(m_entryWindow);
     // After the VAT-return warning the help is not offered again.
     m_panes->entryOpened(false, !warned);
     return true;
@@ -1196,12 +1190,9 @@ void AddController::fadeNewViewIn()
     }
     if (m_overlayResponder)
         m_overlayResponder->setFocus();
-    if (m_window) {
-        // Neither resized nor maximised while the overlay is shown.
-        m_window->setFixedSize(m_window->size());
-        m_window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-        m_window->show();
-    }
+    // The main window keeps its size while the overlay is shown; it holds itself to that rule.
+    // Its flags stay untouched: changing them remaps the window, and the window manager puts it
+    // back somewhere else.
     m_settings.setBool(QStringLiteral("isResizeAllowed"), false);
 }
 
@@ -1210,12 +1201,6 @@ void AddController::fadeNewViewOut()
     if (m_overlay) {
         m_overlay->hide();
         m_overlay->resetFilters();
-    }
-    if (m_window) {
-        m_window->setMinimumSize(0, 0);
-        m_window->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        m_window->setWindowFlag(Qt::WindowMaximizeButtonHint, true);
-        m_window->show();
     }
     m_settings.setBool(QStringLiteral("isResizeAllowed"), true);
     if (m_itemsTable)

@@ -21,8 +21,10 @@
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 
+// A dialog to the window manager: it stays in front of the main window it belongs to, whatever
+// is clicked there (the main window lies under glass meanwhile).
 EntryWindow::EntryWindow(ListController *items, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Dialog)
     , m_items(items)
     , m_title(new QLineEdit)
     , m_receipt(new QLineEdit)

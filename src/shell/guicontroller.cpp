@@ -52,6 +52,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -717,6 +718,15 @@ void GUIController::showSubscribePanel()
 {
     if (!WebLinks::baseUrl(Settings::shared()).isValid())
         return;
+    // Asked for while the program starts, before the main window is on screen: shown once it is,
+    // so that the panel comes up in front of it and belongs to it.
+    if (m_window && !m_window->isVisible()) {
+        QTimer::singleShot(0, this, [this] {
+            if (m_window && m_window->isVisible())
+                showSubscribePanel();
+        });
+        return;
+    }
     if (!m_subscribePanel) {
         auto *panel = new QDialog(m_window);
         panel->setObjectName(QStringLiteral("subscribePanel"));

@@ -314,6 +314,8 @@ void MainWindow::applyResizeRule()
         setMinimumSize(0, 400);
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     } else {
+        // A window of fixed size is neither resized nor maximised by the window manager; its
+        // flags stay as they are, since changing them on screen remaps the window.
         setFixedSize(size());
     }
 }

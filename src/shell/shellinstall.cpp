@@ -12,33 +12,62 @@
 #include <QAction>
 #include <QEvent>
 #include <QListView>
+#include <QMenuBar>
 #include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
-// Keeps the overlay over the whole of the content it covers. The two are siblings: a child of
-// the content (a splitter) would become one of its panes instead of lying over it.
+// Keeps the overlay over all of the window's content: toolbars, the entries and the docks
+// beside them (the attachment panel); only the menu bar stays free. The overlay is a child of
+// the window itself: a child of the content (a splitter) would become one of its panes instead of
+// lying over it.
 class CoverKeeper : public QObject
 {
 public:
-    CoverKeeper(QWidget *content, QWidget *cover)
+    CoverKeeper(QMainWindow *window, QWidget *cover)
         : QObject(cover)
+        , m_window(window)
+        , m_menus(window->menuBar())
         , m_cover(cover)
     {
-        content->installEventFilter(this);
-        cover->setGeometry(content->geometry());
+        window->installEventFilter(this);
+        m_menus->installEventFilter(this);
+        place();
     }
 
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
-            m_cover->setGeometry(static_cast<QWidget *>(watched)->geometry());
+        switch (event->type()) {
+        case QEvent::Resize:
+        case QEvent::Move:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::LayoutRequest:
+            place();
+            break;
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    void place()
+    {
+        // The window's layout may be gone already while the window is destroyed.
+        const QMenuBar *menus = m_menus;
+        const int top = menus && menus->isVisibleTo(m_window) && !menus->isNativeMenuBar()
+                            ? menus->geometry().bottom() + 1
+                            : 0;
+        m_cover->setGeometry(0, top, m_window->width(), std::max(0, m_window->height() - top));
+    }
+
+    QMainWindow *m_window;
+    QPointer<QMenuBar> m_menus;
     QWidget *m_cover;
 };
 
@@ -50,7 +79,7 @@ void installShell(MainWindow &window, KolvarAppDelegate &delegate, AddController
     auto *overlay = new RMBlurredView(&window);
     overlay->setObjectName(QStringLiteral("blurredView"));
     overlay->hide();
-    new CoverKeeper(window.centralWidget(), overlay);
+    new CoverKeeper(&window, overlay);
     entries.setOverlay(overlay, nullptr, window.entriesView());
 
     QList<QAction *> entryActions;

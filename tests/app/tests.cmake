@@ -15,6 +15,12 @@ target_include_directories(alertshots PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 # The real program on a virtual screen (Xvfb), ended by stop signals and by Strg+Q.
 find_package(X11 REQUIRED)
 kolvar_add_ui_test(app shutdown)
-target_link_libraries(tst_shutdown PRIVATE X11::X11)
+target_link_libraries(tst_shutdown PRIVATE X11::X11 X11::Xtst)
 target_compile_definitions(tst_shutdown PRIVATE KOLVAR_PROGRAM="$<TARGET_FILE:kolvar>")
 add_dependencies(tst_shutdown kolvar)
+# Where the real program's windows go under a window manager (openbox on Xvfb), read from the X
+# server, the program driven by keys and clicks as a user drives it.
+kolvar_add_ui_test(app windowplaces)
+target_link_libraries(tst_windowplaces PRIVATE X11::X11 X11::Xtst)
+target_compile_definitions(tst_windowplaces PRIVATE KOLVAR_PROGRAM="$<TARGET_FILE:kolvar>")
+add_dependencies(tst_windowplaces kolvar)

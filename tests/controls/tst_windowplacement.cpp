@@ -66,36 +66,64 @@ void TestWindowPlacement::storedFrame_data()
 {
     QTest::addColumn<QRect>("stored");
     QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<QSize>("minimum");
     QTest::addColumn<QRect>("expected");
     const QList<QRect> one = {screen};
     const QList<QRect> two = {screen, QRect(1600, 0, 1280, 800)};
-    QTest::newRow("on screen: kept") << QRect(100, 80, 900, 600) << one << QRect(100, 80, 900, 600);
+    // The small screen's free area: a panel takes its top 24 pixels.
+    const QList<QRect> small = {QRect(0, 24, 1024, 676)};
+    const QSize none;
+    QTest::newRow("on screen: kept")
+        << QRect(100, 80, 900, 600) << one << none << QRect(100, 80, 900, 600);
     QTest::newRow("on the second screen: kept")
-        << QRect(1700, 50, 900, 600) << two << QRect(1700, 50, 900, 600);
+        << QRect(1700, 50, 900, 600) << two << none << QRect(1700, 50, 900, 600);
     QTest::newRow("second screen gone: centred")
-        << QRect(1700, 50, 900, 600) << one << QRect(350, 200, 900, 600);
-    QTest::newRow("x = 5000: centred") << QRect(5000, 80, 900, 600) << one
-                                       << QRect(350, 200, 900, 600);
+        << QRect(1700, 50, 900, 600) << one << none << QRect(350, 200, 900, 600);
+    QTest::newRow("x = 5000: centred")
+        << QRect(5000, 80, 900, 600) << one << none << QRect(350, 200, 900, 600);
     QTest::newRow("title bar above the screen: centred")
-        << QRect(100, -500, 900, 600) << one << QRect(350, 200, 900, 600);
+        << QRect(100, -500, 900, 600) << one << none << QRect(350, 200, 900, 600);
     QTest::newRow("mostly off the right edge: pulled in")
-        << QRect(1400, 100, 900, 600) << one << QRect(700, 100, 900, 600);
-    QTest::newRow("larger than the screen: cut")
-        << QRect(0, 0, 3000, 2000) << one << QRect(0, 0, 1600, 1000);
-    QTest::newRow("nothing stored: fallback centred") << QRect() << one << QRect(250, 150, 1100, 700);
+        << QRect(1400, 100, 900, 600) << one << none << QRect(700, 100, 900, 600);
+    QTest::newRow("bottom below the screen: pulled up")
+        << QRect(100, 700, 900, 600) << one << none << QRect(100, 400, 900, 600);
+    QTest::newRow("larger than the screen: centred, cut")
+        << QRect(0, 0, 3000, 2000) << one << none << QRect(20, 20, 1560, 960);
+    QTest::newRow("garbage size: centred, cut")
+        << QRect(-90000, -90000, 99999, 99999) << one << none << QRect(20, 20, 1560, 960);
+    QTest::newRow("nothing stored: fallback centred")
+        << QRect() << one << none << QRect(250, 150, 1100, 700);
+    // Left at 1600×1000, started at 1024×700: in the free area below the panel, title bar and all.
+    QTest::newRow("main window from the larger screen")
+        << QRect(250, 127, 1100, 746) << small << none << QRect(20, 44, 984, 636);
+    QTest::newRow("window that fits the smaller screen: kept, pulled in")
+        << QRect(600, 300, 600, 500) << small << none << QRect(424, 200, 600, 500);
+    QTest::newRow("title bar under the panel: centred below it")
+        << QRect(100, 0, 600, 400) << small << none << QRect(212, 162, 600, 400);
+    QTest::newRow("screen below the minimum: title bar in its corner")
+        << QRect(100, 80, 900, 600) << small << QSize(1100, 760) << QRect(0, 24, 1100, 760);
+    QTest::newRow("larger than the screen, minimum between")
+        << QRect(0, 0, 3000, 2000) << one << QSize(1580, 500) << QRect(10, 20, 1580, 960);
 }
 
 void TestWindowPlacement::storedFrame()
 {
     QFETCH(QRect, stored);
     QFETCH(QList<QRect>, screens);
+    QFETCH(QSize, minimum);
     QFETCH(QRect, expected);
-    const QRect frame = restoredFrame(stored, screens, screen, QSize(1100, 700));
+    const QRect frame = restoredFrame(stored, screens, screens.first(), QSize(1100, 700), minimum);
     QCOMPARE(frame, expected);
+    bool titleOnScreen = false;
     bool onScreen = false;
-    for (const QRect &area : screens)
+    for (const QRect &area : screens) {
         onScreen = onScreen || area.contains(frame);
-    QVERIFY(onScreen);
+        titleOnScreen = titleOnScreen || area.contains(frame.topLeft());
+    }
+    // Wholly in a free area unless the window cannot be made that small.
+    QVERIFY(titleOnScreen);
+    if (!minimum.isValid() || minimum.boundedTo(screens.first().size()) == minimum)
+        QVERIFY(onScreen);
 }
 
 void TestWindowPlacement::frameText_data()

@@ -34,10 +34,33 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <numeric>
 
 namespace {
+
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *widget, QEvent::Type type, int *count)
+        : m_type(type)
+        , m_count(count)
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
 
 ItemPtr entry(const QString &title)
 {
@@ -394,13 +417,21 @@ void TestEntriesWidgets::overlay()
     f.mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
     f.controller.setOverlay(nullptr, nullptr, f.table);
+    const Qt::WindowFlags flags = f.mainWindow.windowFlags();
+    QWindow *native = f.mainWindow.windowHandle();
+    // The window under the overlay stays the one on screen: never hidden, never made anew (a
+    // window manager would put a remapped window elsewhere).
+    int hidden = 0;
+    EventCounter counter(&f.mainWindow, QEvent::Hide, &hidden);
     f.controller.fadeNewViewIn();
     QVERIFY(!f.settings.boolForKey(QStringLiteral("isResizeAllowed")));
-    QCOMPARE(f.mainWindow.minimumSize(), f.mainWindow.maximumSize());
-    QVERIFY(!(f.mainWindow.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(f.mainWindow.windowFlags(), flags);
     f.controller.fadeNewViewOut();
     QVERIFY(f.settings.boolForKey(QStringLiteral("isResizeAllowed")));
-    QVERIFY(f.mainWindow.minimumSize() != f.mainWindow.maximumSize());
+    QCOMPARE(f.mainWindow.windowFlags(), flags);
+    QCOMPARE(f.mainWindow.windowHandle(), native);
+    QVERIFY(f.mainWindow.isVisible());
+    QCOMPARE(hidden, 0);
 }
 
 void TestEntriesWidgets::columnsKeepTheirText_data()

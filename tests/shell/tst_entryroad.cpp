@@ -291,7 +291,7 @@ void TestEntryRoad::overlayWhileAnEntryIsOpen()
     m_entries->action(QStringLiteral("addItem"))->trigger();
     QVERIFY(window()->isVisible());
     QVERIFY(overlay->isVisible());
-    QCOMPARE(overlay->geometry(), m_window->centralWidget()->geometry());
+    QVERIFY(overlay->geometry().contains(m_window->centralWidget()->geometry()));
     QCOMPARE(m_window->minimumSize(), size);
     QCOMPARE(m_window->maximumSize(), size);
     m_window->resize(size + QSize(60, 40));

@@ -585,9 +585,16 @@ void TestMainWindow::subscribePanelAtALaterStart()
     if (!base.isEmpty())
         Settings::shared().setString(ShellSettings::webBaseURL, base);
     start();
-    QWidget *panel = m_window->guiController()->subscribePanel();
+    GUIController *gui = m_window->guiController();
+    // The panel comes once the main window is on screen, so that it lies in front of it.
+    if (shown)
+        QTRY_VERIFY(gui->subscribePanel() && gui->subscribePanel()->isVisible());
+    QCoreApplication::processEvents();
+    QWidget *panel = gui->subscribePanel();
     QCOMPARE(panel && panel->isVisible(), shown);
     if (panel) {
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(panel->parentWidget(), m_window.get());
         // Its check box turns the panel off for the next starts.
         auto *never = panel->findChild<QCheckBox *>(ShellSettings::isWelcomeerShown);
         never->click();

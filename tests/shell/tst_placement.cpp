@@ -43,6 +43,8 @@
 #include <QListView>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QDockWidget>
+#include <QMenuBar>
 #include <QTest>
 
 // The custom controls where they belong: a row per control, its window, the widget and the
@@ -514,13 +516,17 @@ void TestPlacement::transformedValuesShown()
 }
 
 // The frosted glass lies over the whole of the main window's content while the entry window is
-// open, and is gone once it closes.
+// open, the attachment panel and the toolbars included; only the menu bar stays free. It is gone
+// once the entry window closes.
 void TestPlacement::overlayCoversTheContent()
 {
     makeBooks();
     m_window->resize(1600, 1000);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    auto *dock = m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock"));
+    QVERIFY(dock);
+    dock->show();
     auto *overlay = m_window->findChild<QWidget *>(QStringLiteral("blurredView"));
     QVERIFY(overlay);
     QVERIFY(!overlay->isVisible());
@@ -530,11 +536,16 @@ void TestPlacement::overlayCoversTheContent()
     QTRY_VERIFY(entryWindow->isVisible());
     QVERIFY(overlay->isVisible());
     const QWidget *content = m_window->centralWidget();
-    QCOMPARE(overlay->mapTo(m_window.get(), QPoint(0, 0)), content->mapTo(m_window.get(), QPoint(0, 0)));
-    QCOMPARE(overlay->size(), content->size());
     QVERIFY(content->width() > 500);
-    // Nothing of the content shows through unfrosted: the overlay is the topmost widget there.
+    QCOMPARE(overlay->geometry(),
+             QRect(0, m_window->menuBar()->geometry().bottom() + 1, m_window->width(),
+                   m_window->height() - m_window->menuBar()->geometry().bottom() - 1));
+    // Nothing of the content shows through unfrosted: the overlay is the topmost widget there,
+    // over the entries and over the attachment panel alike; the menus stay within reach.
     QCOMPARE(m_window->childAt(content->geometry().center()), overlay);
+    QVERIFY(dock->isVisible());
+    QCOMPARE(m_window->childAt(dock->geometry().center()), overlay);
+    QVERIFY(m_window->childAt(m_window->menuBar()->geometry().center()) != overlay);
     entryWindow->close();
     QTRY_VERIFY(!overlay->isVisible());
 }

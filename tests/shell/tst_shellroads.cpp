@@ -233,6 +233,9 @@ void TestShellRoads::windowsComeBackOnScreen()
     m_delegate.reset();
     start();
     QWidget *helpAgain = m_window->guiController()->helpWindow();
+    // Where the user sees it: the frame goes where it was, the content inside it.
+    helpAgain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(helpAgain));
     for (QWidget *window : {static_cast<QWidget *>(m_window.get()), helpAgain}) {
         QVERIFY(screenArea().contains(window->geometry()));
         if (!stored.isEmpty()) {

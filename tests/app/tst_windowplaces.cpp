@@ -1,0 +1,414 @@
+#include "app/database.h"
+#include "app/januarybook.h"
+#include "app/kolvarappdelegate.h"
+#include "app/migration.h"
+#include "controls/windowplacement.h"
+#include "entries/entrysettings.h"
+#include "platform/scriptedalerts.h"
+#include "platform/settings.h"
+#include "shell/mainwindow.h"
+#include "shell/programinstall.h"
+#include "shell/shellsettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+// Last: the X headers define words the others use.
+#include "app/virtualscreen.h"
+
+namespace {
+
+constexpr int cycles = 8;
+
+QString text(const QRect &rect)
+{
+    return QStringLiteral("%1,%2 %3×%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height());
+}
+
+} // namespace
+
+// The real program under a window manager on screens of two sizes, driven by the keyboard and
+// the mouse as a user drives it. Where its windows are is read from the X server: the frames the
+// window manager draws, the free area it hands out, the order the windows lie in.
+class TestWindowPlaces : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void mainWindowStaysPut_data();
+    void mainWindowStaysPut();
+    void preferencesReopenWhereLeft();
+    void smallScreenFreeArea();
+    void newsletterPanelInFront();
+    void cleanupTestCase();
+
+private:
+    QString confPath() const
+    {
+        return m_home.filePath(QStringLiteral(".config/Kolvar/Kolvar.conf"));
+    }
+    void seedHome();
+    // Changes settings of the seeded home while the program is not running.
+    void changeSettings(const std::function<void(Settings &)> &change);
+    bool startScreen(const QSize &size);
+    bool startProgram();
+    void stopProgram();
+    // Waits for a window with this title to be on screen (or gone, with `gone`).
+    Window waitFor(const QString &title, bool gone = false, int timeout = 8000);
+    void focus(Window window);
+    void checkInFreeArea(Window window, const QString &what);
+    // The windows the window manager keeps with `owner` (its drawers), as they are on screen.
+    QList<QRect> drawersOf(Window owner);
+
+    VirtualScreen m_screen;
+    QTemporaryDir m_home;
+    QProcess m_program;
+    QString m_programPath;
+    bool m_seeded = false;
+};
+
+void TestWindowPlaces::initTestCase()
+{
+    m_programPath = qEnvironmentVariable("KOLVAR_PLACES_PROGRAM", QStringLiteral(KOLVAR_PROGRAM));
+    QVERIFY(QFile::exists(m_programPath));
+    if (!m_screen.start(QSize(1600, 1000)))
+        QSKIP("Xvfb is needed to run the program on a screen");
+    if (!m_screen.startWindowManager())
+        QSKIP("openbox is needed to place the program's windows");
+    QVERIFY2(m_screen.hasXTest(), "the X server offers no XTest");
+    const QString home = m_home.path();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+    seedHome();
+}
+
+// A user after some work: a client with a period, the first steps done, nothing shown at start
+// but the main window; a new entry takes the kind last chosen (an expense).
+void TestWindowPlaces::seedHome()
+{
+    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral(".run"))));
+    QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral(".run")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    Settings::resetShared(confPath());
+    ScriptedAlerts alerts;
+    {
+        KolvarAppDelegate delegate(Settings::shared());
+        MainWindow window(&delegate);
+        installProgram(window, delegate, Settings::shared());
+        alerts.answer(0); // the disclaimer
+        QVERIFY(delegate.awakeFromNib(&window));
+        QVERIFY(QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); },
+                                10000));
+        if (!delegate.currentClient())
+            delegate.createClient();
+        makeJanuary2026(*delegate.currentClient());
+        Settings &settings = Settings::shared();
+        settings.setBool(Migration::setupDoneKey, true);
+        settings.setBool(ShellSettings::isWelcomeerShown, true);
+        settings.setBool(ShellSettings::alwaysShowFirstStepsMenu, true);
+        settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"), true);
+        settings.setBool(EntrySettings::firstStepsDone, true);
+        settings.setBool(EntrySettings::alwaysRememberLastSettings, true);
+        settings.setInteger(EntrySettings::rememberKind, 1);
+        QVERIFY(delegate.applicationShouldTerminate());
+    }
+    // Each run starts from frames the program itself stored.
+    for (const char *name : {"main", "preferences"})
+        Settings::shared().remove(QStringLiteral("windowFrame ") + QLatin1String(name));
+    QVERIFY(Settings::shared().synchronize());
+    Settings::resetShared(m_home.filePath(QStringLiteral("elsewhere.conf")));
+    m_seeded = true;
+}
+
+void TestWindowPlaces::changeSettings(const std::function<void(Settings &)> &change)
+{
+    Settings::resetShared(confPath());
+    // No backup reminder at start, however often the runs before saved.
+    Settings::shared().setInteger(Database::saveCounterKey, 100);
+    change(Settings::shared());
+    QVERIFY(Settings::shared().synchronize());
+    Settings::resetShared(m_home.filePath(QStringLiteral("elsewhere.conf")));
+}
+
+bool TestWindowPlaces::startScreen(const QSize &size)
+{
+    return m_screen.start(size) && m_screen.startWindowManager();
+}
+
+bool TestWindowPlaces::startProgram()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), m_screen.name());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral(".run")));
+    m_program.setProcessEnvironment(environment);
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program.start(m_programPath, QStringList());
+    if (!m_program.waitForStarted(10000))
+        return false;
+    if (!waitFor(QStringLiteral("Kolvar")))
+        return false;
+    QTest::qWait(800); // the start-up's delayed steps
+    return true;
+}
+
+void TestWindowPlaces::stopProgram()
+{
+    if (m_program.state() == QProcess::NotRunning)
+        return;
+    m_program.terminate();
+    if (!m_program.waitForFinished(20000)) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+Window TestWindowPlaces::waitFor(const QString &title, bool gone, int timeout)
+{
+    Window found = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            found = m_screen.windowTitled(title);
+            return gone ? found == 0 : found != 0;
+        },
+        timeout);
+    // The window manager places and frames it a moment after it appears.
+    QTest::qWait(250);
+    // Gone: 0 once it has gone; else the window, 0 while it has not come.
+    return m_screen.windowTitled(title);
+}
+
+void TestWindowPlaces::focus(Window window)
+{
+    m_screen.focus(window);
+}
+
+void TestWindowPlaces::checkInFreeArea(Window window, const QString &what)
+{
+    const QRect area = m_screen.workArea();
+    const QRect frame = m_screen.frame(window);
+    qInfo().noquote() << what << "frame" << text(frame) << "in the free area" << text(area);
+    QVERIFY2(area.contains(frame),
+             qPrintable(QStringLiteral("%1 at %2 outside %3").arg(what, text(frame), text(area))));
+}
+
+QList<QRect> TestWindowPlaces::drawersOf(Window owner)
+{
+    QList<QRect> frames;
+    for (Window drawer : m_screen.transientsOf(owner))
+        frames.append(m_screen.frame(drawer));
+    return frames;
+}
+
+void TestWindowPlaces::mainWindowStaysPut_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("Strg+N, Esc") << "escape";
+    QTest::newRow("Strg+N, typed, Sichern") << "store";
+    QTest::newRow("Strg+N, main window clicked") << "click";
+    QTest::newRow("Strg+N, menu bar clicked") << "menu";
+}
+
+// Whatever the user does with the entry window, the main window stays where it is to the pixel,
+// and the entry window stays in front of it while it is open.
+void TestWindowPlaces::mainWindowStaysPut()
+{
+    QFETCH(QString, road);
+    QVERIFY(m_seeded);
+    if (m_program.state() == QProcess::NotRunning)
+        QVERIFY(startProgram());
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    const QRect before = m_screen.frame(main);
+    const int rounds =
+        road == QLatin1String("escape") || road == QLatin1String("store") ? cycles : 3;
+    for (int round = 0; round < rounds; ++round) {
+        focus(main);
+        m_screen.type(XK_n, true);
+        const Window entry = waitFor(QStringLiteral("Posten"));
+        QVERIFY2(entry, "Strg+N opened no entry window");
+        QVERIFY2(
+            QTest::qWaitFor([&] { return m_screen.activeWindow() == entry; }, 5000),
+            qPrintable(QStringLiteral("round %2: the keyboard is with „%1“, not the entry window")
+                           .arg(m_screen.title(m_screen.activeWindow()))
+                           .arg(round)));
+        if (road == QLatin1String("escape")) {
+            m_screen.type(XK_Escape);
+        } else if (road == QLatin1String("store")) {
+            // From the account field back to the title, the title typed.
+            for (int i = 0; i < 4; ++i)
+                m_screen.type(XK_Tab, false, true);
+            m_screen.typeText(QStringLiteral("Miete %1").arg(round));
+            // Twelve stops on, past the account, the category and the kind, lies the sum.
+            for (int i = 0; i < 12; ++i)
+                m_screen.type(XK_Tab);
+            m_screen.typeText(QStringLiteral("12"));
+            m_screen.type(XK_Return);
+            if (const Window refused = waitFor(QStringLiteral("Fehler!"), false, 600)) {
+                focus(refused);
+                m_screen.type(XK_Return);
+                focus(entry);
+                m_screen.type(XK_Escape);
+                QFAIL("the entry was refused as typed");
+            }
+        } else {
+            const QRect content = m_screen.content(main);
+            // The entries under the glass, or the first menu of the menu bar.
+            const QPoint point = road == QLatin1String("click")
+                                     ? content.center()
+                                     : content.topLeft() + QPoint(20, 10);
+            m_screen.click(point);
+            QTest::qWait(400);
+            QVERIFY2(m_screen.isAbove(entry, main),
+                     "a click on the main window buried the entry window");
+            QCOMPARE(m_screen.frame(main), before);
+            // A menu opened is closed again, then the entry window with its own key.
+            m_screen.type(XK_Escape);
+            QTest::qWait(200);
+            focus(entry);
+            m_screen.type(XK_Escape);
+        }
+        QVERIFY2(!waitFor(QStringLiteral("Posten"), true),
+                 qPrintable(QStringLiteral("the entry window stayed open (%1)").arg(road)));
+        const QRect after = m_screen.frame(main);
+        if (after != before)
+            qInfo().noquote() << road << "round" << round + 1 << "main window" << text(before)
+                              << "→" << text(after);
+        QCOMPARE(after, before);
+    }
+    qInfo().noquote() << road << rounds << "rounds: main window frame" << text(before) << "→"
+                      << text(m_screen.frame(main));
+}
+
+// The preferences come back where they were left, every time and after a restart, to the pixel.
+void TestWindowPlaces::preferencesReopenWhereLeft()
+{
+    if (m_program.state() == QProcess::NotRunning)
+        QVERIFY(startProgram());
+    Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    QRect first;
+    for (int round = 0; round < cycles / 2; ++round) {
+        focus(main);
+        m_screen.type(XK_comma, true);
+        const Window prefs = waitFor(QStringLiteral("Einstellungen"));
+        QVERIFY2(prefs, "Strg+, opened no preferences");
+        const QRect frame = m_screen.frame(prefs);
+        if (round == 0)
+            first = frame;
+        QCOMPARE(frame, first);
+        m_screen.type(XK_Escape);
+        QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
+    }
+    qInfo().noquote() << "preferences after" << cycles / 2 << "openings:" << text(first);
+    // Quit with Strg+Q and start again.
+    focus(main);
+    m_screen.type(XK_q, true);
+    QVERIFY(m_program.waitForFinished(20000));
+    QVERIFY(startProgram());
+    main = waitFor(QStringLiteral("Kolvar"));
+    focus(main);
+    m_screen.type(XK_comma, true);
+    const Window prefs = waitFor(QStringLiteral("Einstellungen"));
+    QVERIFY(prefs);
+    qInfo().noquote() << "preferences after a restart:" << text(m_screen.frame(prefs));
+    QCOMPARE(m_screen.frame(prefs), first);
+    m_screen.type(XK_Escape);
+    QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
+    focus(main);
+    m_screen.type(XK_q, true);
+    QVERIFY(m_program.waitForFinished(20000));
+}
+
+// Frames stored on the large screen, the program started on a small one: every window the user
+// reaches lies wholly in the free area, title bar and drawers included.
+void TestWindowPlaces::smallScreenFreeArea()
+{
+    QVERIFY(QFile::exists(confPath()));
+    changeSettings([](Settings &settings) {
+        QVERIFY(!settings.stringForKey(QStringLiteral("windowFrame main")).isEmpty());
+        settings.setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), true);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(startScreen(QSize(1024, 700)));
+    QVERIFY(startProgram());
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    checkInFreeArea(main, QStringLiteral("main window"));
+    const QRect mainFrame = m_screen.frame(main);
+    for (int round = 0; round < 2; ++round) {
+        focus(main);
+        m_screen.type(XK_n, true);
+        const Window entry = waitFor(QStringLiteral("Posten"));
+        QVERIFY(entry);
+        QTest::qWait(300); // its help drawer comes with it
+        checkInFreeArea(entry, QStringLiteral("entry window %1").arg(round + 1));
+        const QRect area = m_screen.workArea();
+        const QList<QRect> drawers = drawersOf(entry);
+        QVERIFY2(!drawers.isEmpty(), "no help drawer beside the entry window");
+        for (const QRect &drawer : drawers) {
+            qInfo().noquote() << "drawer" << text(drawer);
+            QVERIFY2(area.contains(drawer),
+                     qPrintable(
+                         QStringLiteral("drawer at %1 outside %2").arg(text(drawer), text(area))));
+        }
+        focus(entry);
+        m_screen.type(XK_Escape);
+        QVERIFY(!waitFor(QStringLiteral("Posten"), true));
+        QCOMPARE(m_screen.frame(main), mainFrame);
+    }
+    focus(main);
+    m_screen.type(XK_comma, true);
+    const Window prefs = waitFor(QStringLiteral("Einstellungen"));
+    QVERIFY(prefs);
+    checkInFreeArea(prefs, QStringLiteral("preferences"));
+    m_screen.type(XK_Escape);
+    QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
+    focus(main);
+    m_screen.type(XK_q, true);
+    QVERIFY(m_program.waitForFinished(20000));
+    // What it stored reads back, and lies on this screen.
+    changeSettings([](Settings &settings) {
+        const QRect stored = WindowPlacement::frameFromText(
+            settings.stringForKey(QStringLiteral("windowFrame main")));
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(QRect(0, 0, 1024, 700).contains(stored.topLeft()));
+    });
+}
+
+// With a web address set, the newsletter panel shown at start lies in front of the main window.
+void TestWindowPlaces::newsletterPanelInFront()
+{
+    changeSettings([](Settings &settings) {
+        settings.setBool(ShellSettings::isWelcomeerShown, false);
+        settings.setString(ShellSettings::webBaseURL, QStringLiteral("https://kolvar.example"));
+    });
+    QVERIFY(startProgram());
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    const Window panel = waitFor(QStringLiteral("Nivra News"));
+    QVERIFY2(panel, "no newsletter panel at start");
+    QVERIFY2(m_screen.isAbove(panel, main), "the newsletter panel lies behind the main window");
+    checkInFreeArea(panel, QStringLiteral("newsletter panel"));
+    stopProgram();
+}
+
+void TestWindowPlaces::cleanupTestCase()
+{
+    stopProgram();
+}
+
+QTEST_MAIN(TestWindowPlaces)
+#include "tst_windowplaces.moc"
