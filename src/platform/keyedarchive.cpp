@@ -1199,19 +1199,24 @@ private:
             m_keyStamp = 1;
         }
         for (quint64 i = 0; i < objects.count; ++i) {
-            quint64 keyUid;
+            BinaryPlistReader::Ref keyRef;
             quint64 valueUid;
-            if (!elementAsUid(keys, i, keyUid) || !elementAsUid(objects, i, valueUid))
+            if (!m_plist.element(keys, i, keyRef))
+                return fail(QStringLiteral("beschädigte Liste"));
+            if (!elementAsUid(objects, i, valueUid))
                 return false;
+            // The records of a class name the same few keys by the same references: a key met
+            // before is known by its reference alone.
             Properties::KeyId keyId;
-            if (const quint64 *known = m_keyIds.find(keyUid)) {
+            if (const quint64 *known = m_keyIds.find(keyRef)) {
                 keyId = Properties::KeyId(*known);
             } else {
+                quint64 keyUid;
                 QString text;
-                if (!textAt(keyUid, text))
+                if (!uidOf(keyRef, keyUid) || !textAt(keyUid, text))
                     return false;
                 keyId = Properties::internKey(text);
-                m_keyIds.insert(keyUid, keyId);
+                m_keyIds.insert(keyRef, keyId);
             }
             Value value;
             if (!readValue(valueUid, value, m_depth + 2))
@@ -1568,7 +1573,7 @@ private:
     QHash<quint64, ArchiveNode> m_nodes;
     FlatMap m_classAt; // by the uid of the class object
     std::deque<ClassInfo> m_classList;
-    FlatMap m_keyIds;   // by uid
+    FlatMap m_keyIds;   // by the reference naming the key
     FlatMap m_keyTexts; // by reference
     std::deque<QString> m_keyTextList;
     // Per key id, the number of the properties dictionary that last held it, so reading a
