@@ -3,14 +3,6 @@
 #include <QtEndian>
 #include <cstring>
 
-quint64 BinaryPlistReader::readUnsigned(quint64 offset, int width) const
-{
-    quint64 value = 0;
-    for (int i = 0; i < width; ++i)
-        value = (value << 8) | m_data[offset + i];
-    return value;
-}
-
 bool BinaryPlistReader::open(const QByteArray &data, QString *error)
 {
     auto fail = [error](const char *message) {
@@ -41,12 +33,6 @@ bool BinaryPlistReader::open(const QByteArray &data, QString *error)
         return fail("Verweise zu schmal für die Zahl der Objekte");
     m_objectsEnd = m_offsetTable;
     return true;
-}
-
-bool BinaryPlistReader::readRef(quint64 offset, Ref &out) const
-{
-    out = readUnsigned(offset, m_refWidth);
-    return out < m_objectCount;
 }
 
 bool BinaryPlistReader::header(Ref ref, Header &out) const
@@ -160,27 +146,6 @@ bool BinaryPlistReader::header(Ref ref, Header &out) const
     return true;
 }
 
-bool BinaryPlistReader::element(const Header &container, quint64 index, Ref &out) const
-{
-    if (index >= container.count)
-        return false;
-    return readRef(container.start + index * quint64(m_refWidth), out);
-}
-
-bool BinaryPlistReader::dictionaryKey(const Header &dictionary, quint64 index, Ref &out) const
-{
-    if (dictionary.type != Type::Dictionary || index >= dictionary.count)
-        return false;
-    return readRef(dictionary.start + index * quint64(m_refWidth), out);
-}
-
-bool BinaryPlistReader::dictionaryValue(const Header &dictionary, quint64 index, Ref &out) const
-{
-    if (dictionary.type != Type::Dictionary || index >= dictionary.count)
-        return false;
-    return readRef(dictionary.start + (dictionary.count + index) * quint64(m_refWidth), out);
-}
-
 bool BinaryPlistReader::integer(const Header &h, qint64 &out) const
 {
     if (h.type != Type::Integer)
@@ -221,14 +186,6 @@ bool BinaryPlistReader::date(const Header &h, double &out) const
         return false;
     const quint64 bits = readUnsigned(h.start, 8);
     std::memcpy(&out, &bits, sizeof out);
-    return true;
-}
-
-bool BinaryPlistReader::uid(const Header &h, quint64 &out) const
-{
-    if (h.type != Type::Uid)
-        return false;
-    out = readUnsigned(h.start, int(h.count));
     return true;
 }
 

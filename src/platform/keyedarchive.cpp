@@ -662,6 +662,15 @@ FoundationClass foundationClass(const QString &name)
     return FoundationClass::None;
 }
 
+// A class object of an archive as the reader meets it again and again: its name, what it is,
+// and how a registered class is made.
+struct ClassInfo
+{
+    QString name;
+    FoundationClass kind = FoundationClass::None;
+    const ClassRegistry::Factory *factory = nullptr;
+};
+
 // What the reader keeps per uid, in 32 bits: 1 + the place of its value among the values kept
 // (0 for none), and the top bit while the object is being read, so that meeting it again below
 // itself is a cycle. One word per uid, as a large database has millions of them.
@@ -736,11 +745,12 @@ public:
         Header h;
         if (!objectHeader(uid, h))
             return false;
-        if (const auto it = m_properties.constFind(h.start); it != m_properties.constEnd()) {
-            if (m_refuseSharing && !it->isEmpty())
+        if (const quint64 *place = m_properties.find(h.start)) {
+            const Properties &earlier = m_propertiesList[*place];
+            if (m_refuseSharing && !earlier.isEmpty())
                 return fail(QStringLiteral("die Eigenschaften eines Datensatzes sind darin "
                                            "mehrfach eingetragen"));
-            out = *it;
+            out = earlier;
             return true;
         }
         Properties properties;
@@ -748,7 +758,8 @@ public:
             return false;
         if (m_refuseSharing && !chargeProperties(properties))
             return false;
-        m_properties.insert(h.start, properties);
+        m_properties.insert(h.start, m_propertiesList.size());
+        m_propertiesList.push_back(properties);
         out = std::move(properties);
         return true;
     }
@@ -920,17 +931,19 @@ private:
     }
 
     // The text of a dictionary key of the plist (small set, cached by reference).
-    bool plistKey(BinaryPlistReader::Ref ref, QString &out)
+    bool plistKey(BinaryPlistReader::Ref ref, const QString *&out)
     {
-        auto it = m_keyTexts.constFind(ref);
-        if (it != m_keyTexts.constEnd()) {
-            out = *it;
+        if (const quint64 *place = m_keyTexts.find(ref)) {
+            out = &m_keyTextList[*place];
             return true;
         }
         Header h;
-        if (!header(ref, h) || !m_plist.string(h, out))
+        QString text;
+        if (!header(ref, h) || !m_plist.string(h, text))
             return fail(QStringLiteral("Wörterbuchschlüssel ist kein Text"));
-        m_keyTexts.insert(ref, out);
+        m_keyTexts.insert(ref, m_keyTextList.size());
+        m_keyTextList.push_back(std::move(text));
+        out = &m_keyTextList.back();
         return true;
     }
 
@@ -949,14 +962,14 @@ private:
                 for (quint64 i = 0; i < dict.count; ++i) {
                     BinaryPlistReader::Ref keyRef;
                     BinaryPlistReader::Ref valueRef;
-                    QString text;
+                    const QString *text;
                     if (!m_plist.dictionaryKey(dict, i, keyRef) ||
                         !m_plist.dictionaryValue(dict, i, valueRef))
                         return fail(QStringLiteral("beschädigtes Wörterbuch"));
                     if (!plistKey(keyRef, text))
                         return false;
-                    if (!index.contains(text)) // the first of equal keys wins, as below
-                        index.insert(text, valueRef);
+                    if (!index.contains(*text)) // the first of equal keys wins, as below
+                        index.insert(*text, valueRef);
                 }
                 it = m_dictionaries.insert(dict.start, std::move(index));
             }
@@ -971,10 +984,10 @@ private:
             BinaryPlistReader::Ref keyRef;
             if (!m_plist.dictionaryKey(dict, i, keyRef))
                 return fail(QStringLiteral("beschädigtes Wörterbuch"));
-            QString text;
+            const QString *text;
             if (!plistKey(keyRef, text))
                 return false;
-            if (text == key) {
+            if (*text == key) {
                 if (!m_plist.dictionaryValue(dict, i, out))
                     return fail(QStringLiteral("beschädigtes Wörterbuch"));
                 found = true;
@@ -1066,8 +1079,9 @@ private:
         return true;
     }
 
-    // The class name of an object dictionary ("$class" → {"$classname": …}).
-    bool classOf(const Header &dict, QString &name)
+    // The class of an object dictionary ("$class" → {"$classname": …}), read once per class
+    // object and valid for the whole read.
+    bool classOf(const Header &dict, const ClassInfo *&info)
     {
         BinaryPlistReader::Ref ref;
         bool found;
@@ -1078,19 +1092,23 @@ private:
         quint64 classUid;
         if (!uidOf(ref, classUid))
             return false;
-        auto it = m_classNames.constFind(classUid);
-        if (it != m_classNames.constEnd()) {
-            name = *it;
+        if (const quint64 *place = m_classAt.find(classUid)) {
+            info = &m_classList[*place];
             return true;
         }
         Header classDict;
         if (!objectHeader(classUid, classDict) || classDict.type != PType::Dictionary)
             return fail(QStringLiteral("beschädigte Klasse"));
         Header nameHeader;
+        ClassInfo made;
         if (!lookup(classDict, kClassName, ref, found) || !found || !header(ref, nameHeader)
-            || !m_plist.string(nameHeader, name))
+            || !m_plist.string(nameHeader, made.name))
             return fail(QStringLiteral("beschädigter Klassenname"));
-        m_classNames.insert(classUid, name);
+        made.kind = foundationClass(made.name);
+        made.factory = m_classes.factory(made.name);
+        m_classAt.insert(classUid, m_classList.size());
+        m_classList.push_back(std::move(made));
+        info = &m_classList.back();
         return true;
     }
 
@@ -1100,9 +1118,8 @@ private:
         Header dict;
         if (!objectHeader(uid, dict))
             return false;
-        QString name;
-        if (dict.type != PType::Dictionary || !classOf(dict, name)
-            || foundationClass(name) != expected)
+        const ClassInfo *info;
+        if (dict.type != PType::Dictionary || !classOf(dict, info) || info->kind != expected)
             return false;
         BinaryPlistReader::Ref ref;
         bool found;
@@ -1177,28 +1194,44 @@ private:
             return false;
         const DecodingScope decoding(m_state[uid]);
         out.reserve(qsizetype(objects.count));
+        if (++m_keyStamp == 0) {
+            std::fill(m_keySeen.begin(), m_keySeen.end(), 0);
+            m_keyStamp = 1;
+        }
         for (quint64 i = 0; i < objects.count; ++i) {
-            quint64 keyUid;
+            BinaryPlistReader::Ref keyRef;
             quint64 valueUid;
-            if (!elementAsUid(keys, i, keyUid) || !elementAsUid(objects, i, valueUid))
+            if (!m_plist.element(keys, i, keyRef))
+                return fail(QStringLiteral("beschädigte Liste"));
+            if (!elementAsUid(objects, i, valueUid))
                 return false;
+            // The records of a class name the same few keys by the same references: a key met
+            // before is known by its reference alone.
             Properties::KeyId keyId;
-            auto it = m_keyIds.constFind(keyUid);
-            if (it != m_keyIds.constEnd()) {
-                keyId = *it;
+            if (const quint64 *known = m_keyIds.find(keyRef)) {
+                keyId = Properties::KeyId(*known);
             } else {
+                quint64 keyUid;
                 QString text;
-                if (!textAt(keyUid, text))
+                if (!uidOf(keyRef, keyUid) || !textAt(keyUid, text))
                     return false;
                 keyId = Properties::internKey(text);
-                m_keyIds.insert(keyUid, keyId);
+                m_keyIds.insert(keyRef, keyId);
             }
             Value value;
             if (!readValue(valueUid, value, m_depth + 2))
                 return false;
             if (value.isNull())
                 return fail(QStringLiteral("Eigenschaften enthalten einen leeren Wert"));
-            out.set(keyId, value);
+            if (keyId >= m_keySeen.size())
+                m_keySeen.resize(std::max<size_t>(keyId + 1, 2 * m_keySeen.size()), 0);
+            // A key named twice keeps its place and takes the later value.
+            if (m_keySeen[keyId] == m_keyStamp) {
+                out.set(keyId, value);
+            } else {
+                m_keySeen[keyId] = m_keyStamp;
+                out.appendNew(keyId, std::move(value));
+            }
         }
         return true;
     }
@@ -1256,16 +1289,26 @@ private:
             break;
         }
         case PType::Dictionary: {
+            const ClassInfo *info;
+            if (!classOf(h, info))
+                return false;
+            // A date takes a few steps to read, however often it is named (each entry of a
+            // database has dates of its own, so keeping them would cost more than it saves).
+            if (info->kind == FoundationClass::Date)
+                return readObjectValue(uid, h, *info, out, depth);
             // A list or dictionary value stored once and named by many uids is read once.
-            if (const auto it = m_valuesAt.constFind(h.start); it != m_valuesAt.constEnd()) {
-                out = *it;
-                break;
+            if (const quint64 *place = m_valuesAt.find(h.start)) {
+                out = m_values[*place];
+                keep(uid, *place);
+                return true;
             }
             const DecodingScope decoding(m_state[uid]);
-            if (!readObjectValue(uid, h, out, depth))
+            if (!readObjectValue(uid, h, *info, out, depth))
                 return false;
-            m_valuesAt.insert(h.start, out);
-            break;
+            m_valuesAt.insert(h.start, m_values.size());
+            m_values.push_back(out);
+            keep(uid, m_values.size() - 1);
+            return true;
         }
         default:
             return fail(QStringLiteral("unerwarteter Wert bei %1").arg(uid));
@@ -1275,20 +1318,26 @@ private:
         // archives.
         if (out.payloadIdentity() && m_values.size() < valuePlaceBits) {
             m_values.push_back(out);
-            m_state[uid] = (m_state[uid] & decodingBit) | quint32(m_values.size());
+            keep(uid, m_values.size() - 1);
         }
         return true;
     }
 
-    bool readObjectValue(quint64 uid, const Header &dict, Value &out, int depth)
+    // Notes the place of a value kept for a uid that holds a text or bytes.
+    void keep(quint64 uid, size_t place)
     {
-        QString name;
-        if (!classOf(dict, name))
-            return false;
+        if (m_values[place].payloadIdentity() && place < valuePlaceBits)
+            m_state[uid] = (m_state[uid] & decodingBit) | quint32(place + 1);
+    }
+
+    bool readObjectValue(quint64 uid, const Header &dict, const ClassInfo &info, Value &out,
+                         int depth)
+    {
+        const QString &name = info.name;
         BinaryPlistReader::Ref ref;
         bool found;
         Header h;
-        switch (foundationClass(name)) {
+        switch (info.kind) {
         case FoundationClass::Date: {
             double seconds = 0;
             qint64 whole = 0;
@@ -1304,8 +1353,7 @@ private:
         }
         case FoundationClass::String:
         case FoundationClass::Image: {
-            const QString &key = foundationClass(name) == FoundationClass::String ? kNsString
-                                                                                   : kNsName;
+            const QString &key = info.kind == FoundationClass::String ? kNsString : kNsName;
             QString text;
             if (!lookup(dict, key, ref, found))
                 return false;
@@ -1319,12 +1367,11 @@ private:
                 } else if (!m_plist.string(h, text)) {
                     return fail(QStringLiteral("Text erwartet"));
                 }
-            } else if (foundationClass(name) == FoundationClass::String) {
+            } else if (info.kind == FoundationClass::String) {
                 return fail(QStringLiteral("Zeichenkette ohne Text"));
             }
             // An image written elsewhere without a name comes back as an unnamed image.
-            out = foundationClass(name) == FoundationClass::String ? Value::text(text)
-                                                                   : Value::image(text);
+            out = info.kind == FoundationClass::String ? Value::text(text) : Value::image(text);
             return true;
         }
         case FoundationClass::Data: {
@@ -1396,16 +1443,20 @@ private:
     bool readObject(quint64 uid, CodingPtr &out, int depth)
     {
         Header dict;
-        if (m_refuseSharing && uid != 0 && m_objects.contains(uid))
+        if (m_refuseSharing && uid != 0 && m_objects.find(uid))
             return fail(sharedRecordReason());
-        const auto cached = [&] { return cachedIn(m_objects, uid); };
+        const auto cached = [&]() -> const CodingPtr * {
+            const quint64 *place = m_objects.find(uid);
+            return place ? &m_objectList[*place] : nullptr;
+        };
         const Opening opening = openObject(uid, depth, out, cached, dict);
         if (opening != Opening::Decode)
             return opening == Opening::Done;
-        QString name;
-        if (dict.type != PType::Dictionary || !classOf(dict, name))
+        const ClassInfo *info;
+        if (dict.type != PType::Dictionary || !classOf(dict, info))
             return fail(QStringLiteral("Objekt erwartet bei %1").arg(uid));
-        CodingPtr object = m_classes.make(name);
+        const QString &name = info->name;
+        CodingPtr object = info->factory ? (*info->factory)() : CodingPtr();
         if (!object)
             return fail(QStringLiteral("unbekannte Klasse %1").arg(name));
         if (m_refuseSharing) {
@@ -1425,7 +1476,8 @@ private:
         m_current.pop_back();
         if (!ok)
             return fail(QStringLiteral("beschädigtes %1 Objekt").arg(name));
-        m_objects.insert(uid, object);
+        m_objects.insert(uid, m_objectList.size());
+        m_objectList.push_back(object);
         out = std::move(object);
         return true;
     }
@@ -1449,10 +1501,10 @@ private:
             out = ArchiveNode::fromValue(value);
             return true;
         }
-        QString name;
-        if (!classOf(h, name))
+        const ClassInfo *info;
+        if (!classOf(h, info))
             return false;
-        const FoundationClass kind = foundationClass(name);
+        const FoundationClass kind = info->kind;
         if (kind == FoundationClass::None) {
             CodingPtr object;
             if (!readObject(uid, object, depth))
@@ -1513,18 +1565,29 @@ private:
     // Values holding a text or bytes; in blocks, so growing never holds the old and the new copy
     // at once (a large database has millions).
     std::deque<Value> m_values;
-    QHash<quint64, CodingPtr> m_objects;
+    // The tables below map to places in deques (plus one in m_objects and m_properties), which
+    // keep what they hold in place: a load of a large database looks them up millions of times,
+    // and open addressing spares a node and a hash of its own for each entry.
+    FlatMap m_objects; // by uid
+    std::deque<CodingPtr> m_objectList;
     QHash<quint64, ArchiveNode> m_nodes;
-    QHash<quint64, QString> m_classNames;
-    QHash<quint64, Properties::KeyId> m_keyIds;
-    QHash<BinaryPlistReader::Ref, QString> m_keyTexts;
+    FlatMap m_classAt; // by the uid of the class object
+    std::deque<ClassInfo> m_classList;
+    FlatMap m_keyIds;   // by the reference naming the key
+    FlatMap m_keyTexts; // by reference
+    std::deque<QString> m_keyTextList;
+    // Per key id, the number of the properties dictionary that last held it, so reading a
+    // dictionary notices a key named twice without searching the entries read before.
+    std::vector<quint32> m_keySeen;
+    quint32 m_keyStamp = 0;
     std::vector<Header> m_current;
     int m_depth = 0;
     // Decoded once per stored object (by its offset in the file), whichever uids name it.
-    QHash<quint64, Properties> m_properties;
+    FlatMap m_properties;
+    std::deque<Properties> m_propertiesList;
     QHash<std::pair<quint64, QString>, QList<CodingPtr>> m_lists;
     QSet<std::pair<quint64, QString>> m_listsSeen;
-    QHash<quint64, Value> m_valuesAt;
+    FlatMap m_valuesAt; // places in m_values
     QHash<quint64, ArchiveNode> m_nodesAt;
     QHash<quint64, QHash<QString, BinaryPlistReader::Ref>> m_dictionaries;
     static constexpr quint64 indexedDictionary = 16;

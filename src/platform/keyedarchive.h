@@ -45,6 +45,12 @@ public:
     using Factory = std::function<CodingPtr()>;
     void add(const QString &className, Factory factory) { m_factories.insert(className, factory); }
     CodingPtr make(const QString &className) const;
+    // The factory of a class, or null; valid while no class is added.
+    const Factory *factory(const QString &className) const
+    {
+        const auto it = m_factories.constFind(className);
+        return it == m_factories.constEnd() ? nullptr : &*it;
+    }
     bool contains(const QString &className) const { return m_factories.contains(className); }
 
 private:

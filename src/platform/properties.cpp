@@ -174,15 +174,28 @@ void Properties::set(KeyId key, const Value &value)
         static_cast<Value &>(m_entries[i]) = value;
     else {
         m_entries.append(Entry{key, value});
-        const qsizetype count = m_entries.size();
-        const SlotTable *table = m_slots.constData();
-        // A byte table holds positions up to byteSlotsUpTo; one more key moves to a wide one.
-        if (table && size_t(count) * 4 <= table->size() * 3 &&
-            (!table->wide.empty() || count <= byteSlotsUpTo))
-            indexEntry(count - 1);
-        else if (count >= indexedFrom)
-            rebuildIndex();
+        indexAppended();
     }
+}
+
+void Properties::appendNew(KeyId key, Value &&value)
+{
+    Q_ASSERT(indexOf(key) < 0);
+    propertiesChangesOfThisThread.note(this);
+    m_entries.emplace_back(key, std::move(value));
+    indexAppended();
+}
+
+void Properties::indexAppended()
+{
+    const qsizetype count = m_entries.size();
+    const SlotTable *table = m_slots.constData();
+    // A byte table holds positions up to byteSlotsUpTo; one more key moves to a wide one.
+    if (table && size_t(count) * 4 <= table->size() * 3 &&
+        (!table->wide.empty() || count <= byteSlotsUpTo))
+        indexEntry(count - 1);
+    else if (count >= indexedFrom)
+        rebuildIndex();
 }
 
 void Properties::set(const QString &key, const Value &value)

@@ -88,6 +88,9 @@ public:
     // Replaces the value under the key (a new key is appended).
     void set(const QString &key, const Value &value);
     void set(KeyId key, const Value &value);
+    // Adds a key the dictionary does not hold yet, without searching for it: for readers that
+    // know their keys to be distinct.
+    void appendNew(KeyId key, Value &&value);
     bool remove(const QString &key);
     void clear()
     {
@@ -133,6 +136,10 @@ private:
             : Value(value)
             , key(key)
         {}
+        Entry(KeyId key, Value &&value)
+            : Value(std::move(value))
+            , key(key)
+        {}
         KeyId key;
     };
     static_assert(sizeof(Entry) == sizeof(Value), "an entry keeps the size of its value");
@@ -140,6 +147,7 @@ private:
     qsizetype indexOf(KeyId key) const;
     static size_t slotOf(KeyId key, size_t mask) { return (key * 0x9E3779B1u) & mask; }
     void indexEntry(qsizetype index);
+    void indexAppended();
     void rebuildIndex();
 
     // Above more keys than any record class has, an open-addressing table of entry positions

@@ -171,7 +171,10 @@ bool Record::initWithCoder(KeyedDecoder &coder)
     if (!coder.decodeProperties(kProperties, properties))
         return false;
     // An archive without the dictionary gives an empty one; no default key is added.
-    setProperties(properties.value_or(Properties()));
+    if (properties)
+        m_properties = std::move(*properties);
+    else
+        m_properties = Properties();
     for (const ChildListEntry &entry : childLists()) {
         if (!entry.decode(*this, coder, entry.key, entry.mode))
             return false;

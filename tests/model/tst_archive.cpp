@@ -166,6 +166,8 @@ private Q_SLOTS:
     void sameObjectTwiceStaysOneObject();
     void equalTextsAreStoredOnce();
     void deviceAndByteArrayGetTheSameBytes();
+    void keyNamedTwiceKeepsItsPlace_data();
+    void keyNamedTwiceKeepsItsPlace();
     void foreignLayoutDecodes_data();
     void foreignLayoutDecodes();
     void independentReadersAcceptOurArchives();
@@ -245,6 +247,93 @@ void TestArchive::deviceAndByteArrayGetTheSameBytes()
     QVERIFY(KeyedArchive::archive(root, &buffer));
     QVERIFY(buffer.data() == direct);
     QVERIFY(Model::unarchive(direct).ok());
+}
+
+namespace {
+
+QString uid(int n)
+{
+    return QStringLiteral("<dict><key>CF$UID</key><integer>%1</integer></dict>").arg(n);
+}
+
+// Two entries in the layout Foundation writes, as XML. The first entry's dictionary has the
+// keys `keys` (uids of the texts below) over the values "A", 1.5 and "B"; the second entry has
+// only "title" → "C". Both entries name one date object.
+QByteArray twoEntries(const QList<int> &keys)
+{
+    // 0 $null, 1 root list, 2/3 entries, 4/5 their dictionaries, 6 the date, 7 "title",
+    // 8 "amount", 9 another "title", 10 "A", 11 "B", 12 "C", 13-16 classes, 17 "date", 18 1.5.
+    const auto cls = [](const char *name) {
+        return QStringLiteral("<dict><key>$classname</key><string>%1</string><key>$classes</key>"
+                              "<array><string>%1</string><string>NSObject</string></array></dict>")
+            .arg(QLatin1String(name));
+    };
+    QString firstKeys;
+    for (int key : keys)
+        firstKeys += uid(key);
+    const QString objects =
+        QStringLiteral("<string>$null</string>")
+        + QStringLiteral("<dict><key>NS.objects</key><array>%1%2</array><key>$class</key>%3</dict>")
+              .arg(uid(2), uid(3), uid(15))
+        + QStringLiteral("<dict><key>properties</key>%1<key>$class</key>%2</dict>").arg(uid(4), uid(13))
+        + QStringLiteral("<dict><key>properties</key>%1<key>$class</key>%2</dict>").arg(uid(5), uid(13))
+        + QStringLiteral("<dict><key>NS.keys</key><array>%1%2</array><key>NS.objects</key>"
+                         "<array>%3%4%5%6</array><key>$class</key>%7</dict>")
+              .arg(firstKeys, uid(17), uid(10), uid(18), uid(11), uid(6), uid(14))
+        + QStringLiteral("<dict><key>NS.keys</key><array>%1%2</array><key>NS.objects</key>"
+                         "<array>%3%4</array><key>$class</key>%5</dict>")
+              .arg(uid(7), uid(17), uid(12), uid(6), uid(14))
+        + QStringLiteral("<dict><key>NS.time</key><real>599529600.5</real><key>$class</key>%1</dict>")
+              .arg(uid(16))
+        + QStringLiteral("<string>title</string><string>amount</string><string>title</string>"
+                         "<string>A</string><string>B</string><string>C</string>")
+        + cls("Item") + cls("NSMutableDictionary") + cls("NSMutableArray") + cls("NSDate")
+        + QStringLiteral("<string>date</string><real>1.5</real>");
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+               "<key>$archiver</key><string>NSKeyedArchiver</string>"
+               "<key>$version</key><integer>100000</integer>"
+               "<key>$top</key><dict><key>root</key>%1</dict>"
+               "<key>$objects</key><array>%2</array></dict></plist>\n")
+        .arg(uid(1), objects)
+        .toUtf8();
+}
+
+} // namespace
+
+void TestArchive::keyNamedTwiceKeepsItsPlace_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("one key object twice") << QList<int>{7, 8, 7} << "B";
+    QTest::newRow("equal texts in two objects") << QList<int>{7, 8, 9} << "B";
+    QTest::newRow("the other object first") << QList<int>{9, 8, 7} << "B";
+}
+
+// A dictionary that names a key twice is read as Foundation reads it: one key, in its first
+// place, with the later value; the records after it are read as usual.
+void TestArchive::keyNamedTwiceKeepsItsPlace()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, title);
+    const KeyedArchive::Result result = Model::unarchive(twoEntries(keys));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    const auto items = result.value.listOf<Item>();
+    QVERIFY(items && items->size() == 2);
+    const ItemPtr first = items->at(0);
+    QCOMPARE(first->properties().keys(), (QStringList{"title", "amount", "date"}));
+    QCOMPARE(first->text("title"), title);
+    QCOMPARE(first->floatValue("amount"), 1.5);
+    const ItemPtr second = items->at(1);
+    QCOMPARE(second->properties().keys(), (QStringList{"title", "date"}));
+    QCOMPARE(second->text("title"), QStringLiteral("C"));
+    for (const ItemPtr &item : *items)
+        QCOMPARE(item->value("date").secondsSinceReferenceDate(), 599529600.5);
+    // What is read is written back as one key each.
+    const auto again = Model::unarchive(KeyedArchive::archive(ArchiveNode::fromObjects(*items)))
+                           .value.listOf<Item>();
+    QVERIFY(again && again->size() == 2);
+    QCOMPARE(again->at(0)->properties(), first->properties());
 }
 
 void TestArchive::foreignLayoutDecodes_data()
