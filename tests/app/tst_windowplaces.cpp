@@ -4,6 +4,7 @@
 #include "app/migration.h"
 #include "controls/windowplacement.h"
 #include "entries/entrysettings.h"
+#include "entries/yearsandperiods.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
@@ -113,7 +114,13 @@ void TestWindowPlaces::seedHome()
                                 10000));
         if (!delegate.currentClient())
             delegate.createClient();
-        makeJanuary2026(*delegate.currentClient());
+        // The book of this month: an entry typed with today's date lies in its period.
+        const ThelistPtr period = makeJanuary2026(*delegate.currentClient());
+        const QDate today = QDate::currentDate();
+        period->setValue(ThelistKey::title,
+                         Value::text(YearsAndPeriods::periodTitles().at(today.month() - 1)));
+        delegate.currentClient()->theYears()->at(0)->setValue(
+            YearKey::dateValue, Value::text(QString::number(today.year())));
         Settings &settings = Settings::shared();
         settings.setBool(Migration::setupDoneKey, true);
         settings.setBool(ShellSettings::isWelcomeerShown, true);
