@@ -386,8 +386,8 @@ void StatementController::refresh(bool busy, bool withStatement,
         }
     };
     LongJob job;
-    job.name = UiText::verbatim(
-        UiText("Abrechnung %1 %2").shown().arg(title, input.yearLabel).trimmed());
+    job.name =
+        UiText::verbatim(UiText("Abrechnung %1 %2").shown().arg(title, input.yearLabel).trimmed());
     job.window = w;
     job.work = [input = std::move(input), copy = PeriodCopy(*period), withStatement, outcome,
                 showFigures = std::move(showFigures),
@@ -420,9 +420,8 @@ void StatementController::refresh(bool busy, bool withStatement,
     };
     job.done = [self, generation, outcome, withStatement](bool finished) {
         // A document not shown is closed elsewhere, whoever lets go of the outcome last.
-        auto dropDocument = qScopeGuard([outcome] {
-            MeasuredPdfDocument::deleteElsewhere(outcome->document.release());
-        });
+        auto dropDocument = qScopeGuard(
+            [outcome] { MeasuredPdfDocument::deleteElsewhere(outcome->document.release()); });
         if (!self || generation != self->m_refreshGeneration)
             return; // replaced by a newer refresh
         self->m_refreshControl.reset();
@@ -610,9 +609,8 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
     const quint64 refreshes = m_refreshGeneration;
     job.done = [self, outcome, withOverview, generation, refreshes,
                 after = std::move(after)](bool finished) {
-        auto dropDocument = qScopeGuard([outcome] {
-            MeasuredPdfDocument::deleteElsewhere(outcome->document.release());
-        });
+        auto dropDocument = qScopeGuard(
+            [outcome] { MeasuredPdfDocument::deleteElsewhere(outcome->document.release()); });
         if (!self)
             return;
         // The window shows this statement unless a newer one was asked for meanwhile (the
@@ -992,12 +990,11 @@ void StatementController::printJournal()
                              .shown()
                              .arg(period->text(ThelistKey::title), yearLabel())
                              .trimmed();
-    PdfPrinting::printDocument(name, parent,
-                               [input, copy](QPagedPaintDevice &printer) mutable {
-                                   const VatFigures figures = VatFigures::compute(copy->entries);
-                                   input.period = copy->build();
-                                   return StatementDocument::print(input, figures, printer);
-                               });
+    PdfPrinting::printDocument(name, parent, [input, copy](QPagedPaintDevice &printer) mutable {
+        const VatFigures figures = VatFigures::compute(copy->entries);
+        input.period = copy->build();
+        return StatementDocument::print(input, figures, printer);
+    });
 }
 
 StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate)

@@ -837,9 +837,9 @@ private Q_SLOTS:
         QPdfDocument *march = window->tabPDFView->document();
         QVERIFY(march && march->pageCount() > 0);
         std::atomic<QThread *> closedOn = nullptr;
-        QObject::connect(march, &QObject::destroyed, march,
-                         [&closedOn] { closedOn = QThread::currentThread(); },
-                         Qt::DirectConnection);
+        QObject::connect(
+            march, &QObject::destroyed, march, [&closedOn] { closedOn = QThread::currentThread(); },
+            Qt::DirectConnection);
 
         selectPeriod(f, 1);
         f.settle();
