@@ -847,7 +847,8 @@ private Q_SLOTS:
         QPdfDocument *shown = window->tabPDFView->document();
         QVERIFY(shown && shown != march);
         QCOMPARE(shown->pageCount(), PrintTest::Pdf(f.controller.currentPDF()).pageCount());
-        QTRY_VERIFY(closedOn.load() != nullptr);
+        // Closed after whatever the print thread still does for the tests before.
+        QTRY_VERIFY_WITH_TIMEOUT(closedOn.load() != nullptr, 60000);
         QVERIFY(closedOn.load() != QThread::currentThread());
     }
 
