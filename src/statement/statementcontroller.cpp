@@ -395,7 +395,7 @@ void StatementController::refresh(bool busy, bool withStatement,
         PrintThread::ProgressScope scope(
             [&control](double share) { return control.progress(share); });
         // The figures straight from the copied values: they are what the window waits for.
-        outcome->figures = VatFigures::compute(copy.entries);
+        outcome->figures = VatFigures::computeValues(copy.entries);
         if (!control.progress(0.05))
             return;
         QMetaObject::invokeMethod(
@@ -571,7 +571,7 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
                 overviewCopyPath, outcome](JobControl &control) mutable {
         PrintThread::ProgressScope scope(
             [&control](double share) { return control.progress(share); });
-        outcome->figures = VatFigures::compute(copy.entries);
+        outcome->figures = VatFigures::computeValues(copy.entries);
         input.period = copy.build();
         copy = PeriodCopy();
         outcome->statement = StatementDocument::pdf(input, outcome->figures);
@@ -991,7 +991,7 @@ void StatementController::printJournal()
                              .arg(period->text(ThelistKey::title), yearLabel())
                              .trimmed();
     PdfPrinting::printDocument(name, parent, [input, copy](QPagedPaintDevice &printer) mutable {
-        const VatFigures figures = VatFigures::compute(copy->entries);
+        const VatFigures figures = VatFigures::computeValues(copy->entries);
         input.period = copy->build();
         return StatementDocument::print(input, figures, printer);
     });

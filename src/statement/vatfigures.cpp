@@ -119,7 +119,7 @@ VatFigures VatFigures::compute(const QList<ItemPtr> &items)
     return result;
 }
 
-VatFigures VatFigures::compute(const std::vector<Properties> &entries)
+VatFigures VatFigures::computeValues(const std::vector<Properties> &entries)
 {
     const Properties::KeyId *keys = keyIds().ids.data();
     VatFigures result;

@@ -35,7 +35,7 @@ public:
     // All of the period's entries, whatever the entries table shows.
     static VatFigures compute(const QList<ItemPtr> &items);
     // The same from the entries' dictionaries, as a job copies them.
-    static VatFigures compute(const std::vector<Properties> &entries);
+    static VatFigures computeValues(const std::vector<Properties> &entries);
 
     double figure(Figure figure) const { return m_figures.at(figure); }
     // The name of a figure's field; its setting is "tab-" followed by it.
