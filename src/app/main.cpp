@@ -47,12 +47,15 @@ int main(int argc, char *argv[])
     Alerts::setCurrent(&alerts);
     DialogPanels panels;
     Panels::setCurrent(&panels);
-    // Long jobs run on the print thread, behind a progress dialog; quitting stops them first.
+    // Long jobs run on the print thread, behind a progress dialog; quitting stops them first,
+    // and lets the documents handed to it to close be closed before the program ends.
     LongWork::setRunner(&PrintThread::submit);
     ProgressDialogLongWork longWork;
     LongWork::setCurrent(&longWork);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &longWork,
-                     [&longWork] { longWork.finishAll(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &longWork, [&longWork] {
+        longWork.finishAll();
+        PrintThread::run([] {});
+    });
 
     Settings &settings = Settings::shared();
     StartupDefaults::resetUpdaterSettings(settings);

@@ -1,5 +1,7 @@
 #include "journal/pdfpagesview.h"
 
+#include "print/printthread.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPdfPageRenderer>
@@ -22,6 +24,17 @@ void MeasuredPdfDocument::measure()
     m_pageSizes.reserve(pageCount());
     for (int page = 0; page < pageCount(); ++page)
         m_pageSizes << pagePointSize(page);
+}
+
+void MeasuredPdfDocument::deleteElsewhere(QPdfDocument *document)
+{
+    if (!document)
+        return;
+    document->setParent(nullptr);
+    // Bound to no thread, it gets no event, and nothing here holds it: the print thread may
+    // delete it.
+    document->moveToThread(nullptr);
+    PrintThread::submit([document] { delete document; }, nullptr, {});
 }
 
 PdfPagesView::PdfPagesView(QWidget *parent)

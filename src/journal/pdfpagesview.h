@@ -22,6 +22,12 @@ public:
     void measure();
     const QList<QSizeF> &pageSizes() const { return m_pageSizes; }
 
+    // Deletes a document that no view shows any more, with its children, on the print thread
+    // after the work waiting there: pdfium takes most of a second to close a document of
+    // thousands of pages, which the window's thread would spend frozen. Called on the
+    // document's own thread.
+    static void deleteElsewhere(QPdfDocument *document);
+
 private:
     QList<QSizeF> m_pageSizes;
 };

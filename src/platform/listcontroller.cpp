@@ -860,6 +860,20 @@ void ListController::applyArrangement(Arrangement arrangement, Cause cause)
         arranged.append(m_content.at(row));
     bool sameRecords = count == m_arranged.size();
     if (sameRecords) {
+        // Another list of as many records (another period) tells itself by the sum and the xor
+        // of their addresses, which no order changes, without a sort.
+        quintptr sumBefore = 0, xorBefore = 0, sumAfter = 0, xorAfter = 0;
+        for (const RecordPtr &record : std::as_const(m_arranged)) {
+            sumBefore += quintptr(record.get());
+            xorBefore ^= quintptr(record.get());
+        }
+        for (qint32 row : rows) {
+            sumAfter += quintptr(content[size_t(row)]);
+            xorAfter ^= quintptr(content[size_t(row)]);
+        }
+        sameRecords = sumBefore == sumAfter && xorBefore == xorAfter;
+    }
+    if (sameRecords) {
         // The same records (with the same repeats) in any order: equal once both are sorted.
         std::vector<const Record *> before;
         std::vector<const Record *> after;

@@ -12,7 +12,6 @@
 #include "platform/listcontroller.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
-#include "platform/slicedsnapshot.h"
 #include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/elsterhandoff.h"
@@ -45,6 +44,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
@@ -111,37 +111,43 @@ void fail(const QString &text)
     Alerts::current().run("Fehler!", UiText(text));
 }
 
-// A period as a job reads it: its own values, taken at once, and its entries, taken a slice per
-// turn of the event loop so that a large period does not hold the window.
+// A period as a job reads it: its own values and its entries' values, taken at once. The
+// dictionaries stay shared with the records until either side changes one, so the copy costs a
+// count per entry, and a change made afterwards never reaches the job.
 struct PeriodCopy
 {
     Properties properties;
-    std::vector<RecordTreeSnapshot> entries;
+    std::vector<Properties> entries;
 
-    // Builds the copy on the job's thread.
+    PeriodCopy() = default;
+    explicit PeriodCopy(const Thelist &period)
+        : properties(period.properties())
+    {
+        if (const RecordList<Item> &items = period.items()) {
+            entries.reserve(size_t(items->size()));
+            for (const ItemPtr &item : std::as_const(*items)) {
+                if (item)
+                    entries.push_back(item->properties());
+            }
+        }
+    }
+
+    // Builds the period and its entries on the job's thread.
     ThelistPtr build() const
     {
         auto period = std::make_shared<Thelist>();
         period->setProperties(properties);
         QList<ItemPtr> items;
         items.reserve(qsizetype(entries.size()));
-        for (const RecordTreeSnapshot &entry : entries)
-            items << std::static_pointer_cast<Item>(entry.build());
+        for (const Properties &entry : entries) {
+            auto item = std::make_shared<Item>(Item::Empty{});
+            item->setProperties(entry);
+            items << std::move(item);
+        }
         period->setItems(makeList<Item>(items));
         return period;
     }
 };
-
-void copyPeriod(const ThelistPtr &period, QObject *context, std::function<void(PeriodCopy)> then)
-{
-    Properties properties = period->properties();
-    const QList<ItemPtr> entries = period->items() ? *period->items() : QList<ItemPtr>();
-    SlicedSnapshot::take<Item>(entries, context,
-                               [properties = std::move(properties), then = std::move(then)](
-                                   std::vector<RecordTreeSnapshot> copies) mutable {
-                                   then(PeriodCopy{std::move(properties), std::move(copies)});
-                               });
-}
 
 } // namespace
 
@@ -357,116 +363,106 @@ void StatementController::refresh(bool busy, bool withStatement,
     PeriodPrintInput input = printInput();
     m_settings.setString(ReportSettings::printFooter, StatementDocument::printFooter(input));
     input.period.reset();
+    if (!w->isVisible()) {
+        // A closed window gets no job.
+        m_refreshRunning = false;
+        w->setBusy(false);
+        runAfterRefresh(false);
+        return;
+    }
     const QString title = period->text(ThelistKey::title);
     const std::weak_ptr<Thelist> named(period);
     QPointer<StatementController> self(this);
-    copyPeriod(period, this, [self, generation, input = std::move(input), title, named,
-                              withStatement](PeriodCopy copy) mutable {
+
+    struct Outcome
+    {
+        VatFigures figures;
+        QByteArray statement;
+        ReportPreviewWindow::OpenedDocument document;
+        QString error;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    // The figures are shown as soon as the job has them; the statement follows.
+    std::function<void(VatFigures)> showFigures = [self, generation, title,
+                                                   named](const VatFigures &figures) {
         if (!self || generation != self->m_refreshGeneration)
             return;
-        VoranmeldungWindow *window = self->m_voranmeldung;
-        if (!window || !window->isVisible()) {
-            // Closed while the period was copied: no job.
-            self->m_refreshRunning = false;
-            if (window)
-                window->setBusy(false);
+        self->m_figures = figures;
+        self->m_figures.publish(self->m_settings);
+        self->m_shownPeriod = named;
+        if (VoranmeldungWindow *w = self->m_voranmeldung) {
+            w->setPeriodTitle(title, self->yearLabel());
+            w->showFigures(figures);
+            w->setOpenItems(figures.openWithout() != 0.0);
+            w->setBusy(false);
+        }
+    };
+    LongJob job;
+    job.name =
+        UiText::verbatim(UiText("Abrechnung %1 %2").shown().arg(title, input.yearLabel).trimmed());
+    job.window = w;
+    job.work = [input = std::move(input), copy = PeriodCopy(*period), withStatement, outcome,
+                showFigures = std::move(showFigures),
+                made = m_statementsMade](JobControl &control) mutable {
+        PrintThread::ProgressScope scope(
+            [&control](double share) { return control.progress(share); });
+        // The figures straight from the copied values: they are what the window waits for.
+        outcome->figures = VatFigures::computeValues(copy.entries);
+        if (!control.progress(0.05))
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [showFigures, figures = outcome->figures] { showFigures(figures); },
+            Qt::QueuedConnection);
+        if (!withStatement)
+            return;
+        input.period = copy.build();
+        copy = PeriodCopy();
+        outcome->statement = StatementDocument::pdf(input, outcome->figures);
+        // A replaced or cancelled job writes nothing: the file stays whole.
+        if (control.cancelled())
+            return;
+        ++*made;
+        const Result<void> written =
+            StatementFiles::write(StatementFiles::statementPath(), outcome->statement);
+        if (!written.ok())
+            outcome->error = written.error;
+        // Reading every page's size is what holds a view of many pages: done here.
+        outcome->document = ReportPreviewWindow::openData(outcome->statement);
+    };
+    job.done = [self, generation, outcome, withStatement](bool finished) {
+        // A document not shown is closed elsewhere, whoever lets go of the outcome last.
+        auto dropDocument = qScopeGuard(
+            [outcome] { MeasuredPdfDocument::deleteElsewhere(outcome->document.release()); });
+        if (!self || generation != self->m_refreshGeneration)
+            return; // replaced by a newer refresh
+        self->m_refreshControl.reset();
+        self->m_refreshRunning = false;
+        VoranmeldungWindow *w = self->m_voranmeldung;
+        if (!finished) {
+            if (w)
+                w->setBusy(false);
             self->runAfterRefresh(false);
             return;
         }
-
-        struct Outcome
-        {
-            VatFigures figures;
-            QByteArray statement;
-            ReportPreviewWindow::OpenedDocument document;
-            QString error;
-        };
-        auto outcome = std::make_shared<Outcome>();
-        // The figures are shown as soon as the job has them; the statement follows.
-        std::function<void(VatFigures)> showFigures = [self, generation, title,
-                                                       named](const VatFigures &figures) {
-            if (!self || generation != self->m_refreshGeneration)
-                return;
-            self->m_figures = figures;
-            self->m_figures.publish(self->m_settings);
-            self->m_shownPeriod = named;
-            if (VoranmeldungWindow *w = self->m_voranmeldung) {
-                w->setPeriodTitle(title, self->yearLabel());
-                w->showFigures(figures);
-                w->setOpenItems(figures.openWithout() != 0.0);
-                w->setBusy(false);
-            }
-        };
-        LongJob job;
-        job.name = UiText::verbatim(UiText("Abrechnung %1 %2")
-                                        .shown()
-                                        .arg(title, input.yearLabel)
-                                        .trimmed());
-        job.window = window;
-        job.work = [input = std::move(input), copy = std::move(copy), withStatement, outcome,
-                    showFigures = std::move(showFigures),
-                    made = self->m_statementsMade](JobControl &control) mutable {
-            PrintThread::ProgressScope scope(
-                [&control](double share) { return control.progress(share); });
-            input.period = copy.build();
-            copy = PeriodCopy();
-            outcome->figures = VatFigures::compute(*input.period->items());
-            if (!control.progress(0.05))
-                return;
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [showFigures, figures = outcome->figures] { showFigures(figures); },
-                Qt::QueuedConnection);
-            if (!withStatement)
-                return;
-            outcome->statement = StatementDocument::pdf(input, outcome->figures);
-            // A replaced or cancelled job writes nothing: the file stays whole.
-            if (control.cancelled())
-                return;
-            ++*made;
-            const Result<void> written =
-                StatementFiles::write(StatementFiles::statementPath(), outcome->statement);
-            if (!written.ok())
-                outcome->error = written.error;
-            // Reading every page's size is what holds a view of many pages: done here.
-            outcome->document = ReportPreviewWindow::openData(outcome->statement);
-        };
-        job.done = [self, generation, outcome, withStatement](bool finished) {
-            if (!self || generation != self->m_refreshGeneration)
-                return; // replaced by a newer refresh
-            self->m_refreshControl.reset();
-            self->m_refreshRunning = false;
-            VoranmeldungWindow *w = self->m_voranmeldung;
-            if (!finished) {
-                if (w)
-                    w->setBusy(false);
-                self->runAfterRefresh(false);
-                return;
-            }
-            // The figures were posted before this end: they are shown already.
-            if (withStatement) {
-                self->m_currentPdf = outcome->statement;
-                ++self->m_statementGeneration;
-            }
-            if (w) {
-                if (withStatement && outcome->document) {
-                    QPdfDocument *old = self->m_pdfDocument;
-                    self->m_pdfDocument = outcome->document.release();
-                    self->m_pdfDocument->setParent(self);
-                    w->tabPDFView->setDocument(self->m_pdfDocument);
-                    delete old;
-                }
-                w->setBusy(false);
-            }
-            if (!outcome->error.isEmpty()) {
-                // Told after this turn: the alert's own event loop is not run inside the job's
-                // end.
-                QTimer::singleShot(0, self, [error = outcome->error] { fail(error); });
-            }
-            self->runAfterRefresh(outcome->error.isEmpty());
-        };
-        self->m_refreshControl = LongWork::current().start(std::move(job));
-    });
+        // The figures were posted before this end: they are shown already.
+        if (withStatement) {
+            self->m_currentPdf = outcome->statement;
+            ++self->m_statementGeneration;
+        }
+        if (w) {
+            if (withStatement && outcome->document)
+                self->showDocument(std::move(outcome->document));
+            w->setBusy(false);
+        }
+        if (!outcome->error.isEmpty()) {
+            // Told after this turn: the alert's own event loop is not run inside the job's
+            // end.
+            QTimer::singleShot(0, self, [error = outcome->error] { fail(error); });
+        }
+        self->runAfterRefresh(outcome->error.isEmpty());
+    };
+    m_refreshControl = LongWork::current().start(std::move(job));
 }
 
 void StatementController::runAfterRefresh(bool shown)
@@ -583,14 +579,13 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
                       : m_voranmeldung               ? static_cast<QWidget *>(m_voranmeldung)
                                                      : m_window;
     job.window = window;
-    auto copied = std::make_shared<PeriodCopy>();
-    job.work = [input, copied, withOverview, options, overviewFooter, overviewCopyPath,
-                outcome](JobControl &control) mutable {
+    job.work = [input, copy = PeriodCopy(*period), withOverview, options, overviewFooter,
+                overviewCopyPath, outcome](JobControl &control) mutable {
         PrintThread::ProgressScope scope(
             [&control](double share) { return control.progress(share); });
-        input.period = copied->build();
-        copied.reset();
-        outcome->figures = VatFigures::compute(*input.period->items());
+        outcome->figures = VatFigures::computeValues(copy.entries);
+        input.period = copy.build();
+        copy = PeriodCopy();
         outcome->statement = StatementDocument::pdf(input, outcome->figures);
         if (!control.progress(withOverview ? 0.3 : 0.95))
             return;
@@ -626,6 +621,8 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
     const quint64 refreshes = m_refreshGeneration;
     job.done = [self, outcome, withOverview, generation, refreshes,
                 after = std::move(after)](bool finished) {
+        auto dropDocument = qScopeGuard(
+            [outcome] { MeasuredPdfDocument::deleteElsewhere(outcome->document.release()); });
         if (!self)
             return;
         // The window shows this statement unless a newer one was asked for meanwhile (the
@@ -637,13 +634,8 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
             self->m_currentPdf = outcome->statement;
             if (self->m_voranmeldung) {
                 self->m_voranmeldung->showFigures(self->m_figures);
-                if (outcome->document) {
-                    QPdfDocument *old = self->m_pdfDocument;
-                    self->m_pdfDocument = outcome->document.release();
-                    self->m_pdfDocument->setParent(self);
-                    self->m_voranmeldung->tabPDFView->setDocument(self->m_pdfDocument);
-                    delete old;
-                }
+                if (outcome->document)
+                    self->showDocument(std::move(outcome->document));
             }
         }
         if (finished && withOverview && self->m_printSheet)
@@ -654,22 +646,7 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
         if (after)
             after(ok);
     };
-    // The period is copied a slice per turn; the job starts once the copy is whole, unless its
-    // window has gone meanwhile.
-    QPointer<QWidget> guard(window);
-    const bool hadWindow = window != nullptr;
-    copyPeriod(period, this,
-               [self, copied, job = std::move(job), guard, hadWindow](PeriodCopy copy) mutable {
-                   if (!self)
-                       return;
-                   if (hadWindow && !guard) {
-                       if (job.done)
-                           job.done(false);
-                       return;
-                   }
-                   *copied = std::move(copy);
-                   LongWork::current().start(std::move(job));
-               });
+    LongWork::current().start(std::move(job));
 }
 
 void StatementController::showStatement()
@@ -683,8 +660,16 @@ void StatementController::showStatement()
     document->load(buffer);
     document->measure();
     m_voranmeldung->tabPDFView->setDocument(document);
-    delete m_pdfDocument;
-    m_pdfDocument = document;
+    MeasuredPdfDocument::deleteElsewhere(std::exchange(m_pdfDocument, document));
+}
+
+void StatementController::showDocument(ReportPreviewWindow::OpenedDocument document)
+{
+    QPdfDocument *shown = document.release();
+    shown->setParent(this);
+    // The view lets go of the one shown before, which is then closed elsewhere.
+    m_voranmeldung->tabPDFView->setDocument(shown);
+    MeasuredPdfDocument::deleteElsewhere(std::exchange(m_pdfDocument, shown));
 }
 
 void StatementController::printAbrechnung()
@@ -1011,19 +996,17 @@ void StatementController::printJournal()
     }
     // The statement's pages are drawn onto the printer as vectors, from a copy of the period.
     PeriodPrintInput input = printInput();
-    auto snapshot = std::make_shared<const RecordTreeSnapshot>(period);
+    auto copy = std::make_shared<const PeriodCopy>(*period);
     input.period.reset();
-    const VatFigures figures = VatFigures::compute(*period->items());
     const QString name = UiText("Abrechnung %1 %2")
                              .shown()
                              .arg(period->text(ThelistKey::title), yearLabel())
                              .trimmed();
-    PdfPrinting::printDocument(name, parent,
-                               [input, snapshot, figures](QPagedPaintDevice &printer) mutable {
-                                   input.period =
-                                       std::static_pointer_cast<Thelist>(snapshot->build());
-                                   return StatementDocument::print(input, figures, printer);
-                               });
+    PdfPrinting::printDocument(name, parent, [input, copy](QPagedPaintDevice &printer) mutable {
+        const VatFigures figures = VatFigures::computeValues(copy->entries);
+        input.period = copy->build();
+        return StatementDocument::print(input, figures, printer);
+    });
 }
 
 StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate)

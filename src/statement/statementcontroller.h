@@ -94,6 +94,8 @@ private:
     bool guardFirstSteps(const char *text);
     // Shows m_currentPdf in the window, read here.
     void showStatement();
+    // Shows a statement read by a job in the window, in place of the one shown before.
+    void showDocument(ReportPreviewWindow::OpenedDocument document);
     // Asks for the window to be renewed at the next turn; `figuresChanged` (another period,
     // an entry changed) hides the content behind the busy display meanwhile.
     void requestRefresh(bool figuresChanged);

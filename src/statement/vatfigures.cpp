@@ -49,6 +49,12 @@ const char *const kFieldNames[VatFigures::FigureCount] = {"steuerfreieUmsaetzeFi
                                                           "abziehbareBetraegeSteuerAmountField",
                                                           "saldoField"};
 
+const KeyIds &keyIds()
+{
+    static const KeyIds keys;
+    return keys;
+}
+
 } // namespace
 
 QString VatFigures::fieldName(Figure figure)
@@ -61,74 +67,91 @@ QString VatFigures::settingsKey(Figure figure)
     return QStringLiteral("tab-") + fieldName(figure);
 }
 
-VatFigures VatFigures::compute(const QList<ItemPtr> &items)
+// Inline in both passes below: a period of a busy year holds 100,000 entries.
+inline void VatFigures::add(const Properties &properties, const Properties::KeyId *keys)
 {
-    static const KeyIds keys;
-    VatFigures result;
     std::array<const Value *, SlotCount> slots{};
-    for (const ItemPtr &item : items) {
-        if (!item)
-            continue;
-        slots.fill(nullptr);
-        const Properties &properties = item->properties();
-        const qsizetype count = properties.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            const Properties::KeyId id = properties.keyIdAt(i);
-            for (int slot = 0; slot < SlotCount; ++slot) {
-                if (keys.ids[slot] == id) {
-                    slots[slot] = &properties.valueAt(i);
-                    break;
-                }
+    const qsizetype count = properties.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Properties::KeyId id = properties.keyIdAt(i);
+        for (int slot = 0; slot < SlotCount; ++slot) {
+            if (keys[slot] == id) {
+                slots[slot] = &properties.valueAt(i);
+                break;
             }
         }
-        // Stored amounts are single precision; a missing key reads 0.
-        auto amount = [&slots](Slot slot) {
-            return slots[slot] ? double(float(slots[slot]->floatValue())) : 0.0;
-        };
-        result.m_incomeWith += amount(IncomeWith);
-        result.m_expenseWith += amount(ExpenseWith);
-        result.m_taxFeePay += amount(TaxFeePay);
-        result.m_taxFeeGet += amount(TaxFeeGet);
-        result.m_openWith += amount(OpenWith);
-        result.m_openWithout += amount(OpenWithout);
-
-        if (!slots[TaxBool] || !slots[TaxBool]->boolValue())
-            continue;
-        const qint64 tag = slots[TaxTag] ? slots[TaxTag]->integerValue() : 0;
-        if (tag < 1 || tag > 5)
-            continue;
-        const qint64 kind = slots[Kind] ? slots[Kind]->integerValue() : 0;
-        if (kind == 1) {
-            result.m_inputVat[tag] += amount(TaxFeeGet);
-            result.m_grossExpenses[tag] += amount(ExpenseWith);
-        } else {
-            result.m_outputVat[tag] += amount(TaxFeePay);
-            result.m_netIncome[tag] += amount(IncomeWithout);
-        }
     }
+    // Stored amounts are single precision; a missing key reads 0.
+    auto amount = [&slots](Slot slot) {
+        return slots[slot] ? double(float(slots[slot]->floatValue())) : 0.0;
+    };
+    m_incomeWith += amount(IncomeWith);
+    m_expenseWith += amount(ExpenseWith);
+    m_taxFeePay += amount(TaxFeePay);
+    m_taxFeeGet += amount(TaxFeeGet);
+    m_openWith += amount(OpenWith);
+    m_openWithout += amount(OpenWithout);
 
+    if (!slots[TaxBool] || !slots[TaxBool]->boolValue())
+        return;
+    const qint64 tag = slots[TaxTag] ? slots[TaxTag]->integerValue() : 0;
+    if (tag < 1 || tag > 5)
+        return;
+    const qint64 kind = slots[Kind] ? slots[Kind]->integerValue() : 0;
+    if (kind == 1) {
+        m_inputVat[tag] += amount(TaxFeeGet);
+        m_grossExpenses[tag] += amount(ExpenseWith);
+    } else {
+        m_outputVat[tag] += amount(TaxFeePay);
+        m_netIncome[tag] += amount(IncomeWithout);
+    }
+}
+
+VatFigures VatFigures::compute(const QList<ItemPtr> &items)
+{
+    const Properties::KeyId *keys = keyIds().ids.data();
+    VatFigures result;
+    for (const ItemPtr &item : items) {
+        if (item)
+            result.add(item->properties(), keys);
+    }
+    result.finish();
+    return result;
+}
+
+VatFigures VatFigures::computeValues(const std::vector<Properties> &entries)
+{
+    const Properties::KeyId *keys = keyIds().ids.data();
+    VatFigures result;
+    for (const Properties &entry : entries)
+        result.add(entry, keys);
+    result.finish();
+    return result;
+}
+
+void VatFigures::finish()
+{
     double inputVat = 0;
     double grossExpenses = 0;
     double outputVat = 0;
     for (int tag = 1; tag <= 5; ++tag) {
-        inputVat += result.m_inputVat[tag];
-        grossExpenses += result.m_grossExpenses[tag];
-        outputVat += result.m_outputVat[tag];
+        inputVat += m_inputVat[tag];
+        grossExpenses += m_grossExpenses[tag];
+        outputVat += m_outputVat[tag];
     }
-    auto &f = result.m_figures;
-    f[SteuerfreieUmsaetze] = result.m_netIncome[4];
-    f[Tax1Sum] = result.m_netIncome[1];
-    f[Tax2Sum] = result.m_netIncome[2];
-    f[Tax3Sum] = result.m_netIncome[3];
-    f[Tax1Amount] = result.m_outputVat[1];
-    f[Tax2Amount] = result.m_outputVat[2];
-    f[Tax3Amount] = result.m_outputVat[3];
-    f[NichtSteuerbar] = result.m_netIncome[5];
+    auto &f = m_figures;
+    f[SteuerfreieUmsaetze] = m_netIncome[4];
+    f[Tax1Sum] = m_netIncome[1];
+    f[Tax2Sum] = m_netIncome[2];
+    f[Tax3Sum] = m_netIncome[3];
+    f[Tax1Amount] = m_outputVat[1];
+    f[Tax2Amount] = m_outputVat[2];
+    f[Tax3Amount] = m_outputVat[3];
+    f[NichtSteuerbar] = m_netIncome[5];
     // The expense total is negative; the deductible amount is its magnitude.
     f[AbziehbareBetraege] = grossExpenses + grossExpenses * -2;
     f[AbziehbareBetraegeSteuerAmount] = inputVat;
     f[Saldo] = outputVat - inputVat;
-    return result;
 }
 
 void VatFigures::publish(Settings &settings) const

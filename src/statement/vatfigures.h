@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class Settings;
 
@@ -33,6 +34,8 @@ public:
 
     // All of the period's entries, whatever the entries table shows.
     static VatFigures compute(const QList<ItemPtr> &items);
+    // The same from the entries' dictionaries, as a job copies them.
+    static VatFigures computeValues(const std::vector<Properties> &entries);
 
     double figure(Figure figure) const { return m_figures.at(figure); }
     // The name of a figure's field; its setting is "tab-" followed by it.
@@ -59,6 +62,11 @@ public:
     double openWithout() const { return m_openWithout; }
 
 private:
+    // One entry into the sums; `keys` are the interned keys read, in the order of the .cpp.
+    void add(const Properties &entry, const Properties::KeyId *keys);
+    // The eleven figures from the sums.
+    void finish();
+
     std::array<double, FigureCount> m_figures{};
     std::array<double, 6> m_netIncome{};
     std::array<double, 6> m_outputVat{};

@@ -43,6 +43,9 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace StatementFixture;
 
@@ -798,6 +801,55 @@ private Q_SLOTS:
             QCOMPARE(file, f.controller.currentPDF());
         }
         QVERIFY(f.alerts.shown().isEmpty());
+    }
+
+    // The renewal reads the period as it was when asked for: a value changed while its job
+    // waits reaches neither the figures nor the statement of that job.
+    void renewalReadsThePeriodAsAskedFor()
+    {
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal());
+        VoranmeldungWindow *window = f.open();
+        const QString saldo = window->figureField(VatFigures::Saldo)->text();
+        QCOMPARE(saldo, QStringLiteral("210,00"));
+
+        f.longWork.hold();
+        QTest::mouseClick(window->calculateButton, Qt::LeftButton);
+        QTRY_VERIFY(f.longWork.holding());
+        // Changed behind the window's back, as no window would: the job has its own copy.
+        const ItemPtr fee = f.period->items()->first();
+        fee->setValue(ItemKey::taxFeePay, Value::fromFloat(1190));
+        fee->setValue(ItemKey::title, Value::text(QStringLiteral("Später geändert")));
+        f.longWork.release();
+        f.settle();
+        QVERIFY(!window->isBusy());
+        QCOMPARE(window->figureField(VatFigures::Saldo)->text(), saldo);
+        QVERIFY(!statementText(f).contains(QStringLiteral("Später geändert")));
+        QVERIFY(statementText(f).contains(QStringLiteral("Honorar")));
+    }
+
+    // The statement shown before is let go once the next one is shown, and closed off the
+    // window's thread: pdfium takes most of a second to close thousands of pages.
+    void statementBeforeClosedOffTheWindowThread()
+    {
+        ThelistPtr april = StatementFixture::period(QStringLiteral("April"), journal());
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal(), true, {april});
+        VoranmeldungWindow *window = f.open();
+        QPdfDocument *march = window->tabPDFView->document();
+        QVERIFY(march && march->pageCount() > 0);
+        std::atomic<QThread *> closedOn = nullptr;
+        QObject::connect(
+            march, &QObject::destroyed, march, [&closedOn] { closedOn = QThread::currentThread(); },
+            Qt::DirectConnection);
+
+        selectPeriod(f, 1);
+        f.settle();
+        QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung April 2015"));
+        QPdfDocument *shown = window->tabPDFView->document();
+        QVERIFY(shown && shown != march);
+        QCOMPARE(shown->pageCount(), PrintTest::Pdf(f.controller.currentPDF()).pageCount());
+        // Closed after whatever the print thread still does for the tests before.
+        QTRY_VERIFY_WITH_TIMEOUT(closedOn.load() != nullptr, 60000);
+        QVERIFY(closedOn.load() != QThread::currentThread());
     }
 
     // "Gebucht" shows the booking of the period shown: none for a period never booked, and the
