@@ -54,7 +54,9 @@ Placement arrange(const QRect &window, const QRect &screen, const QList<Drawer> 
             const QRect united = all.united(candidate);
             chosen = edge;
             frame = candidate;
-            if (united.width() <= screen.width() && united.height() <= screen.height())
+            // A window that may not move keeps its drawers on the screen by their edge alone.
+            if (united.width() <= screen.width() && united.height() <= screen.height()
+                && (mayShift || screen.contains(candidate)))
                 break;
         }
         leftTaken |= chosen == Edge::Left;

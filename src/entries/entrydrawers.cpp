@@ -6,9 +6,11 @@
 #include <QCalendarWidget>
 #include <QDateTime>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -67,6 +69,14 @@ bool Drawer::eventFilter(QObject *watched, QEvent *event)
         case QEvent::Hide:
             close();
             break;
+        case QEvent::Show:
+            // The window manager may still put the window where it first asked to be; once it
+            // has, its drawers may move it onto the screen.
+            QTimer::singleShot(250, this, [this] {
+                if (isOpen() && m_window)
+                    arrange(m_window, true);
+            });
+            break;
         case QEvent::Move:
             // Moved by the user: the drawers follow, the window stays where it was put.
             if (isOpen())
@@ -83,6 +93,15 @@ bool Drawer::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
+bool Drawer::event(QEvent *event)
+{
+    // The border comes once the window manager has framed the drawer: place it again with it.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isOpen() && m_window
+        && frameGeometry().size() != m_placedFrame)
+        arrange(m_window, true);
+    return QFrame::event(event);
+}
+
 void Drawer::arrange(QWidget *window, bool mayShift)
 {
     QList<Drawer *> open;
@@ -94,8 +113,16 @@ void Drawer::arrange(QWidget *window, bool mayShift)
     std::sort(open.begin(), open.end(),
               [](const Drawer *a, const Drawer *b) { return a->m_openedAt < b->m_openedAt; });
     QList<DrawerGeometry::Drawer> sizes;
-    for (const Drawer *drawer : open)
-        sizes.append({drawer->size(), drawer->m_edge});
+    // The window manager may give even a frameless drawer a border: its whole frame is placed.
+    // Its border is known only once framed, and not always reported then: until it is, a
+    // border of one pixel is counted, as the common window managers draw one.
+    for (Drawer *drawer : open) {
+        drawer->m_placedFrame = drawer->frameGeometry().size();
+        QSize frame = drawer->m_placedFrame;
+        if (frame == drawer->size() && QGuiApplication::platformName() == QLatin1String("xcb"))
+            frame += QSize(2, 2);
+        sizes.append({frame, drawer->m_edge});
+    }
     const QScreen *screen = window->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
     const DrawerGeometry::Placement placement =

@@ -33,6 +33,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     // Places every open drawer of the window; `mayShift` lets the window move onto the screen.
@@ -42,6 +43,7 @@ private:
     DrawerGeometry::Edge m_edge;
     QWidget *m_content;
     quint64 m_openedAt = 0; // opening order among the window's drawers
+    QSize m_placedFrame;    // the frame size the last arrangement counted with
 };
 
 // The text of a help drawer: word-wrapped, at a readable width.

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 // Last: the X headers define words the others use.
@@ -361,9 +362,17 @@ void TestWindowPlaces::smallScreenFreeArea()
         m_screen.type(XK_n, true);
         const Window entry = waitFor(QStringLiteral("Posten"));
         QVERIFY(entry);
-        QTest::qWait(300); // its help drawer comes with it
-        checkInFreeArea(entry, QStringLiteral("entry window %1").arg(round + 1));
         const QRect area = m_screen.workArea();
+        // Its help drawer comes with it, and the window manager has the last word on the place.
+        (void)QTest::qWaitFor(
+            [&] {
+                const QList<QRect> drawers = drawersOf(entry);
+                return !drawers.isEmpty()
+                       && std::all_of(drawers.begin(), drawers.end(),
+                                      [&](const QRect &drawer) { return area.contains(drawer); });
+            },
+            3000);
+        checkInFreeArea(entry, QStringLiteral("entry window %1").arg(round + 1));
         const QList<QRect> drawers = drawersOf(entry);
         QVERIFY2(!drawers.isEmpty(), "no help drawer beside the entry window");
         for (const QRect &drawer : drawers) {

@@ -73,11 +73,12 @@ void TestDrawerGeometry::arrange()
 
 void TestDrawerGeometry::stayingPut()
 {
-    // A window the user moved stays where it is; its drawer hangs beside it off the screen.
+    // A window the user moved stays where it is; its drawer takes the other side rather than
+    // hang off the screen.
     const DrawerGeometry::Placement placement = DrawerGeometry::arrange(
         QRect(0, 100, 684, 460), QRect(0, 0, 1600, 1000), {{QSize(260, 220), Edge::Left}}, false);
     QCOMPARE(placement.windowShift, QPoint());
-    QCOMPARE(placement.drawers.first(), QRect(-260, 100 + DrawerGeometry::inset, 260, 220));
+    QCOMPARE(placement.drawers.first(), QRect(684, 100 + DrawerGeometry::inset, 260, 220));
 }
 
 QTEST_GUILESS_MAIN(TestDrawerGeometry)

@@ -116,6 +116,9 @@ void TestDataPane::choosingTheDataFolder()
                                           Value::text(QStringLiteral("Unsere Firma, geändert")));
     const QByteArray oursBefore = bytes(oursReal);
     const QByteArray targetBefore = bytes(target);
+    // Read before "Ersetzen …" writes the folder anew.
+    const QDateTime foundChanged =
+        QFileInfo(QDir(target).filePath(StoragePaths::databaseFileName)).lastModified();
 
     QXPreferencePanel *prefs = m_window->preferences();
     prefs->changePanes(QXPreferencePanel::Data);
@@ -147,9 +150,7 @@ void TestDataPane::choosingTheDataFolder()
     if (!questions.isEmpty()) {
         const QString changed =
             QLocale(QLocale::German, QLocale::Germany)
-                .toString(
-                    QFileInfo(QDir(target).filePath(StoragePaths::databaseFileName)).lastModified(),
-                    QStringLiteral("dd.MM.yyyy, HH:mm"));
+                .toString(foundChanged, QStringLiteral("dd.MM.yyyy, HH:mm"));
         QCOMPARE(questions.first(),
                  QStringLiteral("Im Ordner „%1“ liegt bereits eine Kolvar Datenbank (geändert am "
                                 "%2).")
