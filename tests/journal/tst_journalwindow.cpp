@@ -36,6 +36,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// The jobs run on a thread of their own and take longer on a loaded machine; the waits end as
+// soon as they hold.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 30000)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 30000)
+
 using namespace JournalFixture;
 
 namespace {

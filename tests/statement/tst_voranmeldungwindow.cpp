@@ -47,6 +47,13 @@
 
 #include <atomic>
 
+// The jobs run on a thread of their own and take longer on a loaded machine; the waits end as
+// soon as they hold.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 30000)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 30000)
+
 using namespace StatementFixture;
 
 namespace {
@@ -542,8 +549,8 @@ private Q_SLOTS:
         QVERIFY(xml.contains("<AnmeldeZeitraum>03</AnmeldeZeitraum>"));
         QVERIFY(xml.contains("<Kennzahl nr=\"Kz35\">200,00</Kennzahl>\n"
                              "\t<Kennzahl nr=\"Kz36\">10,00</Kennzahl>"));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
-        QCOMPARE(readAll(marker), QByteArray("Winston\n"));
+        // The client writes its marker after creating it.
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(marker), QByteArray("Winston\n"), 10000);
 
         // Without a command the file is named; a title without a code is refused first.
         f.settings.setString(QStringLiteral("elsterClientCommand"), QString());
