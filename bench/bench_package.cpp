@@ -3,6 +3,7 @@
 // grow, and the longest stall of the event loop while 1,000 attachments of 100 KB are copied on
 // the worker. Each figure is the median of three runs over books read back from an archive.
 #include "archivedbooks.h"
+#include "benchfigures.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
@@ -127,9 +128,9 @@ int main(int argc, char **argv)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const double small = packageFilesSeconds(10000);
     const double large = packageFilesSeconds(100000);
-    std::printf("package_files_10k_s: %.3f\n", small);
-    std::printf("package_files_100k_s: %.3f\n", large);
-    std::printf("package_files_growth: %.2f\n", large / small);
+    printFigure("package_files_10k_s", small, 3);
+    printFigure("package_files_100k_s", large, 3);
+    printFigure("package_files_growth", large / small, 2);
     std::printf("attachment_copy_stall_ms: %lld\n", static_cast<long long>(copyStallMilliseconds()));
     return 0;
 }

@@ -206,7 +206,8 @@ Stall voranmeldungSwitch(Settings &settings, int entries, bool behindReport)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     stall.figuresMs = double(clock.elapsed());
     if (qEnvironmentVariableIsSet("BENCH_DETAIL"))
-        std::fprintf(stderr, "figures at %.0f ms, longest gap so far %.0f\n", stall.figuresMs, stall.longestGapMs);
+        std::fprintf(stderr, "figures at %lld ms, longest gap so far %lld\n",
+                     qlonglong(stall.figuresMs), qlonglong(stall.longestGapMs));
     settle();
     stall.longestGapMs = std::max(stall.longestGapMs, double(clock.elapsed() - last));
     if (window->figureField(VatFigures::Saldo)->text().isEmpty() || controller.currentPDF().isEmpty())
