@@ -57,6 +57,8 @@ ShownAlert Alerts::shownAlert(const Alert &alert)
 int Alerts::run(const Alert &alert)
 {
     const ShownAlert shown = shownAlert(alert);
+    // Off unless asked for: says in a log which alert a user or a test run met.
+    qCDebug(lcAlerts) << "shown:" << shown.title << shown.text;
     const int answer = present(shown);
     if (answer != NoButton && (answer < 0 || answer >= shown.buttons.size())) {
         qCWarning(lcAlerts) << "alert answered with a button it does not have:" << answer;

@@ -19,13 +19,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
 // Last: the X headers define words the others use.
 #include "app/virtualscreen.h"
 
 namespace {
 
-constexpr int cycles = 8;
+constexpr int cycles = 20;
 
 QString text(const QRect &rect)
 {
@@ -157,10 +158,15 @@ bool TestWindowPlaces::startScreen(const QSize &size)
 
 bool TestWindowPlaces::startProgram()
 {
+    // The stores of the rounds before count as saves: no backup reminder comes over the windows.
+    changeSettings([](Settings &) {});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), m_screen.name());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral(".run")));
+    // A refusal met on the way shows its text in the test's output.
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("kolvar.alerts.debug=true"));
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.start(m_programPath, QStringList());
@@ -258,7 +264,15 @@ void TestWindowPlaces::mainWindowStaysPut()
             // From the account field back to the title, the title typed.
             for (int i = 0; i < 4; ++i)
                 m_screen.type(XK_Tab, false, true);
-            m_screen.typeText(QStringLiteral("Miete %1").arg(round));
+            // Each title begins with a letter of its own: no suggestion list opens over the
+            // field, whose keyboard grab would take keys typed this fast away from the window.
+            static const char *const titles[] = {
+                "Miete", "Porto", "Telefon", "Internet", "Fahrtkosten", "Strom", "Zeitschriften",
+                "Lizenzen", "Werbung", "Honorar", "Reinigung", "Domain", "Kontogebuehr",
+                "Versicherung", "Gas", "Obst", "Buecher", "Arbeitskleidung", "Nachschlagewerk",
+                "Hosting"};
+            static_assert(cycles <= int(std::size(titles)));
+            m_screen.typeText(QString::fromLatin1(titles[round]));
             // Twelve stops on, past the account, the category and the kind, lies the sum.
             for (int i = 0; i < 12; ++i)
                 m_screen.type(XK_Tab);
@@ -269,7 +283,8 @@ void TestWindowPlaces::mainWindowStaysPut()
                 m_screen.type(XK_Return);
                 focus(entry);
                 m_screen.type(XK_Escape);
-                QFAIL("the entry was refused as typed");
+                QFAIL(qPrintable(
+                    QStringLiteral("round %1: the entry was refused as typed").arg(round + 1)));
             }
         } else {
             const QRect content = m_screen.content(main);
@@ -308,7 +323,7 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
     Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
     QRect first;
-    for (int round = 0; round < cycles / 2; ++round) {
+    for (int round = 0; round < cycles; ++round) {
         focus(main);
         m_screen.type(XK_comma, true);
         const Window prefs = waitFor(QStringLiteral("Einstellungen"));
@@ -320,7 +335,7 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
     }
-    qInfo().noquote() << "preferences after" << cycles / 2 << "openings:" << text(first);
+    qInfo().noquote() << "preferences after" << cycles << "openings:" << text(first);
     // Quit with Strg+Q and start again.
     focus(main);
     m_screen.type(XK_q, true);
