@@ -311,6 +311,13 @@ void StatementController::requestRefresh(bool figuresChanged)
     if (!m_voranmeldung || !m_voranmeldung->isVisible())
         return;
     m_refreshBusy = m_refreshBusy || figuresChanged;
+    // What waits or runs was made before the change: stopped now, not a turn later, so that it
+    // writes no statement of a period no longer selected.
+    if (m_refreshControl) {
+        ++m_refreshGeneration;
+        m_refreshControl->cancel();
+        m_refreshControl.reset();
+    }
     // Figures of the period before are not shown under the change.
     if (figuresChanged)
         m_voranmeldung->setBusy(true);
