@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace WindowGeometry {
 
@@ -185,8 +186,13 @@ void placeFrame(QWidget *window, const QPoint &topLeft, const QSize &content)
     }
     if (content != window->size())
         window->resize(content);
-    // Not framed yet: the window manager puts the frame's corner there.
-    window->move(topLeft);
+    // Not framed yet: the window manager puts the frame's corner there. A window made already
+    // (shown once, or being shown) would take a plain move as its content's place while its frame
+    // is unknown, and come out a title bar higher.
+    if (window->testAttribute(Qt::WA_WState_Created) && window->windowHandle())
+        window->windowHandle()->setFramePosition(topLeft);
+    else
+        window->move(topLeft);
 }
 
 } // namespace
@@ -199,6 +205,11 @@ QSize decorationOf(const QWidget *window)
     if (!seen.isEmpty())
         return seen;
     return lastDecoration.isValid() ? lastDecoration : QSize(0, 0);
+}
+
+void moveFrameBy(QWidget *window, const QPoint &shift)
+{
+    placeFrame(window, framePosition(window) + shift, window->size());
 }
 
 QSize minimumFrame(const QWidget *window)
