@@ -505,6 +505,7 @@ void TestWindowFit::everyWindowFits_data()
     const Road roads[] = {
         {"Hauptfenster", "", ""},
         {"Anhangsbereich", "attachmentPanel", ""},
+        {"Anhangsbereich, Scannen", "attachmentPanel", "scanButton"},
         {"Posten mit Hilfe", "addItemButton", ""},
         {"Einstellungen", "showPrefs", ""},
         {"Voranmeldung mit Hilfe", "voranmeldungButton", ""},
@@ -651,7 +652,7 @@ void TestWindowFit::everyWindowFits()
         }
     }
     if (!then.isEmpty()) {
-        QAbstractButton *button = nullptr;
+        QAbstractButton *button = m_window->findChild<QAbstractButton *>(then);
         for (const QPointer<QWidget> &window : std::as_const(kept)) {
             if (window && !button)
                 button = window->findChild<QAbstractButton *>(then);
