@@ -5,13 +5,16 @@
 #include "platform/settings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace WindowGeometry {
 
@@ -45,6 +48,29 @@ private:
     std::function<void()> m_left;
     bool m_shown = false;
 };
+
+// The screen a window opens on when nothing says where: its parent's, else that of the window
+// the user works in, so it does not open on another monitor.
+const QScreen *homeScreen(const QWidget *window)
+{
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parent && parent->isVisible() && parent->screen())
+        return parent->screen();
+    const QWidget *active = QApplication::activeWindow();
+    if (!active || active == window || !active->isVisible()) {
+        active = nullptr;
+        for (const QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget != window && widget->isVisible() &&
+                qobject_cast<const QMainWindow *>(widget))
+                active = widget;
+        }
+    }
+    if (active && active->screen())
+        return active->screen();
+    if (parent && parent->screen())
+        return parent->screen();
+    return QGuiApplication::primaryScreen();
+}
 
 QList<QRect> screenAreas()
 {
@@ -185,8 +211,13 @@ void placeFrame(QWidget *window, const QPoint &topLeft, const QSize &content)
     }
     if (content != window->size())
         window->resize(content);
-    // Not framed yet: the window manager puts the frame's corner there.
-    window->move(topLeft);
+    // Not framed yet: the window manager puts the frame's corner there. A window made already
+    // (shown once, or being shown) would take a plain move as its content's place while its frame
+    // is unknown, and come out a title bar higher.
+    if (window->testAttribute(Qt::WA_WState_Created) && window->windowHandle())
+        window->windowHandle()->setFramePosition(topLeft);
+    else
+        window->move(topLeft);
 }
 
 } // namespace
@@ -199,6 +230,11 @@ QSize decorationOf(const QWidget *window)
     if (!seen.isEmpty())
         return seen;
     return lastDecoration.isValid() ? lastDecoration : QSize(0, 0);
+}
+
+void moveFrameBy(QWidget *window, const QPoint &shift)
+{
+    placeFrame(window, framePosition(window) + shift, window->size());
 }
 
 QSize minimumFrame(const QWidget *window)
@@ -218,9 +254,7 @@ QObject *whenLeft(QWidget *window, QObject *owner, std::function<void()> left)
 
 void centre(QWidget *window)
 {
-    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    const QScreen *screen =
-        parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = homeScreen(window);
     if (!screen)
         return;
     const QSize decoration = decorationOf(window);
@@ -336,11 +370,12 @@ void showPopup(QWidget *popup, const QRect &anchor)
 
 namespace {
 
-QRect restored(const QRect &stored, const QSize &fallback, const QSize &minimum)
+QRect restored(const QWidget *window, const QRect &stored, const QSize &fallback,
+               const QSize &minimum)
 {
-    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QScreen *home = homeScreen(window);
     return WindowPlacement::restoredFrame(
-        stored, screenAreas(), primary ? primary->availableGeometry() : QRect(), fallback, minimum);
+        stored, screenAreas(), home ? home->availableGeometry() : QRect(), fallback, minimum);
 }
 
 // A window's place as stored: where the top left corner of its frame is, and the size of its
@@ -389,7 +424,7 @@ void place(QWidget *window, const QRect &stored, const QSize &content)
 {
     const QSize decoration = decorationOf(window);
     const QRect frame =
-        restored(stored.isEmpty() ? QRect() : QRect(stored.topLeft(), content + decoration),
+        restored(window, stored.isEmpty() ? QRect() : QRect(stored.topLeft(), content + decoration),
                  content + decoration, minimumFrame(window));
     placeFrame(window, frame.topLeft(),
                isFixed(window) ? window->size() : frame.size() - decoration);

@@ -36,6 +36,8 @@ QObject *whenLeft(QWidget *window, QObject *owner, std::function<void()> left);
 // The frame the window manager puts around `window` (as seen on the last window framed while this
 // one has none yet).
 QSize decorationOf(const QWidget *window);
+// Moves `window`'s frame by `shift`, whether the window manager has framed it yet or not.
+void moveFrameBy(QWidget *window, const QPoint &shift);
 // The smallest frame `window` can have.
 QSize minimumFrame(const QWidget *window);
 // Brings `window` wholly into its screen's free area once the window manager has framed it, the

@@ -1,5 +1,6 @@
 #include "entries/entrydrawers.h"
 
+#include "controls/windowgeometry.h"
 #include "platform/boundvalue.h"
 #include "platform/listcontroller.h"
 
@@ -131,7 +132,7 @@ void Drawer::arrange(QWidget *window, bool mayShift)
         // The drawers are placed with it; its move event only finds them there.
         for (qsizetype i = 0; i < open.size(); ++i)
             open.at(i)->move(placement.drawers.at(i).topLeft());
-        window->move(window->pos() + placement.windowShift);
+        WindowGeometry::moveFrameBy(window, placement.windowShift);
         return;
     }
     for (qsizetype i = 0; i < open.size(); ++i)

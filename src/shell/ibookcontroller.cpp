@@ -1,6 +1,7 @@
 #include "shell/ibookcontroller.h"
 
 #include "controls/qxtexturedslider.h"
+#include "controls/windowgeometry.h"
 
 #include "platform/settings.h"
 #include "shell/manualbook.h"
@@ -136,6 +137,9 @@ IBookController *showIBookWindow(Settings &settings, const QString &pdfPath, QWi
         WebLinks::openPage(settings, ManualBook::webPath);
         return nullptr;
     }
+    // Its pages scroll: on a small screen it is cut to the screen's free area, its buttons on it.
+    if (!window->isVisible())
+        WindowGeometry::centre(window);
     window->show();
     window->raise();
     window->activateWindow();

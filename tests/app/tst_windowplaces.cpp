@@ -372,6 +372,8 @@ void TestWindowPlaces::smallScreenFreeArea()
     QVERIFY(main);
     checkInFreeArea(main, QStringLiteral("main window"));
     const QRect mainFrame = m_screen.frame(main);
+    // The entry window opens again where it opened first.
+    QRect firstEntry;
     for (int round = 0; round < 2; ++round) {
         focus(main);
         m_screen.type(XK_n, true);
@@ -388,6 +390,10 @@ void TestWindowPlaces::smallScreenFreeArea()
             },
             3000);
         checkInFreeArea(entry, QStringLiteral("entry window %1").arg(round + 1));
+        if (round == 0)
+            firstEntry = m_screen.frame(entry);
+        else
+            QCOMPARE(text(m_screen.frame(entry)), text(firstEntry));
         const QList<QRect> drawers = drawersOf(entry);
         QVERIFY2(!drawers.isEmpty(), "no help drawer beside the entry window");
         for (const QRect &drawer : drawers) {

@@ -24,8 +24,10 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -35,6 +37,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextItem>
+#include <QTimer>
 #include <QToolBar>
 
 #include <climits>
@@ -206,6 +209,8 @@ private Q_SLOTS:
     void windowsFitTheScreen();
     void amountsBesideTheAttachmentPanel_data();
     void amountsBesideTheAttachmentPanel();
+    void everyWindowFits_data();
+    void everyWindowFits();
 
 private:
     // The program with a January of a dozen entries, its main window shown on `screen`, as
@@ -223,6 +228,7 @@ void TestWindowFit::initTestCase()
              "the offscreen screens of main() are missing");
     QCOMPARE(screenNamed(QStringLiteral("small"))->availableGeometry().size(), QSize(1024, 700));
     QCOMPARE(screenNamed(QStringLiteral("large"))->availableGeometry().size(), QSize(1600, 1000));
+    QCOMPARE(screenNamed(QStringLiteral("panel"))->availableGeometry().size(), QSize(1024, 640));
 }
 
 void TestWindowFit::init()
@@ -483,9 +489,192 @@ void TestWindowFit::amountsBesideTheAttachmentPanel()
     QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
 }
 
+void TestWindowFit::everyWindowFits_data()
+{
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("then");
+    // What opens each window: its action (none for the main window alone), then the button in it
+    // that opens the next one.
+    struct Road
+    {
+        const char *name;
+        const char *action;
+        const char *then;
+    };
+    const Road roads[] = {
+        {"Hauptfenster", "", ""},
+        {"Anhangsbereich", "attachmentPanel", ""},
+        {"Anhangsbereich, Scannen", "attachmentPanel", "scanButton"},
+        {"Posten mit Hilfe", "addItemButton", ""},
+        {"Einstellungen", "showPrefs", ""},
+        {"Voranmeldung mit Hilfe", "voranmeldungButton", ""},
+        {"Übersicht exportieren", "exportButton", ""},
+        {"Übersicht drucken, Vorschau", "printButton", "previewJournalButton"},
+        {"Berichte", "journalButton", ""},
+        {"Eigene Berichte", "customReportsButton", ""},
+        {"Kassenbuch", "kassenBuchButton", ""},
+        {"Inventar", "inventoryButton", ""},
+        {"Abschreibungen", "allowanceButton", ""},
+        {"Jahresübersicht", "uebersichtBuchButton", ""},
+        {"Suche", "searchButton", ""},
+        {"Posten importieren", "openCSVImport", ""},
+        {"Steuersätze", "editRates", ""},
+        {"Jahr bearbeiten", "editYear", ""},
+        {"Abrechnung bearbeiten", "editList", ""},
+        {"Hilfe", "toggleHelp", ""},
+        {"Dokumente", "toggleDocs", ""},
+        {"Handbuch", "showIBookWindow", ""},
+        {"Willkommen", "showWelcome", ""},
+        {"Erste Schritte", "openSheetFirst", ""},
+        {"Symbolleiste anpassen", "customizeToolbar", ""},
+    };
+    for (const char *screen : {"small", "panel"}) {
+        for (const Road &road : roads)
+            QTest::addRow("%s: %s", screen, road.name) << screen << road.action << road.then;
+    }
+}
+
+void TestWindowFit::everyWindowFits()
+{
+    QFETCH(QString, screen);
+    QFETCH(QString, action);
+    QFETCH(QString, then);
+    QScreen *target = screenNamed(screen);
+    const QRect area = target->availableGeometry();
+    // Each window with its help beside it, where it has one.
+    Settings::shared().setBool(StatementSettings::alwaysShowHelp, true);
+    Settings::shared().setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), true);
+    startOn(target);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Every window's frame within the free area, and every button of it that does not scroll
+    // whole on it and within its window.
+    const auto fit = [&](const QList<QWidget *> &windows) {
+        for (QWidget *window : windows) {
+            const QString name = window->objectName() + QLatin1Char(' ') +
+                                 QString::fromLatin1(window->metaObject()->className());
+            const QRect frame = window->frameGeometry();
+            QVERIFY2(area.contains(frame), qPrintable(name + QStringLiteral(" at %1,%2 %3×%4")
+                                                                 .arg(frame.x())
+                                                                 .arg(frame.y())
+                                                                 .arg(frame.width())
+                                                                 .arg(frame.height())));
+            for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+                // A button of no size shows nothing to press.
+                if (!button->isVisible() || button->size().isEmpty() || button->window() != window)
+                    continue;
+                bool scrolls = false;
+                for (QWidget *up = button->parentWidget(); up && up != window;
+                     up = up->parentWidget())
+                    scrolls = scrolls || qobject_cast<QAbstractScrollArea *>(up);
+                if (scrolls)
+                    continue;
+                const QString label = name + QStringLiteral(": ") + button->objectName() +
+                                      QLatin1Char(' ') + button->text();
+                QVERIFY2(area.contains(globalRect(button)), qPrintable(label));
+                QVERIFY2(window->geometry().contains(globalRect(button)), qPrintable(label));
+            }
+        }
+    };
+    const auto shown = [] {
+        QList<QWidget *> windows;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && !qobject_cast<QMenu *>(widget))
+                windows.append(widget);
+        }
+        return windows;
+    };
+    // Opens windows by `open` and checks them with the main window as soon as they have settled,
+    // within a dialog's own loop too; then the dialog is closed. Some windows close for good:
+    // those opened are kept while they last.
+    QList<QPointer<QWidget>> kept;
+    const auto openAndFit = [&](const std::function<void()> &open) {
+        const QList<QWidget *> before = shown();
+        bool checked = false;
+        int rounds = 0;
+        QTimer poll;
+        poll.setInterval(100);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QList<QWidget *> opened;
+            for (QWidget *window : shown()) {
+                if (!before.contains(window))
+                    opened.append(window);
+            }
+            // A panel inside the main window opens no window of its own.
+            ++rounds;
+            if (opened.isEmpty() ? rounds < 15 : rounds < 5)
+                return;
+            poll.stop();
+            checked = true;
+            for (QWidget *window : opened) {
+                qInfo().noquote() << window->objectName() << window->frameGeometry();
+                kept.append(window);
+            }
+            fit(opened + QList<QWidget *>{m_window.get()});
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        poll.start();
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(checked, 20000);
+    };
+
+    if (action.isEmpty()) {
+        fit({m_window.get()});
+        return;
+    }
+    QAction *opener = m_window->featureActions()->action(action);
+    if (!opener)
+        opener = m_window->findChild<QAction *>(action);
+    QVERIFY2(opener, qPrintable(action));
+    openAndFit([opener] { opener->trigger(); });
+    if (QTest::currentTestFailed())
+        return;
+    if (action == QLatin1String("attachmentPanel"))
+        QVERIFY(m_window->findChild<QDockWidget *>(QStringLiteral("attachmentDock"))->isVisible());
+    else
+        QVERIFY2(!kept.isEmpty(), "no window opened");
+
+    if (auto *prefs = qobject_cast<QXPreferencePanel *>(kept.value(0).data())) {
+        // Every pane in turn.
+        auto *toolbar = prefs->findChild<QToolBar *>();
+        for (QAction *item : toolbar->actions()) {
+            if (item->text().isEmpty())
+                continue;
+            QTest::mouseClick(toolbar->widgetForAction(item), Qt::LeftButton);
+            QVERIFY(item->isChecked());
+            QTest::qWait(50);
+            fit({prefs});
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+    if (!then.isEmpty()) {
+        QAbstractButton *button = m_window->findChild<QAbstractButton *>(then);
+        for (const QPointer<QWidget> &window : std::as_const(kept)) {
+            if (window && !button)
+                button = window->findChild<QAbstractButton *>(then);
+        }
+        QVERIFY2(button, qPrintable(then));
+        QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 20000);
+        const qsizetype first = kept.size();
+        openAndFit([button] { QTest::mouseClick(button, Qt::LeftButton); });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(kept.size() > first, "no second window opened");
+    }
+    for (const QPointer<QWidget> &window : std::as_const(kept)) {
+        if (window)
+            window->close();
+    }
+}
+
 int main(int argc, char *argv[])
 {
-    // Two screens beside each other: a small one and a large one.
+    // A small screen and a large one beside each other, and below the small one what is left of
+    // it under a window manager: a panel and a title bar of some 30 points each taken off.
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     {
@@ -494,7 +683,8 @@ int main(int argc, char *argv[])
             return 1;
         file.write(R"({"screens": [
             {"name": "large", "x": 1024, "y": 0, "width": 1600, "height": 1000},
-            {"name": "small", "x": 0, "y": 0, "width": 1024, "height": 700}]})");
+            {"name": "small", "x": 0, "y": 0, "width": 1024, "height": 700},
+            {"name": "panel", "x": 0, "y": 700, "width": 1024, "height": 640}]})");
     }
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
     QApplication app(argc, argv);
