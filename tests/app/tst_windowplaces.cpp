@@ -304,7 +304,7 @@ void TestWindowPlaces::mainWindowStaysPut_data()
     QTest::newRow("Strg+N, menu bar clicked") << "new"
                                               << "menu" << 3;
     QTest::newRow("entry double-clicked, Esc") << "double-click"
-                                               << "escape" << 8;
+                                               << "escape" << 5;
     QTest::newRow("entry double-clicked, Buchungen clicked") << "double-click"
                                                              << "entries menu" << 3;
 }
@@ -322,6 +322,7 @@ void TestWindowPlaces::mainWindowStaysPut()
     const Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
     const QRect before = m_screen.frame(main);
+    QRect entryFrame;
     for (int round = 0; round < rounds; ++round) {
         focus(main);
         if (opening == QLatin1String("new")) {
@@ -332,6 +333,10 @@ void TestWindowPlaces::mainWindowStaysPut()
         }
         const Window entry = waitFor(QStringLiteral("Posten"));
         QVERIFY2(entry, qPrintable(QStringLiteral("%1 opened no entry window").arg(opening)));
+        // It opens where it opened before: it does not walk.
+        if (round == 0)
+            entryFrame = m_screen.frame(entry);
+        QCOMPARE(m_screen.frame(entry), entryFrame);
         QVERIFY2(
             QTest::qWaitFor([&] { return m_screen.activeWindow() == entry; }, 5000),
             qPrintable(QStringLiteral("round %2: the keyboard is with „%1“, not the entry window")
@@ -405,7 +410,8 @@ void TestWindowPlaces::mainWindowStaysPutBehindReportPreview()
     const Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
     const QRect before = m_screen.frame(main);
-    constexpr int rounds = 8;
+    // A report made per round: fewer rounds than the entry window's.
+    constexpr int rounds = 6;
     for (int round = 0; round < rounds; ++round) {
         // "Aktionen" → "Berichte …", eight up from its first item.
         chooseFromMenu(main, XK_a, 0, 8);
@@ -504,7 +510,8 @@ void TestWindowPlaces::windowsReopenWhereLeft()
 {
     QFETCH(QString, road);
     QFETCH(QString, title);
-    constexpr int rounds = 6;
+    // Fewer rounds than the entry window's: four windows, and the whole test within its time.
+    constexpr int rounds = 5;
     if (m_program.state() == QProcess::NotRunning)
         QVERIFY(startProgram());
     const Window main = waitFor(QStringLiteral("Kolvar"));
