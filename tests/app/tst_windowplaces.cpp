@@ -5,6 +5,8 @@
 #include "controls/windowplacement.h"
 #include "entries/entrysettings.h"
 #include "entries/yearsandperiods.h"
+#include "journal/journalsettings.h"
+#include "journal/journaltesthelpers.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <tuple>
 
 // Last: the X headers define words the others use.
 #include "app/virtualscreen.h"
@@ -50,7 +53,11 @@ private Q_SLOTS:
     void initTestCase();
     void mainWindowStaysPut_data();
     void mainWindowStaysPut();
+    void mainWindowStaysPutBehindReportPreview();
     void preferencesReopenWhereLeft();
+    void windowsReopenWhereLeft_data();
+    void windowsReopenWhereLeft();
+    void windowsReopenWhereLeftAfterRestart();
     void smallScreenFreeArea();
     void newsletterPanelInFront();
     void cleanupTestCase();
@@ -69,6 +76,13 @@ private:
     // Waits for a window with this title to be on screen (or gone, with `gone`).
     Window waitFor(const QString &title, bool gone = false, int timeout = 8000);
     void focus(Window window);
+    // Opens the menu of the main window's menu bar whose mnemonic is `mnemonic`, goes `left`
+    // menus to the left and from its first item `up` items up (round to the last), and chooses
+    // that item: counted from the foot, where no item waits for a selection to be enabled.
+    void chooseFromMenu(Window main, KeySym mnemonic, int left, int up);
+    void quitProgram(Window main);
+    // Opens a window by a road of windowsReopenWhereLeft() and waits for it.
+    Window openByRoad(Window main, const QString &road, const QString &title);
     void checkInFreeArea(Window window, const QString &what);
     // The windows the window manager keeps with `owner` (its drawers), as they are on screen.
     QList<QRect> drawersOf(Window owner);
@@ -78,6 +92,8 @@ private:
     QProcess m_program;
     QString m_programPath;
     bool m_seeded = false;
+    // The frame each window reopened at, by road and title.
+    QList<std::tuple<QString, QString, QRect>> m_reopened;
 };
 
 void TestWindowPlaces::initTestCase()
@@ -119,6 +135,13 @@ void TestWindowPlaces::seedHome()
         // The book of this month: an entry typed with today's date lies in its period.
         const ThelistPtr period = makeJanuary2026(*delegate.currentClient());
         const QDate today = QDate::currentDate();
+        // Entries enough to fill the middle of the list, where a double-click opens one. Their
+        // titles share no first letter with the titles typed later.
+        QList<ItemPtr> entries;
+        for (int i = 1; i <= 16; ++i)
+            entries.append(JournalFixture::entry(QStringLiteral("Eintrag %1").arg(i),
+                                                 QDateTime(today, QTime(12, 0)), -10.0 * i));
+        period->setItems(makeList<Item>(entries));
         period->setValue(ThelistKey::title,
                          Value::text(YearsAndPeriods::periodTitles().at(today.month() - 1)));
         delegate.currentClient()->theYears()->at(0)->setValue(
@@ -131,6 +154,10 @@ void TestWindowPlaces::seedHome()
         settings.setBool(EntrySettings::firstStepsDone, true);
         settings.setBool(EntrySettings::alwaysRememberLastSettings, true);
         settings.setInteger(EntrySettings::rememberKind, 1);
+        // The web items of the help menu in reach, without the newsletter panel at start.
+        settings.setString(ShellSettings::webBaseURL, QStringLiteral("https://kolvar.example"));
+        // No word of patience before the year reports.
+        settings.setBool(JournalSettings::patience, true);
         QVERIFY(delegate.applicationShouldTerminate());
     }
     // Each run starts from frames the program itself stored.
@@ -209,6 +236,43 @@ void TestWindowPlaces::focus(Window window)
     m_screen.focus(window);
 }
 
+void TestWindowPlaces::chooseFromMenu(Window main, KeySym mnemonic, int left, int up)
+{
+    focus(main);
+    m_screen.type(mnemonic, false, false, true);
+    QTest::qWait(200);
+    for (int i = 0; i < left; ++i)
+        m_screen.type(XK_Left);
+    for (int i = 0; i < up; ++i)
+        m_screen.type(XK_Up);
+    m_screen.type(XK_Return);
+}
+
+Window TestWindowPlaces::openByRoad(Window main, const QString &road, const QString &title)
+{
+    if (road == QLatin1String("F1")) {
+        focus(main);
+        m_screen.type(XK_F1);
+    } else if (road == QLatin1String("feedback")) {
+        // "Hilfe", up round to "Über Kolvar", "Nivra News abonnieren …", "Feedback senden …".
+        chooseFromMenu(main, XK_h, 0, 3);
+    } else if (road == QLatin1String("newsletter")) {
+        chooseFromMenu(main, XK_h, 0, 2);
+    } else {
+        // "Fenster", left to "Anhänge", up round to "Anhangsbereich", "Anhänge des Jahres …",
+        // "Anhänge des Zeitraums …".
+        chooseFromMenu(main, XK_f, 1, 3);
+    }
+    return waitFor(title);
+}
+
+void TestWindowPlaces::quitProgram(Window main)
+{
+    focus(main);
+    m_screen.type(XK_q, true);
+    QVERIFY(m_program.waitForFinished(20000));
+}
+
 void TestWindowPlaces::checkInFreeArea(Window window, const QString &what)
 {
     const QRect area = m_screen.workArea();
@@ -228,31 +292,51 @@ QList<QRect> TestWindowPlaces::drawersOf(Window owner)
 
 void TestWindowPlaces::mainWindowStaysPut_data()
 {
+    QTest::addColumn<QString>("opening");
     QTest::addColumn<QString>("road");
-    QTest::newRow("Strg+N, Esc") << "escape";
-    QTest::newRow("Strg+N, typed, Sichern") << "store";
-    QTest::newRow("Strg+N, main window clicked") << "click";
-    QTest::newRow("Strg+N, menu bar clicked") << "menu";
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("Strg+N, Esc") << "new"
+                                 << "escape" << cycles;
+    QTest::newRow("Strg+N, typed, Sichern") << "new"
+                                            << "store" << cycles;
+    QTest::newRow("Strg+N, main window clicked") << "new"
+                                                 << "click" << 3;
+    QTest::newRow("Strg+N, menu bar clicked") << "new"
+                                              << "menu" << 3;
+    QTest::newRow("entry double-clicked, Esc") << "double-click"
+                                               << "escape" << 5;
+    QTest::newRow("entry double-clicked, Buchungen clicked") << "double-click"
+                                                             << "entries menu" << 3;
 }
 
 // Whatever the user does with the entry window, the main window stays where it is to the pixel,
 // and the entry window stays in front of it while it is open.
 void TestWindowPlaces::mainWindowStaysPut()
 {
+    QFETCH(QString, opening);
     QFETCH(QString, road);
+    QFETCH(int, rounds);
     QVERIFY(m_seeded);
     if (m_program.state() == QProcess::NotRunning)
         QVERIFY(startProgram());
     const Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
     const QRect before = m_screen.frame(main);
-    const int rounds =
-        road == QLatin1String("escape") || road == QLatin1String("store") ? cycles : 3;
+    QRect entryFrame;
     for (int round = 0; round < rounds; ++round) {
         focus(main);
-        m_screen.type(XK_n, true);
+        if (opening == QLatin1String("new")) {
+            m_screen.type(XK_n, true);
+        } else {
+            // The middle of the list holds one of the seeded entries.
+            m_screen.click(m_screen.content(main).center(), 2);
+        }
         const Window entry = waitFor(QStringLiteral("Posten"));
-        QVERIFY2(entry, "Strg+N opened no entry window");
+        QVERIFY2(entry, qPrintable(QStringLiteral("%1 opened no entry window").arg(opening)));
+        // It opens where it opened before: it does not walk.
+        if (round == 0)
+            entryFrame = m_screen.frame(entry);
+        QCOMPARE(m_screen.frame(entry), entryFrame);
         QVERIFY2(
             QTest::qWaitFor([&] { return m_screen.activeWindow() == entry; }, 5000),
             qPrintable(QStringLiteral("round %2: the keyboard is with „%1“, not the entry window")
@@ -267,10 +351,10 @@ void TestWindowPlaces::mainWindowStaysPut()
             // Each title begins with a letter of its own: no suggestion list opens over the
             // field, whose keyboard grab would take keys typed this fast away from the window.
             static const char *const titles[] = {
-                "Miete", "Porto", "Telefon", "Internet", "Fahrtkosten", "Strom", "Zeitschriften",
-                "Lizenzen", "Werbung", "Honorar", "Reinigung", "Domain", "Kontogebuehr",
-                "Versicherung", "Gas", "Obst", "Buecher", "Arbeitskleidung", "Nachschlagewerk",
-                "Hosting"};
+                "Miete",     "Porto",         "Telefon",         "Internet",        "Fahrtkosten",
+                "Strom",     "Zeitschriften", "Lizenzen",        "Werbung",         "Honorar",
+                "Reinigung", "Domain",        "Kontogebuehr",    "Versicherung",    "Gas",
+                "Obst",      "Buecher",       "Arbeitskleidung", "Nachschlagewerk", "Hosting"};
             static_assert(cycles <= int(std::size(titles)));
             m_screen.typeText(QString::fromLatin1(titles[round]));
             // Twelve stops on, past the account, the category and the kind, lies the sum.
@@ -288,10 +372,12 @@ void TestWindowPlaces::mainWindowStaysPut()
             }
         } else {
             const QRect content = m_screen.content(main);
-            // The entries under the glass, or the first menu of the menu bar.
-            const QPoint point = road == QLatin1String("click")
-                                     ? content.center()
-                                     : content.topLeft() + QPoint(20, 10);
+            // The entries under the glass, the first menu of the menu bar ("Datei") or its
+            // third ("Buchungen", the entries' own).
+            const QPoint point = road == QLatin1String("click") ? content.center()
+                                 : road == QLatin1String("menu")
+                                     ? content.topLeft() + QPoint(20, 10)
+                                     : content.topLeft() + QPoint(157, 10);
             m_screen.click(point);
             QTest::qWait(400);
             QVERIFY2(m_screen.isAbove(entry, main),
@@ -311,8 +397,56 @@ void TestWindowPlaces::mainWindowStaysPut()
                               << "→" << text(after);
         QCOMPARE(after, before);
     }
-    qInfo().noquote() << road << rounds << "rounds: main window frame" << text(before) << "→"
-                      << text(m_screen.frame(main));
+    qInfo().noquote() << opening << road << rounds << "rounds: main window frame" << text(before)
+                      << "→" << text(m_screen.frame(main));
+}
+
+// A year report previewed from "Jahresberichte" and its preview closed with Strg+W: the main
+// window stays where it is to the pixel, every time.
+void TestWindowPlaces::mainWindowStaysPutBehindReportPreview()
+{
+    if (m_program.state() == QProcess::NotRunning)
+        QVERIFY(startProgram());
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    const QRect before = m_screen.frame(main);
+    // A report made per round: fewer rounds than the entry window's.
+    constexpr int rounds = 6;
+    for (int round = 0; round < rounds; ++round) {
+        // "Aktionen" → "Berichte …", eight up from its first item.
+        chooseFromMenu(main, XK_a, 0, 8);
+        const Window journal = waitFor(QStringLiteral("Jahresberichte"));
+        QVERIFY2(journal, "„Berichte …“ opened no „Jahresberichte“");
+        // The first kind of report clicked, then six stops on to "Vorschau".
+        m_screen.click(m_screen.content(journal).topLeft() + QPoint(100, 60));
+        QTest::qWait(200);
+        for (int i = 0; i < 6; ++i)
+            m_screen.type(XK_Tab);
+        m_screen.type(XK_space);
+        const Window preview = waitFor(QStringLiteral("Vorschau"), false, 20000);
+        QVERIFY2(preview, qPrintable(QStringLiteral("round %1: no „Vorschau“").arg(round + 1)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_screen.activeWindow() == preview; }, 5000),
+                 qPrintable(QStringLiteral("round %1: the keyboard is with „%2“, not the preview")
+                                .arg(round + 1)
+                                .arg(m_screen.title(m_screen.activeWindow()))));
+        const QRect previewFrame = m_screen.frame(preview);
+        m_screen.type(XK_w, true);
+        QVERIFY2(
+            !waitFor(QStringLiteral("Vorschau"), true),
+            qPrintable(QStringLiteral("round %1: Strg+W left the preview open").arg(round + 1)));
+        const QRect after = m_screen.frame(main);
+        if (round == 0 || after != before)
+            qInfo().noquote() << "round" << round + 1 << "preview" << text(previewFrame)
+                              << "main window" << text(before) << "→" << text(after);
+        QCOMPARE(after, before);
+    }
+    // The reports window goes the same way.
+    focus(waitFor(QStringLiteral("Jahresberichte")));
+    m_screen.type(XK_w, true);
+    QVERIFY(!waitFor(QStringLiteral("Jahresberichte"), true));
+    QCOMPARE(m_screen.frame(main), before);
+    qInfo().noquote() << rounds << "previews closed with Strg+W: main window frame" << text(before)
+                      << "→" << text(m_screen.frame(main));
 }
 
 // The preferences come back where they were left, every time and after a restart, to the pixel.
@@ -355,6 +489,73 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
     QVERIFY(m_program.waitForFinished(20000));
 }
 
+void TestWindowPlaces::windowsReopenWhereLeft_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("title");
+    const QString period = YearsAndPeriods::periodTitles().at(QDate::currentDate().month() - 1);
+    QTest::newRow("F1") << "F1"
+                        << "Kolvar Hilfe";
+    QTest::newRow("Hilfe → Feedback senden …") << "feedback"
+                                               << "Hilfe und Feedback";
+    QTest::newRow("Hilfe → Nivra News abonnieren …") << "newsletter"
+                                                     << "Nivra News";
+    QTest::newRow("Anhänge → Anhänge des Zeitraums …")
+        << "period files" << QStringLiteral("Anhänge des Zeitraums „%1“").arg(period);
+}
+
+// The help, feedback, newsletter and attachment windows come back where they were left, every
+// time, to the pixel.
+void TestWindowPlaces::windowsReopenWhereLeft()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, title);
+    // Fewer rounds than the entry window's: four windows, and the whole test within its time.
+    constexpr int rounds = 5;
+    if (m_program.state() == QProcess::NotRunning)
+        QVERIFY(startProgram());
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    QRect first;
+    for (int round = 0; round < rounds; ++round) {
+        const Window window = openByRoad(main, road, title);
+        QVERIFY2(window, qPrintable(QStringLiteral("round %1: no „%2“").arg(round + 1).arg(title)));
+        const QRect frame = m_screen.frame(window);
+        if (round == 0)
+            first = frame;
+        if (frame != first)
+            qInfo().noquote() << title << "round" << round + 1 << text(first) << "→" << text(frame);
+        QCOMPARE(frame, first);
+        focus(window);
+        m_screen.type(XK_Escape);
+        QVERIFY2(!waitFor(title, true),
+                 qPrintable(QStringLiteral("Esc left „%1“ open").arg(title)));
+    }
+    qInfo().noquote() << title << "after" << rounds << "openings:" << text(first);
+    m_reopened.append({road, title, first});
+}
+
+// The same windows after a restart: where they were left before it.
+void TestWindowPlaces::windowsReopenWhereLeftAfterRestart()
+{
+    QVERIFY(!m_reopened.isEmpty());
+    Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    quitProgram(main);
+    QVERIFY(startProgram());
+    main = waitFor(QStringLiteral("Kolvar"));
+    for (const auto &[road, title, before] : std::as_const(m_reopened)) {
+        const Window window = openByRoad(main, road, title);
+        QVERIFY2(window, qPrintable(QStringLiteral("no „%1“ after a restart").arg(title)));
+        qInfo().noquote() << title << "after a restart:" << text(m_screen.frame(window));
+        QCOMPARE(m_screen.frame(window), before);
+        focus(window);
+        m_screen.type(XK_Escape);
+        QVERIFY(!waitFor(title, true));
+    }
+    quitProgram(main);
+}
+
 // Frames stored on the large screen, the program started on a small one: every window the user
 // reaches lies wholly in the free area, title bar and drawers included.
 void TestWindowPlaces::smallScreenFreeArea()
@@ -384,9 +585,9 @@ void TestWindowPlaces::smallScreenFreeArea()
         (void)QTest::qWaitFor(
             [&] {
                 const QList<QRect> drawers = drawersOf(entry);
-                return !drawers.isEmpty()
-                       && std::all_of(drawers.begin(), drawers.end(),
-                                      [&](const QRect &drawer) { return area.contains(drawer); });
+                return !drawers.isEmpty() &&
+                       std::all_of(drawers.begin(), drawers.end(),
+                                   [&](const QRect &drawer) { return area.contains(drawer); });
             },
             3000);
         checkInFreeArea(entry, QStringLiteral("entry window %1").arg(round + 1));

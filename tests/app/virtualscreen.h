@@ -126,8 +126,8 @@ public:
         return found;
     }
 
-    // Types the key on the keyboard (to whichever window has it), with Ctrl or Shift held.
-    void type(KeySym key, bool control = false, bool shift = false)
+    // Types the key on the keyboard (to whichever window has it), with Ctrl, Shift or Alt held.
+    void type(KeySym key, bool control = false, bool shift = false, bool alt = false)
     {
         const auto hold = [this](KeySym modifier, bool down) {
             XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, modifier), down, CurrentTime);
@@ -136,9 +136,13 @@ public:
             hold(XK_Control_L, true);
         if (shift)
             hold(XK_Shift_L, true);
+        if (alt)
+            hold(XK_Alt_L, true);
         const KeyCode code = XKeysymToKeycode(m_display, key);
         XTestFakeKeyEvent(m_display, code, True, CurrentTime);
         XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+        if (alt)
+            hold(XK_Alt_L, false);
         if (shift)
             hold(XK_Shift_L, false);
         if (control)
@@ -158,12 +162,15 @@ public:
         }
     }
 
-    // A click of the left button at this point of the screen.
-    void click(const QPoint &point)
+    // A click of the left button at this point of the screen; two in quick succession for a
+    // double-click.
+    void click(const QPoint &point, int count = 1)
     {
         XTestFakeMotionEvent(m_display, -1, point.x(), point.y(), CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        for (int i = 0; i < count; ++i) {
+            XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+            XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        }
         XSync(m_display, False);
     }
 
