@@ -24,3 +24,5 @@ kolvar_add_ui_test(app windowplaces)
 target_link_libraries(tst_windowplaces PRIVATE X11::X11 X11::Xtst)
 target_compile_definitions(tst_windowplaces PRIVATE KOLVAR_PROGRAM="$<TARGET_FILE:kolvar>")
 add_dependencies(tst_windowplaces kolvar)
+# Twenty rounds per road on a real screen with a window manager take minutes on a loaded machine.
+set_tests_properties(app/windowplaces PROPERTIES TIMEOUT 600)
