@@ -3,7 +3,7 @@
 #include <QAtomicPointer>
 #include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcAlerts, "kolvar.alerts")
+Q_LOGGING_CATEGORY(lcAlerts, "kolvar.alerts", QtInfoMsg)
 
 namespace {
 
