@@ -11,16 +11,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QWaitCondition>
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
-#include <thread>
 
 Q_LOGGING_CATEGORY(lcSettings, "kolvar.settings")
 
@@ -354,114 +350,6 @@ bool writeSettingsFile(QIODevice &device, const QSettings::SettingsMap &map)
     return device.write(bytes) == bytes.size();
 }
 
-} // namespace
-
-// Writes copies of the keys to one file, the latest first: a copy handed over while another is
-// written waits, and replaces any copy still waiting. The thread starts with the first copy handed
-// over. Writes are one at a time and never older over newer: each copy carries its number.
-class SettingsWriter
-{
-public:
-    explicit SettingsWriter(const QString &filePath)
-        : m_filePath(filePath)
-    {}
-    ~SettingsWriter() { stop(); }
-
-    // For the thread to write.
-    void post(QVariantMap keys, quint64 generation)
-    {
-        QMutexLocker locker(&m_lock);
-        if (m_stopping)
-            return;
-        m_waiting.emplace(std::move(keys), generation);
-        if (!m_thread.joinable())
-            m_thread = std::thread([this] { run(); });
-        m_wake.wakeOne();
-    }
-
-    // Written on the calling thread, after a write under way; whether the file now holds the copy.
-    bool writeNow(const QVariantMap &keys, quint64 generation)
-    {
-        {
-            QMutexLocker locker(&m_lock);
-            if (m_waiting && m_waiting->second <= generation)
-                m_waiting.reset();
-        }
-        return write(keys, generation, true);
-    }
-
-    // A copy still waiting is dropped (what is to be kept is written by the caller); a write under
-    // way is finished. Nothing is written afterwards.
-    void stop()
-    {
-        {
-            QMutexLocker locker(&m_lock);
-            m_stopping = true;
-            m_waiting.reset();
-            m_wake.wakeOne();
-        }
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    void run()
-    {
-        for (;;) {
-            std::pair<QVariantMap, quint64> next;
-            {
-                QMutexLocker locker(&m_lock);
-                while (!m_stopping && !m_waiting)
-                    m_wake.wait(&m_lock);
-                if (m_stopping)
-                    return;
-                next = std::move(*m_waiting);
-                m_waiting.reset();
-            }
-            write(next.first, next.second, false);
-        }
-    }
-
-    bool write(const QVariantMap &keys, quint64 generation, bool retry)
-    {
-        QMutexLocker locker(&m_fileLock);
-        // A newer copy is on the disk already; one as new only when its write worked (a failed
-        // one is tried again when asked for at once).
-        if (generation < m_written || (generation == m_written && (m_writtenOk || !retry)))
-            return m_writtenOk;
-        m_written = generation;
-        m_writtenOk = writeFile(keys);
-        if (!m_writtenOk)
-            qCWarning(lcSettings) << "settings could not be written to" << m_filePath;
-        return m_writtenOk;
-    }
-
-    bool writeFile(const QVariantMap &keys) const
-    {
-        QDir().mkpath(QFileInfo(m_filePath).absolutePath());
-        QSaveFile file(m_filePath);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        if (!writeSettingsFile(file, keys)) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit(); // flushed to the disk, then renamed over the file
-    }
-
-    const QString m_filePath;
-    QMutex m_fileLock; // held through a write
-    quint64 m_written = 0;
-    bool m_writtenOk = true;
-    QMutex m_lock; // the waiting copy and the thread's state
-    QWaitCondition m_wake;
-    std::optional<std::pair<QVariantMap, quint64>> m_waiting;
-    bool m_stopping = false;
-    std::thread m_thread;
-};
-
-namespace {
-
 QSettings::Format settingsFormat()
 {
     static const QSettings::Format format = QSettings::registerFormat(
@@ -513,9 +401,6 @@ Settings::~Settings()
     // word: what windows and objects torn down after it changed is not written, so a quit and a
     // stop signal leave the same file, and nothing is written with half the process gone.
     const bool late = !QCoreApplication::instance();
-    // A background write under way is finished; what waits is written below by QSettings itself,
-    // which keeps its changes pending until it has written them (or is dropped when late).
-    m_writer->stop();
     t_closed = late;
     m_settings.reset();
     t_closed = false;
@@ -573,53 +458,21 @@ void Settings::open(const QString &filePath)
         else
             qCWarning(lcSettings) << "unreadable settings file" << filePath << "could not be kept";
     }
-    auto writer = std::make_unique<SettingsWriter>(filePath);
     QMutexLocker locker(&m_mutex);
-    // The previous file gets no background write after its last one, written as the old store
-    // closes.
-    if (m_writer)
-        m_writer->stop();
     m_settings = std::move(settings);
-    m_writer = std::move(writer);
 }
 
 bool Settings::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::UpdateRequest) {
         QMutexLocker locker(&m_mutex);
-        // QSettings' own deferred write is left out: the writer thread writes instead
-        // (scheduleWrite). QSettings then asks once and keeps its changes as pending, which its
-        // destructor writes.
-        if (watched == m_settings.get())
+        if (watched == m_settings.get()) {
+            // QSettings' own deferred write, taken over so that it runs under the lock.
+            m_settings->sync();
             return true;
+        }
     }
     return QObject::eventFilter(watched, event);
-}
-
-void Settings::scheduleWrite()
-{
-    if (m_writeScheduled.exchange(true))
-        return; // changes made in one go are written together
-    QMetaObject::invokeMethod(this, &Settings::handOverSnapshot, Qt::QueuedConnection);
-}
-
-void Settings::handOverSnapshot()
-{
-    m_writeScheduled = false;
-    QMutexLocker locker(&m_mutex);
-    quint64 generation = 0;
-    QVariantMap keys = snapshot(&generation);
-    m_writer->post(std::move(keys), generation);
-}
-
-QVariantMap Settings::snapshot(quint64 *generation)
-{
-    QVariantMap keys;
-    const QStringList all = m_settings->allKeys();
-    for (const QString &key : all)
-        keys.insert(key, m_settings->value(key));
-    *generation = ++m_generation;
-    return keys;
 }
 
 QString Settings::fileName() const
@@ -770,7 +623,6 @@ void Settings::store(const QString &key, const QVariant &value)
         QMutexLocker locker(&m_mutex);
         m_settings->setValue(key, stored);
     }
-    scheduleWrite();
     Q_EMIT changed(key);
 }
 
@@ -823,18 +675,21 @@ void Settings::remove(const QString &key)
         QMutexLocker locker(&m_mutex);
         m_settings->remove(key);
     }
-    scheduleWrite();
     Q_EMIT changed(key);
 }
 
 bool Settings::synchronize()
 {
-    quint64 generation = 0;
-    QVariantMap keys;
-    {
-        QMutexLocker locker(&m_mutex);
-        keys = snapshot(&generation);
-    }
-    // Outside the lock: readers and writers of keys go on while the file is flushed.
-    return m_writer->writeNow(keys, generation);
+    QMutexLocker locker(&m_mutex);
+    m_settings->sync();
+    if (m_settings->status() == QSettings::NoError)
+        return true;
+    // QSettings keeps reporting its first error for good. A fresh object over the same file takes
+    // over what is still pending, tries the write again and reports how that went.
+    std::unique_ptr<QSettings> fresh = makeSettings(m_settings->fileName());
+    const bool written = fresh->status() == QSettings::NoError;
+    m_settings = std::move(fresh);
+    if (!written)
+        qCWarning(lcSettings) << "settings could not be written to" << m_settings->fileName();
+    return written;
 }

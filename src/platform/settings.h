@@ -6,23 +6,17 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
-#include <QVariantMap>
-#include <atomic>
 #include <memory>
 
 class QSettings;
-class SettingsWriter;
 
 // The user's settings store ("~/.config/Kolvar/Kolvar.conf"), with the rules the program relies
 // on: nothing is registered beforehand, so an unset key reads as false, 0 or nothing; a value
 // reads back with the kind it was written with (bool, int, 64-bit integer, float, double, text,
 // date, list, dictionary, bytes); the number and text readers convert between each other the
 // way user defaults do ("12" read as a number is 12, 12 read as text is "12"). A written value is
-// seen at once by every reader. The file is written atomically (temporary file, flushed to the
-// disk, renamed): after changes, by a thread of its own from a copy of the keys taken on the next
-// pass of the event loop, so that no flush to the disk stalls the window; at once by
-// synchronize(), which waits for a write under way. A key whose stored value cannot be read costs
-// that key alone.
+// seen at once by every reader; the file is written in the background by QSettings (atomically)
+// and at once by synchronize(). A key whose stored value cannot be read costs that key alone.
 class Settings : public QObject
 {
     Q_OBJECT
@@ -74,8 +68,8 @@ public:
     bool setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
 
-    // Writes the keys to the file now, after a background write under way; false when that
-    // failed (the file on disk is then the one written last, never a partial one).
+    // Writes pending changes to the file now; false when that failed (the file on disk is then
+    // the one written last, never a partial one).
     bool synchronize();
 
     // Whether `value` is of a kind the store keeps (lists and dictionaries: every element too).
@@ -92,17 +86,9 @@ private:
     void open(const QString &filePath);
     std::unique_ptr<QSettings> makeSettings(const QString &filePath);
     void store(const QString &key, const QVariant &value);
-    // A write of the keys as they are then, on the next pass of this object's event loop.
-    void scheduleWrite();
-    void handOverSnapshot();
-    // Every key with its value, and the number of this copy; called with m_mutex held.
-    QVariantMap snapshot(quint64 *generation);
 
     // Settings are read and written from background work too (the start-up backup); one lock
     // keeps every access to the QSettings object, its own background writes included, in turn.
     mutable QMutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<SettingsWriter> m_writer; // of m_settings' file
-    quint64 m_generation = 0;                 // copies taken, under m_mutex
-    std::atomic<bool> m_writeScheduled = false;
 };

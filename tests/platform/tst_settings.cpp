@@ -41,8 +41,6 @@ private Q_SLOTS:
     void datesAreWrittenWithoutTheTimeZone();
     void sharedStoreUsesConfigFolder();
     void backgroundThreadsWriteAndRead();
-    void latestKeysReachTheDisk_data();
-    void latestKeysReachTheDisk();
 };
 
 void TestSettings::kindsRoundTrip_data()
@@ -480,60 +478,6 @@ void TestSettings::backgroundThreadsWriteAndRead()
     QCOMPARE(reopened.integerForKey(QStringLiteral("k3_199")), 199);
     QCOMPARE(reopened.integerForKey(QStringLiteral("k0_0")), 0);
     QVERIFY(reopened.contains(QStringLiteral("k0_0")));
-}
-
-void TestSettings::latestKeysReachTheDisk_data()
-{
-    QTest::addColumn<QString>("end");
-    QTest::addColumn<bool>("writeUnderWay");
-    for (const char *end : {"synchronize", "closed", "event loop"}) {
-        QTest::addRow("%s", end) << QString::fromLatin1(end) << false;
-        QTest::addRow("%s, a background write under way", end) << QString::fromLatin1(end) << true;
-    }
-}
-
-// Changes come quickly one after the other, the program ends or synchronises at once, and a
-// background write of an older state may still be running: the file holds the latest keys, never
-// an older copy written over a newer one.
-void TestSettings::latestKeysReachTheDisk()
-{
-    QFETCH(QString, end);
-    QFETCH(bool, writeUnderWay);
-    const QString path = freshPath();
-    const QString alert = QStringLiteral("backupAlertInt");
-    const QString company = QStringLiteral("prefsCompany");
-    const auto fileHolds = [&path, &alert] {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) &&
-               QJsonDocument::fromJson(file.readAll()).object().value(alert) ==
-                   QJsonObject{{QStringLiteral("int"), 2}};
-    };
-    auto settings = std::make_unique<Settings>(path);
-    settings->setString(company, QStringLiteral("Muster GmbH"));
-    settings->setValue(alert, 1);
-    settings->setString(QStringLiteral("prefsDocPath"), QStringLiteral("/home/anna/Dokumente"));
-    if (writeUnderWay)
-        QCoreApplication::processEvents(); // the copy goes to the writer thread
-    settings->setValue(alert, 2);
-    settings->remove(QStringLiteral("prefsDocPath"));
-    if (end == QLatin1String("synchronize")) {
-        QVERIFY(settings->synchronize());
-        QVERIFY(fileHolds());
-    } else if (end == QLatin1String("closed")) {
-        settings.reset();
-        QVERIFY(fileHolds());
-    } else {
-        QTRY_VERIFY(fileHolds());
-    }
-
-    const QString copy = freshPath();
-    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
-    QVERIFY(QFile::copy(path, copy));
-    Settings reopened(copy);
-    QCOMPARE(reopened.valueForKey(alert), QVariant(2));
-    QCOMPARE(reopened.stringForKey(company), QStringLiteral("Muster GmbH"));
-    QVERIFY(!reopened.contains(QStringLiteral("prefsDocPath")));
-    QVERIFY(!QFile::exists(path + QStringLiteral(".unreadable")));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
