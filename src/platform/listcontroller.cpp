@@ -333,8 +333,7 @@ inline quint64 orderedNumber(double number)
 // Sorts by rank, then number, keeping the order of equal keys: a byte at a time from the lowest
 // (a stable counting pass each), skipping the bytes all keys share. Already sorted keys are left
 // as they are. Returns where the sorted keys are: in `keys`, or in `buffer`.
-const NumberKey *sortNumberKeys(std::vector<NumberKey> &keys,
-                                std::unique_ptr<NumberKey[]> &buffer)
+const NumberKey *sortNumberKeys(std::vector<NumberKey> &keys, std::unique_ptr<NumberKey[]> &buffer)
 {
     const size_t count = keys.size();
     const auto less = [](const NumberKey &a, const NumberKey &b) {
@@ -450,17 +449,34 @@ bool sortRowsByNarrowKeys(std::vector<qint32> &rows, const ColumnKey *column, bo
 }
 
 // Lets go of the records of a replaced arrangement: each release writes to its record's
-// counter, and the records are asked for ahead as in the passes above.
-void releaseRecords(QList<RecordPtr> &&records)
+// counter, and the records are asked for ahead as in the passes above. With the content rows of
+// the arrangement (`rows`, empty when unknown), in the content's order, as they lie in memory.
+void releaseRecords(QList<RecordPtr> &&records, const std::vector<qint32> &rows)
 {
     QList<RecordPtr> old = std::move(records);
     if (!old.isDetached())
         return; // shared: the other holder keeps the records
     const qsizetype size = old.size();
+    std::vector<qint32> order;
+    if (size_t(size) == rows.size() && size > 0) {
+        const qint32 last = *std::max_element(rows.begin(), rows.end());
+        std::vector<qint32> byRow(size_t(last) + 1, -1);
+        for (qsizetype k = 0; k < size; ++k)
+            byRow[size_t(rows[size_t(k)])] = qint32(k);
+        order.reserve(size_t(size));
+        for (qint32 k : byRow) {
+            if (k >= 0)
+                order.push_back(k);
+        }
+    }
+    const bool inRowOrder = qsizetype(order.size()) == size;
+    const auto at = [&](qsizetype i) {
+        return inRowOrder ? qsizetype(order[size_t(i)]) : i;
+    };
     for (qsizetype i = 0; i < size; ++i) {
         if (i + qsizetype(recordsAhead) < size)
-            __builtin_prefetch(old[i + qsizetype(recordsAhead)].get());
-        old[i].reset();
+            __builtin_prefetch(old[at(i + qsizetype(recordsAhead))].get());
+        old[at(i)].reset();
     }
 }
 
@@ -646,8 +662,7 @@ const ListController::SortColumn &ListController::sortColumn(const std::vector<R
             if ((any = record))
                 break;
         }
-        const quintptr offset =
-            any ? quintptr(&any->properties()) - quintptr(any) : 0;
+        const quintptr offset = any ? quintptr(&any->properties()) - quintptr(any) : 0;
         std::array<quintptr, 8> changed{};
         size_t changedCount = 0;
         bool few = true;
@@ -694,8 +709,7 @@ const ListController::SortColumn &ListController::sortColumn(const std::vector<R
     return column;
 }
 
-void ListController::sortRows(const std::vector<Record *> &content,
-                              std::vector<qint32> &rows) const
+void ListController::sortRows(const std::vector<Record *> &content, std::vector<qint32> &rows) const
 {
     const qsizetype keyCount = m_sortDescriptors.size();
     const size_t count = rows.size();
@@ -722,7 +736,8 @@ void ListController::sortRows(const std::vector<Record *> &content,
         }
         // Equal keys keep the content order (the rows come in it): the byte sorts are stable,
         // and a descending order sorts the complements (which differ in the same bits).
-        if (numeric && oneRank && sortRowsByNarrowKeys(rows, columnKeys, descending, varying.bits()))
+        if (numeric && oneRank &&
+            sortRowsByNarrowKeys(rows, columnKeys, descending, varying.bits()))
             return;
         if (numeric) {
             std::vector<NumberKey> keys;
@@ -821,8 +836,8 @@ void ListController::applyArrangement(Arrangement arrangement, Cause cause)
         std::vector<qint32> oldRow(content.size(), -1);
         for (size_t r = 0; r < m_arrangedRows.size(); ++r)
             oldRow[size_t(m_arrangedRows[r])] = qint32(r);
-        const bool sameRecords = std::all_of(rows.begin(), rows.end(),
-                                             [&oldRow](qint32 row) { return oldRow[size_t(row)] >= 0; });
+        const bool sameRecords = std::all_of(
+            rows.begin(), rows.end(), [&oldRow](qint32 row) { return oldRow[size_t(row)] >= 0; });
         if (sameRecords) {
             // Views keep their editors, scroll position and persistent indexes; the records
             // move over from the old rows without being counted again.
@@ -854,10 +869,18 @@ void ListController::applyArrangement(Arrangement arrangement, Cause cause)
         }
     }
 
-    QList<RecordPtr> arranged;
-    arranged.reserve(count);
-    for (qint32 row : rows)
-        arranged.append(m_content.at(row));
+    // Taken from the content in its own order rather than the arranged one (see scatter()).
+    QList<RecordPtr> arranged(count);
+    {
+        std::vector<qint32> places(content.size(), -1);
+        for (qsizetype k = 0; k < count; ++k)
+            places[size_t(rows[size_t(k)])] = qint32(k);
+        if (qsizetype(content.size()) == m_content.size())
+            m_content.scatter(places.data(), arranged.data());
+        else
+            for (qsizetype k = 0; k < count; ++k)
+                arranged[k] = m_content.at(rows[size_t(k)]);
+    }
     bool sameRecords = count == m_arranged.size();
     if (sameRecords) {
         // Another list of as many records (another period) tells itself by the sum and the xor
@@ -893,7 +916,7 @@ void ListController::applyArrangement(Arrangement arrangement, Cause cause)
         beginResetModel();
         QList<RecordPtr> replaced = std::exchange(m_arranged, std::move(arranged));
         endResetModel();
-        releaseRecords(std::move(replaced));
+        releaseRecords(std::move(replaced), m_arrangedRows);
     }
     m_arrangedFrom = std::move(arrangement.content);
     m_arrangedRows = std::move(arrangement.rows);
@@ -1251,9 +1274,8 @@ void ListController::removeArranged(const IndexSet &indexes,
         const RecordPtr &record = removed.at(k);
         // A list shown in its own order, or sorted as it was filled, holds the record at its
         // row: looked for there first, a long list is not searched for every removal.
-        const qsizetype row = k >= outsideArrangement.size()
-                                  ? indexes.at(k - outsideArrangement.size())
-                                  : -1;
+        const qsizetype row =
+            k >= outsideArrangement.size() ? indexes.at(k - outsideArrangement.size()) : -1;
         const bool atRow = row >= 0 && row < m_content.size() && m_content.at(row) == record;
         const qsizetype position = atRow ? row : m_content.indexOf(record);
         if (position >= 0)

@@ -33,6 +33,14 @@ public:
 
     qsizetype size() const { return m_access ? m_access->size() : 0; }
     RecordPtr at(qsizetype index) const { return m_access->at(index); }
+    // Puts the record at each list position i with places[i] ≥ 0 into out[places[i]], walking the
+    // list in its order: records lie in memory mostly in list order, so a long list read this way
+    // waits far less than one read in another order. `places` has size() entries.
+    void scatter(const qint32 *places, RecordPtr *out) const
+    {
+        if (m_access)
+            m_access->scatter(places, out);
+    }
     // Position of the record (by identity), or -1.
     qsizetype indexOf(const RecordPtr &record) const;
     QList<RecordPtr> toList() const;
@@ -73,6 +81,7 @@ private:
         virtual qsizetype size() const = 0;
         virtual RecordPtr at(qsizetype index) const = 0;
         virtual std::vector<Record *> addresses() const = 0;
+        virtual void scatter(const qint32 *places, RecordPtr *out) const = 0;
         virtual qsizetype indexOf(const Record *record) const = 0;
         virtual bool accepts(const RecordPtr &record) const = 0;
         virtual void insert(qsizetype index, const RecordPtr &record) = 0;
@@ -94,6 +103,17 @@ private:
             for (const std::shared_ptr<T> &record : std::as_const(*list))
                 result.push_back(record.get());
             return result;
+        }
+        void scatter(const qint32 *places, RecordPtr *out) const override
+        {
+            const qsizetype count = list->size();
+            const std::shared_ptr<T> *elements = list->constData();
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i + 16 < count) // its reference count is written: asked for ahead
+                    __builtin_prefetch(elements[i + 16].get(), 1);
+                if (places[i] >= 0)
+                    out[places[i]] = elements[i];
+            }
         }
         // Compares addresses only: copying each element's pointer would touch every record's
         // reference count, which costs a cache miss per record in a long list.
