@@ -313,16 +313,21 @@ void StatementController::requestRefresh(bool figuresChanged)
     m_refreshBusy = m_refreshBusy || figuresChanged;
     // What waits or runs was made before the change: stopped now, not a turn later, so that it
     // writes no statement of a period no longer selected.
-    if (m_refreshControl) {
-        ++m_refreshGeneration;
-        m_refreshControl->cancel();
-        m_refreshControl.reset();
-    }
+    if (m_refreshControl)
+        dropRefreshUnderWay();
     // Figures of the period before are not shown under the change.
     if (figuresChanged)
         m_voranmeldung->setBusy(true);
     // Changes made in one go (a payment and the balance from it) are shown by one job.
     m_refreshTimer.start();
+}
+
+void StatementController::dropRefreshUnderWay()
+{
+    ++m_refreshGeneration;
+    if (m_refreshControl)
+        m_refreshControl->cancel();
+    m_refreshControl.reset();
 }
 
 void StatementController::refreshWindow()
@@ -338,11 +343,9 @@ void StatementController::refresh(bool busy, bool withStatement,
     m_refreshTimer.stop();
     busy = busy || std::exchange(m_refreshBusy, false);
     VoranmeldungWindow *w = voranmeldungWindow();
-    const quint64 generation = ++m_refreshGeneration;
-    // What waits or runs was made from an older state: it shows and writes nothing more.
-    if (m_refreshControl)
-        m_refreshControl->cancel();
-    m_refreshControl.reset();
+    // What waits or runs was made from an older state.
+    dropRefreshUnderWay();
+    const quint64 generation = m_refreshGeneration;
     if (after)
         m_afterRefresh.push_back(std::move(after));
 

@@ -99,6 +99,8 @@ private:
     // Asks for the window to be renewed at the next turn; `figuresChanged` (another period,
     // an entry changed) hides the content behind the busy display meanwhile.
     void requestRefresh(bool figuresChanged);
+    // The refresh waiting or running shows and writes nothing more.
+    void dropRefreshUnderWay();
     void refreshWindow();
     // Figures, title, open items and with `withStatement` the statement of the period selected
     // now, as one job of the window from a copy of the period. A newer refresh replaces one

@@ -1,6 +1,4 @@
-#include "app/januarybook.h"
-#include "app/kolvarappdelegate.h"
-#include "app/migration.h"
+#include "app/seededhome.h"
 #include "entries/entrysettings.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
@@ -76,34 +74,17 @@ void TestShutdown::initTestCase()
 void TestShutdown::seedHome(Scene scene)
 {
     QDir(m_home.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral(".run"))));
-    QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral(".run")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    Settings::resetShared(confPath());
-    ScriptedAlerts alerts;
-    {
-        KolvarAppDelegate delegate(Settings::shared());
-        MainWindow window(&delegate);
-        installProgram(window, delegate, Settings::shared());
-        alerts.answer(0); // the disclaimer
-        QVERIFY(delegate.awakeFromNib(&window));
-        QVERIFY(QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); },
-                                10000));
-        if (!delegate.currentClient())
-            delegate.createClient();
-        const ThelistPtr period = makeJanuary2026(*delegate.currentClient());
-
-        Settings &settings = Settings::shared();
-        settings.setBool(Migration::setupDoneKey, true);
-        settings.setBool(ShellSettings::isWelcomeerShown, true);
-        settings.setBool(ShellSettings::alwaysShowFirstStepsMenu, true);
-        settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"),
-                         scene != Scene::WelcomeSheet);
-        settings.setValue(EntrySettings::rememberDate,
-                          QDateTime(QDate(2026, 1, 15), QTime(10, 30)));
-        settings.setString(QStringLiteral("prefsDefaultDATEVKey1"), QStringLiteral("31"));
-        QVERIFY(delegate.applicationShouldTerminate());
-    }
+    seedFirstStart(m_home.path(), confPath(),
+                   [scene](KolvarAppDelegate &, const ThelistPtr &, Settings &settings) {
+                       settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"),
+                                        scene != Scene::WelcomeSheet);
+                       settings.setValue(EntrySettings::rememberDate,
+                                         QDateTime(QDate(2026, 1, 15), QTime(10, 30)));
+                       settings.setString(QStringLiteral("prefsDefaultDATEVKey1"),
+                                          QStringLiteral("31"));
+                   });
+    if (QTest::currentTestFailed())
+        return;
     // Left on a screen that is gone: the program puts the window back on this one and stores
     // where, so the frame stored at the end is the program's own of this run.
     Settings::shared().setString(QStringLiteral("windowFrame main"),

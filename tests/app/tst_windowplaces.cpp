@@ -1,7 +1,7 @@
 #include "app/database.h"
-#include "app/januarybook.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
+#include "app/seededhome.h"
 #include "controls/windowplacement.h"
 #include "entries/entrysettings.h"
 #include "entries/yearsandperiods.h"
@@ -117,49 +117,33 @@ void TestWindowPlaces::initTestCase()
 // but the main window; a new entry takes the kind last chosen (an expense).
 void TestWindowPlaces::seedHome()
 {
-    QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral(".run"))));
-    QVERIFY(QFile::setPermissions(m_home.filePath(QStringLiteral(".run")),
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    Settings::resetShared(confPath());
-    ScriptedAlerts alerts;
-    {
-        KolvarAppDelegate delegate(Settings::shared());
-        MainWindow window(&delegate);
-        installProgram(window, delegate, Settings::shared());
-        alerts.answer(0); // the disclaimer
-        QVERIFY(delegate.awakeFromNib(&window));
-        QVERIFY(QTest::qWaitFor([] { return Settings::shared().boolForKey(Migration::doneKey); },
-                                10000));
-        if (!delegate.currentClient())
-            delegate.createClient();
-        // The book of this month: an entry typed with today's date lies in its period.
-        const ThelistPtr period = makeJanuary2026(*delegate.currentClient());
-        const QDate today = QDate::currentDate();
-        // Entries enough to fill the middle of the list, where a double-click opens one. Their
-        // titles share no first letter with the titles typed later.
-        QList<ItemPtr> entries;
-        for (int i = 1; i <= 16; ++i)
-            entries.append(JournalFixture::entry(QStringLiteral("Eintrag %1").arg(i),
-                                                 QDateTime(today, QTime(12, 0)), -10.0 * i));
-        period->setItems(makeList<Item>(entries));
-        period->setValue(ThelistKey::title,
-                         Value::text(YearsAndPeriods::periodTitles().at(today.month() - 1)));
-        delegate.currentClient()->theYears()->at(0)->setValue(
-            YearKey::dateValue, Value::text(QString::number(today.year())));
-        Settings &settings = Settings::shared();
-        settings.setBool(Migration::setupDoneKey, true);
-        settings.setBool(ShellSettings::isWelcomeerShown, true);
-        settings.setBool(ShellSettings::alwaysShowFirstStepsMenu, true);
-        settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"), true);
-        settings.setBool(EntrySettings::firstStepsDone, true);
-        settings.setBool(EntrySettings::alwaysRememberLastSettings, true);
-        settings.setInteger(EntrySettings::rememberKind, 1);
-        // The web items of the help menu in reach, without the newsletter panel at start.
-        settings.setString(ShellSettings::webBaseURL, QStringLiteral("https://kolvar.example"));
-        // No word of patience before the year reports.
-        settings.setBool(JournalSettings::patience, true);
-        QVERIFY(delegate.applicationShouldTerminate());
-    }
+    seedFirstStart(
+        m_home.path(), confPath(),
+        [](KolvarAppDelegate &delegate, const ThelistPtr &period, Settings &settings) {
+            // The book of this month: an entry typed with today's date lies in its period.
+            const QDate today = QDate::currentDate();
+            // Entries enough to fill the middle of the list, where a double-click opens one. Their
+            // titles share no first letter with the titles typed later.
+            QList<ItemPtr> entries;
+            for (int i = 1; i <= 16; ++i)
+                entries.append(JournalFixture::entry(QStringLiteral("Eintrag %1").arg(i),
+                                                     QDateTime(today, QTime(12, 0)), -10.0 * i));
+            period->setItems(makeList<Item>(entries));
+            period->setValue(ThelistKey::title,
+                             Value::text(YearsAndPeriods::periodTitles().at(today.month() - 1)));
+            delegate.currentClient()->theYears()->at(0)->setValue(
+                YearKey::dateValue, Value::text(QString::number(today.year())));
+            settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"), true);
+            settings.setBool(EntrySettings::firstStepsDone, true);
+            settings.setBool(EntrySettings::alwaysRememberLastSettings, true);
+            settings.setInteger(EntrySettings::rememberKind, 1);
+            // The web items of the help menu in reach, without the newsletter panel at start.
+            settings.setString(ShellSettings::webBaseURL, QStringLiteral("https://kolvar.example"));
+            // No word of patience before the year reports.
+            settings.setBool(JournalSettings::patience, true);
+        });
+    if (QTest::currentTestFailed())
+        return;
     // Each run starts from frames the program itself stored.
     for (const char *name : {"main", "preferences"})
         Settings::shared().remove(QStringLiteral("windowFrame ") + QLatin1String(name));
