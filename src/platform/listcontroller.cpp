@@ -1078,8 +1078,10 @@ void ListController::applySelection(IndexSet indexes, Cause cause, qsizetype anc
     m_selectedObjects = objects;
     if (updateModel)
         pushSelectionToModel();
-    if (changed)
+    if (changed) {
+        Q_EMIT selectionTaken();
         Q_EMIT selectionChanged();
+    }
 }
 
 void ListController::pushSelectionToModel()

@@ -302,6 +302,10 @@ public:
 Q_SIGNALS:
     // The selected indexes or the selected records changed.
     void selectionChanged();
+    // The same change, told just before selectionChanged: the lists under this one still hold
+    // what they held. For work on the selected records themselves that may run meanwhile (a
+    // period's figures, while the entries list sorts the period's entries).
+    void selectionTaken();
     // Records were added, removed or moved, the list was replaced or rearranged.
     void contentChanged();
     // A record's value changed (`key` empty: any of its values, or any record when null).

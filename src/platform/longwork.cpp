@@ -179,6 +179,9 @@ void LongWork::next()
         // A job cancelled before it began does nothing.
         if (control->progress(0) && *work)
             (*work)(*control);
+        // What it captured goes here, on its thread and within its time, not after it has told
+        // its end: a next action of the user then finds the memory given back.
+        *work = nullptr;
         *over = true;
     };
     auto after = [this, over] {

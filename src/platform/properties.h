@@ -103,6 +103,14 @@ public:
     QString keyAt(qsizetype index) const;
     KeyId keyIdAt(qsizetype index) const { return m_entries.at(index).key; }
     const Value &valueAt(qsizetype index) const { return m_entries.at(index); }
+    // The two shared blocks a copy of the dictionary counts in (null: none), for a loop copying
+    // many dictionaries to ask for ahead.
+    const void *entriesBlock() const
+    {
+        // The count lies in the header just before the entries.
+        return reinterpret_cast<const char *>(m_entries.constData()) - sizeof(QArrayData);
+    }
+    const void *tableBlock() const { return m_slots.constData(); }
 
     // The numeric and text views of the value under a key.
     QString text(const QString &key) const { return value(key).toString(); }

@@ -124,9 +124,21 @@ struct PeriodCopy
         : properties(period.properties())
     {
         if (const RecordList<Item> &items = period.items()) {
-            entries.reserve(size_t(items->size()));
-            for (const ItemPtr &item : std::as_const(*items)) {
-                if (item)
+            // Each copy counts in two blocks reached through the entry, which lie all over
+            // memory in a long period: asked for some entries ahead.
+            const QList<ItemPtr> &list = *items;
+            const qsizetype count = list.size();
+            constexpr qsizetype entriesAhead = 24, blocksAhead = 12;
+            entries.reserve(size_t(count));
+            for (qsizetype i = 0; i < count; ++i) {
+                if (i + entriesAhead < count && list[i + entriesAhead])
+                    __builtin_prefetch(&list[i + entriesAhead]->properties());
+                if (i + blocksAhead < count && list[i + blocksAhead]) {
+                    const Properties &ahead = list[i + blocksAhead]->properties();
+                    __builtin_prefetch(ahead.entriesBlock(), 1);
+                    __builtin_prefetch(ahead.tableBlock(), 1);
+                }
+                if (const ItemPtr &item = list[i])
                     entries.push_back(item->properties());
             }
         }
@@ -249,16 +261,33 @@ VoranmeldungWindow *StatementController::voranmeldungWindow()
         m_refreshTimer.setInterval(0);
         connect(&m_refreshTimer, &QTimer::timeout, this, &StatementController::refreshWindow);
         ListController *periods = m_controllers.lists();
-        connect(periods, &ListController::selectionChanged, this,
-                [this] { requestRefresh(true); });
+        // Another period is renewed at once, before the entries list follows it: the job
+        // copies the period itself and computes its figures while that list sorts its entries.
+        // What the list then reports is the same change.
+        connect(periods, &ListController::selectionTaken, this, [this] {
+            if (!m_voranmeldung || !m_voranmeldung->isVisible())
+                return;
+            m_followingPeriod = true;
+            refresh(true, true);
+        });
+        connect(periods, &ListController::selectionChanged, this, [this] {
+            if (!std::exchange(m_followingPeriod, false))
+                requestRefresh(true);
+        });
         // The period's own values (payments, the filed flag) leave the figures as they are.
         connect(periods, &ListController::objectChanged, this, [this](const RecordPtr &record) {
             if (!record || record == selectedPeriod())
                 requestRefresh(!record);
         });
         ListController *entries = m_controllers.items();
-        connect(entries, &ListController::contentChanged, this, [this] { requestRefresh(true); });
-        connect(entries, &ListController::objectChanged, this, [this] { requestRefresh(true); });
+        connect(entries, &ListController::contentChanged, this, [this] {
+            if (!m_followingPeriod)
+                requestRefresh(true);
+        });
+        connect(entries, &ListController::objectChanged, this, [this] {
+            if (!m_followingPeriod)
+                requestRefresh(true);
+        });
     }
     return m_voranmeldung;
 }

@@ -124,6 +124,8 @@ private:
     bool m_refreshBusy = false;
     quint64 m_refreshGeneration = 0;
     bool m_refreshRunning = false;
+    // Another period was taken and its renewal started; the lists under it are following.
+    bool m_followingPeriod = false;
     int m_aftersQueued = 0;
     std::shared_ptr<JobControl> m_refreshControl;
     std::vector<std::function<void(bool)>> m_afterRefresh;

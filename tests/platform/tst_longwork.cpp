@@ -28,6 +28,27 @@ struct Probe
     QThread *doneOn = nullptr;
     // How often what the job captured was copied.
     std::shared_ptr<std::atomic<int>> copies = std::make_shared<std::atomic<int>>(0);
+    // Whether what the job captured was let go, and whether it was by the time its end was told.
+    std::shared_ptr<std::atomic<bool>> capturedGone = std::make_shared<std::atomic<bool>>(false);
+    std::optional<bool> capturedGoneAtEnd;
+};
+
+// Captured by a job: takes its time to go (as a year's entries do), and tells when it has gone.
+struct SlowToGo
+{
+    explicit SlowToGo(std::shared_ptr<std::atomic<bool>> flag)
+        : gone(std::move(flag))
+    {}
+    SlowToGo(const SlowToGo &) = default;
+    SlowToGo(SlowToGo &&) = default;
+    ~SlowToGo()
+    {
+        if (gone.use_count() == 2) { // the last copy but the probe's
+            QThread::msleep(100);
+            *gone = true;
+        }
+    }
+    std::shared_ptr<std::atomic<bool>> gone;
 };
 
 // Captured by a job in place of what it reads (a year's entries, as a rule): counts its copies.
@@ -52,7 +73,8 @@ LongJob countingJob(Probe &probe, QObject *window, int stepsWanted, const char *
     job.name = UiText(name);
     job.window = window;
     QThread *main = QThread::currentThread();
-    job.work = [&probe, stepsWanted, main, witness = CopyWitness(probe.copies)](JobControl &control) {
+    job.work = [&probe, stepsWanted, main, witness = CopyWitness(probe.copies),
+                slow = SlowToGo(probe.capturedGone)](JobControl &control) {
         probe.ranOffMain = QThread::currentThread() != main;
         for (int i = 0; i < stepsWanted; ++i) {
             if (!control.progress(double(i) / stepsWanted))
@@ -62,6 +84,8 @@ LongJob countingJob(Probe &probe, QObject *window, int stepsWanted, const char *
         }
     };
     job.done = [&probe](bool finished) {
+        if (!probe.capturedGoneAtEnd)
+            probe.capturedGoneAtEnd = probe.capturedGone->load();
         probe.outcomes.append(finished);
         probe.doneOn = QThread::currentThread();
     };
@@ -96,8 +120,10 @@ private Q_SLOTS:
         QCOMPARE(probe.steps.load(), 20);
         QCOMPARE(probe.outcomes, QList<bool>{true});
         QCOMPARE(probe.doneOn, QThread::currentThread());
-        // What the job captured went to its thread without a copy.
+        // What the job captured went to its thread without a copy, and was let go there before
+        // the job told its end: the next action finds the memory given back.
         QCOMPARE(probe.copies->load(), 0);
+        QCOMPARE(probe.capturedGoneAtEnd, std::optional<bool>(true));
         QCOMPARE(work.labels(), QStringList{QStringLiteral("Kassenbuch 2026 wird erstellt …")});
         QCOMPARE(work.shown().first().cancelButton, QStringLiteral("Abbrechen"));
         LongWork::setRunner({});

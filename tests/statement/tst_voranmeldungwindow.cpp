@@ -29,6 +29,7 @@
 #include "print/printthread.h"
 #include "statement/amounttext.h"
 
+#include <optional>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -675,8 +676,21 @@ private Q_SLOTS:
         QCOMPARE(f.controller.statementsMade(), 1);
 
         int actions = 1;
+        f.longWork.clearLabels();
         if (road == QLatin1String("period")) {
+            // The period's job is under way before the entries list has followed the click: its
+            // figures are computed while that list sorts the period's entries.
+            std::optional<QStringList> begunBeforeTheList;
+            const QMetaObject::Connection followed =
+                connect(f.tree.items(), &ListController::contentChanged, this, [&] {
+                    if (!begunBeforeTheList)
+                        begunBeforeTheList = f.longWork.labels();
+                });
             selectPeriod(f, 1);
+            disconnect(followed);
+            QVERIFY(begunBeforeTheList);
+            QCOMPARE(*begunBeforeTheList,
+                     QStringList{QStringLiteral("Abrechnung April 2015 wird erstellt …")});
             QVERIFY(window->isBusy());
         } else if (road == QLatin1String("filed")) {
             QTest::mouseClick(window->filedBox, Qt::LeftButton, {},
@@ -699,6 +713,9 @@ private Q_SLOTS:
         QVERIFY(!window->isBusy());
         const int made = f.controller.statementsMade() - 1;
         QVERIFY2(made >= 1 && made <= actions, qPrintable(QString::number(made)));
+        // A click is one job: what the entries list reports of the same change starts no other.
+        if (road == QLatin1String("period"))
+            QCOMPARE(f.longWork.labels().size(), 1);
         const ThelistPtr shown = road == QLatin1String("period") ? april : f.period;
         compareFigures(window, shown);
         QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung %1 2015")
