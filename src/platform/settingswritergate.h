@@ -1,0 +1,20 @@
+#pragma once
+
+// Holds the settings' background writer inside its writes, so that tests can act while a write
+// is under way. The program never closes it.
+class SettingsWriterGate
+{
+public:
+    // From now on the writer stops in each write, with the changes taken and the file read but
+    // not yet written, until the gate opens.
+    static void close();
+    static void open();
+    // Waits until the writer stands at the closed gate; false when it did not come in `ms`.
+    static bool waitUntilHeld(int ms);
+    // Background writes ended (written or failed) since the program started.
+    static int writesEnded();
+
+    // For the writer.
+    static void pass();
+    static void ended();
+};
