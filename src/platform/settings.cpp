@@ -670,6 +670,8 @@ bool SettingsFile::write(bool background)
 bool SettingsFile::writeChanges(const Changes &changes, const QVariantMap &known,
                                 QVariantMap *keys, bool background, QString *error)
 {
+    if (background)
+        SettingsWriterGate::pass();
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
         *error = QStringLiteral("its folder could not be made");
         return false;
@@ -692,8 +694,6 @@ bool SettingsFile::writeChanges(const Changes &changes, const QVariantMap &known
         break;
     }
     applyChanges(changes, keys);
-    if (background)
-        SettingsWriterGate::pass();
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly) || !writeSettingsFile(file, *keys)) {

@@ -5,8 +5,8 @@
 class SettingsWriterGate
 {
 public:
-    // From now on the writer stops in each write, with the changes taken and the file read but
-    // not yet written, until the gate opens.
+    // From now on the writer stops in each write, with the changes taken and the file not yet
+    // read or written, until the gate opens.
     static void close();
     static void open();
     // Waits until the writer stands at the closed gate; false when it did not come in `ms`.
