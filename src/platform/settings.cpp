@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
@@ -488,10 +489,10 @@ private:
                       bool background, QString *error);
 
     const QString m_path;
-    QMutex m_fileMutex;      // held through each reading and writing of the file
-    mutable QMutex m_mutex;  // the maps below; never held while the disk is used
-    QVariantMap m_values;    // what readers see: the file under the changes not yet written
-    QVariantMap m_disk;      // the file as last read or written here
+    QMutex m_fileMutex;     // held through each reading and writing of the file
+    mutable QMutex m_mutex; // the maps below; never held while the disk is used
+    QVariantMap m_values;   // what readers see: the file under the changes not yet written
+    QVariantMap m_disk;     // the file as last read or written here
     Changes m_changes;
 };
 
@@ -534,15 +535,24 @@ public:
             m_queue.push_back(std::move(file));
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
-            // Stopped when the application object goes, at the latest when the process ends.
-            qAddPostRoutine(stopWriter);
             static const bool atExit = std::atexit(stopWriter) == 0;
             Q_UNUSED(atExit);
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (m_app != app) {
+            // Stopped when the event loop ends, as the events that ask for writes stop then:
+            // what is pending at that point waits for the program's last synchronize(), and
+            // nothing changed afterwards is written. At the latest when the application goes.
+            m_app = app;
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, stopWriter,
+                             Qt::DirectConnection);
+            qAddPostRoutine(stopWriter);
         }
         m_wake.wakeOne();
     }
 
-    // A write under way is finished; files still waiting are left to their stores.
+    // A write under way is finished; files still waiting are left to their stores. Started again
+    // by the next request.
     void stop()
     {
         std::thread thread;
@@ -586,6 +596,7 @@ private:
     std::deque<std::shared_ptr<SettingsFile>> m_queue;
     bool m_stopping = false;
     std::thread m_thread;
+    QPointer<QCoreApplication> m_app; // whose end stops the thread
 };
 
 void stopWriter()
@@ -667,8 +678,8 @@ bool SettingsFile::write(bool background)
     return false;
 }
 
-bool SettingsFile::writeChanges(const Changes &changes, const QVariantMap &known,
-                                QVariantMap *keys, bool background, QString *error)
+bool SettingsFile::writeChanges(const Changes &changes, const QVariantMap &known, QVariantMap *keys,
+                                bool background, QString *error)
 {
     if (background)
         SettingsWriterGate::pass();

@@ -587,9 +587,8 @@ void TestSettings::mainThreadGoesOnWhileTheFileIsWritten()
         QVERIFY(!settings.contains(docPath));
         QCOMPARE(settings.integerForKey(alert), 2);
     }
-    const QVariantMap expected{{company, QStringLiteral("Muster GmbH")},
-                               {alert, 2},
-                               {setupDone, true}};
+    const QVariantMap expected{
+        {company, QStringLiteral("Muster GmbH")}, {alert, 2}, {setupDone, true}};
     QCOMPARE(readBack(path), expected);
     // The writer, still asked for by the last changes, writes nothing older over them.
     QCoreApplication::processEvents();
