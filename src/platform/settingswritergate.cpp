@@ -53,6 +53,17 @@ int SettingsWriterGate::writesEnded()
     return gate().ended;
 }
 
+bool SettingsWriterGate::waitUntilEnded(int count, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    QMutexLocker locker(&gate().mutex);
+    while (gate().ended < count) {
+        if (!gate().changed.wait(&gate().mutex, deadline))
+            return gate().ended >= count;
+    }
+    return true;
+}
+
 void SettingsWriterGate::pass()
 {
     QMutexLocker locker(&gate().mutex);

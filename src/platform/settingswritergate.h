@@ -13,6 +13,9 @@ public:
     static bool waitUntilHeld(int ms);
     // Background writes ended (written or failed) since the program started.
     static int writesEnded();
+    // Waits, without turning the event loop, until `count` writes have ended; false when they did
+    // not in `ms`.
+    static bool waitUntilEnded(int count, int ms);
 
     // For the writer.
     static void pass();

@@ -51,6 +51,8 @@ private Q_SLOTS:
     void otherProgramsKeysSurvive_data();
     void otherProgramsKeysSurvive();
     void untouchedFileKeepsItsBytes();
+    void reopenedStoreReadsTheFile_data();
+    void reopenedStoreReadsTheFile();
 
 private:
     // The keys of `path` as the program's reader takes them from a copy, not from memory.
@@ -554,22 +556,29 @@ void TestSettings::mainThreadGoesOnWhileTheFileIsWritten()
     QCoreApplication::processEvents(); // the changes go to the writer
     QVERIFY(SettingsWriterGate::waitUntilHeld(20000));
 
+    bool turned = false;
+    QTimer::singleShot(0, this, [&turned] { turned = true; });
+    QTRY_VERIFY(turned);
     settings.setInteger(alert, 2);
     settings.remove(docPath);
     settings.setBool(setupDone, true);
     QCOMPARE(settings.integerForKey(alert), 2);
     QVERIFY(!settings.contains(docPath));
     QCOMPARE(settings.stringForKey(company), QStringLiteral("Muster GmbH"));
-    bool turned = false;
-    QTimer::singleShot(0, this, [&turned] { turned = true; });
-    QTRY_VERIFY(turned);
     QVERIFY(!QFile::exists(path));
     QCOMPARE(SettingsWriterGate::writesEnded(), ended);
 
+    // The first write ends (the event loop stands still, so the next is not asked for yet): the
+    // keys read are still the latest, not those it wrote.
     SettingsWriterGate::open();
+    QVERIFY(SettingsWriterGate::waitUntilEnded(ended + 1, 20000));
+    QCOMPARE(settings.integerForKey(alert), 2);
+    QVERIFY(!settings.contains(docPath));
+    QVERIFY(settings.boolForKey(setupDone));
+    QCOMPARE(readBack(path).value(alert), QVariant(1));
     if (end == QLatin1String("event loop")) {
         // The changes made meanwhile follow in a write of their own.
-        QTRY_COMPARE(SettingsWriterGate::writesEnded(), ended + 2);
+        QTRY_VERIFY(SettingsWriterGate::writesEnded() >= ended + 2);
     } else if (end == QLatin1String("synchronize")) {
         QVERIFY(settings.synchronize());
     } else if (end == QLatin1String("closed")) {
@@ -589,10 +598,16 @@ void TestSettings::mainThreadGoesOnWhileTheFileIsWritten()
     }
     const QVariantMap expected{
         {company, QStringLiteral("Muster GmbH")}, {alert, 2}, {setupDone, true}};
+    if (end == QLatin1String("event loop"))
+        QTRY_COMPARE(readBack(path), expected);
+    else
+        QCOMPARE(readBack(path), expected);
+    // The writer, still asked for by the last changes, writes nothing older over them: once a
+    // file handed to it later is written, it is done with this one.
+    Settings later(freshPath());
+    later.setBool(setupDone, true);
+    QTRY_VERIFY(QFile::exists(later.fileName()));
     QCOMPARE(readBack(path), expected);
-    // The writer, still asked for by the last changes, writes nothing older over them.
-    QCoreApplication::processEvents();
-    QTRY_COMPARE(readBack(path), expected);
     if (shared)
         QStandardPaths::setTestModeEnabled(false);
 }
@@ -774,6 +789,50 @@ void TestSettings::untouchedFileKeepsItsBytes()
         QVERIFY(settings.synchronize());
     }
     QCOMPARE(bytes(), before);
+}
+
+void TestSettings::reopenedStoreReadsTheFile_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("another store") << false;
+    QTest::newRow("shared store reset") << true;
+}
+
+// A store opened over a file that a store of this process is over already reads the file as it
+// is now: a key written and then taken out of the file (the file removed) does not come back.
+void TestSettings::reopenedStoreReadsTheFile()
+{
+    QFETCH(bool, shared);
+    const QString path = freshPath();
+    const QString webAddress = QStringLiteral("webBaseURL");
+    std::unique_ptr<Settings> own;
+    if (shared) {
+        QStandardPaths::setTestModeEnabled(true);
+        Settings::resetShared(path);
+    } else {
+        own = std::make_unique<Settings>(path);
+    }
+    Settings &first = shared ? Settings::shared() : *own;
+    first.setString(webAddress, QStringLiteral("http://127.0.0.1:8080"));
+    QVERIFY(first.synchronize());
+    QVERIFY(QFile::remove(path));
+
+    std::unique_ptr<Settings> second;
+    if (shared)
+        Settings::resetShared(path);
+    else
+        second = std::make_unique<Settings>(path);
+    Settings &reopened = shared ? Settings::shared() : *second;
+    QVERIFY(!reopened.contains(webAddress));
+    QVERIFY(!first.contains(webAddress));
+    reopened.setBool(QStringLiteral("isSetupDone"), true);
+    second.reset();
+    own.reset();
+    if (shared)
+        QVERIFY(Settings::shared().synchronize());
+    QCOMPARE(readBack(path), (QVariantMap{{QStringLiteral("isSetupDone"), true}}));
+    if (shared)
+        QStandardPaths::setTestModeEnabled(false);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
