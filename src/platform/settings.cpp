@@ -19,12 +19,13 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
-#include <QWaitCondition>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -526,7 +527,7 @@ public:
 
     void request(std::shared_ptr<SettingsFile> file)
     {
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard locker(m_mutex);
         // While it stops, and once the application has gone, the changes wait for
         // synchronize() or the closing store.
         if (m_stopping || !QCoreApplication::instance())
@@ -548,7 +549,7 @@ public:
                              Qt::DirectConnection);
             qAddPostRoutine(stopWriter);
         }
-        m_wake.wakeOne();
+        m_wake.notify_one();
     }
 
     // A write under way is finished; files still waiting are left to their stores. Started again
@@ -557,14 +558,14 @@ public:
     {
         std::thread thread;
         {
-            QMutexLocker locker(&m_mutex);
+            std::lock_guard locker(m_mutex);
             m_stopping = true;
-            m_wake.wakeOne();
+            m_wake.notify_one();
             thread = std::move(m_thread);
         }
         if (thread.joinable())
             thread.join();
-        QMutexLocker locker(&m_mutex);
+        std::lock_guard locker(m_mutex);
         m_queue.clear();
         m_stopping = false;
     }
@@ -575,9 +576,8 @@ private:
         for (;;) {
             std::shared_ptr<SettingsFile> file;
             {
-                QMutexLocker locker(&m_mutex);
-                while (!m_stopping && m_queue.empty())
-                    m_wake.wait(&m_mutex);
+                std::unique_lock locker(m_mutex);
+                m_wake.wait(locker, [this] { return m_stopping || !m_queue.empty(); });
                 if (m_stopping)
                     return;
                 file = std::move(m_queue.front());
@@ -591,8 +591,8 @@ private:
         }
     }
 
-    QMutex m_mutex;
-    QWaitCondition m_wake;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
     std::deque<std::shared_ptr<SettingsFile>> m_queue;
     bool m_stopping = false;
     std::thread m_thread;

@@ -1,15 +1,15 @@
 #include "platform/settingswritergate.h"
 
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QWaitCondition>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
 struct Gate
 {
-    QMutex mutex;
-    QWaitCondition changed;
+    std::mutex mutex;
+    std::condition_variable changed;
     bool closed = false;
     bool held = false;
     int ended = 0;
@@ -25,59 +25,51 @@ Gate &gate()
 
 void SettingsWriterGate::close()
 {
-    QMutexLocker locker(&gate().mutex);
+    std::lock_guard locker(gate().mutex);
     gate().closed = true;
 }
 
 void SettingsWriterGate::open()
 {
-    QMutexLocker locker(&gate().mutex);
+    std::lock_guard locker(gate().mutex);
     gate().closed = false;
-    gate().changed.wakeAll();
+    gate().changed.notify_all();
 }
 
 bool SettingsWriterGate::waitUntilHeld(int ms)
 {
-    QDeadlineTimer deadline(ms);
-    QMutexLocker locker(&gate().mutex);
-    while (!gate().held) {
-        if (!gate().changed.wait(&gate().mutex, deadline))
-            return gate().held;
-    }
-    return true;
+    std::unique_lock locker(gate().mutex);
+    return gate().changed.wait_for(locker, std::chrono::milliseconds(ms),
+                                   [] { return gate().held; });
 }
 
 int SettingsWriterGate::writesEnded()
 {
-    QMutexLocker locker(&gate().mutex);
+    std::lock_guard locker(gate().mutex);
     return gate().ended;
 }
 
 bool SettingsWriterGate::waitUntilEnded(int count, int ms)
 {
-    QDeadlineTimer deadline(ms);
-    QMutexLocker locker(&gate().mutex);
-    while (gate().ended < count) {
-        if (!gate().changed.wait(&gate().mutex, deadline))
-            return gate().ended >= count;
-    }
-    return true;
+    std::unique_lock locker(gate().mutex);
+    return gate().changed.wait_for(locker, std::chrono::milliseconds(ms),
+                                   [count] { return gate().ended >= count; });
 }
 
 void SettingsWriterGate::pass()
 {
-    QMutexLocker locker(&gate().mutex);
+    std::unique_lock locker(gate().mutex);
     while (gate().closed) {
         gate().held = true;
-        gate().changed.wakeAll();
-        gate().changed.wait(&gate().mutex);
+        gate().changed.notify_all();
+        gate().changed.wait(locker);
     }
     gate().held = false;
 }
 
 void SettingsWriterGate::ended()
 {
-    QMutexLocker locker(&gate().mutex);
+    std::lock_guard locker(gate().mutex);
     ++gate().ended;
-    gate().changed.wakeAll();
+    gate().changed.notify_all();
 }
