@@ -478,16 +478,21 @@ public:
         return !m_changes.isEmpty();
     }
 
+    enum class Write {
+        Background, // by the writer thread
+        Closing,    // at once, after a write under way; nothing more when nothing is pending
+        Now,        // the same, and without changes the file is read again
+    };
     // Writes the changes made so far into the file as it is on the disk now, so that keys
-    // another program wrote are kept and become visible here under the changes made meanwhile;
-    // without changes the file is only read again. False when the file could not be read or
-    // written: the changes then wait for the next write, under any made meanwhile.
-    bool write(bool background);
+    // another program wrote are kept and become visible here under the changes made meanwhile.
+    // False when the file could not be read or written: the changes then wait for the next
+    // write, under any made meanwhile.
+    bool write(Write how);
 
 private:
     void load();
     bool writeChanges(const Changes &changes, const QVariantMap &known, QVariantMap *keys,
-                      bool background, QString *error);
+                      Write how, QString *error);
 
     const QString m_path;
     QMutex m_fileMutex;     // held through each reading and writing of the file
@@ -585,7 +590,7 @@ private:
             }
             // synchronize() or a closing store may have written the changes already.
             if (file->hasChanges()) {
-                file->write(true);
+                file->write(SettingsFile::Write::Background);
                 SettingsWriterGate::ended();
             }
         }
@@ -634,7 +639,7 @@ void SettingsFile::load()
     m_values = keys;
 }
 
-bool SettingsFile::write(bool background)
+bool SettingsFile::write(Write how)
 {
     QMutexLocker fileLocker(&m_fileMutex);
     Changes changes;
@@ -648,6 +653,8 @@ bool SettingsFile::write(bool background)
     bool done = true;
     QString error;
     if (changes.isEmpty()) {
+        if (how != Write::Now)
+            return true;
         switch (readFile(m_path, &keys)) {
         case FileRead::Failed:
             return false;
@@ -659,7 +666,7 @@ bool SettingsFile::write(bool background)
             break;
         }
     } else {
-        done = writeChanges(changes, known, &keys, background, &error);
+        done = writeChanges(changes, known, &keys, how, &error);
     }
 
     QMutexLocker locker(&m_mutex);
@@ -679,9 +686,9 @@ bool SettingsFile::write(bool background)
 }
 
 bool SettingsFile::writeChanges(const Changes &changes, const QVariantMap &known, QVariantMap *keys,
-                                bool background, QString *error)
+                                Write how, QString *error)
 {
-    if (background)
+    if (how == Write::Background)
         SettingsWriterGate::pass();
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
         *error = QStringLiteral("its folder could not be made");
@@ -731,8 +738,8 @@ Settings::~Settings()
     // store ends with the process, after main) the program's last synchronize() was its last
     // word: what windows and objects torn down after it changed is not written, so a quit and a
     // stop signal leave the same file, and nothing is written with half the process gone.
-    if (QCoreApplication::instance() && m_file->hasChanges())
-        m_file->write(false);
+    if (QCoreApplication::instance())
+        m_file->write(SettingsFile::Write::Closing);
 }
 
 QString Settings::defaultFilePath()
@@ -769,14 +776,14 @@ void Settings::open(const QString &filePath)
     // Over a file other stores of this process are over, as over any other: their changes are
     // written and the file is read as it is now.
     if (!created)
-        file->write(false);
+        file->write(SettingsFile::Write::Now);
     std::shared_ptr<SettingsFile> previous;
     {
         QMutexLocker locker(&m_mutex);
         previous = std::exchange(m_file, file);
     }
-    if (previous && previous != file && previous->hasChanges())
-        previous->write(false);
+    if (previous && previous != file)
+        previous->write(SettingsFile::Write::Closing);
 }
 
 std::shared_ptr<SettingsFile> Settings::file() const
@@ -999,5 +1006,5 @@ void Settings::remove(const QString &key)
 
 bool Settings::synchronize()
 {
-    return file()->write(false);
+    return file()->write(SettingsFile::Write::Now);
 }

@@ -12,6 +12,7 @@ struct Gate
     std::condition_variable changed;
     bool closed = false;
     bool held = false;
+    int passes = 0; // writes let through the closed gate
     int ended = 0;
 };
 
@@ -27,6 +28,14 @@ void SettingsWriterGate::close()
 {
     std::lock_guard locker(gate().mutex);
     gate().closed = true;
+    gate().passes = 0;
+}
+
+void SettingsWriterGate::passOne()
+{
+    std::lock_guard locker(gate().mutex);
+    ++gate().passes;
+    gate().changed.notify_all();
 }
 
 void SettingsWriterGate::open()
@@ -59,11 +68,13 @@ bool SettingsWriterGate::waitUntilEnded(int count, int ms)
 void SettingsWriterGate::pass()
 {
     std::unique_lock locker(gate().mutex);
-    while (gate().closed) {
+    while (gate().closed && gate().passes == 0) {
         gate().held = true;
         gate().changed.notify_all();
         gate().changed.wait(locker);
     }
+    if (gate().closed)
+        --gate().passes;
     gate().held = false;
 }
 

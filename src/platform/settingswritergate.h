@@ -8,6 +8,8 @@ public:
     // From now on the writer stops in each write, with the changes taken and the file not yet
     // read or written, until the gate opens.
     static void close();
+    // Lets the write held at the closed gate go on; the next one stops again.
+    static void passOne();
     static void open();
     // Waits until the writer stands at the closed gate; false when it did not come in `ms`.
     static bool waitUntilHeld(int ms);

@@ -550,35 +550,39 @@ void TestSettings::mainThreadGoesOnWhileTheFileIsWritten()
     settings.setString(company, QStringLiteral("Muster GmbH"));
     settings.setInteger(alert, 1);
     settings.setString(docPath, QStringLiteral("/home/anna/Dokumente"));
-    const int ended = SettingsWriterGate::writesEnded();
     SettingsWriterGate::close();
     OpenGateAtEnd opened;
     QCoreApplication::processEvents(); // the changes go to the writer
     QVERIFY(SettingsWriterGate::waitUntilHeld(20000));
+    const int ended = SettingsWriterGate::writesEnded(); // none ends while the one writer waits
 
-    bool turned = false;
-    QTimer::singleShot(0, this, [&turned] { turned = true; });
-    QTRY_VERIFY(turned);
     settings.setInteger(alert, 2);
     settings.remove(docPath);
     settings.setBool(setupDone, true);
     QCOMPARE(settings.integerForKey(alert), 2);
     QVERIFY(!settings.contains(docPath));
     QCOMPARE(settings.stringForKey(company), QStringLiteral("Muster GmbH"));
+    bool turned = false;
+    QTimer::singleShot(0, this, [&turned] { turned = true; });
+    QTRY_VERIFY(turned); // and the changes made meanwhile are handed to the writer
     QVERIFY(!QFile::exists(path));
     QCOMPARE(SettingsWriterGate::writesEnded(), ended);
 
-    // The first write ends (the event loop stands still, so the next is not asked for yet): the
-    // keys read are still the latest, not those it wrote.
-    SettingsWriterGate::open();
+    // The first write ends, the next stops at the gate: the keys read are still the latest, not
+    // those written.
+    SettingsWriterGate::passOne();
     QVERIFY(SettingsWriterGate::waitUntilEnded(ended + 1, 20000));
+    QVERIFY(SettingsWriterGate::waitUntilHeld(20000));
     QCOMPARE(settings.integerForKey(alert), 2);
     QVERIFY(!settings.contains(docPath));
     QVERIFY(settings.boolForKey(setupDone));
     QCOMPARE(readBack(path).value(alert), QVariant(1));
+    QCOMPARE(readBack(path).value(docPath), QVariant(QStringLiteral("/home/anna/Dokumente")));
+
+    // The second write goes on, and the run ends meanwhile.
+    SettingsWriterGate::open();
     if (end == QLatin1String("event loop")) {
-        // The changes made meanwhile follow in a write of their own.
-        QTRY_VERIFY(SettingsWriterGate::writesEnded() >= ended + 2);
+        QVERIFY(SettingsWriterGate::waitUntilEnded(ended + 2, 20000));
     } else if (end == QLatin1String("synchronize")) {
         QVERIFY(settings.synchronize());
     } else if (end == QLatin1String("closed")) {
@@ -658,15 +662,15 @@ void TestSettings::failedWriteIsTriedAgain()
     settings.setInteger(QStringLiteral("backupCount"), 3);
     if (background) {
         // Changed again while the failing write is under way: the newer values win.
-        const int ended = SettingsWriterGate::writesEnded();
         SettingsWriterGate::close();
         OpenGateAtEnd opened;
         QCoreApplication::processEvents();
         QVERIFY(SettingsWriterGate::waitUntilHeld(20000));
+        const int ended = SettingsWriterGate::writesEnded();
         settings.setString(company, QStringLiteral("Neu GmbH"));
         settings.remove(docPath);
         SettingsWriterGate::open();
-        QTRY_VERIFY(SettingsWriterGate::writesEnded() >= ended + 1);
+        QVERIFY(SettingsWriterGate::waitUntilEnded(ended + 1, 20000));
     } else {
         QVERIFY(!settings.synchronize());
         settings.setString(company, QStringLiteral("Neu GmbH"));
