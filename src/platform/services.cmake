@@ -10,6 +10,7 @@ target_sources(kolvar_platform PRIVATE
     scriptedpanels.cpp scriptedpanels.h
     slicedsnapshot.h
     settings.cpp settings.h
+    settingswritergate.cpp settingswritergate.h
     uitext.cpp uitext.h
     workspace.cpp workspace.h
 )

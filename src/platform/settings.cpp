@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include "platform/settingswritergate.h"
 #include "platform/value.h"
 
 #include <QCoreApplication>
@@ -7,16 +8,26 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLockFile>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QSaveFile>
 #include <QSet>
-#include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
 #include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcSettings, "kolvar.settings")
 
@@ -308,10 +319,7 @@ void reportOnce(const char *what, const QString &key, const QIODevice &device)
     }
 }
 
-// Set while a store is closed after the application has gone: its pending changes are dropped.
-thread_local bool t_closed = false;
-
-bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
+bool readSettingsFile(QIODevice &device, QVariantMap &map)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(device.readAll(), &error);
@@ -332,10 +340,8 @@ bool readSettingsFile(QIODevice &device, QSettings::SettingsMap &map)
     return true;
 }
 
-bool writeSettingsFile(QIODevice &device, const QSettings::SettingsMap &map)
+bool writeSettingsFile(QIODevice &device, const QVariantMap &map)
 {
-    if (t_closed)
-        return false; // the file stays as written last
     QJsonObject object;
     for (auto it = map.begin(); it != map.end(); ++it) {
         // Only what the reader takes back is written; a value without a spelling is left out
@@ -348,13 +354,6 @@ bool writeSettingsFile(QIODevice &device, const QSettings::SettingsMap &map)
     }
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
     return device.write(bytes) == bytes.size();
-}
-
-QSettings::Format settingsFormat()
-{
-    static const QSettings::Format format = QSettings::registerFormat(
-        QStringLiteral("conf"), readSettingsFile, writeSettingsFile, Qt::CaseSensitive);
-    return format;
 }
 
 // The number and truth readings of texts are those of record values; only the settings read an
@@ -385,7 +384,347 @@ std::unique_ptr<Settings> &sharedInstance()
     return instance;
 }
 
+// Keys set (with their new value) or removed (none) and not yet written.
+using Changes = QMap<QString, std::optional<QVariant>>;
+
+void applyChanges(const Changes &changes, QVariantMap *keys)
+{
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value())
+            keys->insert(it.key(), *it.value());
+        else
+            keys->remove(it.key());
+    }
+}
+
+// The next write replaces a file that is not JSON by the keys known here; what it held is kept.
+void keepUnreadable(const QString &path)
+{
+    const QString copy = path + QStringLiteral(".unreadable");
+    QFile::remove(copy);
+    if (QFile::copy(path, copy))
+        qCWarning(lcSettings) << "unreadable settings file" << path << "kept as" << copy;
+    else
+        qCWarning(lcSettings) << "unreadable settings file" << path << "could not be kept";
+}
+
+enum class FileRead { Read, Empty, NotJson, Failed };
+
+// The keys of the settings file; a file that is missing or empty holds none.
+FileRead readFile(const QString &path, QVariantMap *keys)
+{
+    keys->clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return FileRead::Empty;
+    QFile file(path);
+    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcSettings) << "settings file could not be read:" << path
+                              << (info.isDir() ? QStringLiteral("a folder") : file.errorString());
+        return FileRead::Failed;
+    }
+    if (file.size() == 0)
+        return FileRead::Empty;
+    if (readSettingsFile(file, *keys))
+        return FileRead::Read;
+    keys->clear();
+    keepUnreadable(path);
+    return FileRead::NotJson;
+}
+
 } // namespace
+
+// The keys of one settings file, shared by every store of this process over it. Readers and
+// writers of keys work on the map in memory; the file is read and written apart from them, one
+// write at a time.
+class SettingsFile
+{
+public:
+    explicit SettingsFile(const QString &path)
+        : m_path(path)
+    {}
+
+    // The keys of the file at `path`; `created` tells whether the file was read for the first
+    // time just now or other stores are over it already.
+    static std::shared_ptr<SettingsFile> forPath(const QString &path, bool *created);
+
+    QString path() const { return m_path; }
+
+    bool contains(const QString &key) const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_values.contains(key);
+    }
+    QVariant value(const QString &key) const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_values.value(key);
+    }
+    void set(const QString &key, const QVariant &value)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_values.insert(key, value);
+        m_changes.insert(key, value);
+    }
+    void remove(const QString &key)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_values.remove(key);
+        m_changes.insert(key, std::nullopt);
+    }
+    bool hasChanges() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return !m_changes.isEmpty();
+    }
+
+    enum class Write {
+        Background, // by the writer thread
+        Closing,    // at once, after a write under way; nothing more when nothing is pending
+        Now,        // the same, and without changes the file is read again
+    };
+    // Writes the changes made so far into the file as it is on the disk now, so that keys
+    // another program wrote are kept and become visible here under the changes made meanwhile.
+    // False when the file could not be read or written: the changes then wait for the next
+    // write, under any made meanwhile.
+    bool write(Write how);
+
+private:
+    void load();
+    bool writeChanges(const Changes &changes, const QVariantMap &known, QVariantMap *keys,
+                      Write how, QString *error);
+
+    const QString m_path;
+    QMutex m_fileMutex;     // held through each reading and writing of the file
+    mutable QMutex m_mutex; // the maps below; never held while the disk is used
+    QVariantMap m_values;   // what readers see: the file under the changes not yet written
+    QVariantMap m_disk;     // the file as last read or written here
+    Changes m_changes;
+};
+
+namespace {
+
+struct SettingsFiles
+{
+    QMutex mutex;
+    QHash<QString, std::weak_ptr<SettingsFile>> files;
+};
+
+SettingsFiles &settingsFiles()
+{
+    static auto *files = new SettingsFiles; // stores may close after the static objects went
+    return *files;
+}
+
+void stopWriter();
+
+// The one thread that writes settings files after changes, in the order they were handed over;
+// a file handed over again while it waits is written once. Runs while the application object
+// exists.
+class SettingsWriter
+{
+public:
+    static SettingsWriter &instance()
+    {
+        static auto *writer = new SettingsWriter; // it may be stopped after the static objects
+        return *writer;
+    }
+
+    void request(std::shared_ptr<SettingsFile> file)
+    {
+        std::lock_guard locker(m_mutex);
+        // While it stops, and once the application has gone, the changes wait for
+        // synchronize() or the closing store.
+        if (m_stopping || !QCoreApplication::instance())
+            return;
+        if (std::find(m_queue.begin(), m_queue.end(), file) == m_queue.end())
+            m_queue.push_back(std::move(file));
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([this] { run(); });
+            static const bool atExit = std::atexit(stopWriter) == 0;
+            Q_UNUSED(atExit);
+        }
+        QCoreApplication *app = QCoreApplication::instance();
+        if (m_app != app) {
+            // Stopped when the event loop ends, as the events that ask for writes stop then:
+            // what is pending at that point waits for the program's last synchronize(), and
+            // nothing changed afterwards is written. At the latest when the application goes.
+            m_app = app;
+            QObject::connect(app, &QCoreApplication::aboutToQuit, app, stopWriter,
+                             Qt::DirectConnection);
+            qAddPostRoutine(stopWriter);
+        }
+        m_wake.notify_one();
+    }
+
+    // A write under way is finished; files still waiting are left to their stores. Started again
+    // by the next request.
+    void stop()
+    {
+        std::thread thread;
+        {
+            std::lock_guard locker(m_mutex);
+            m_stopping = true;
+            m_wake.notify_one();
+            thread = std::move(m_thread);
+        }
+        if (thread.joinable())
+            thread.join();
+        std::lock_guard locker(m_mutex);
+        m_queue.clear();
+        m_stopping = false;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            std::shared_ptr<SettingsFile> file;
+            {
+                std::unique_lock locker(m_mutex);
+                m_wake.wait(locker, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_stopping)
+                    return;
+                file = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            // synchronize() or a closing store may have written the changes already.
+            if (file->hasChanges()) {
+                file->write(SettingsFile::Write::Background);
+                SettingsWriterGate::ended();
+            }
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::shared_ptr<SettingsFile>> m_queue;
+    bool m_stopping = false;
+    std::thread m_thread;
+    QPointer<QCoreApplication> m_app; // whose end stops the thread
+};
+
+void stopWriter()
+{
+    SettingsWriter::instance().stop();
+}
+
+} // namespace
+
+std::shared_ptr<SettingsFile> SettingsFile::forPath(const QString &path, bool *created)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    SettingsFiles &registry = settingsFiles();
+    QMutexLocker locker(&registry.mutex);
+    if (std::shared_ptr<SettingsFile> existing = registry.files.value(absolute).lock()) {
+        *created = false;
+        return existing;
+    }
+    for (auto it = registry.files.begin(); it != registry.files.end();)
+        it = it->expired() ? registry.files.erase(it) : std::next(it);
+    auto file = std::make_shared<SettingsFile>(absolute);
+    file->load(); // under the registry's lock: a second store over the file waits for the keys
+    registry.files.insert(absolute, file);
+    *created = true;
+    return file;
+}
+
+void SettingsFile::load()
+{
+    QMutexLocker fileLocker(&m_fileMutex);
+    QVariantMap keys;
+    readFile(m_path, &keys);
+    QMutexLocker locker(&m_mutex);
+    m_disk = keys;
+    m_values = keys;
+}
+
+bool SettingsFile::write(Write how)
+{
+    QMutexLocker fileLocker(&m_fileMutex);
+    Changes changes;
+    QVariantMap known;
+    {
+        QMutexLocker locker(&m_mutex);
+        changes.swap(m_changes);
+        known = m_disk;
+    }
+    QVariantMap keys;
+    bool done = true;
+    QString error;
+    if (changes.isEmpty()) {
+        if (how != Write::Now)
+            return true;
+        switch (readFile(m_path, &keys)) {
+        case FileRead::Failed:
+            return false;
+        case FileRead::NotJson:
+            keys = known; // the next write puts these back
+            break;
+        case FileRead::Read:
+        case FileRead::Empty:
+            break;
+        }
+    } else {
+        done = writeChanges(changes, known, &keys, how, &error);
+    }
+
+    QMutexLocker locker(&m_mutex);
+    if (done) {
+        m_disk = keys;
+        m_values = keys;
+        applyChanges(m_changes, &m_values);
+        return true;
+    }
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (!m_changes.contains(it.key()))
+            m_changes.insert(it.key(), it.value());
+    }
+    locker.unlock();
+    qCWarning(lcSettings) << "settings could not be written to" << m_path << error;
+    return false;
+}
+
+bool SettingsFile::writeChanges(const Changes &changes, const QVariantMap &known, QVariantMap *keys,
+                                Write how, QString *error)
+{
+    if (how == Write::Background)
+        SettingsWriterGate::pass();
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath())) {
+        *error = QStringLiteral("its folder could not be made");
+        return false;
+    }
+    // Another program that writes the file the same way (read, merge, replace) waits meanwhile.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.lock()) {
+        *error = QStringLiteral("it could not be locked");
+        return false;
+    }
+    switch (readFile(m_path, keys)) {
+    case FileRead::Failed:
+        *error = QStringLiteral("it could not be read");
+        return false;
+    case FileRead::NotJson:
+        *keys = known;
+        break;
+    case FileRead::Read:
+    case FileRead::Empty:
+        break;
+    }
+    applyChanges(changes, keys);
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || !writeSettingsFile(file, *keys)) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) { // flushed to the disk, then renamed over the file
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
 
 Settings::Settings(const QString &filePath, QObject *parent)
     : QObject(parent)
@@ -395,15 +734,12 @@ Settings::Settings(const QString &filePath, QObject *parent)
 
 Settings::~Settings()
 {
-    QMutexLocker locker(&m_mutex);
     // While the application runs, closing writes what is pending. Once it has gone (the shared
     // store ends with the process, after main) the program's last synchronize() was its last
     // word: what windows and objects torn down after it changed is not written, so a quit and a
     // stop signal leave the same file, and nothing is written with half the process gone.
-    const bool late = !QCoreApplication::instance();
-    t_closed = late;
-    m_settings.reset();
-    t_closed = false;
+    if (QCoreApplication::instance())
+        m_file->write(SettingsFile::Write::Closing);
 }
 
 QString Settings::defaultFilePath()
@@ -419,12 +755,10 @@ Settings &Settings::shared()
     std::unique_ptr<Settings> &instance = sharedInstance();
     if (!instance) {
         instance = std::make_unique<Settings>(defaultFilePath());
-        // Its deferred writes are events; they need a thread whose event loop runs to the end.
+        // Its writes are asked for by events; they need a thread whose event loop runs to the end.
         QCoreApplication *app = QCoreApplication::instance();
-        if (app && instance->thread() != app->thread()) {
-            instance->m_settings->moveToThread(app->thread());
+        if (app && instance->thread() != app->thread())
             instance->moveToThread(app->thread());
-        }
     }
     return *instance;
 }
@@ -435,62 +769,59 @@ void Settings::resetShared(const QString &filePath)
     shared().open(filePath.isEmpty() ? defaultFilePath() : filePath);
 }
 
-std::unique_ptr<QSettings> Settings::makeSettings(const QString &filePath)
-{
-    // Constructing reads the file, and writes what another QSettings object over the same file
-    // has pending: such changes are shared between the objects of one file.
-    auto settings = std::make_unique<QSettings>(filePath, settingsFormat());
-    if (settings->thread() != thread())
-        settings->moveToThread(thread()); // the event filter works within one thread only
-    settings->installEventFilter(this);
-    return settings;
-}
-
 void Settings::open(const QString &filePath)
 {
-    std::unique_ptr<QSettings> settings = makeSettings(filePath);
-    if (settings->status() == QSettings::FormatError) {
-        // The next write would replace the file by the keys set in this run; keep the old one.
-        const QString copy = filePath + QStringLiteral(".unreadable");
-        QFile::remove(copy);
-        if (QFile::copy(filePath, copy))
-            qCWarning(lcSettings) << "unreadable settings file" << filePath << "kept as" << copy;
-        else
-            qCWarning(lcSettings) << "unreadable settings file" << filePath << "could not be kept";
+    bool created = false;
+    std::shared_ptr<SettingsFile> file = SettingsFile::forPath(filePath, &created);
+    // Over a file other stores of this process are over, as over any other: their changes are
+    // written and the file is read as it is now.
+    if (!created)
+        file->write(SettingsFile::Write::Now);
+    std::shared_ptr<SettingsFile> previous;
+    {
+        QMutexLocker locker(&m_mutex);
+        previous = std::exchange(m_file, file);
     }
-    QMutexLocker locker(&m_mutex);
-    m_settings = std::move(settings);
+    if (previous && previous != file)
+        previous->write(SettingsFile::Write::Closing);
 }
 
-bool Settings::eventFilter(QObject *watched, QEvent *event)
+std::shared_ptr<SettingsFile> Settings::file() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_file;
+}
+
+void Settings::requestWrite()
+{
+    // Changes made in one go are written together.
+    if (!m_writeRequested.exchange(true))
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+}
+
+bool Settings::event(QEvent *event)
 {
     if (event->type() == QEvent::UpdateRequest) {
-        QMutexLocker locker(&m_mutex);
-        if (watched == m_settings.get()) {
-            // QSettings' own deferred write, taken over so that it runs under the lock.
-            m_settings->sync();
-            return true;
-        }
+        m_writeRequested = false;
+        SettingsWriter::instance().request(file());
+        return true;
     }
-    return QObject::eventFilter(watched, event);
+    return QObject::event(event);
 }
 
 QString Settings::fileName() const
 {
-    QMutexLocker locker(&m_mutex);
-    return m_settings->fileName();
+    return file()->path();
 }
 
 bool Settings::contains(const QString &key) const
 {
-    QMutexLocker locker(&m_mutex);
-    return m_settings->contains(key);
+    return file()->contains(key);
 }
 
 QVariant Settings::valueForKey(const QString &key) const
 {
-    QMutexLocker locker(&m_mutex);
-    return m_settings->value(key);
+    return file()->value(key);
 }
 
 bool Settings::boolForKey(const QString &key) const
@@ -618,11 +949,8 @@ bool Settings::isStorable(const QVariant &value)
 
 void Settings::store(const QString &key, const QVariant &value)
 {
-    const QVariant stored = withUtcDates(value);
-    {
-        QMutexLocker locker(&m_mutex);
-        m_settings->setValue(key, stored);
-    }
+    file()->set(key, withUtcDates(value));
+    requestWrite();
     Q_EMIT changed(key);
 }
 
@@ -671,25 +999,12 @@ bool Settings::setValue(const QString &key, const QVariant &value)
 
 void Settings::remove(const QString &key)
 {
-    {
-        QMutexLocker locker(&m_mutex);
-        m_settings->remove(key);
-    }
+    file()->remove(key);
+    requestWrite();
     Q_EMIT changed(key);
 }
 
 bool Settings::synchronize()
 {
-    QMutexLocker locker(&m_mutex);
-    m_settings->sync();
-    if (m_settings->status() == QSettings::NoError)
-        return true;
-    // QSettings keeps reporting its first error for good. A fresh object over the same file takes
-    // over what is still pending, tries the write again and reports how that went.
-    std::unique_ptr<QSettings> fresh = makeSettings(m_settings->fileName());
-    const bool written = fresh->status() == QSettings::NoError;
-    m_settings = std::move(fresh);
-    if (!written)
-        qCWarning(lcSettings) << "settings could not be written to" << m_settings->fileName();
-    return written;
+    return file()->write(SettingsFile::Write::Now);
 }

@@ -6,17 +6,21 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <atomic>
 #include <memory>
 
-class QSettings;
+class SettingsFile;
 
 // The user's settings store ("~/.config/Kolvar/Kolvar.conf"), with the rules the program relies
 // on: nothing is registered beforehand, so an unset key reads as false, 0 or nothing; a value
 // reads back with the kind it was written with (bool, int, 64-bit integer, float, double, text,
 // date, list, dictionary, bytes); the number and text readers convert between each other the
 // way user defaults do ("12" read as a number is 12, 12 read as text is "12"). A written value is
-// seen at once by every reader; the file is written in the background by QSettings (atomically)
-// and at once by synchronize(). A key whose stored value cannot be read costs that key alone.
+// seen at once by every reader, also through another store over the same file; reading and
+// writing a key never waits for the disk. After changes the file is written on the next pass of
+// the event loop by a thread of its own, at once by synchronize() and when the store closes:
+// atomically (temporary file, flushed to the disk, renamed), merged with what another program
+// wrote into it meanwhile. A key whose stored value cannot be read costs that key alone.
 class Settings : public QObject
 {
     Q_OBJECT
@@ -68,8 +72,9 @@ public:
     bool setValue(const QString &key, const QVariant &value);
     void remove(const QString &key);
 
-    // Writes pending changes to the file now; false when that failed (the file on disk is then
-    // the one written last, never a partial one).
+    // Writes pending changes to the file now (after a background write under way) and reads what
+    // another program wrote into it; false when that failed: the file on disk is then the one
+    // written last, never a partial one, and the changes stay pending for the next write.
     bool synchronize();
 
     // Whether `value` is of a kind the store keeps (lists and dictionaries: every element too).
@@ -80,15 +85,18 @@ Q_SIGNALS:
     void changed(const QString &key);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void open(const QString &filePath);
-    std::unique_ptr<QSettings> makeSettings(const QString &filePath);
+    std::shared_ptr<SettingsFile> file() const;
     void store(const QString &key, const QVariant &value);
+    // A write of the changes on the next pass of this object's event loop.
+    void requestWrite();
 
-    // Settings are read and written from background work too (the start-up backup); one lock
-    // keeps every access to the QSettings object, its own background writes included, in turn.
+    // Settings are read and written from background work too (the start-up backup); the lock
+    // guards which file this store is over, the file's own lock its keys.
     mutable QMutex m_mutex;
-    std::unique_ptr<QSettings> m_settings;
+    std::shared_ptr<SettingsFile> m_file;
+    std::atomic<bool> m_writeRequested = false;
 };

@@ -1,4 +1,5 @@
 #include "platform/settings.h"
+#include "platform/settingswritergate.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -6,11 +7,13 @@
 #include <QJsonObject>
 #include <QPointF>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <ctime>
@@ -41,7 +44,42 @@ private Q_SLOTS:
     void datesAreWrittenWithoutTheTimeZone();
     void sharedStoreUsesConfigFolder();
     void backgroundThreadsWriteAndRead();
+    void mainThreadGoesOnWhileTheFileIsWritten_data();
+    void mainThreadGoesOnWhileTheFileIsWritten();
+    void failedWriteIsTriedAgain_data();
+    void failedWriteIsTriedAgain();
+    void otherProgramsKeysSurvive_data();
+    void otherProgramsKeysSurvive();
+    void untouchedFileKeepsItsBytes();
+    void reopenedStoreReadsTheFile_data();
+    void reopenedStoreReadsTheFile();
+
+private:
+    // The keys of `path` as the program's reader takes them from a copy, not from memory.
+    QVariantMap readBack(const QString &path);
 };
+
+// Opens the writer's gate however the test ends, so no write stays held.
+struct OpenGateAtEnd
+{
+    ~OpenGateAtEnd() { SettingsWriterGate::open(); }
+};
+
+QVariantMap TestSettings::readBack(const QString &path)
+{
+    const QString copy = freshPath();
+    if (!QDir().mkpath(QFileInfo(copy).path()) || !QFile::copy(path, copy))
+        return {};
+    Settings reopened(copy);
+    QVariantMap keys;
+    QFile file(copy);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        keys.insert(it.key(), reopened.valueForKey(it.key()));
+    return keys;
+}
 
 void TestSettings::kindsRoundTrip_data()
 {
@@ -478,6 +516,327 @@ void TestSettings::backgroundThreadsWriteAndRead()
     QCOMPARE(reopened.integerForKey(QStringLiteral("k3_199")), 199);
     QCOMPARE(reopened.integerForKey(QStringLiteral("k0_0")), 0);
     QVERIFY(reopened.contains(QStringLiteral("k0_0")));
+}
+
+void TestSettings::mainThreadGoesOnWhileTheFileIsWritten_data()
+{
+    QTest::addColumn<QString>("end");
+    for (const char *end : {"event loop", "synchronize", "closed", "another store opened",
+                            "shared store reopened", "shared store moved"})
+        QTest::newRow(end) << QString::fromLatin1(end);
+}
+
+// The writer is held inside its write of the first changes: the main thread meanwhile sets, reads
+// and removes keys and its event loop turns. However the run then goes on, the file ends with
+// the keys as they were set last, a key removed meanwhile stays removed.
+void TestSettings::mainThreadGoesOnWhileTheFileIsWritten()
+{
+    QFETCH(QString, end);
+    const QString company = QStringLiteral("prefsCompany");
+    const QString alert = QStringLiteral("backupAlertInt");
+    const QString docPath = QStringLiteral("prefsDocPath");
+    const QString setupDone = QStringLiteral("isSetupDone");
+    const QString path = freshPath();
+    const bool shared = end.startsWith(QLatin1String("shared"));
+    std::unique_ptr<Settings> own;
+    if (shared) {
+        QStandardPaths::setTestModeEnabled(true);
+        Settings::resetShared(path);
+    } else {
+        own = std::make_unique<Settings>(path);
+    }
+    Settings &settings = shared ? Settings::shared() : *own;
+
+    settings.setString(company, QStringLiteral("Muster GmbH"));
+    settings.setInteger(alert, 1);
+    settings.setString(docPath, QStringLiteral("/home/anna/Dokumente"));
+    SettingsWriterGate::close();
+    OpenGateAtEnd opened;
+    QCoreApplication::processEvents(); // the changes go to the writer
+    QVERIFY(SettingsWriterGate::waitUntilHeld(20000));
+    const int ended = SettingsWriterGate::writesEnded(); // none ends while the one writer waits
+
+    settings.setInteger(alert, 2);
+    settings.remove(docPath);
+    settings.setBool(setupDone, true);
+    QCOMPARE(settings.integerForKey(alert), 2);
+    QVERIFY(!settings.contains(docPath));
+    QCOMPARE(settings.stringForKey(company), QStringLiteral("Muster GmbH"));
+    bool turned = false;
+    QTimer::singleShot(0, this, [&turned] { turned = true; });
+    QTRY_VERIFY(turned); // and the changes made meanwhile are handed to the writer
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(SettingsWriterGate::writesEnded(), ended);
+
+    // The first write ends, the next stops at the gate: the keys read are still the latest, not
+    // those written.
+    SettingsWriterGate::passOne();
+    QVERIFY(SettingsWriterGate::waitUntilEnded(ended + 1, 20000));
+    QVERIFY(SettingsWriterGate::waitUntilHeld(20000));
+    QCOMPARE(settings.integerForKey(alert), 2);
+    QVERIFY(!settings.contains(docPath));
+    QVERIFY(settings.boolForKey(setupDone));
+    QCOMPARE(readBack(path).value(alert), QVariant(1));
+    QCOMPARE(readBack(path).value(docPath), QVariant(QStringLiteral("/home/anna/Dokumente")));
+
+    // The second write goes on, and the run ends meanwhile.
+    SettingsWriterGate::open();
+    if (end == QLatin1String("event loop")) {
+        QVERIFY(SettingsWriterGate::waitUntilEnded(ended + 2, 20000));
+    } else if (end == QLatin1String("synchronize")) {
+        QVERIFY(settings.synchronize());
+    } else if (end == QLatin1String("closed")) {
+        own.reset();
+    } else if (end == QLatin1String("another store opened")) {
+        Settings another(path);
+        QVERIFY(!another.contains(docPath));
+        QCOMPARE(another.integerForKey(alert), 2);
+    } else if (end == QLatin1String("shared store reopened")) {
+        Settings::resetShared(path);
+    } else {
+        Settings::resetShared(freshPath());
+    }
+    if (own || end == QLatin1String("shared store reopened")) {
+        QVERIFY(!settings.contains(docPath));
+        QCOMPARE(settings.integerForKey(alert), 2);
+    }
+    const QVariantMap expected{
+        {company, QStringLiteral("Muster GmbH")}, {alert, 2}, {setupDone, true}};
+    if (end == QLatin1String("event loop"))
+        QTRY_COMPARE(readBack(path), expected);
+    else
+        QCOMPARE(readBack(path), expected);
+    // The writer, still asked for by the last changes, writes nothing older over them: once a
+    // file handed to it later is written, it is done with this one.
+    Settings later(freshPath());
+    later.setBool(setupDone, true);
+    QTRY_VERIFY(QFile::exists(later.fileName()));
+    QCOMPARE(readBack(path), expected);
+    if (shared)
+        QStandardPaths::setTestModeEnabled(false);
+}
+
+void TestSettings::failedWriteIsTriedAgain_data()
+{
+    QTest::addColumn<bool>("folderIsAFile");
+    QTest::addColumn<bool>("background");
+    for (bool background : {false, true}) {
+        const char *how = background ? "background" : "synchronize";
+        QTest::addRow("folder is a file, %s", how) << true << background;
+        QTest::addRow("file name is a folder, %s", how) << false << background;
+    }
+}
+
+// The file cannot be written where it belongs: what stands there stays as it is, the changes
+// stay readable and reach the file once the path works again, with what was changed since.
+void TestSettings::failedWriteIsTriedAgain()
+{
+    QFETCH(bool, folderIsAFile);
+    QFETCH(bool, background);
+    const QString company = QStringLiteral("prefsCompany");
+    const QString docPath = QStringLiteral("prefsDocPath");
+    const QString path = freshPath();
+    const QString folder = QFileInfo(path).path();
+    const QString blocker = folderIsAFile ? folder : path;
+    const QString blockerContent = blocker + QStringLiteral("/notiz.txt");
+    if (folderIsAFile) {
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kein Ordner");
+    } else {
+        QVERIFY(QDir().mkpath(path));
+        QFile file(blockerContent);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("im Weg");
+    }
+    const auto blockerUnchanged = [&] {
+        QFile file(folderIsAFile ? folder : blockerContent);
+        return file.open(QIODevice::ReadOnly) &&
+               file.readAll() == (folderIsAFile ? "kein Ordner" : "im Weg") &&
+               QFileInfo(path).isDir() == !folderIsAFile;
+    };
+
+    Settings settings(path);
+    settings.setString(company, QStringLiteral("Muster GmbH"));
+    settings.setString(docPath, QStringLiteral("/home/anna/Dokumente"));
+    settings.setInteger(QStringLiteral("backupCount"), 3);
+    if (background) {
+        // Changed again while the failing write is under way: the newer values win.
+        SettingsWriterGate::close();
+        OpenGateAtEnd opened;
+        QCoreApplication::processEvents();
+        QVERIFY(SettingsWriterGate::waitUntilHeld(20000));
+        const int ended = SettingsWriterGate::writesEnded();
+        settings.setString(company, QStringLiteral("Neu GmbH"));
+        settings.remove(docPath);
+        SettingsWriterGate::open();
+        QVERIFY(SettingsWriterGate::waitUntilEnded(ended + 1, 20000));
+    } else {
+        QVERIFY(!settings.synchronize());
+        settings.setString(company, QStringLiteral("Neu GmbH"));
+        settings.remove(docPath);
+        QVERIFY(!settings.synchronize());
+    }
+    QVERIFY(blockerUnchanged());
+    QCOMPARE(settings.stringForKey(company), QStringLiteral("Neu GmbH"));
+    QVERIFY(!settings.contains(docPath));
+    QCOMPARE(settings.integerForKey(QStringLiteral("backupCount")), 3);
+
+    if (folderIsAFile)
+        QVERIFY(QFile::remove(folder));
+    else
+        QVERIFY(QDir(path).removeRecursively());
+    const QVariantMap expected{{company, QStringLiteral("Neu GmbH")},
+                               {QStringLiteral("backupCount"), 3},
+                               {QStringLiteral("isSetupDone"), true}};
+    settings.setBool(QStringLiteral("isSetupDone"), true);
+    if (background)
+        QTRY_COMPARE(readBack(path), expected);
+    else
+        QVERIFY(settings.synchronize());
+    QCOMPARE(readBack(path), expected);
+}
+
+void TestSettings::otherProgramsKeysSurvive_data()
+{
+    QTest::addColumn<bool>("background");
+    QTest::newRow("synchronize") << false;
+    QTest::newRow("background") << true;
+}
+
+// Another program (an older version, a person with an editor) writes the file while the store is
+// open: its keys survive the next write and become visible, under the changes made here.
+void TestSettings::otherProgramsKeysSurvive()
+{
+    QFETCH(bool, background);
+    const QString path = freshPath();
+    const QString alert = QStringLiteral("backupAlertInt");
+    Settings settings(path);
+    settings.setString(QStringLiteral("prefsCompany"), QStringLiteral("Muster GmbH"));
+    settings.setString(QStringLiteral("prefsDocPath"), QStringLiteral("/home/anna/Dokumente"));
+    settings.setInteger(alert, 1);
+    QVERIFY(settings.synchronize());
+
+    {
+        QSaveFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"prefsCompany": "Muster GmbH", "backupAlertInt": {"int": 7},)"
+                   R"( "prefs1Rate": {"double": 19}, "prefsDefaultDATEVKey1": "3"})");
+        QVERIFY(file.commit());
+    }
+    settings.setInteger(alert, 2);
+    settings.setBool(QStringLiteral("isSetupDone"), true);
+    QVERIFY(!settings.contains(QStringLiteral("prefs1Rate"))); // keys are read from memory
+    if (background)
+        QTRY_VERIFY(settings.contains(QStringLiteral("prefs1Rate")));
+    else
+        QVERIFY(settings.synchronize());
+
+    const QVariantMap expected{{QStringLiteral("prefsCompany"), QStringLiteral("Muster GmbH")},
+                               {alert, 2},
+                               {QStringLiteral("isSetupDone"), true},
+                               {QStringLiteral("prefs1Rate"), 19.0},
+                               {QStringLiteral("prefsDefaultDATEVKey1"), QStringLiteral("3")}};
+    QCOMPARE(readBack(path), expected);
+    for (auto it = expected.begin(); it != expected.end(); ++it)
+        QCOMPARE(settings.valueForKey(it.key()), it.value());
+    // Removed by the other program, untouched here: gone.
+    QVERIFY(!settings.contains(QStringLiteral("prefsDocPath")));
+}
+
+// A user's file as earlier versions wrote it: opening, reading and closing the store, and
+// writing a key with the value it has, leave it byte for byte.
+void TestSettings::untouchedFileKeepsItsBytes()
+{
+    const QString path = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    const QByteArray before = R"({
+    "AppleLanguages": [
+        "de"
+    ],
+    "backupAlertInt": {
+        "int": 5
+    },
+    "customSplitValue": {
+        "float": 0.5
+    },
+    "isSetupDone": true,
+    "prefs1Rate": {
+        "double": 19
+    },
+    "prefsCompany": "Müller & Söhne „Bau“",
+    "rememberDate": {
+        "date": "2024-03-01T08:30:15.250Z"
+    }
+}
+)";
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    const auto bytes = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        Settings settings(path);
+        QCOMPARE(settings.floatForKey(QStringLiteral("customSplitValue")), 0.5f);
+        QCOMPARE(settings.valueForKey(QStringLiteral("AppleLanguages")),
+                 QVariant(QVariantList{QStringLiteral("de")}));
+        QVERIFY(settings.synchronize());
+    }
+    QCOMPARE(bytes(), before);
+    {
+        Settings settings(path);
+        QVERIFY(settings.setValue(QStringLiteral("backupAlertInt"), 5));
+        QVERIFY(settings.synchronize());
+    }
+    QCOMPARE(bytes(), before);
+}
+
+void TestSettings::reopenedStoreReadsTheFile_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("another store") << false;
+    QTest::newRow("shared store reset") << true;
+}
+
+// A store opened over a file that a store of this process is over already reads the file as it
+// is now: a key written and then taken out of the file (the file removed) does not come back.
+void TestSettings::reopenedStoreReadsTheFile()
+{
+    QFETCH(bool, shared);
+    const QString path = freshPath();
+    const QString webAddress = QStringLiteral("webBaseURL");
+    std::unique_ptr<Settings> own;
+    if (shared) {
+        QStandardPaths::setTestModeEnabled(true);
+        Settings::resetShared(path);
+    } else {
+        own = std::make_unique<Settings>(path);
+    }
+    Settings &first = shared ? Settings::shared() : *own;
+    first.setString(webAddress, QStringLiteral("http://127.0.0.1:8080"));
+    QVERIFY(first.synchronize());
+    QVERIFY(QFile::remove(path));
+
+    std::unique_ptr<Settings> second;
+    if (shared)
+        Settings::resetShared(path);
+    else
+        second = std::make_unique<Settings>(path);
+    Settings &reopened = shared ? Settings::shared() : *second;
+    QVERIFY(!reopened.contains(webAddress));
+    QVERIFY(!first.contains(webAddress));
+    reopened.setBool(QStringLiteral("isSetupDone"), true);
+    second.reset();
+    own.reset();
+    if (shared)
+        QVERIFY(Settings::shared().synchronize());
+    QCOMPARE(readBack(path), (QVariantMap{{QStringLiteral("isSetupDone"), true}}));
+    if (shared)
+        QStandardPaths::setTestModeEnabled(false);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
