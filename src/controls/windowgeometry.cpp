@@ -257,6 +257,10 @@ void centre(QWidget *window)
     const QScreen *screen = homeScreen(window);
     if (!screen)
         return;
+    // A window never sized takes its content's size when it is first shown, its corner kept: it
+    // is centred at that size, or it would open off centre the first time only.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     const QSize decoration = decorationOf(window);
     const QRect frame = WindowPlacement::centredFrame(
         window->size() + decoration, screen->availableGeometry(), minimumFrame(window));

@@ -470,6 +470,7 @@ void TestWindowPlaces::mainWindowStaysPutBehindReportPreview()
     QVERIFY(main);
     const QRect before = restingFrame(main);
     constexpr int rounds = cycles;
+    QRect journalFrame;
     for (int round = 0; round < rounds; ++round) {
         // "Aktionen" → "Berichte …", eight up from its first item.
         chooseFromMenu(main, XK_a, 0, 8);
@@ -479,6 +480,10 @@ void TestWindowPlaces::mainWindowStaysPutBehindReportPreview()
         // lies over the main window with the keyboard.
         (void)QTest::qWaitFor(
             [&] { return m_screen.hasKeyboard(journal) && m_screen.isAbove(journal, main); }, 5000);
+        // Centred, it lies where it lay the first time.
+        if (round == 0)
+            journalFrame = restingFrame(journal);
+        QCOMPARE(frameOnceAt(journal, journalFrame), journalFrame);
         // The first kind of report clicked, then six stops on to "Vorschau".
         m_screen.click(m_screen.content(journal).topLeft() + QPoint(100, 60));
         for (int i = 0; i < 6; ++i)
