@@ -533,6 +533,9 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
         const QRect frame = round == 0 ? restingFrame(prefs) : frameOnceAt(prefs, first);
         if (round == 0)
             first = frame;
+        if (frame != first)
+            qInfo().noquote() << "preferences round" << round + 1 << text(first) << "→"
+                              << text(frame);
         QCOMPARE(frame, first);
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
