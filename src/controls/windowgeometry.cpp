@@ -138,6 +138,29 @@ std::optional<QMargins> managerFrame(const QWidget *window)
 #endif
 }
 
+// Whether `window` is on screen by the display server's word (unknown off X11): the toolkit calls
+// a window visible a while before it is there.
+std::optional<bool> shownOnServer(const QWidget *window)
+{
+#ifdef KOLVAR_XCB
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const WId id = window->internalWinId();
+    if (!x11 || !x11->connection() || !id)
+        return std::nullopt;
+    xcb_connection_t *connection = x11->connection();
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, xcb_window_t(id)), nullptr);
+    if (!attributes)
+        return std::nullopt;
+    const bool shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return shown;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
 // Where the window manager's frame around `window` lies on the screen now, where the display
 // server says so: the toolkit learns of the place the window manager gave a window just shown
 // only a while later, and a window closed at once would be stored at the place asked for.
@@ -150,11 +173,7 @@ std::optional<QPoint> managerFramePosition(const QWidget *window)
         return std::nullopt;
     xcb_connection_t *connection = x11->connection();
     // Only while it is on screen: a window being hidden is on its way out of its frame.
-    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, xcb_window_t(id)), nullptr);
-    const bool shown = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(attributes);
-    if (!shown)
+    if (shownOnServer(window) != true)
         return std::nullopt;
     // The frame is the window's ancestor just below the root; a window no manager has framed
     // has none.
@@ -208,7 +227,13 @@ public:
         m_settling.setInterval(150);
         connect(&m_settling, &QTimer::timeout, this, [this] {
             if (m_pending && m_window->isVisible() && look()) {
+                // Not on screen yet: the places passed on meanwhile are none the window has.
+                if (shownOnServer(m_window) == false && ++m_waits < 20) {
+                    m_settling.start();
+                    return;
+                }
                 m_pending = false;
+                m_waits = 0;
                 fitIntoScreen();
             }
         });
@@ -250,6 +275,7 @@ public:
         switch (event->type()) {
         case QEvent::Show:
             m_pending = true;
+            m_waits = 0;
             m_seenFrame.reset();
             look();
             break;
@@ -315,6 +341,7 @@ private:
     QTimer m_settling;
     bool m_known = false;
     bool m_pending = false;
+    int m_waits = 0;
     QPoint m_offset;
     QSize m_decoration;
     std::optional<QPoint> m_seenFrame;
