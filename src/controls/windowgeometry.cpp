@@ -16,6 +16,14 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
+#ifdef KOLVAR_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 namespace WindowGeometry {
 
 namespace {
@@ -88,6 +96,116 @@ namespace {
 // is assumed to get the same. Nothing before the first window is framed.
 QSize lastDecoration;
 
+// What the window manager says its frame adds on each side of `window`, where it says so: under
+// X11 the frame extents it sets on a window as it frames it. The toolkit works the frame out from
+// the window tree instead, and gets it wrong while the window manager moves a window into its
+// frame (the window still in the frame's corner); a place stored from that came back a title bar
+// lower.
+std::optional<QMargins> managerFrame(const QWidget *window)
+{
+#ifdef KOLVAR_XCB
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // The window's own id only, none made for the asking.
+    const WId id = window->internalWinId();
+    if (!x11 || !x11->connection() || !id)
+        return std::nullopt;
+    xcb_connection_t *connection = x11->connection();
+    static xcb_atom_t extents = XCB_ATOM_NONE;
+    if (extents == XCB_ATOM_NONE) {
+        static const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+        if (!atom)
+            return std::nullopt;
+        extents = atom->atom;
+        std::free(atom);
+    }
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, xcb_window_t(id), extents, XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    std::optional<QMargins> margins;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        // Left, right, top, bottom.
+        const auto *sides = static_cast<const quint32 *>(xcb_get_property_value(reply));
+        margins = QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3]));
+    }
+    std::free(reply);
+    return margins;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+// Whether `window` is on screen by the display server's word (unknown off X11): the toolkit calls
+// a window visible a while before it is there.
+std::optional<bool> shownOnServer(const QWidget *window)
+{
+#ifdef KOLVAR_XCB
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const WId id = window->internalWinId();
+    if (!x11 || !x11->connection() || !id)
+        return std::nullopt;
+    xcb_connection_t *connection = x11->connection();
+    xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, xcb_window_t(id)), nullptr);
+    if (!attributes)
+        return std::nullopt;
+    const bool shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return shown;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
+// Where the window manager's frame around `window` lies on the screen now, where the display
+// server says so: the toolkit learns of the place the window manager gave a window just shown
+// only a while later, and a window closed at once would be stored at the place asked for.
+std::optional<QPoint> managerFramePosition(const QWidget *window)
+{
+#ifdef KOLVAR_XCB
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const WId id = window->internalWinId();
+    if (!x11 || !x11->connection() || !id)
+        return std::nullopt;
+    xcb_connection_t *connection = x11->connection();
+    // Only while it is on screen: a window being hidden is on its way out of its frame.
+    if (shownOnServer(window) != true)
+        return std::nullopt;
+    // The frame is the window's ancestor just below the root; a window no manager has framed
+    // has none.
+    xcb_window_t current = xcb_window_t(id);
+    xcb_window_t frame = XCB_WINDOW_NONE;
+    for (int depth = 0; depth < 16; ++depth) {
+        xcb_query_tree_reply_t *tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, current), nullptr);
+        if (!tree)
+            return std::nullopt;
+        const xcb_window_t parent = tree->parent;
+        const xcb_window_t root = tree->root;
+        std::free(tree);
+        if (parent == root || parent == XCB_WINDOW_NONE)
+            break;
+        frame = current = parent;
+    }
+    if (frame == XCB_WINDOW_NONE)
+        return std::nullopt;
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr);
+    if (!geometry)
+        return std::nullopt;
+    const QPoint position(geometry->x, geometry->y);
+    std::free(geometry);
+    return position;
+#else
+    Q_UNUSED(window);
+    return std::nullopt;
+#endif
+}
+
 bool isFixed(const QWidget *window)
 {
     return window->minimumSize() == window->maximumSize();
@@ -109,7 +227,13 @@ public:
         m_settling.setInterval(150);
         connect(&m_settling, &QTimer::timeout, this, [this] {
             if (m_pending && m_window->isVisible() && look()) {
+                // Not on screen yet: the places passed on meanwhile are none the window has.
+                if (shownOnServer(m_window) == false && ++m_waits < 20) {
+                    m_settling.start();
+                    return;
+                }
                 m_pending = false;
+                m_waits = 0;
                 fitIntoScreen();
             }
         });
@@ -132,6 +256,17 @@ public:
     QPoint offset() const { return m_offset; }
     QSize decoration() const { return m_decoration; }
     void expect() { m_pending = true; }
+    // The frame's place as the display server gave it while the window was on screen; it holds
+    // while the toolkit has heard of no move since, also once the window is hidden.
+    void seen(const QPoint &frame)
+    {
+        m_seenFrame = frame;
+        m_seenGeometry = m_window->geometry();
+    }
+    std::optional<QPoint> seenFrame() const
+    {
+        return m_window->geometry() == m_seenGeometry ? m_seenFrame : std::nullopt;
+    }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -140,7 +275,14 @@ public:
         switch (event->type()) {
         case QEvent::Show:
             m_pending = true;
+            m_waits = 0;
+            m_seenFrame.reset();
             look();
+            break;
+        case QEvent::WindowActivate:
+            // On screen and framed: the display server knows where the frame is.
+            if (const std::optional<QPoint> frame = managerFramePosition(m_window))
+                seen(*frame);
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -158,12 +300,20 @@ public:
 private:
     bool look()
     {
-        const QRect frame = m_window->frameGeometry();
-        const QSize decoration = frame.size() - m_window->size();
+        QPoint offset;
+        QSize decoration;
+        if (const std::optional<QMargins> sides = managerFrame(m_window)) {
+            offset = QPoint(sides->left(), sides->top());
+            decoration = QSize(sides->left() + sides->right(), sides->top() + sides->bottom());
+        } else {
+            const QRect frame = m_window->frameGeometry();
+            offset = m_window->geometry().topLeft() - frame.topLeft();
+            decoration = frame.size() - m_window->size();
+        }
         if (decoration.isEmpty())
             return false; // not framed (yet, or for the moment)
         m_known = true;
-        m_offset = m_window->geometry().topLeft() - frame.topLeft();
+        m_offset = offset;
         m_decoration = decoration;
         lastDecoration = decoration;
         return true;
@@ -173,7 +323,10 @@ private:
     // known how much room the title bar takes.
     void fitIntoScreen()
     {
-        const QRect frame(m_window->geometry().topLeft() - m_offset,
+        // The toolkit passes on places the window has on its way into its frame; the display
+        // server knows where the frame is.
+        const std::optional<QPoint> framed = managerFramePosition(m_window);
+        const QRect frame(framed ? *framed : m_window->geometry().topLeft() - m_offset,
                           m_window->size() + m_decoration);
         const QRect area = availableAt(frame.topLeft() + QPoint(frame.width() / 2, 1));
         const QRect fitted =
@@ -188,14 +341,25 @@ private:
     QTimer m_settling;
     bool m_known = false;
     bool m_pending = false;
+    int m_waits = 0;
     QPoint m_offset;
     QSize m_decoration;
+    std::optional<QPoint> m_seenFrame;
+    QRect m_seenGeometry;
 };
 
 // Where the window's frame is now.
 QPoint framePosition(const QWidget *window)
 {
-    const FrameTracker *tracker = FrameTracker::of(window);
+    FrameTracker *tracker = FrameTracker::of(window);
+    if (const std::optional<QPoint> position = managerFramePosition(window)) {
+        if (tracker)
+            tracker->seen(*position);
+        return *position;
+    }
+    // Hidden just after it was shown, the toolkit may not know yet where the window went.
+    if (const std::optional<QPoint> seen = tracker ? tracker->seenFrame() : std::nullopt)
+        return *seen;
     return tracker && tracker->isKnown() ? window->geometry().topLeft() - tracker->offset()
                                          : window->pos();
 }
@@ -257,6 +421,10 @@ void centre(QWidget *window)
     const QScreen *screen = homeScreen(window);
     if (!screen)
         return;
+    // A window never sized takes its content's size when it is first shown, its corner kept: it
+    // is centred at that size, or it would open off centre the first time only.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
     const QSize decoration = decorationOf(window);
     const QRect frame = WindowPlacement::centredFrame(
         window->size() + decoration, screen->availableGeometry(), minimumFrame(window));

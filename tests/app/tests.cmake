@@ -20,9 +20,20 @@ target_compile_definitions(tst_shutdown PRIVATE KOLVAR_PROGRAM="$<TARGET_FILE:ko
 add_dependencies(tst_shutdown kolvar)
 # Where the real program's windows go under a window manager (openbox on Xvfb), read from the X
 # server, the program driven by keys and clicks as a user drives it.
-kolvar_add_ui_test(app windowplaces)
-target_link_libraries(tst_windowplaces PRIVATE X11::X11 X11::Xtst)
+kolvar_add_test_program(app windowplaces)
+target_link_libraries(tst_windowplaces PRIVATE kolvar_ui X11::X11 X11::Xtst)
 target_compile_definitions(tst_windowplaces PRIVATE KOLVAR_PROGRAM="$<TARGET_FILE:kolvar>")
 add_dependencies(tst_windowplaces kolvar)
-# Twenty rounds per road on a real screen with a window manager take minutes on a loaded machine.
-set_tests_properties(app/windowplaces PROPERTIES TIMEOUT 600)
+# Twenty rounds per road take a while: the roads run in groups side by side, each process with
+# its own screen, window manager, home and program. A group's functions run in the order given.
+# The groups start first, as the longest tests of the run.
+function(kolvar_windowplaces group)
+    kolvar_run_test(app/windowplaces/${group} tst_windowplaces ${ARGN})
+    set_tests_properties(app/windowplaces/${group} PROPERTIES COST 1000)
+endfunction()
+kolvar_windowplaces(entry mainWindowStaysPut)
+kolvar_windowplaces(preview mainWindowStaysPutBehindReportPreview)
+kolvar_windowplaces(reopen windowsReopenWhereLeft windowsReopenWhereLeftAfterRestart)
+# The small screen needs the frames the preferences' quit stored on the large one.
+kolvar_windowplaces(preferences
+    preferencesReopenWhereLeft smallScreenFreeArea newsletterPanelInFront)

@@ -14,6 +14,7 @@
 #include "shell/shellsettings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -75,6 +76,17 @@ private:
     void stopProgram();
     // Waits for a window with this title to be on screen (or gone, with `gone`).
     Window waitFor(const QString &title, bool gone = false, int timeout = 8000);
+    // Waits for a window with this title to be on screen with the keyboard, as a window just
+    // opened comes up.
+    Window waitForOpened(const QString &title, int timeout = 8000);
+    // The window's frame once it has come to rest: the program may still fit a window just
+    // framed into the free area.
+    QRect restingFrame(Window window);
+    // The window's frame once it is `expected`, or as it is when it does not get there.
+    QRect frameOnceAt(Window window, const QRect &expected);
+    // Waits, after a window has gone, until the window manager has given the keyboard to another
+    // window: the program is then told which of its windows is in front, and reacts.
+    void waitForKeyboardHandedOn();
     void focus(Window window);
     // Opens the menu of the main window's menu bar whose mnemonic is `mnemonic`, goes `left`
     // menus to the left and from its first item `up` items up (round to the last), and chooses
@@ -202,6 +214,7 @@ void TestWindowPlaces::stopProgram()
 
 Window TestWindowPlaces::waitFor(const QString &title, bool gone, int timeout)
 {
+    // A window the window manager lists and shows has been placed and framed by it.
     Window found = 0;
     (void)QTest::qWaitFor(
         [&] {
@@ -209,22 +222,74 @@ Window TestWindowPlaces::waitFor(const QString &title, bool gone, int timeout)
             return gone ? found == 0 : found != 0;
         },
         timeout);
-    // The window manager places and frames it a moment after it appears.
-    QTest::qWait(250);
     // Gone: 0 once it has gone; else the window, 0 while it has not come.
-    return m_screen.windowTitled(title);
+    return found;
+}
+
+Window TestWindowPlaces::waitForOpened(const QString &title, int timeout)
+{
+    const Window window = waitFor(title, false, timeout);
+    if (window && !QTest::qWaitFor([&] { return m_screen.hasKeyboard(window); }, 5000))
+        qWarning().noquote() << "„" + title + "“ came up without the keyboard";
+    return window;
+}
+
+QRect TestWindowPlaces::restingFrame(Window window)
+{
+    QRect frame = m_screen.frame(window);
+    QElapsedTimer still;
+    still.start();
+    (void)QTest::qWaitFor(
+        [&] {
+            const QRect now = m_screen.frame(window);
+            if (now != frame) {
+                frame = now;
+                still.restart();
+            }
+            return still.elapsed() >= 500;
+        },
+        10000);
+    return frame;
+}
+
+QRect TestWindowPlaces::frameOnceAt(Window window, const QRect &expected)
+{
+    QRect frame;
+    (void)QTest::qWaitFor(
+        [&] {
+            frame = m_screen.frame(window);
+            return frame == expected;
+        },
+        3000);
+    return frame;
+}
+
+void TestWindowPlaces::waitForKeyboardHandedOn()
+{
+    if (!QTest::qWaitFor(
+            [this] {
+                const Window active = m_screen.activeWindow();
+                return active && m_screen.hasKeyboard(active);
+            },
+            5000))
+        qWarning() << "no window got the keyboard";
 }
 
 void TestWindowPlaces::focus(Window window)
 {
-    m_screen.focus(window);
+    if (!m_screen.focus(window) && m_screen.isShown(window))
+        qWarning().noquote() << "„" + m_screen.title(window) + "“ did not get the keyboard";
 }
 
 void TestWindowPlaces::chooseFromMenu(Window main, KeySym mnemonic, int left, int up)
 {
+    // A menu chosen from before has gone first: the one opened now is told by its coming.
+    if (!QTest::qWaitFor([this] { return !m_screen.menuOpen(); }, 5000))
+        qWarning() << "a menu stayed open";
     focus(main);
     m_screen.type(mnemonic, false, false, true);
-    QTest::qWait(200);
+    if (!QTest::qWaitFor([this] { return m_screen.menuOpen(); }, 5000))
+        qWarning() << "no menu opened";
     for (int i = 0; i < left; ++i)
         m_screen.type(XK_Left);
     for (int i = 0; i < up; ++i)
@@ -247,7 +312,7 @@ Window TestWindowPlaces::openByRoad(Window main, const QString &road, const QStr
         // "Anhänge des Zeitraums …".
         chooseFromMenu(main, XK_f, 1, 3);
     }
-    return waitFor(title);
+    return waitForOpened(title);
 }
 
 void TestWindowPlaces::quitProgram(Window main)
@@ -260,7 +325,8 @@ void TestWindowPlaces::quitProgram(Window main)
 void TestWindowPlaces::checkInFreeArea(Window window, const QString &what)
 {
     const QRect area = m_screen.workArea();
-    const QRect frame = m_screen.frame(window);
+    // The program fits a window just framed into the free area.
+    const QRect frame = restingFrame(window);
     qInfo().noquote() << what << "frame" << text(frame) << "in the free area" << text(area);
     QVERIFY2(area.contains(frame),
              qPrintable(QStringLiteral("%1 at %2 outside %3").arg(what, text(frame), text(area))));
@@ -319,8 +385,8 @@ void TestWindowPlaces::mainWindowStaysPut()
         QVERIFY2(entry, qPrintable(QStringLiteral("%1 opened no entry window").arg(opening)));
         // It opens where it opened before: it does not walk.
         if (round == 0)
-            entryFrame = m_screen.frame(entry);
-        QCOMPARE(m_screen.frame(entry), entryFrame);
+            entryFrame = restingFrame(entry);
+        QCOMPARE(frameOnceAt(entry, entryFrame), entryFrame);
         QVERIFY2(
             QTest::qWaitFor([&] { return m_screen.activeWindow() == entry; }, 5000),
             qPrintable(QStringLiteral("round %2: the keyboard is with „%1“, not the entry window")
@@ -346,7 +412,15 @@ void TestWindowPlaces::mainWindowStaysPut()
                 m_screen.type(XK_Tab);
             m_screen.typeText(QStringLiteral("12"));
             m_screen.type(XK_Return);
-            if (const Window refused = waitFor(QStringLiteral("Fehler!"), false, 600)) {
+            // Stored, the window goes; refused, an alert says why.
+            Window refused = 0;
+            (void)QTest::qWaitFor(
+                [&] {
+                    refused = m_screen.windowTitled(QStringLiteral("Fehler!"));
+                    return refused || !m_screen.windowTitled(QStringLiteral("Posten"));
+                },
+                8000);
+            if (refused) {
                 focus(refused);
                 m_screen.type(XK_Return);
                 focus(entry);
@@ -369,12 +443,13 @@ void TestWindowPlaces::mainWindowStaysPut()
             QCOMPARE(m_screen.frame(main), before);
             // A menu opened is closed again, then the entry window with its own key.
             m_screen.type(XK_Escape);
-            QTest::qWait(200);
+            (void)QTest::qWaitFor([this] { return !m_screen.menuOpen(); }, 5000);
             focus(entry);
             m_screen.type(XK_Escape);
         }
         QVERIFY2(!waitFor(QStringLiteral("Posten"), true),
                  qPrintable(QStringLiteral("the entry window stayed open (%1)").arg(road)));
+        waitForKeyboardHandedOn();
         const QRect after = m_screen.frame(main);
         if (after != before)
             qInfo().noquote() << road << "round" << round + 1 << "main window" << text(before)
@@ -393,17 +468,24 @@ void TestWindowPlaces::mainWindowStaysPutBehindReportPreview()
         QVERIFY(startProgram());
     const Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
-    const QRect before = m_screen.frame(main);
-    // A report made per round: fewer rounds than the entry window's.
-    constexpr int rounds = 6;
+    const QRect before = restingFrame(main);
+    constexpr int rounds = cycles;
+    QRect journalFrame;
     for (int round = 0; round < rounds; ++round) {
         // "Aktionen" → "Berichte …", eight up from its first item.
         chooseFromMenu(main, XK_a, 0, 8);
         const Window journal = waitFor(QStringLiteral("Jahresberichte"));
         QVERIFY2(journal, "„Berichte …“ opened no „Jahresberichte“");
+        // Open from the round before, it comes up again in front: the click lands on it once it
+        // lies over the main window with the keyboard.
+        (void)QTest::qWaitFor(
+            [&] { return m_screen.hasKeyboard(journal) && m_screen.isAbove(journal, main); }, 5000);
+        // Centred, it lies where it lay the first time.
+        if (round == 0)
+            journalFrame = restingFrame(journal);
+        QCOMPARE(frameOnceAt(journal, journalFrame), journalFrame);
         // The first kind of report clicked, then six stops on to "Vorschau".
         m_screen.click(m_screen.content(journal).topLeft() + QPoint(100, 60));
-        QTest::qWait(200);
         for (int i = 0; i < 6; ++i)
             m_screen.type(XK_Tab);
         m_screen.type(XK_space);
@@ -418,6 +500,7 @@ void TestWindowPlaces::mainWindowStaysPutBehindReportPreview()
         QVERIFY2(
             !waitFor(QStringLiteral("Vorschau"), true),
             qPrintable(QStringLiteral("round %1: Strg+W left the preview open").arg(round + 1)));
+        waitForKeyboardHandedOn();
         const QRect after = m_screen.frame(main);
         if (round == 0 || after != before)
             qInfo().noquote() << "round" << round + 1 << "preview" << text(previewFrame)
@@ -428,6 +511,7 @@ void TestWindowPlaces::mainWindowStaysPutBehindReportPreview()
     focus(waitFor(QStringLiteral("Jahresberichte")));
     m_screen.type(XK_w, true);
     QVERIFY(!waitFor(QStringLiteral("Jahresberichte"), true));
+    waitForKeyboardHandedOn();
     QCOMPARE(m_screen.frame(main), before);
     qInfo().noquote() << rounds << "previews closed with Strg+W: main window frame" << text(before)
                       << "→" << text(m_screen.frame(main));
@@ -444,11 +528,14 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
     for (int round = 0; round < cycles; ++round) {
         focus(main);
         m_screen.type(XK_comma, true);
-        const Window prefs = waitFor(QStringLiteral("Einstellungen"));
+        const Window prefs = waitForOpened(QStringLiteral("Einstellungen"));
         QVERIFY2(prefs, "Strg+, opened no preferences");
-        const QRect frame = m_screen.frame(prefs);
+        const QRect frame = round == 0 ? restingFrame(prefs) : frameOnceAt(prefs, first);
         if (round == 0)
             first = frame;
+        if (frame != first)
+            qInfo().noquote() << "preferences round" << round + 1 << text(first) << "→"
+                              << text(frame);
         QCOMPARE(frame, first);
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
@@ -462,10 +549,11 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
     main = waitFor(QStringLiteral("Kolvar"));
     focus(main);
     m_screen.type(XK_comma, true);
-    const Window prefs = waitFor(QStringLiteral("Einstellungen"));
+    const Window prefs = waitForOpened(QStringLiteral("Einstellungen"));
     QVERIFY(prefs);
-    qInfo().noquote() << "preferences after a restart:" << text(m_screen.frame(prefs));
-    QCOMPARE(m_screen.frame(prefs), first);
+    const QRect restarted = frameOnceAt(prefs, first);
+    qInfo().noquote() << "preferences after a restart:" << text(restarted);
+    QCOMPARE(restarted, first);
     m_screen.type(XK_Escape);
     QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
     focus(main);
@@ -494,8 +582,7 @@ void TestWindowPlaces::windowsReopenWhereLeft()
 {
     QFETCH(QString, road);
     QFETCH(QString, title);
-    // Fewer rounds than the entry window's: four windows, and the whole test within its time.
-    constexpr int rounds = 5;
+    constexpr int rounds = cycles;
     if (m_program.state() == QProcess::NotRunning)
         QVERIFY(startProgram());
     const Window main = waitFor(QStringLiteral("Kolvar"));
@@ -504,7 +591,7 @@ void TestWindowPlaces::windowsReopenWhereLeft()
     for (int round = 0; round < rounds; ++round) {
         const Window window = openByRoad(main, road, title);
         QVERIFY2(window, qPrintable(QStringLiteral("round %1: no „%2“").arg(round + 1).arg(title)));
-        const QRect frame = m_screen.frame(window);
+        const QRect frame = round == 0 ? restingFrame(window) : frameOnceAt(window, first);
         if (round == 0)
             first = frame;
         if (frame != first)
@@ -531,8 +618,9 @@ void TestWindowPlaces::windowsReopenWhereLeftAfterRestart()
     for (const auto &[road, title, before] : std::as_const(m_reopened)) {
         const Window window = openByRoad(main, road, title);
         QVERIFY2(window, qPrintable(QStringLiteral("no „%1“ after a restart").arg(title)));
-        qInfo().noquote() << title << "after a restart:" << text(m_screen.frame(window));
-        QCOMPARE(m_screen.frame(window), before);
+        const QRect frame = frameOnceAt(window, before);
+        qInfo().noquote() << title << "after a restart:" << text(frame);
+        QCOMPARE(frame, before);
         focus(window);
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(title, true));
@@ -578,7 +666,7 @@ void TestWindowPlaces::smallScreenFreeArea()
         if (round == 0)
             firstEntry = m_screen.frame(entry);
         else
-            QCOMPARE(text(m_screen.frame(entry)), text(firstEntry));
+            QCOMPARE(text(frameOnceAt(entry, firstEntry)), text(firstEntry));
         const QList<QRect> drawers = drawersOf(entry);
         QVERIFY2(!drawers.isEmpty(), "no help drawer beside the entry window");
         for (const QRect &drawer : drawers) {
@@ -594,7 +682,7 @@ void TestWindowPlaces::smallScreenFreeArea()
     }
     focus(main);
     m_screen.type(XK_comma, true);
-    const Window prefs = waitFor(QStringLiteral("Einstellungen"));
+    const Window prefs = waitForOpened(QStringLiteral("Einstellungen"));
     QVERIFY(prefs);
     checkInFreeArea(prefs, QStringLiteral("preferences"));
     m_screen.type(XK_Escape);
@@ -620,7 +708,7 @@ void TestWindowPlaces::newsletterPanelInFront()
     });
     QVERIFY(startProgram());
     const Window main = waitFor(QStringLiteral("Kolvar"));
-    const Window panel = waitFor(QStringLiteral("Nivra News"));
+    const Window panel = waitForOpened(QStringLiteral("Nivra News"));
     QVERIFY2(panel, "no newsletter panel at start");
     QVERIFY2(m_screen.isAbove(panel, main), "the newsletter panel lies behind the main window");
     checkInFreeArea(panel, QStringLiteral("newsletter panel"));

@@ -12,6 +12,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <vector>
 
 // A virtual X server the program runs on, with a window manager when asked, and just enough of a
@@ -110,12 +111,60 @@ public:
         XSync(m_display, False);
     }
 
-    // Gives the window the keyboard, without raising it.
-    void focus(Window window)
+    // Gives the window the keyboard, without raising it, and waits until it has it: keys typed
+    // after it go to the window. False when it has not got it within `timeout` or has gone.
+    bool focus(Window window, int timeout = 5000)
     {
         XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
         XSync(m_display, False);
-        QTest::qWait(200);
+        (void)QTest::qWaitFor([&] { return hasKeyboard(window) || !isShown(window); }, timeout);
+        return hasKeyboard(window);
+    }
+
+    // Whether the window is on screen.
+    bool isShown(Window window) const
+    {
+        XWindowAttributes attributes;
+        return XGetWindowAttributes(m_display, window, &attributes) &&
+               attributes.map_state == IsViewable;
+    }
+
+    // Whether the window has the keyboard: the server's input focus is on it and, under a window
+    // manager, the manager names it the active window too.
+    bool hasKeyboard(Window window) const
+    {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(m_display, &focused, &revert);
+        if (focused != window)
+            return false;
+        return m_manager.state() != QProcess::Running || activeWindow() == window;
+    }
+
+    // Whether a menu is open on screen: a window of the program that no manager frames
+    // (menus are not typed alike; a tooltip is no menu).
+    bool menuOpen() const
+    {
+        const Atom tooltip = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+        const std::vector<long> manager = rootWindowProperty("_NET_SUPPORTING_WM_CHECK", 1);
+        Window root = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return false;
+        bool open = false;
+        for (unsigned int i = 0; i < count && !open; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_display, children[i], &attributes) ||
+                attributes.map_state != IsViewable || !attributes.override_redirect ||
+                (!manager.empty() && children[i] == Window(manager.front())))
+                continue;
+            const std::vector<long> types = property(children[i], "_NET_WM_WINDOW_TYPE", 16);
+            open = std::find(types.begin(), types.end(), long(tooltip)) == types.end();
+        }
+        if (children)
+            XFree(children);
+        return open;
     }
 
     // The windows on screen that the window manager keeps with `owner` (transient for it).
@@ -163,7 +212,9 @@ public:
     }
 
     // A click of the left button at this point of the screen; two in quick succession for a
-    // double-click.
+    // double-click. Returns once the click has reached the window there: a window manager that
+    // takes clicks for itself first (to give the keyboard on a click) holds the pointer until it
+    // lets the click pass, while keys typed meanwhile would overtake it.
     void click(const QPoint &point, int count = 1)
     {
         XTestFakeMotionEvent(m_display, -1, point.x(), point.y(), CurrentTime);
@@ -172,6 +223,17 @@ public:
             XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
         }
         XSync(m_display, False);
+        // The button is up for the server only once the release held back has been handled.
+        (void)QTest::qWaitFor(
+            [this] {
+                Window root = 0, child = 0;
+                int rootX = 0, rootY = 0, x = 0, y = 0;
+                unsigned int mask = 0;
+                XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX,
+                              &rootY, &x, &y, &mask);
+                return !(mask & Button1Mask);
+            },
+            5000);
     }
 
     // The window's frame as on screen: the window manager's frame around it, or the window

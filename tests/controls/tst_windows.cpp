@@ -5,11 +5,14 @@
 #include "controls/qxsplitview.h"
 #include "controls/qxsplitviewcontroller.h"
 #include "controls/windowaccessoryview.h"
+#include "controls/windowgeometry.h"
+#include "controls/windowplacement.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -67,6 +70,7 @@ private Q_SLOTS:
     void customButtonWindowIsWhite();
     void bottomBars_data();
     void bottomBars();
+    void centredWhenFirstShown();
 };
 
 void TestWindows::dividerLimits_data()
@@ -181,6 +185,36 @@ void TestWindows::bottomBars()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(window->bottomBar()->geometry(), QRect(0, 200 - height, 300, height));
     QCOMPARE(window->contentView()->geometry(), QRect(0, 0, 300, 200 - height));
+}
+
+// A window whose size its content decides is centred at that size on its first showing as on
+// every later one, not at the size it has before it was ever shown.
+void TestWindows::centredWhenFirstShown()
+{
+    // A window framed before tells how large the frame around a window is (as the main window
+    // does in the program).
+    QWidget framed;
+    framed.resize(200, 100);
+    WindowGeometry::centreAndShow(&framed);
+    QVERIFY(QTest::qWaitForWindowExposed(&framed));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *content = new QWidget;
+    content->setFixedSize(300, 120);
+    layout->addWidget(content);
+    QRect first;
+    for (int showing = 0; showing < 2; ++showing) {
+        WindowGeometry::centreAndShow(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect frame = window.frameGeometry();
+        QCOMPARE(frame.size(), window.sizeHint() + (frame.size() - window.size()));
+        QCOMPARE(frame,
+                 WindowPlacement::centredFrame(frame.size(), window.screen()->availableGeometry()));
+        if (showing == 0)
+            first = frame;
+        QCOMPARE(frame, first);
+        window.hide();
+    }
 }
 
 QTEST_MAIN(TestWindows)
