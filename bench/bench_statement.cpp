@@ -5,7 +5,8 @@
 // Then the real "Voranmeldung" window offscreen, its jobs on the print thread as the program
 // runs them: the longest gap of the event loop from a period selected to its statement shown,
 // for two periods of 10,000 and of 100,000 entries and behind a year report, and the time to
-// the figures shown against VatFigures::compute of the same entries.
+// the figures shown against VatFigures::compute of the same entries (each the median of five
+// clicks, the worst gap printed beside it).
 // Prints "name: value" lines; each time is the median of five runs of processor time, each run
 // after touching 256 MB so that none starts from a warm cache.
 
@@ -291,18 +292,45 @@ int main(int argc, char *argv[])
     ProgressDialogLongWork longWork;
     LongWork::setCurrent(&longWork);
     Settings settings(home.filePath(QStringLiteral("bench.conf")));
-    const Stall switch10k = voranmeldungSwitch(settings, 10000, false);
-    const Stall switch100k = voranmeldungSwitch(settings, 100000, false);
-    const Stall behindReport = voranmeldungSwitch(settings, 10000, true);
+    // Five clicks of each kind: one click's figures and gap vary by several milliseconds with
+    // what else the machine does; the median is the click's figure, the worst gap is printed too.
+    constexpr int clicks = 5;
+    const auto clicked = [&settings](int entries, bool behindReport) {
+        std::vector<Stall> runs;
+        for (int click = 0; click < clicks; ++click)
+            runs.push_back(voranmeldungSwitch(settings, entries, behindReport));
+        return runs;
+    };
+    const auto medianOfRuns = [](const std::vector<Stall> &runs, double Stall::*figure) {
+        std::vector<double> values;
+        for (const Stall &run : runs)
+            values.push_back(run.*figure);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const auto worstOfRuns = [](const std::vector<Stall> &runs) {
+        double worst = 0;
+        for (const Stall &run : runs)
+            worst = std::max(worst, run.longestGapMs);
+        return worst;
+    };
+    const std::vector<Stall> switch10k = clicked(10000, false);
+    const std::vector<Stall> switch100k = clicked(100000, false);
+    const std::vector<Stall> behindReport = clicked(10000, true);
     const QList<ItemPtr> same = StatementFixture::makeEntries(100000);
     const double compute100k =
         wallMedianMs([&] { sink = VatFigures::compute(same).figure(VatFigures::Saldo); });
-    print("voranmeldung_switch_10k_stall_ms", switch10k.longestGapMs);
-    print("voranmeldung_switch_100k_stall_ms", switch100k.longestGapMs);
-    print("voranmeldung_behind_report_stall_ms", behindReport.longestGapMs);
-    print("voranmeldung_figures_100k_ms", switch100k.figuresMs, 1);
+    const double figuresShown100k = medianOfRuns(switch100k, &Stall::figuresMs);
+    print("voranmeldung_switch_10k_stall_ms", medianOfRuns(switch10k, &Stall::longestGapMs));
+    print("voranmeldung_switch_100k_stall_ms", medianOfRuns(switch100k, &Stall::longestGapMs));
+    print("voranmeldung_behind_report_stall_ms",
+          medianOfRuns(behindReport, &Stall::longestGapMs));
+    print("voranmeldung_switch_10k_stall_worst_ms", worstOfRuns(switch10k));
+    print("voranmeldung_switch_100k_stall_worst_ms", worstOfRuns(switch100k));
+    print("voranmeldung_behind_report_stall_worst_ms", worstOfRuns(behindReport));
+    print("voranmeldung_figures_100k_ms", figuresShown100k, 1);
     print("vat_figures_100k_wall_ms", compute100k, 2);
-    print("voranmeldung_figures_100k_vs_vat_figures", switch100k.figuresMs / compute100k, 2);
+    print("voranmeldung_figures_100k_vs_vat_figures", figuresShown100k / compute100k, 2);
     LongWork::setCurrent(nullptr);
     return 0;
 }

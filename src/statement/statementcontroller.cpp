@@ -52,6 +52,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 Q_LOGGING_CATEGORY(lcStatement, "kolvar.statement")
 
@@ -119,28 +121,68 @@ struct PeriodCopy
     Properties properties;
     std::vector<Properties> entries;
 
+    static constexpr qsizetype parallelFrom = 20000;
+
+    static void copyRange(const QList<ItemPtr> &list, std::vector<Properties> &entries,
+                          qsizetype from, qsizetype to)
+    {
+        constexpr qsizetype entriesAhead = 24, blocksAhead = 12;
+        for (qsizetype i = from; i < to; ++i) {
+            if (i + entriesAhead < to && list[i + entriesAhead])
+                __builtin_prefetch(&list[i + entriesAhead]->properties());
+            if (i + blocksAhead < to && list[i + blocksAhead]) {
+                const Properties &ahead = list[i + blocksAhead]->properties();
+                __builtin_prefetch(ahead.entriesBlock(), 1);
+                __builtin_prefetch(ahead.tableBlock(), 1);
+            }
+            if (const ItemPtr &item = list[i])
+                entries[size_t(i)] = item->properties();
+        }
+    }
+
     PeriodCopy() = default;
     explicit PeriodCopy(const Thelist &period)
         : properties(period.properties())
     {
-        if (const RecordList<Item> &items = period.items()) {
-            // Each copy counts in two blocks reached through the entry, which lie all over
-            // memory in a long period: asked for some entries ahead.
-            const QList<ItemPtr> &list = *items;
-            const qsizetype count = list.size();
-            constexpr qsizetype entriesAhead = 24, blocksAhead = 12;
-            entries.reserve(size_t(count));
-            for (qsizetype i = 0; i < count; ++i) {
-                if (i + entriesAhead < count && list[i + entriesAhead])
-                    __builtin_prefetch(&list[i + entriesAhead]->properties());
-                if (i + blocksAhead < count && list[i + blocksAhead]) {
-                    const Properties &ahead = list[i + blocksAhead]->properties();
-                    __builtin_prefetch(ahead.entriesBlock(), 1);
-                    __builtin_prefetch(ahead.tableBlock(), 1);
-                }
-                if (const ItemPtr &item = list[i])
-                    entries.push_back(item->properties());
+        const RecordList<Item> &items = period.items();
+        if (!items)
+            return;
+        const QList<ItemPtr> &list = *items;
+        const qsizetype count = list.size();
+        entries.resize(size_t(count));
+        // A long period is copied by helpers while this thread waits: each copy counts in two
+        // blocks that lie all over memory, so the time goes in waiting for memory, which
+        // helpers do side by side. Nothing changes the entries meanwhile, since they change
+        // only on this thread. (Their copies are also noted as changed on the helpers' threads,
+        // not here, where the lists keep their sort keys by what this thread changed.)
+        const unsigned cores = std::thread::hardware_concurrency();
+        const qsizetype parts = count >= parallelFrom ? qsizetype(std::clamp(cores, 2u, 4u)) : 0;
+        bool copied = false;
+        if (parts > 0) {
+            std::vector<std::thread> helpers;
+            helpers.reserve(size_t(parts));
+            try {
+                for (qsizetype part = 0; part < parts; ++part)
+                    helpers.emplace_back(copyRange, std::cref(list), std::ref(entries),
+                                         count * part / parts, count * (part + 1) / parts);
+                copied = true;
+            } catch (const std::system_error &) {
+                // No thread to be had: the copy is made here once the helpers started are done.
             }
+            for (std::thread &helper : helpers)
+                helper.join();
+        }
+        if (!copied)
+            copyRange(list, entries, 0, count);
+        // An empty place in the list is no entry.
+        if (std::any_of(list.cbegin(), list.cend(), [](const ItemPtr &item) { return !item; })) {
+            std::vector<Properties> present;
+            present.reserve(entries.size());
+            for (qsizetype i = 0; i < count; ++i) {
+                if (list[i])
+                    present.push_back(std::move(entries[size_t(i)]));
+            }
+            entries = std::move(present);
         }
     }
 

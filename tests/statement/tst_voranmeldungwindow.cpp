@@ -777,6 +777,30 @@ private Q_SLOTS:
         QVERIFY(f.alerts.shown().isEmpty());
     }
 
+    // A long period is copied for its job in parts side by side: every entry counts once, and
+    // an empty place in the list counts as none.
+    void longPeriodCopiedWhole()
+    {
+        PrintThreadRunner runner;
+        QList<ItemPtr> entries = manyEntries(25000);
+        entries.insert(12345, ItemPtr());
+        ThelistPtr april = StatementFixture::period(QStringLiteral("April"), entries);
+        Fixture f(conf(), QStringLiteral("März"), journal(), true, {april});
+        f.mainWindow.show();
+        VoranmeldungWindow *window = f.open();
+        f.settle();
+        selectPeriod(f, 1);
+        QTRY_VERIFY(!window->isBusy());
+        compareFigures(window, april);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Voranmeldung April 2015"));
+        // Closed before its statement is made: that job stops, the file stays März's.
+        const QByteArray march = readAll(StatementFiles::statementPath());
+        QVERIFY(window->close());
+        f.settle();
+        QCOMPARE(readAll(StatementFiles::statementPath()), march);
+        QVERIFY(f.alerts.shown().isEmpty());
+    }
+
     // The period whose refresh runs is deleted or no longer selected: its outcome is dropped,
     // the period selected now is shown, and the statement file is whole.
     void periodGoneWhileItsRefreshRuns_data()
