@@ -96,6 +96,25 @@ namespace {
 // is assumed to get the same. Nothing before the first window is framed.
 QSize lastDecoration;
 
+#ifdef KOLVAR_XCB
+// The display server's connection and the window's own id there (none made for the asking);
+// nothing off X11 or before the window has one.
+struct XcbWindow
+{
+    xcb_connection_t *connection = nullptr;
+    xcb_window_t id = 0;
+};
+
+std::optional<XcbWindow> xcbWindow(const QWidget *window)
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    const WId id = window->internalWinId();
+    if (!x11 || !x11->connection() || !id)
+        return std::nullopt;
+    return XcbWindow{x11->connection(), xcb_window_t(id)};
+}
+#endif
+
 // What the window manager says its frame adds on each side of `window`, where it says so: under
 // X11 the frame extents it sets on a window as it frames it. The toolkit works the frame out from
 // the window tree instead, and gets it wrong while the window manager moves a window into its
@@ -104,12 +123,11 @@ QSize lastDecoration;
 std::optional<QMargins> managerFrame(const QWidget *window)
 {
 #ifdef KOLVAR_XCB
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    // The window's own id only, none made for the asking.
-    const WId id = window->internalWinId();
-    if (!x11 || !x11->connection() || !id)
+    const std::optional<XcbWindow> x = xcbWindow(window);
+    if (!x)
         return std::nullopt;
-    xcb_connection_t *connection = x11->connection();
+    xcb_connection_t *connection = x->connection;
+    const xcb_window_t id = x->id;
     static xcb_atom_t extents = XCB_ATOM_NONE;
     if (extents == XCB_ATOM_NONE) {
         static const char name[] = "_NET_FRAME_EXTENTS";
@@ -122,7 +140,7 @@ std::optional<QMargins> managerFrame(const QWidget *window)
     }
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
         connection,
-        xcb_get_property(connection, 0, xcb_window_t(id), extents, XCB_ATOM_CARDINAL, 0, 4),
+        xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4),
         nullptr);
     std::optional<QMargins> margins;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
@@ -143,13 +161,13 @@ std::optional<QMargins> managerFrame(const QWidget *window)
 std::optional<bool> shownOnServer(const QWidget *window)
 {
 #ifdef KOLVAR_XCB
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    const WId id = window->internalWinId();
-    if (!x11 || !x11->connection() || !id)
+    const std::optional<XcbWindow> x = xcbWindow(window);
+    if (!x)
         return std::nullopt;
-    xcb_connection_t *connection = x11->connection();
+    xcb_connection_t *connection = x->connection;
+    const xcb_window_t id = x->id;
     xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, xcb_window_t(id)), nullptr);
+        connection, xcb_get_window_attributes(connection, id), nullptr);
     if (!attributes)
         return std::nullopt;
     const bool shown = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -167,17 +185,17 @@ std::optional<bool> shownOnServer(const QWidget *window)
 std::optional<QPoint> managerFramePosition(const QWidget *window)
 {
 #ifdef KOLVAR_XCB
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    const WId id = window->internalWinId();
-    if (!x11 || !x11->connection() || !id)
+    const std::optional<XcbWindow> x = xcbWindow(window);
+    if (!x)
         return std::nullopt;
-    xcb_connection_t *connection = x11->connection();
+    xcb_connection_t *connection = x->connection;
+    const xcb_window_t id = x->id;
     // Only while it is on screen: a window being hidden is on its way out of its frame.
     if (shownOnServer(window) != true)
         return std::nullopt;
     // The frame is the window's ancestor just below the root; a window no manager has framed
     // has none.
-    xcb_window_t current = xcb_window_t(id);
+    xcb_window_t current = id;
     xcb_window_t frame = XCB_WINDOW_NONE;
     for (int depth = 0; depth < 16; ++depth) {
         xcb_query_tree_reply_t *tree =
