@@ -1,22 +1,19 @@
 #include "attachments/sanescanner.h"
 
-#include "attachments/scanpdf.h"
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
 
-#include <QLoggingCategory>
-#include <QThread>
-
-#include <algorithm>
-#include <csignal>
 #include <cstring>
-
-#include <sane/sane.h>
-#include <sane/saneopts.h>
-
-Q_LOGGING_CATEGORY(lcScan, "kolvar.scan")
 
 namespace {
 
-// --- Frames ------------------------------------------------------------------------------------
+int g_grace = 5000;
 
 // The sample of pixel `x` in channel `channel` of a line, scaled to 0…255.
 int sample(const uchar *line, int depth, int channels, int x, int channel)
@@ -32,184 +29,6 @@ int sample(const uchar *line, int depth, int channels, int x, int channel)
     }
     default:
         return line[index];
-    }
-}
-
-QString reasonFor(SANE_Status status)
-{
-    switch (status) {
-    case SANE_STATUS_DEVICE_BUSY:
-        return QStringLiteral("Der Scanner ist belegt");
-    case SANE_STATUS_JAMMED:
-        return QStringLiteral("Papierstau im Scanner");
-    case SANE_STATUS_NO_DOCS:
-        return QStringLiteral("Kein Papier im Einzug");
-    case SANE_STATUS_COVER_OPEN:
-        return QStringLiteral("Die Abdeckung des Scanners ist offen");
-    case SANE_STATUS_IO_ERROR:
-        return QStringLiteral("Fehler bei der Übertragung vom Scanner");
-    case SANE_STATUS_NO_MEM:
-        return QStringLiteral("Nicht genug Speicher");
-    case SANE_STATUS_ACCESS_DENIED:
-        return QStringLiteral("Kein Zugriff auf den Scanner");
-    default:
-        return QString::fromUtf8(sane_strstatus(status));
-    }
-}
-
-bool isFeeder(const QString &source)
-{
-    return source.contains(QLatin1String("feeder"), Qt::CaseInsensitive) ||
-           source.contains(QLatin1String("ADF"), Qt::CaseInsensitive) ||
-           source.contains(QLatin1String("duplex"), Qt::CaseInsensitive);
-}
-
-// The option numbers of an open device by name.
-int findOption(SANE_Handle handle, const char *name)
-{
-    SANE_Int count = 0;
-    if (sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
-        return -1;
-    for (int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, i);
-        if (option && option->name && qstrcmp(option->name, name) == 0 &&
-            SANE_OPTION_IS_ACTIVE(option->cap) && SANE_OPTION_IS_SETTABLE(option->cap))
-            return i;
-    }
-    return -1;
-}
-
-QStringList stringChoices(const SANE_Option_Descriptor *option)
-{
-    QStringList choices;
-    if (option->type == SANE_TYPE_STRING &&
-        option->constraint_type == SANE_CONSTRAINT_STRING_LIST) {
-        for (const SANE_String_Const *s = option->constraint.string_list; s && *s; ++s)
-            choices.append(QString::fromUtf8(*s));
-    }
-    return choices;
-}
-
-QString stringValue(SANE_Handle handle, int index, const SANE_Option_Descriptor *option)
-{
-    QByteArray value(option->size + 1, '\0');
-    if (sane_control_option(handle, index, SANE_ACTION_GET_VALUE, value.data(), nullptr) !=
-        SANE_STATUS_GOOD)
-        return QString();
-    return QString::fromUtf8(value.constData());
-}
-
-int toDpi(const SANE_Option_Descriptor *option, SANE_Word word)
-{
-    return option->type == SANE_TYPE_FIXED ? qRound(SANE_UNFIX(word)) : int(word);
-}
-
-SANE_Word fromDpi(const SANE_Option_Descriptor *option, int dpi)
-{
-    return option->type == SANE_TYPE_FIXED ? SANE_FIX(dpi) : SANE_Word(dpi);
-}
-
-ScannerOptions readScannerOptions(SANE_Handle handle)
-{
-    ScannerOptions options;
-    if (const int mode = findOption(handle, SANE_NAME_SCAN_MODE); mode > 0) {
-        const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, mode);
-        options.modes = stringChoices(option);
-        options.mode = stringValue(handle, mode, option);
-    }
-    if (const int source = findOption(handle, SANE_NAME_SCAN_SOURCE); source > 0) {
-        const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, source);
-        options.sources = stringChoices(option);
-        options.source = stringValue(handle, source, option);
-    }
-    if (const int resolution = findOption(handle, SANE_NAME_SCAN_RESOLUTION); resolution > 0) {
-        const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, resolution);
-        if (option->type == SANE_TYPE_INT || option->type == SANE_TYPE_FIXED) {
-            if (option->constraint_type == SANE_CONSTRAINT_WORD_LIST) {
-                const SANE_Word *list = option->constraint.word_list;
-                for (int i = 1; list && i <= list[0]; ++i)
-                    options.resolutions.append(toDpi(option, list[i]));
-            } else if (option->constraint_type == SANE_CONSTRAINT_RANGE) {
-                const int low = toDpi(option, option->constraint.range->min);
-                const int high = toDpi(option, option->constraint.range->max);
-                for (int dpi : {75, 100, 150, 200, 300, 600, 1200})
-                    if (dpi >= low && dpi <= high)
-                        options.resolutions.append(dpi);
-                if (options.resolutions.isEmpty())
-                    options.resolutions = {low};
-            }
-            SANE_Word word = 0;
-            if (sane_control_option(handle, resolution, SANE_ACTION_GET_VALUE, &word, nullptr) ==
-                SANE_STATUS_GOOD) {
-                options.resolution = toDpi(option, word);
-                if (!options.resolutions.contains(options.resolution)) {
-                    options.resolutions.append(options.resolution);
-                    std::sort(options.resolutions.begin(), options.resolutions.end());
-                }
-            }
-        }
-    }
-    return options;
-}
-
-void setString(SANE_Handle handle, const char *name, const QString &value)
-{
-    if (value.isEmpty())
-        return;
-    const int index = findOption(handle, name);
-    if (index <= 0)
-        return;
-    const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, index);
-    QByteArray text = value.toUtf8();
-    text.resize(qMax<qsizetype>(option->size, text.size() + 1), '\0');
-    const SANE_Status status =
-        sane_control_option(handle, index, SANE_ACTION_SET_VALUE, text.data(), nullptr);
-    if (status != SANE_STATUS_GOOD)
-        qCWarning(lcScan) << "option" << name << "not set:" << sane_strstatus(status);
-}
-
-void setResolution(SANE_Handle handle, int dpi)
-{
-    if (dpi <= 0)
-        return;
-    const int index = findOption(handle, SANE_NAME_SCAN_RESOLUTION);
-    if (index <= 0)
-        return;
-    const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, index);
-    SANE_Word word = fromDpi(option, dpi);
-    sane_control_option(handle, index, SANE_ACTION_SET_VALUE, &word, nullptr);
-}
-
-int currentResolution(SANE_Handle handle)
-{
-    SANE_Int count = 0;
-    sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr);
-    for (int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor *option = sane_get_option_descriptor(handle, i);
-        if (option && option->name && qstrcmp(option->name, SANE_NAME_SCAN_RESOLUTION) == 0 &&
-            SANE_OPTION_IS_ACTIVE(option->cap)) {
-            SANE_Word word = 0;
-            if (sane_control_option(handle, i, SANE_ACTION_GET_VALUE, &word, nullptr) ==
-                SANE_STATUS_GOOD)
-                return toDpi(option, word);
-        }
-    }
-    return 72;
-}
-
-SaneFrameAssembler::Format frameFormat(SANE_Frame frame)
-{
-    switch (frame) {
-    case SANE_FRAME_RGB:
-        return SaneFrameAssembler::Format::Rgb;
-    case SANE_FRAME_RED:
-        return SaneFrameAssembler::Format::Red;
-    case SANE_FRAME_GREEN:
-        return SaneFrameAssembler::Format::Green;
-    case SANE_FRAME_BLUE:
-        return SaneFrameAssembler::Format::Blue;
-    default:
-        return SaneFrameAssembler::Format::Gray;
     }
 }
 
@@ -290,12 +109,38 @@ QImage SaneFrameAssembler::image() const
 
 // --- SaneScanner -------------------------------------------------------------------------------
 
+namespace {
+
+QString helperFailedText()
+{
+    return QStringLiteral("Das Hilfsprogramm für Scanner konnte nicht gestartet werden");
+}
+
+QString helperEndedText()
+{
+    return QStringLiteral("Das Hilfsprogramm für Scanner wurde unerwartet beendet");
+}
+
+} // namespace
+
 SaneScanner::SaneScanner(QObject *parent)
     : QObject(parent)
+    , m_grace(new QTimer(this))
 {
     qRegisterMetaType<ScannerDevice>();
     qRegisterMetaType<QList<ScannerDevice>>();
     qRegisterMetaType<ScannerOptions>();
+    m_grace->setSingleShot(true);
+    // A helper that neither stops after a cancel nor ends after its answer hangs in its
+    // backend: the scan counts as cancelled and the helper is ended.
+    connect(m_grace, &QTimer::timeout, this, [this] {
+        const QPointer<QProcess> helper = m_helper;
+        if (!helper)
+            return;
+        settle(QString(), true);
+        if (helper && helper == m_helper)
+            helper->kill();
+    });
 }
 
 SaneScanner::~SaneScanner()
@@ -308,187 +153,291 @@ QString SaneScanner::failureText(const QString &reason)
     return QStringLiteral("Der Scan ist fehlgeschlagen: %1.").arg(reason);
 }
 
+QString SaneScanner::helperProgram()
+{
+    const QString chosen = qEnvironmentVariable("KOLVAR_SCAN_HELPER");
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/kolvar-scan");
+    if (QFileInfo(beside).isExecutable())
+        return beside;
+    return QStringLiteral(KOLVAR_HELPER_DIR "/kolvar-scan");
+}
+
+void SaneScanner::setGraceForTests(int milliseconds)
+{
+    g_grace = milliseconds;
+}
+
 void SaneScanner::open()
 {
-    if (!m_thread) {
-        // A backend's reader thread writes into a pipe that sane_cancel closes; the write must
-        // fail with EPIPE, not end the program. SANE only sets this when no handler is set.
-        struct sigaction ignore = {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, nullptr);
-        m_thread = new QThread(this);
-        m_thread->setObjectName(QStringLiteral("SANE"));
-        m_worker = new QObject;
-        m_worker->moveToThread(m_thread);
-        m_thread->start();
-        QMetaObject::invokeMethod(m_worker, [] {
-            SANE_Int version = 0;
-            const SANE_Status status = sane_init(&version, nullptr);
-            if (status != SANE_STATUS_GOOD)
-                qCWarning(lcScan) << "sane_init:" << sane_strstatus(status);
-        });
-    }
-    QMetaObject::invokeMethod(m_worker, [this] {
-        const SANE_Device **list = nullptr;
-        const SANE_Status status = sane_get_devices(&list, SANE_FALSE);
-        QList<ScannerDevice> devices;
-        for (int i = 0; status == SANE_STATUS_GOOD && list && list[i]; ++i) {
-            const SANE_Device *device = list[i];
-            const QString label = QStringLiteral("%1 %2").arg(QString::fromUtf8(device->vendor),
-                                                              QString::fromUtf8(device->model));
-            devices.append({QString::fromUtf8(device->name), label.trimmed()});
-        }
-        const QString error = status == SANE_STATUS_GOOD ? QString() : reasonFor(status);
-        QMetaObject::invokeMethod(this,
-                                  [this, devices, error] { Q_EMIT devicesListed(devices, error); });
-    });
+    enqueue({Kind::List, {QStringLiteral("list")}, QString(), QString()});
 }
 
 void SaneScanner::readOptions(const QString &device)
 {
-    if (!m_worker)
-        return;
-    QMetaObject::invokeMethod(m_worker, [this, device] {
-        SANE_Handle handle = nullptr;
-        ScannerOptions options;
-        if (sane_open(device.toUtf8().constData(), &handle) == SANE_STATUS_GOOD) {
-            options = readScannerOptions(handle);
-            sane_close(handle);
-        }
-        QMetaObject::invokeMethod(this,
-                                  [this, device, options] { Q_EMIT optionsRead(device, options); });
-    });
-}
-
-void SaneScanner::cancel()
-{
-    m_cancel = true;
+    // Only the newest choice of scanner matters.
+    m_queue.removeIf([](const Request &request) { return request.kind == Kind::Options; });
+    enqueue({Kind::Options, {QStringLiteral("options"), device}, device, QString()});
 }
 
 void SaneScanner::scan(const ScanSettings &settings, const QString &pdfPath)
 {
-    if (!m_worker)
-        return;
-    m_cancel = false;
-    QMetaObject::invokeMethod(m_worker, [this, settings, pdfPath] {
-        const auto finish = [&](int pages, const QString &error, bool cancelled) {
-            QMetaObject::invokeMethod(this, [this, pdfPath, pages, error, cancelled] {
-                Q_EMIT scanFinished(pdfPath, pages, error, cancelled);
-            });
-        };
-        SANE_Handle handle = nullptr;
-        SANE_Status status = sane_open(settings.device.toUtf8().constData(), &handle);
-        if (status != SANE_STATUS_GOOD)
-            return finish(0, reasonFor(status), false);
-        // The mode first: it may change which resolutions and sources the device offers.
-        setString(handle, SANE_NAME_SCAN_MODE, settings.mode);
-        setResolution(handle, settings.resolution);
-        setString(handle, SANE_NAME_SCAN_SOURCE, settings.source);
-        const bool feeder = isFeeder(settings.source);
-        // Read before the scan starts: a scanning device may refuse questions.
-        const int dpi = currentResolution(handle);
+    enqueue({Kind::Scan,
+             {QStringLiteral("scan"), QString::fromUtf8(ScanProtocol::settings(settings, pdfPath))},
+             settings.device,
+             pdfPath});
+}
 
-        // Every answer is given on the scanner's own thread, whoever listens.
-        const auto report = [this](double fraction) {
-            QMetaObject::invokeMethod(this, [this, fraction] { Q_EMIT progress(fraction); });
-        };
-        QList<ScannedPage> pages;
-        QString error;
-        bool cancelled = false;
-        QByteArray buffer(64 * 1024, Qt::Uninitialized);
-        while (error.isEmpty() && !cancelled) {
-            status = sane_start(handle);
-            if (status == SANE_STATUS_NO_DOCS && !pages.isEmpty())
-                break; // the feeder is empty
-            if (status != SANE_STATUS_GOOD) {
-                error = reasonFor(status);
-                break;
-            }
-            SaneFrameAssembler assembler;
-            bool lastFrame = false;
-            int frames = 0;
-            while (!lastFrame && error.isEmpty() && !cancelled) {
-                // Each further frame of a page (three-pass colour) is started on its own.
-                if (frames > 0 && (status = sane_start(handle)) != SANE_STATUS_GOOD) {
-                    error = reasonFor(status);
-                    break;
-                }
-                SANE_Parameters parameters;
-                status = sane_get_parameters(handle, &parameters);
-                if (status != SANE_STATUS_GOOD) {
-                    error = reasonFor(status);
-                    break;
-                }
-                const bool threePass = parameters.format == SANE_FRAME_RED ||
-                                       parameters.format == SANE_FRAME_GREEN ||
-                                       parameters.format == SANE_FRAME_BLUE;
-                const double frameBytes = parameters.lines > 0
-                                              ? double(parameters.bytes_per_line) * parameters.lines
-                                              : -1.0;
-                QByteArray data;
-                if (frameBytes > 0)
-                    data.reserve(qsizetype(frameBytes));
-                for (;;) {
-                    if (m_cancel) {
-                        cancelled = true;
-                        break;
-                    }
-                    SANE_Int length = 0;
-                    status = sane_read(handle, reinterpret_cast<SANE_Byte *>(buffer.data()),
-                                       SANE_Int(buffer.size()), &length);
-                    if (status == SANE_STATUS_EOF)
-                        break;
-                    if (status != SANE_STATUS_GOOD) {
-                        error = reasonFor(status);
-                        break;
-                    }
-                    data.append(buffer.constData(), length);
-                    if (frameBytes > 0) {
-                        const double perFrame = threePass ? 3.0 : 1.0;
-                        report(qMin(1.0, (frames + data.size() / frameBytes) / perFrame));
-                    } else {
-                        report(-1.0);
-                    }
-                }
-                if (!error.isEmpty() || cancelled)
-                    break;
-                assembler.addFrame(frameFormat(parameters.format), parameters.depth,
-                                   parameters.bytes_per_line, parameters.pixels_per_line,
-                                   parameters.lines, data);
-                lastFrame = parameters.last_frame;
-                ++frames;
-            }
-            if (!error.isEmpty() || cancelled)
-                break;
-            const QImage page = assembler.image();
-            if (page.isNull()) {
-                error = QStringLiteral("Der Scanner hat keine Bildzeilen geliefert");
-                break;
-            }
-            pages.append({page, dpi});
-            if (!feeder)
-                break;
+void SaneScanner::cancel()
+{
+    if (m_helper && m_current.kind == Kind::Scan && !m_answered) {
+        if (!m_cancelling) {
+            m_cancelling = true;
+            m_helper->write("cancel\n");
+            m_grace->start(g_grace);
         }
-        sane_cancel(handle);
-        sane_close(handle);
-        if (cancelled || !error.isEmpty())
-            return finish(0, error, cancelled);
-        const Result<void> written = ScanPdf::write(pages, pdfPath);
-        finish(int(pages.size()), written.error, false);
-    });
+        return;
+    }
+    // A scan still waiting for its turn never starts.
+    for (qsizetype i = 0; i < m_queue.size(); ++i) {
+        if (m_queue.at(i).kind != Kind::Scan)
+            continue;
+        const QString pdfPath = m_queue.takeAt(i).pdfPath;
+        QMetaObject::invokeMethod(
+            this, [this, pdfPath] { Q_EMIT scanFinished(pdfPath, 0, QString(), true); },
+            Qt::QueuedConnection);
+        return;
+    }
 }
 
 void SaneScanner::close()
 {
-    if (!m_thread)
+    for (const Request &request : std::as_const(m_queue)) {
+        if (request.kind == Kind::Scan) {
+            const QString pdfPath = request.pdfPath;
+            QMetaObject::invokeMethod(
+                this, [this, pdfPath] { Q_EMIT scanFinished(pdfPath, 0, QString(), true); },
+                Qt::QueuedConnection);
+        }
+    }
+    m_queue.clear();
+    if (!m_helper)
         return;
-    m_cancel = true;
-    QMetaObject::invokeMethod(m_worker, [] { sane_exit(); });
-    m_thread->quit();
-    m_thread->wait();
-    delete m_worker;
-    delete m_thread;
-    m_thread = nullptr;
-    m_worker = nullptr;
+    QProcess *helper = std::exchange(m_helper, nullptr);
+    helper->disconnect(this);
+    m_grace->stop();
+    if (m_current.kind == Kind::Scan && !m_answered) {
+        // The scanner is stopped, not left mid-page: the helper gets its time to cancel.
+        m_answered = true;
+        const QString pdfPath = m_current.pdfPath;
+        QMetaObject::invokeMethod(
+            this, [this, pdfPath] { Q_EMIT scanFinished(pdfPath, 0, QString(), true); },
+            Qt::QueuedConnection);
+        helper->write("cancel\n");
+        helper->closeWriteChannel();
+        helper->waitForFinished(g_grace);
+    }
+    m_answered = true;
+    if (helper->state() != QProcess::NotRunning) {
+        helper->kill();
+        helper->waitForFinished(1000);
+    }
+    helper->deleteLater();
+}
+
+void SaneScanner::enqueue(Request request)
+{
+    m_queue.append(std::move(request));
+    startNext();
+}
+
+void SaneScanner::startNext()
+{
+    if (m_helper || m_queue.isEmpty())
+        return;
+    m_current = m_queue.takeFirst();
+    m_answered = false;
+    m_cancelling = false;
+    m_helper = new QProcess(this);
+    m_helper->setProgram(helperProgram());
+    m_helper->setArguments(m_current.arguments);
+    m_helper->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_helper, &QProcess::readyReadStandardOutput, this, &SaneScanner::readAnswers);
+    connect(m_helper, &QProcess::finished, this, &SaneScanner::helperEnded);
+    connect(m_helper, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            settle(helperFailedText());
+            helperEnded();
+        }
+    });
+    m_helper->start();
+}
+
+void SaneScanner::readAnswers()
+{
+    const QPointer<QProcess> helper = m_helper;
+    while (helper && helper == m_helper && helper->canReadLine()) {
+        const QJsonDocument line = QJsonDocument::fromJson(helper->readLine());
+        if (line.isObject())
+            answer(line.object());
+    }
+}
+
+void SaneScanner::answer(const QJsonObject &line)
+{
+    if (m_answered)
+        return;
+    // A listener may close the scanner, and open it again, while it is told.
+    const QPointer<QProcess> helper = m_helper;
+    if (line.contains(QLatin1String("progress"))) {
+        if (m_current.kind == Kind::Scan)
+            Q_EMIT progress(line.value(QLatin1String("progress")).toDouble());
+        return;
+    }
+    const QString error = line.value(QLatin1String("error")).toString();
+    bool final = false;
+    if (m_current.kind == Kind::List && line.contains(QLatin1String("devices"))) {
+        QList<ScannerDevice> devices;
+        for (const QJsonValue &value : line.value(QLatin1String("devices")).toArray()) {
+            const QJsonObject device = value.toObject();
+            devices.append({device.value(QLatin1String("name")).toString(),
+                            device.value(QLatin1String("label")).toString()});
+        }
+        m_answered = final = true;
+        Q_EMIT devicesListed(devices, error);
+    } else if (m_current.kind == Kind::Options && line.contains(QLatin1String("options"))) {
+        const QJsonObject object = line.value(QLatin1String("options")).toObject();
+        const auto strings = [&object](const char *key) {
+            QStringList list;
+            for (const QJsonValue &value : object.value(QLatin1String(key)).toArray())
+                list.append(value.toString());
+            return list;
+        };
+        ScannerOptions options;
+        options.modes = strings("modes");
+        options.sources = strings("sources");
+        for (const QJsonValue &value : object.value(QLatin1String("resolutions")).toArray())
+            options.resolutions.append(value.toInt());
+        options.mode = object.value(QLatin1String("mode")).toString();
+        options.resolution = object.value(QLatin1String("resolution")).toInt();
+        options.source = object.value(QLatin1String("source")).toString();
+        m_answered = final = true;
+        Q_EMIT optionsRead(m_current.device, options);
+    } else if (m_current.kind == Kind::Scan && line.contains(QLatin1String("finished"))) {
+        const QJsonObject finished = line.value(QLatin1String("finished")).toObject();
+        m_answered = final = true;
+        Q_EMIT scanFinished(m_current.pdfPath, finished.value(QLatin1String("pages")).toInt(),
+                            finished.value(QLatin1String("error")).toString(),
+                            finished.value(QLatin1String("cancelled")).toBool());
+    }
+    // The answer is in; the helper lets its device go and ends, or is ended.
+    if (final && helper && helper == m_helper) {
+        helper->closeWriteChannel();
+        m_grace->start(g_grace);
+    }
+}
+
+void SaneScanner::settle(const QString &error, bool cancelled)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    switch (m_current.kind) {
+    case Kind::List:
+        Q_EMIT devicesListed({}, error);
+        break;
+    case Kind::Options:
+        Q_EMIT optionsRead(m_current.device, {});
+        break;
+    case Kind::Scan:
+        Q_EMIT scanFinished(m_current.pdfPath, 0, cancelled ? QString() : error, cancelled);
+        break;
+    }
+}
+
+void SaneScanner::helperEnded()
+{
+    const QPointer<QProcess> helper = m_helper;
+    if (!helper)
+        return;
+    // Lines written just before the end are still read.
+    readAnswers();
+    if (helper != m_helper)
+        return;
+    settle(helperEndedText(), m_cancelling);
+    if (!helper || helper != m_helper)
+        return;
+    m_grace->stop();
+    m_helper->disconnect(this);
+    std::exchange(m_helper, nullptr)->deleteLater();
+    startNext();
+}
+
+// --- ScanProtocol ------------------------------------------------------------------------------
+
+namespace {
+
+QByteArray line(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+QByteArray ScanProtocol::devices(const QList<ScannerDevice> &devices, const QString &error)
+{
+    QJsonArray list;
+    for (const ScannerDevice &device : devices)
+        list.append(QJsonObject{{QStringLiteral("name"), device.name},
+                                {QStringLiteral("label"), device.label}});
+    return line({{QStringLiteral("devices"), list}, {QStringLiteral("error"), error}});
+}
+
+QByteArray ScanProtocol::options(const ScannerOptions &options)
+{
+    QJsonArray resolutions;
+    for (int dpi : options.resolutions)
+        resolutions.append(dpi);
+    const QJsonObject object{{QStringLiteral("modes"), QJsonArray::fromStringList(options.modes)},
+                             {QStringLiteral("resolutions"), resolutions},
+                             {QStringLiteral("sources"), QJsonArray::fromStringList(options.sources)},
+                             {QStringLiteral("mode"), options.mode},
+                             {QStringLiteral("resolution"), options.resolution},
+                             {QStringLiteral("source"), options.source}};
+    return line({{QStringLiteral("options"), object}});
+}
+
+QByteArray ScanProtocol::progress(double fraction)
+{
+    return line({{QStringLiteral("progress"), fraction}});
+}
+
+QByteArray ScanProtocol::finished(int pages, const QString &error, bool cancelled)
+{
+    return line({{QStringLiteral("finished"),
+                  QJsonObject{{QStringLiteral("pages"), pages},
+                              {QStringLiteral("error"), error},
+                              {QStringLiteral("cancelled"), cancelled}}}});
+}
+
+QByteArray ScanProtocol::settings(const ScanSettings &settings, const QString &pdfPath)
+{
+    return line({{QStringLiteral("device"), settings.device},
+                 {QStringLiteral("mode"), settings.mode},
+                 {QStringLiteral("resolution"), settings.resolution},
+                 {QStringLiteral("source"), settings.source},
+                 {QStringLiteral("pdf"), pdfPath}});
+}
+
+ScanSettings ScanProtocol::readSettings(const QByteArray &json, QString *pdfPath)
+{
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    ScanSettings settings;
+    settings.device = object.value(QLatin1String("device")).toString();
+    settings.mode = object.value(QLatin1String("mode")).toString();
+    settings.resolution = object.value(QLatin1String("resolution")).toInt();
+    settings.source = object.value(QLatin1String("source")).toString();
+    *pdfPath = object.value(QLatin1String("pdf")).toString();
+    return settings;
 }

@@ -6,9 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-
-class QThread;
+class QJsonObject;
+class QProcess;
+class QTimer;
 
 // A scanner as SANE lists it, with the choices the scan panel offers.
 struct ScannerDevice
@@ -70,9 +70,11 @@ private:
     QList<Frame> m_frames;
 };
 
-// The scanners through SANE. Every SANE call runs on one thread of its own, from open() (which
-// initialises SANE) to close() (which ends it). The answers come as signals on the thread that
-// made the scanner.
+// The scanners through SANE, which runs in a helper process (kolvar-scan), one process per
+// request, one request at a time. SANE's backends stop their reader threads with an
+// asynchronous cancel that can leave a process hanging for good, and a backend may crash: either
+// then ends the helper, never the program. The answers come as signals on the thread that made
+// the scanner.
 class SaneScanner : public QObject
 {
     Q_OBJECT
@@ -81,19 +83,25 @@ public:
     explicit SaneScanner(QObject *parent = nullptr);
     ~SaneScanner() override;
 
-    // Initialises SANE and lists the scanners (devicesListed follows).
+    // Lists the scanners (devicesListed follows).
     void open();
     // Reads the choices of one scanner (optionsRead follows).
     void readOptions(const QString &device);
     // Scans with a feeder until it is empty, else one page; the PDF of all pages is written to
     // `pdfPath` (scanFinished follows).
     void scan(const ScanSettings &settings, const QString &pdfPath);
-    // Stops a running scan between two reads.
+    // Stops a running scan between two reads; a helper that does not answer in time is ended
+    // and the scan reported cancelled.
     void cancel();
-    // Ends SANE; a running scan is cancelled first.
+    // Drops waiting requests and ends the helper; a running scan is cancelled first and
+    // reported cancelled.
     void close();
 
-    bool isOpen() const { return m_thread != nullptr; }
+    // The helper: $KOLVAR_SCAN_HELPER, else kolvar-scan beside the program, else where it is
+    // installed.
+    static QString helperProgram();
+    // How long a helper may take to stop after a cancel or after its answer.
+    static void setGraceForTests(int milliseconds);
 
     // German text of a failed scan: "Der Scan ist fehlgeschlagen: <reason>."
     static QString failureText(const QString &reason);
@@ -107,10 +115,43 @@ Q_SIGNALS:
     void scanFinished(const QString &pdfPath, int pages, const QString &error, bool cancelled);
 
 private:
-    QThread *m_thread = nullptr;
-    QObject *m_worker = nullptr;
-    std::atomic<bool> m_cancel{false};
+    enum class Kind { List, Options, Scan };
+    struct Request
+    {
+        Kind kind;
+        QStringList arguments;
+        QString device;
+        QString pdfPath;
+    };
+
+    void enqueue(Request request);
+    void startNext();
+    void readAnswers();
+    void helperEnded();
+    void answer(const QJsonObject &line);
+    // Tells the outcome of the current request once; `error` when the helper gave none.
+    void settle(const QString &error, bool cancelled = false);
+    void endHelper();
+
+    QList<Request> m_queue;
+    QProcess *m_helper = nullptr;
+    Request m_current;
+    bool m_answered = true;
+    bool m_cancelling = false;
+    QTimer *m_grace = nullptr;
 };
+
+// One line per message between the program and its scan helper, as compact JSON.
+namespace ScanProtocol {
+
+QByteArray devices(const QList<ScannerDevice> &devices, const QString &error);
+QByteArray options(const ScannerOptions &options);
+QByteArray progress(double fraction);
+QByteArray finished(int pages, const QString &error, bool cancelled);
+QByteArray settings(const ScanSettings &settings, const QString &pdfPath);
+ScanSettings readSettings(const QByteArray &json, QString *pdfPath);
+
+} // namespace ScanProtocol
 
 Q_DECLARE_METATYPE(ScannerDevice)
 Q_DECLARE_METATYPE(ScannerOptions)

@@ -13,16 +13,13 @@
 #include <QDir>
 #include <QFile>
 #include <QPdfDocument>
-#include <QProcess>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
-#include <unistd.h>
-
-// SANE reads its configuration once per process, so every configuration of the test backend
-// runs in a child process of this test, which checks its case and reports by its exit code.
+// Scanning through the scan helper on SANE's test backend, and through stand-in helpers that
+// hang or die the way a backend can make them.
 class TestScanning : public QObject
 {
     Q_OBJECT
@@ -31,7 +28,8 @@ private Q_SLOTS:
     void frames();
     void scan_data();
     void scan();
-    void childScan();
+    void helperThatHangsOrDies_data();
+    void helperThatHangsOrDies();
 };
 
 void TestScanning::frames_data()
@@ -135,6 +133,7 @@ void TestScanning::scan()
     QFETCH(QString, source);
     QFETCH(QString, expect);
 
+    // The helper reads SANE's configuration afresh for each request.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString config = dir.filePath(QStringLiteral("sane.d"));
@@ -148,51 +147,9 @@ void TestScanning::scan()
         test.write("number_of_devices 1\nresolution 50.0\ntest-picture \"Solid black\"\n" +
                    conf.toUtf8());
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SANE_CONFIG_DIR"), config);
-    environment.insert(QStringLiteral("KOLVAR_SCAN_SOURCE"), source);
-    environment.insert(QStringLiteral("KOLVAR_SCAN_EXPECT"), expect);
-
-    // The test backend stops its reader thread with an asynchronous pthread_cancel. When a read
-    // fails at once, the reader may be stopped inside malloc while it starts, and sane_cancel
-    // then waits for it forever (about one run in twenty). That race is the backend's, so a row
-    // whose read fails at once gets a short wait and a fresh child. The same wait at the end of
-    // a whole scan was seen once on a loaded machine (the child reported, then hung in its
-    // cancel), so every other row gets a second child.
-    const bool failsAtOnce = expect.startsWith(QLatin1String("alert:"));
-    const int attempts = failsAtOnce ? 4 : 2;
-    const int wait = failsAtOnce ? 30000 : 120000;
-    QByteArray hung;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        // A killed child leaves its scan folder behind: each try gets a home of its own.
-        const QString home = dir.filePath(QStringLiteral("try%1").arg(attempt));
-        environment.insert(QStringLiteral("KOLVAR_SCAN_HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/share"));
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("childScan")});
-        if (!child.waitForFinished(wait)) {
-            // Keep where the child stood instead of only that it took too long.
-            child.kill();
-            child.waitForFinished();
-            hung = child.readAll();
-            continue;
-        }
-        const QByteArray output = child.readAll();
-        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                 output.constData());
-        return;
-    }
-    QFAIL(QByteArray("the scan did not end:\n" + hung).constData());
-}
-
-void TestScanning::childScan()
-{
-    const QString expect = qEnvironmentVariable("KOLVAR_SCAN_EXPECT");
-    if (expect.isEmpty())
-        QSKIP("runs as the child of scan()");
-    const QString home = qEnvironmentVariable("KOLVAR_SCAN_HOME");
+    qputenv("SANE_CONFIG_DIR", config.toUtf8());
+    const QString home = dir.path();
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/share")).toUtf8());
     Settings::resetShared(home + QStringLiteral("/Kolvar.conf"));
     const QString documents = home + QStringLiteral("/Dokumente");
     QVERIFY(QDir().mkpath(documents));
@@ -212,17 +169,10 @@ void TestScanning::childScan()
     QSignalSpy listed(&scanner, &SaneScanner::devicesListed);
     scanner.open();
     QVERIFY(listed.wait(30000));
-    // A cancel closes the pipe a backend's reader writes into: that write fails, the program
-    // goes on (a signal here ended the program or hung it in the crash handler).
-    int ends[2];
-    QCOMPARE(pipe(ends), 0);
-    ::close(ends[0]);
-    QCOMPARE(::write(ends[1], "x", 1), ssize_t(-1));
-    QCOMPARE(errno, EPIPE);
-    ::close(ends[1]);
     const auto devices = listed.first().at(0).value<QList<ScannerDevice>>();
     if (expect == QLatin1String("noScanner")) {
         QVERIFY(devices.isEmpty());
+        QCOMPARE(listed.first().at(1).toString(), QString());
         return;
     }
     QCOMPARE(devices.size(), 1);
@@ -232,7 +182,7 @@ void TestScanning::childScan()
     ScanSettings settings;
     settings.device = devices.last().name;
     settings.resolution = 150;
-    settings.source = qEnvironmentVariable("KOLVAR_SCAN_SOURCE");
+    settings.source = source;
     QVERIFY(session.start(settings));
     items.setSelectionIndex(1); // the scan still goes to the entry chosen at the start
     if (expect == QLatin1String("cancel")) {
@@ -285,6 +235,124 @@ void TestScanning::childScan()
     const QImage rendered = pdf.render(0, QSize(80, 100));
     QVERIFY(!rendered.isNull());
     QVERIFY(rendered.pixelColor(40, 50).lightness() < 40); // the solid black picture
+}
+
+void TestScanning::helperThatHangsOrDies_data()
+{
+    QTest::addColumn<QString>("helper"); // what the stand-in does once the scan runs
+    QTest::addColumn<QString>("road");   // cancel, close, wait
+    QTest::addColumn<QString>("alert");  // empty: none
+
+    // A backend's reader thread stopped inside malloc leaves sane_cancel waiting for good.
+    QTest::newRow("hangs after Abbrechen") << "hang" << "cancel" << "";
+    QTest::newRow("hangs, panel closed") << "hang" << "close" << "";
+    QTest::newRow("dies mid-scan")
+        << "die" << "wait"
+        << "Der Scan ist fehlgeschlagen: Das Hilfsprogramm für Scanner wurde unerwartet beendet.";
+    QTest::newRow("missing")
+        << "missing" << "wait"
+        << "Der Scan ist fehlgeschlagen: Das Hilfsprogramm für Scanner konnte nicht gestartet "
+           "werden.";
+}
+
+void TestScanning::helperThatHangsOrDies()
+{
+    QFETCH(QString, helper);
+    QFETCH(QString, road);
+    QFETCH(QString, alert);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("kolvar-scan"));
+    {
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n"
+                   "case \"$1\" in\n"
+                   "list) echo '{\"devices\":[{\"name\":\"fake\",\"label\":\"Fake\"}],"
+                   "\"error\":\"\"}' ;;\n"
+                   "scan) echo '{\"progress\":0.25}'\n"
+                   "      [ \"$KOLVAR_FAKE\" = die ] && exit 3\n"
+                   "      while :; do sleep 1; done ;;\n"
+                   "esac\n");
+        file.close();
+        QVERIFY(file.setPermissions(file.permissions() | QFile::ExeOwner));
+    }
+    const QByteArray chosen = qgetenv("KOLVAR_SCAN_HELPER");
+    const auto restore = qScopeGuard([chosen] {
+        qputenv("KOLVAR_SCAN_HELPER", chosen);
+        qunsetenv("KOLVAR_FAKE");
+        SaneScanner::setGraceForTests(5000);
+    });
+    qputenv("KOLVAR_SCAN_HELPER",
+            helper == QLatin1String("missing") ? dir.filePath(QStringLiteral("none")).toUtf8()
+                                               : script.toUtf8());
+    qputenv("KOLVAR_FAKE", helper.toUtf8());
+    SaneScanner::setGraceForTests(500);
+
+    const QString home = dir.path();
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/share")).toUtf8());
+    Settings::resetShared(home + QStringLiteral("/Kolvar.conf"));
+    const QString documents = home + QStringLiteral("/Dokumente");
+    QVERIFY(QDir().mkpath(documents));
+    Settings::shared().setString(StoragePaths::docPathKey, documents);
+
+    auto entry = std::make_shared<Item>();
+    ListController items;
+    items.setContent(makeList<Item>({entry}));
+    items.setSelectionIndex(0);
+    MyObjectDatei attachments(&items);
+    SaneScanner scanner;
+    ScanSession session(&scanner, &attachments);
+    ScriptedAlerts alerts;
+    QSignalSpy listed(&scanner, &SaneScanner::devicesListed);
+    QSignalSpy progress(&scanner, &SaneScanner::progress);
+    QSignalSpy finished(&session, &ScanSession::finished);
+
+    if (helper == QLatin1String("missing")) {
+        scanner.open();
+        QVERIFY(listed.wait(10000));
+        QVERIFY(listed.first().at(0).value<QList<ScannerDevice>>().isEmpty());
+        QCOMPARE(SaneScanner::failureText(listed.first().at(1).toString()), alert);
+        // A scan asked for all the same fails with the same words.
+        ScanSettings settings;
+        settings.device = QStringLiteral("fake");
+        QVERIFY(session.start(settings));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().text, alert);
+        return;
+    }
+
+    ScanSettings settings;
+    settings.device = QStringLiteral("fake");
+    QVERIFY(session.start(settings));
+    QVERIFY(progress.wait(10000));
+    QElapsedTimer clock;
+    clock.start();
+    if (road == QLatin1String("cancel"))
+        session.cancel();
+    else if (road == QLatin1String("close"))
+        scanner.close();
+    QVERIFY(finished.count() == 1 || finished.wait(10000));
+    // Bounded by the grace, however long the helper would hang.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QVERIFY(entry->text(ItemKey::filePath).isEmpty());
+    QCOMPARE(QDir(Paths::applicationSupportFolder())
+                 .entryList({QStringLiteral("Scan-*")}, QDir::Dirs | QDir::Hidden),
+             QStringList());
+    if (alert.isEmpty()) {
+        QCOMPARE(alerts.count(), 0);
+    } else {
+        QCOMPARE(alerts.count(), 1);
+        QCOMPARE(alerts.last().title, QStringLiteral("Fehler!"));
+        QCOMPARE(alerts.last().text, alert);
+    }
+    // The next request gets a helper of its own.
+    scanner.open();
+    QVERIFY(listed.wait(10000));
+    QCOMPARE(listed.last().at(0).value<QList<ScannerDevice>>().size(), 1);
 }
 
 QTEST_MAIN(TestScanning)

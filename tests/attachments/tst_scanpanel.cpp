@@ -67,9 +67,9 @@ void TestScanPanel::offersTheLastScannerAndScansIntoTheEntry()
 
     panel.showAt(&anchor);
     QVERIFY(panel.isVisible());
-    QTRY_COMPARE(panel.scannerChoice()->count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(panel.scannerChoice()->count(), 2, 30000);
     QCOMPARE(panel.scannerChoice()->currentIndex(), 1);
-    QTRY_VERIFY(panel.scanButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(panel.scanButton()->isEnabled(), 30000);
     QVERIFY(panel.modeChoice()->findText(QStringLiteral("Color")) >= 0);
     QVERIFY(panel.resolutionChoice()->findData(150) >= 0);
     QVERIFY(panel.sourceChoice()->findText(QStringLiteral("Automatic Document Feeder")) >= 0);
@@ -84,7 +84,7 @@ void TestScanPanel::offersTheLastScannerAndScansIntoTheEntry()
     QVERIFY(entry->text(ItemKey::filePath).isEmpty());
 
     panel.showAt(&anchor);
-    QTRY_VERIFY(panel.scanButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(panel.scanButton()->isEnabled(), 30000);
     items.setSelectionIndex(0);
     panel.resolutionChoice()->setCurrentIndex(panel.resolutionChoice()->findData(150));
     panel.scanButton()->click();
@@ -118,7 +118,7 @@ void TestScanPanel::aScanUnderWayEndsOnlyByCancel()
     ScriptedAlerts alerts;
     panel.showAt(&anchor);
     QVERIFY(screen.contains(panel.geometry()));
-    QTRY_VERIFY(panel.scanButton()->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(panel.scanButton()->isEnabled(), 30000);
     // The slowest scan the test backend offers.
     int slowest = 0;
     for (int i = 0; i < panel.resolutionChoice()->count(); ++i)
