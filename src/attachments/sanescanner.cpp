@@ -203,10 +203,7 @@ void SaneScanner::cancel()
     for (qsizetype i = 0; i < m_queue.size(); ++i) {
         if (m_queue.at(i).kind != Kind::Scan)
             continue;
-        const QString pdfPath = m_queue.takeAt(i).pdfPath;
-        QMetaObject::invokeMethod(
-            this, [this, pdfPath] { Q_EMIT scanFinished(pdfPath, 0, QString(), true); },
-            Qt::QueuedConnection);
+        tellCancelledLater(m_queue.takeAt(i).pdfPath);
         return;
     }
 }
@@ -214,12 +211,8 @@ void SaneScanner::cancel()
 void SaneScanner::close()
 {
     for (const Request &request : std::as_const(m_queue)) {
-        if (request.kind == Kind::Scan) {
-            const QString pdfPath = request.pdfPath;
-            QMetaObject::invokeMethod(
-                this, [this, pdfPath] { Q_EMIT scanFinished(pdfPath, 0, QString(), true); },
-                Qt::QueuedConnection);
-        }
+        if (request.kind == Kind::Scan)
+            tellCancelledLater(request.pdfPath);
     }
     m_queue.clear();
     if (!m_helper)
@@ -230,10 +223,7 @@ void SaneScanner::close()
     if (m_current.kind == Kind::Scan && !m_answered) {
         // The scanner is stopped, not left mid-page: the helper gets its time to cancel.
         m_answered = true;
-        const QString pdfPath = m_current.pdfPath;
-        QMetaObject::invokeMethod(
-            this, [this, pdfPath] { Q_EMIT scanFinished(pdfPath, 0, QString(), true); },
-            Qt::QueuedConnection);
+        tellCancelledLater(m_current.pdfPath);
         helper->write("cancel\n");
         helper->closeWriteChannel();
         helper->waitForFinished(g_grace);
@@ -244,6 +234,14 @@ void SaneScanner::close()
         helper->waitForFinished(1000);
     }
     helper->deleteLater();
+}
+
+void SaneScanner::tellCancelledLater(const QString &pdfPath)
+{
+    // Told from the event loop: the listener may be the one closing the scanner just now.
+    QMetaObject::invokeMethod(
+        this, [this, pdfPath] { Q_EMIT scanFinished(pdfPath, 0, QString(), true); },
+        Qt::QueuedConnection);
 }
 
 void SaneScanner::enqueue(Request request)

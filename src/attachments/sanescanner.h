@@ -131,7 +131,7 @@ private:
     void answer(const QJsonObject &line);
     // Tells the outcome of the current request once; `error` when the helper gave none.
     void settle(const QString &error, bool cancelled = false);
-    void endHelper();
+    void tellCancelledLater(const QString &pdfPath);
 
     QList<Request> m_queue;
     QProcess *m_helper = nullptr;
