@@ -32,6 +32,23 @@ private Q_SLOTS:
     void helperThatHangsOrDies();
 };
 
+namespace {
+
+// Settings, scan folders and the documents folder of one case under `home`; the documents
+// folder, or empty when it could not be made.
+QString useHome(const QString &home)
+{
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/share")).toUtf8());
+    Settings::resetShared(home + QStringLiteral("/Kolvar.conf"));
+    const QString documents = home + QStringLiteral("/Dokumente");
+    if (!QDir().mkpath(documents))
+        return QString();
+    Settings::shared().setString(StoragePaths::docPathKey, documents);
+    return documents;
+}
+
+} // namespace
+
 void TestScanning::frames_data()
 {
     QTest::addColumn<QString>("kind");
@@ -148,12 +165,8 @@ void TestScanning::scan()
                    conf.toUtf8());
     }
     qputenv("SANE_CONFIG_DIR", config.toUtf8());
-    const QString home = dir.path();
-    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/share")).toUtf8());
-    Settings::resetShared(home + QStringLiteral("/Kolvar.conf"));
-    const QString documents = home + QStringLiteral("/Dokumente");
-    QVERIFY(QDir().mkpath(documents));
-    Settings::shared().setString(StoragePaths::docPathKey, documents);
+    const QString documents = useHome(dir.path());
+    QVERIFY(!documents.isEmpty());
     AttachmentName::setClock([] { return qint64(1436000000); });
 
     auto entries = makeList<Item>({std::make_shared<Item>(), std::make_shared<Item>()});
@@ -290,12 +303,8 @@ void TestScanning::helperThatHangsOrDies()
     qputenv("KOLVAR_FAKE", helper.toUtf8());
     SaneScanner::setGraceForTests(500);
 
-    const QString home = dir.path();
-    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/share")).toUtf8());
-    Settings::resetShared(home + QStringLiteral("/Kolvar.conf"));
-    const QString documents = home + QStringLiteral("/Dokumente");
-    QVERIFY(QDir().mkpath(documents));
-    Settings::shared().setString(StoragePaths::docPathKey, documents);
+    const QString documents = useHome(dir.path());
+    QVERIFY(!documents.isEmpty());
 
     auto entry = std::make_shared<Item>();
     ListController items;
