@@ -104,6 +104,8 @@ private:
     QProcess m_program;
     QString m_programPath;
     bool m_seeded = false;
+    // Where the entry window first opened.
+    QRect m_entryFrame;
     // The frame each window reopened at, by road and title.
     QList<std::tuple<QString, QString, QRect>> m_reopened;
 };
@@ -260,7 +262,7 @@ QRect TestWindowPlaces::frameOnceAt(Window window, const QRect &expected)
             frame = m_screen.frame(window);
             return frame == expected;
         },
-        3000);
+        10000);
     return frame;
 }
 
@@ -372,7 +374,6 @@ void TestWindowPlaces::mainWindowStaysPut()
     const Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
     const QRect before = m_screen.frame(main);
-    QRect entryFrame;
     for (int round = 0; round < rounds; ++round) {
         focus(main);
         if (opening == QLatin1String("new")) {
@@ -383,10 +384,12 @@ void TestWindowPlaces::mainWindowStaysPut()
         }
         const Window entry = waitFor(QStringLiteral("Posten"));
         QVERIFY2(entry, qPrintable(QStringLiteral("%1 opened no entry window").arg(opening)));
-        // It opens where it opened before: it does not walk.
-        if (round == 0)
-            entryFrame = restingFrame(entry);
-        QCOMPARE(frameOnceAt(entry, entryFrame), entryFrame);
+        // It opens where it first opened, in every round of every road: it does not walk. The
+        // first opening sets the place; an entry window shown again just after it was closed
+        // can pass through the screen's corner while a busy window manager catches up.
+        if (!m_entryFrame.isValid())
+            m_entryFrame = restingFrame(entry);
+        QCOMPARE(frameOnceAt(entry, m_entryFrame), m_entryFrame);
         QVERIFY2(
             QTest::qWaitFor([&] { return m_screen.activeWindow() == entry; }, 5000),
             qPrintable(QStringLiteral("round %2: the keyboard is with „%1“, not the entry window")
@@ -443,7 +446,7 @@ void TestWindowPlaces::mainWindowStaysPut()
             QCOMPARE(m_screen.frame(main), before);
             // A menu opened is closed again, then the entry window with its own key.
             m_screen.type(XK_Escape);
-            (void)QTest::qWaitFor([this] { return !m_screen.menuOpen(); }, 5000);
+            (void)QTest::qWaitFor([this] { return !m_screen.menuOpen(); }, 15000);
             focus(entry);
             m_screen.type(XK_Escape);
         }

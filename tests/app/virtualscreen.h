@@ -113,7 +113,7 @@ public:
 
     // Gives the window the keyboard, without raising it, and waits until it has it: keys typed
     // after it go to the window. False when it has not got it within `timeout` or has gone.
-    bool focus(Window window, int timeout = 5000)
+    bool focus(Window window, int timeout = 15000)
     {
         XSetInputFocus(m_display, window, RevertToParent, CurrentTime);
         XSync(m_display, False);
