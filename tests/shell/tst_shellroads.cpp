@@ -13,6 +13,7 @@
 #include "shell/feedbackcontroller.h"
 #include "shell/guicontroller.h"
 #include "shell/mainwindow.h"
+#include "shell/offscreenscreens.h"
 #include "shell/programfixture.h"
 #include "shell/preferencepanel.h"
 #include "shell/shellinstall.h"
@@ -580,18 +581,8 @@ int main(int argc, char *argv[])
     // One screen that holds the largest window these roads size, frame included. On the
     // platform's smaller default screen the program rightly fits such a window into the screen
     // once it has settled, and what a road checked depended on how fast the machine was.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        file.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1700, "height": 1100}]})");
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    QApplication app(argc, argv);
-    TestShellRoads test;
-    return QTest::qExec(&test, argc, argv);
+    return execOnScreens<TestShellRoads>(
+        argc, argv, R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1700, "height": 1100}]})");
 }
 
 #include "tst_shellroads.moc"

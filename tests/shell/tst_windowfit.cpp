@@ -10,6 +10,7 @@
 #include "model/thelist.h"
 #include "model/year.h"
 #include "shell/featureactions.h"
+#include "shell/offscreenscreens.h"
 #include "shell/preferencepanel.h"
 #include "shell/programfixture.h"
 #include "shell/shellsettings.h"
@@ -675,21 +676,10 @@ int main(int argc, char *argv[])
 {
     // A small screen and a large one beside each other, and below the small one what is left of
     // it under a window manager: a panel and a title bar of some 30 points each taken off.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    {
-        QFile file(config);
-        if (!file.open(QIODevice::WriteOnly))
-            return 1;
-        file.write(R"({"screens": [
+    return execOnScreens<TestWindowFit>(argc, argv, R"({"screens": [
             {"name": "large", "x": 1024, "y": 0, "width": 1600, "height": 1000},
             {"name": "small", "x": 0, "y": 0, "width": 1024, "height": 700},
             {"name": "panel", "x": 0, "y": 700, "width": 1024, "height": 640}]})");
-    }
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(config));
-    QApplication app(argc, argv);
-    TestWindowFit test;
-    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_windowfit.moc"
