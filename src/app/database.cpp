@@ -33,7 +33,7 @@ namespace {
 // only a name the next start removes), synced, then renamed over the old file. The reason of a
 // failure is read right after the call that failed, while errno still tells it.
 bool writeAtomically(const QString &path, const std::function<bool(QIODevice *)> &write,
-                     QString *error)
+                     QString *error, QByteArray *digest = nullptr)
 {
     QTemporaryFile file(Leftovers::saveTemporaryTemplate(path));
     errno = 0;
@@ -53,6 +53,16 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice *)>
     if (::fsync(file.handle()) != 0) {
         *error = FileErrors::reason(errno, path);
         return false;
+    }
+    if (digest) {
+        // Read back from the cache as it will lie on disk: what later saves compare with.
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        errno = 0;
+        if (!file.seek(0) || !hash.addData(&file)) {
+            *error = FileErrors::reason(file);
+            return false;
+        }
+        *digest = hash.result();
     }
     errno = 0;
     if (::rename(QFile::encodeName(file.fileName()).constData(),
@@ -76,7 +86,7 @@ Database::SaveResult writeArchive(const QList<ClientPtr> &clients, const QString
         [&](QIODevice *device) {
             return writer ? writer(clients, device) : DatabaseArchive::write(clients, device);
         },
-        &result.error);
+        &result.error, &result.writtenDigest);
     if (!written)
         return result;
     result.written = Database::ArchiveStamp::of(path);
@@ -102,6 +112,15 @@ QString missingFolderReason(const QString &folder)
         return QStringLiteral("Es ist kein Ordner für die Datenbank angegeben.");
     return QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.")
         .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QByteArray();
+    return hash.result();
 }
 
 // The lock beside the archive, named as archiveKey() names the archive: one folder, one lock.
@@ -349,6 +368,10 @@ QByteArray Database::digest() const
 
 bool Database::hasUnsavedChanges() const
 {
+    // Nothing is saved any more: only what differs from the archive last read or written is lost
+    // (an autosave that merely met the lost lock lost nothing).
+    if (m_lockGone && !m_writtenDigest.isEmpty())
+        return digest() != m_writtenDigest;
     if (m_unsaved)
         return true;
     // Nothing could be saved this run: only changes since the load are at stake.
@@ -366,7 +389,7 @@ bool Database::ensureLock(const QString &archivePath, SaveResult &result)
         // Someone removed it (the advice of the start's question, or a folder sync). When the
         // archive is as we left it nobody has written since: take it again. Otherwise another
         // program may hold the database now, and writing would undo its work.
-        if (QFileInfo(lockPath).exists() || ArchiveStamp::of(archivePath) != m_stamp) {
+        if (QFileInfo(lockPath).exists() || !archiveUnchanged(archivePath)) {
             loseLock(result);
             return false;
         }
@@ -395,15 +418,51 @@ void Database::loseLock(SaveResult &result)
     const QString lockPath = m_lockPath;
     qCWarning(lcStorage) << "the lock is no longer ours:" << lockPath;
     dropLock();
+    endSaving(tr("Die Sperrdatei „%1“ gehört nicht mehr zu diesem Kolvar; es sichert nichts "
+                 "mehr. Bitte beende und starte Kolvar neu.")
+                  .arg(QDir::toNativeSeparators(lockPath)),
+              result);
+}
+
+void Database::endSaving(const QString &reason, SaveResult &result)
+{
     if (!m_lockGone) {
         m_lockGone = true;
         m_lockLost = true;
-        m_lockGoneReason = tr("Die Sperrdatei „%1“ gehört nicht mehr zu diesem Kolvar; es "
-                              "sichert nichts mehr. Bitte beende und starte Kolvar neu.")
-                               .arg(QDir::toNativeSeparators(lockPath));
+        m_lockGoneReason = reason;
     }
     result.status = SaveStatus::LockLost;
     result.error = m_lockGoneReason;
+}
+
+bool Database::archiveUnchanged(const QString &archivePath)
+{
+    const ArchiveStamp now = ArchiveStamp::of(archivePath);
+    if (now == m_stamp)
+        return true;
+    if (!now.exists || m_writtenDigest.isEmpty() || (m_stamp.exists && now.size != m_stamp.size))
+        return false;
+    if (fileDigest(archivePath) != m_writtenDigest)
+        return false;
+    m_stamp = now;
+    return true;
+}
+
+bool Database::archiveIsAsLeft(const QString &archivePath, SaveResult &result)
+{
+    // Another archive is new here or confirmed by the user: nothing of it to keep.
+    if (archiveKey(archivePath) != m_ownArchive)
+        return true;
+    // Gone: writing ours again covers nothing, and the work of the run is kept.
+    if (!ArchiveStamp::of(archivePath).exists || archiveUnchanged(archivePath))
+        return true;
+    qCWarning(lcStorage) << "the database was replaced under the program:" << archivePath;
+    endSaving(tr("Die Kolvar Datenbank „%1“ wurde außerhalb von Kolvar ersetzt oder geändert. "
+                 "Kolvar schreibt nicht darüber und sichert nichts mehr. Bitte beende und "
+                 "starte Kolvar neu.")
+                  .arg(QDir::toNativeSeparators(archivePath)),
+              result);
+    return false;
 }
 
 bool Database::isOtherArchive(const QString &archivePath) const
@@ -459,6 +518,7 @@ Database::LoadResult Database::loadDataFromDisk()
     m_confirmedArchive.clear();
     m_ownArchive = archiveKey(path.archivePath);
     m_stamp = ArchiveStamp::of(path.archivePath);
+    m_writtenDigest.clear();
     if (m_readOnly && m_lock && m_lockPath == lockPathFor(path.archivePath)) {
         m_readOnly = false;
         m_readOnlyReason.clear();
@@ -503,6 +563,7 @@ Database::LoadResult Database::loadDataFromDisk()
     const QByteArray data =
         mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size))
                : file.readAll();
+    m_writtenDigest = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
     const DatabaseArchive::Decoded decoded = DatabaseArchive::decode(data);
     if (!decoded.ok()) {
         m_loadBlocked = true;
@@ -565,7 +626,7 @@ QString Database::prepareSave(SaveResult &result)
                            .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)));
         return QString();
     }
-    if (!ensureLock(path.archivePath, result))
+    if (!ensureLock(path.archivePath, result) || !archiveIsAsLeft(path.archivePath, result))
         return QString();
     return path.archivePath;
 }
@@ -644,6 +705,7 @@ void Database::finishSave(const SaveResult &result, bool byCaller)
         if (m_confirmedArchive == m_ownArchive)
             m_confirmedArchive.clear();
         m_stamp = result.written;
+        m_writtenDigest = result.writtenDigest;
         setUnsaved(false);
     } else if (result.status == SaveStatus::Failed || result.status == SaveStatus::FolderMissing ||
                result.status == SaveStatus::OtherDatabase) {

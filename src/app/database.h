@@ -27,7 +27,9 @@ class Settings;
 // program holds, on this computer or another, is opened read-only; a lock whose program is gone
 // is taken over. A lock that stops being ours during the run (removed and the archive written
 // by someone else, or replaced by another program's) ends saving for the run; one that was only
-// removed, with the archive as we left it, is taken again.
+// removed, with the archive as we left it, is taken again. So does an archive replaced or
+// changed under a lock that stayed ours (a sync tool, a backup copied back by hand): it is
+// compared before every save, and only the same bytes with a new date count as ours.
 class Database : public QObject
 {
     Q_OBJECT
@@ -76,6 +78,7 @@ public:
         QString error;  // the reason in German, for an alert
         QString folder; // the data folder the save meant to write into
         ArchiveStamp written; // the archive as this save left it
+        QByteArray writtenDigest; // SHA-256 of the bytes this save wrote
     };
 
     // Who holds the lock of the database.
@@ -148,7 +151,8 @@ public:
     static QString describeHolder(const LockHolder &holder);
 
     // The last save failed, or saving is off for the run and the clients differ from what was
-    // loaded: quitting now would lose changes.
+    // loaded (or, after the lock was lost, from what was last read or written): quitting now
+    // would lose changes.
     bool hasUnsavedChanges() const;
     // A save failed and none has succeeded since (the window title's mark).
     bool isUnsaved() const { return m_unsaved; }
@@ -204,10 +208,18 @@ private:
     bool ensureLock(const QString &archivePath, SaveResult &result);
     // Whether the lock file names this program as written at locking.
     bool lockIsOurs() const;
+    // Whether the archive is still the one loaded or written last: the same stamp, or the same
+    // bytes under a new stamp (touched, or a share mounted anew).
+    bool archiveUnchanged(const QString &archivePath);
+    // Before a save over the archive loaded or written last: false, with saving ended for the
+    // run, when someone else has replaced or changed it.
+    bool archiveIsAsLeft(const QString &archivePath, SaveResult &result);
     // Lets the lock object go; its file is removed only while it still names us.
     void dropLock();
     // The lock is no longer ours: saving ends for the run.
     void loseLock(SaveResult &result);
+    // Saving ends for the run with `reason`, said once as the lost lock is.
+    void endSaving(const QString &reason, SaveResult &result);
     void setUnsaved(bool unsaved);
     QByteArray digest() const;
 
@@ -228,6 +240,7 @@ private:
     QString m_confirmedArchive; // the user chose to replace it
     QString m_unreadablePath;   // the archive the load could not read
     ArchiveStamp m_stamp;       // the archive as loaded or written last
+    QByteArray m_writtenDigest; // SHA-256 of its bytes
     QString m_readOnlyReason;
     std::unique_ptr<QLockFile> m_lock;
     QString m_lockPath;

@@ -153,7 +153,7 @@ void ExchangeCommands::replaceFromFile(const char *title, const QString &extensi
     const auto clients = read(path);
     if (!clients.ok())
         showError(clients.error);
-    else
+    else if (!endOpenWork || endOpenWork())
         replaceDatabase(clients.value);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/result.h"
 
 #include <QObject>
+#include <functional>
 
 class ControllerTree;
 class Database;
@@ -36,6 +37,10 @@ public:
     void importTab();
     void exportAccounts();
     void importAccounts();
+
+    // Asked before a replacing import replaces the tree: the windows end what they have open (a
+    // question may let the user stay; false then, and nothing is replaced).
+    std::function<bool()> endOpenWork;
 
 private:
     bool confirmReplaceDatabase();

@@ -10,6 +10,8 @@
 #include "platform/panels.h"
 #include "platform/settings.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -67,6 +69,8 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
         connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
             if (!manager.allowsInteraction())
                 return saveAtSessionEnd();
+            // The session ends whatever is open: a question or sheet as its cancel, then the save.
+            cancelOpenDialogs();
             if (!mayEndAfter(saveForQuit()))
                 manager.cancel();
             manager.release();
@@ -93,6 +97,11 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
         std::make_unique<UnavailableImporter>(QStringLiteral("Lumo"), QStringLiteral("kollumo")));
 
     connect(&m_backups, &BackupScheduler::finished, this, &KolvarAppDelegate::backupFinished);
+
+    // A replacing import ends the open windows' work first, as a quit does.
+    m_exchange.endOpenWork = [this] {
+        return endOpenWork();
+    };
 
     m_autosaveTimer.setInterval(autosaveInterval);
     connect(&m_autosaveTimer, &QTimer::timeout, this, [this] { m_database.autoSave(); });
@@ -238,17 +247,63 @@ Database::SaveResult KolvarAppDelegate::saveForQuit()
 
 void KolvarAppDelegate::saveAtSessionEnd()
 {
+    // An open question or sheet is answered as its cancel; its road goes back after this save.
+    cancelOpenDialogs();
     const Database::SaveResult result = saveForQuit();
-    if (m_database.hasUnsavedChanges())
+    if (m_database.hasUnsavedChanges() || result.status == Database::SaveStatus::Busy)
         qCWarning(lcDelegate) << "the database could not be saved at the session end:"
                               << result.error;
     m_settings.synchronize();
 }
 
+bool KolvarAppDelegate::endOpenWork()
+{
+    for (const auto &mayEnd : m_quitQuestions)
+        if (!mayEnd(UiText("Abbrechen")))
+            return false;
+    for (const std::function<void()> &step : m_quitSteps)
+        step();
+    Q_EMIT willTerminate();
+    return true;
+}
+
+bool KolvarAppDelegate::cancelOpenDialogs()
+{
+    bool cancelled = false;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        auto *dialog = qobject_cast<QDialog *>(window);
+        if (dialog && dialog->isVisible() &&
+            (dialog->isModal() || dialog->windowModality() != Qt::NonModal)) {
+            dialog->reject();
+            cancelled = true;
+        }
+    }
+    return cancelled;
+}
+
 void KolvarAppDelegate::endSession()
 {
+    // A second stop signal while the quit's own question is open waits for its answer.
+    if (m_askingToEnd)
+        return;
+    // Questions and sheets open now are answered as their cancel; the save follows once their
+    // roads have gone back (a cancelled folder switch puts its settings back first). Dialogs that
+    // keep coming back are given up on after a while: the save matters more.
+    if (m_endRounds < 20 && cancelOpenDialogs()) {
+        ++m_endRounds;
+        QTimer::singleShot(0, this, &KolvarAppDelegate::endSession);
+        return;
+    }
+    const Database::SaveResult result = saveForQuit();
+    if (result.status == Database::SaveStatus::Busy) {
+        // A replacement under way: never taken as saved; the save runs once it is done.
+        QTimer::singleShot(50, this, &KolvarAppDelegate::endSession);
+        return;
+    }
+    m_endRounds = 0;
     // A stop signal may come while the data folder is away: the changes are worth a question.
-    if (!mayEndAfter(saveForQuit()))
+    if (!mayEndAfter(result))
         return;
     m_settings.synchronize();
     m_sessionEnding = true;
@@ -259,21 +314,21 @@ void KolvarAppDelegate::endSession()
 
 bool KolvarAppDelegate::applicationShouldTerminate()
 {
-    for (const std::function<bool()> &mayQuit : m_quitQuestions)
-        if (!mayQuit())
+    for (const auto &mayQuit : m_quitQuestions)
+        if (!mayQuit(UiText("Nicht beenden")))
             return false;
     return mayEndAfter(saveForQuit());
 }
 
 bool KolvarAppDelegate::mayEndAfter(const Database::SaveResult &result)
 {
-    if (!m_database.hasUnsavedChanges())
+    // A save that could not run (a replacement under way) is never taken as done.
+    if (!m_database.hasUnsavedChanges() && result.status != Database::SaveStatus::Busy)
         return true;
     // A second stop signal while the question is open waits for the answer.
-    static bool asking = false;
-    if (asking)
+    if (m_askingToEnd)
         return false;
-    const QScopedValueRollback<bool> askingNow(asking, true);
+    const QScopedValueRollback<bool> askingNow(m_askingToEnd, true);
     // Ending now would lose everything since the last good save: ask first.
     const int answer = Alerts::current().run(
         "Fehler!",
@@ -293,6 +348,8 @@ QString KolvarAppDelegate::unsavedReason(const Database::SaveResult &result) con
     if (m_database.isLoadBlocked())
         return tr("Die Datenbank konnte beim Start nicht gelesen werden, daher speichert Kolvar in "
                   "dieser Sitzung nichts.");
+    if (result.status == Database::SaveStatus::Busy)
+        return tr("Die Datenbank wird gerade ersetzt.");
     const QString folder = QDir::toNativeSeparators(QDir::cleanPath(result.folder));
     if (folder.isEmpty() || result.error.contains(folder))
         return result.error;
@@ -450,7 +507,7 @@ void KolvarAppDelegate::reportSaveFailure(const Database::SaveResult &result)
 void KolvarAppDelegate::rememberFolderSettings()
 {
     // Only a folder that is there is worth going back to.
-    const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
+    const StoragePaths::DataPath path = StoragePaths::dataPathOf(m_settings);
     if (!path.folderExists)
         return;
     m_folderUseCustom = m_settings.boolForKey(StoragePaths::useCustomLocationKey);
@@ -459,9 +516,14 @@ void KolvarAppDelegate::rememberFolderSettings()
 
 void KolvarAppDelegate::restoreFolderSettings()
 {
+    applyFolderSettings(m_folderUseCustom, m_folderCustomPath);
+}
+
+void KolvarAppDelegate::applyFolderSettings(bool useCustom, const QString &customPath)
+{
     const QScopedValueRollback<bool> checking(m_checkingFolder, true);
-    m_settings.setString(StoragePaths::customLocationPathKey, m_folderCustomPath);
-    m_settings.setBool(StoragePaths::useCustomLocationKey, m_folderUseCustom);
+    m_settings.setString(StoragePaths::customLocationPathKey, customPath);
+    m_settings.setBool(StoragePaths::useCustomLocationKey, useCustom);
 }
 
 void KolvarAppDelegate::dataFolderChanged()
@@ -469,40 +531,39 @@ void KolvarAppDelegate::dataFolderChanged()
     if (!m_watchFolder || m_checkingFolder)
         return;
     const QScopedValueRollback<bool> checking(m_checkingFolder, true);
-    const StoragePaths::DataPath path = StoragePaths::pathForDataFile(m_settings);
+    // Only a look: nothing is written into a folder the user has not confirmed.
+    const StoragePaths::DataPath path = StoragePaths::dataPathOf(m_settings);
     if (!path.folderExists || !m_database.isOtherArchive(path.archivePath)) {
         // Empty or ours: the next save writes there.
         rememberFolderSettings();
         return;
     }
-    int answer = Alerts::NoButton;
-    {
-        // No autosave while the question is open (timers run under it).
-        m_database.beginReplacing();
-        const auto saving = qScopeGuard([this] { m_database.endReplacing(); });
-        const QLocale german(QLocale::German, QLocale::Germany);
-        const QString changed = german.toString(QFileInfo(path.archivePath).lastModified(),
-                                                QStringLiteral("dd.MM.yyyy, HH:mm"));
-        answer = Alerts::current().run(
-            "Achtung!",
-            UiText(tr("Im Ordner „%1“ liegt bereits eine Kolvar Datenbank (geändert am %2).")
-                       .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)), changed)),
-            {"Abbrechen", "Öffnen", "Ersetzen …"}, AlertStyle::Warning);
-    }
-    if (answer == Alerts::SecondButton)
-        openFoundDatabase();
-    else if (answer == Alerts::ThirdButton)
-        replaceFoundDatabase(path);
-    else
-        restoreFolderSettings();
-}
-
-void KolvarAppDelegate::openFoundDatabase()
-{
+    // The folder in use stays set until the answer: autosaves meanwhile write there, and an end
+    // of the program meanwhile (a signal, a kill) leaves it the folder of the next start.
     const bool useCustom = m_settings.boolForKey(StoragePaths::useCustomLocationKey);
     const QString customPath = m_settings.stringForKey(StoragePaths::customLocationPathKey);
-    // Ours first goes where it was.
     restoreFolderSettings();
+    const QLocale german(QLocale::German, QLocale::Germany);
+    const QString changed = german.toString(QFileInfo(path.archivePath).lastModified(),
+                                            QStringLiteral("dd.MM.yyyy, HH:mm"));
+    const int answer = Alerts::current().run(
+        "Achtung!",
+        UiText(tr("Im Ordner „%1“ liegt bereits eine Kolvar Datenbank (geändert am %2).")
+                   .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)), changed)),
+        {"Abbrechen", "Öffnen", "Ersetzen …"}, AlertStyle::Warning);
+    // A switch that ended as the program ends is a cancel; so is staying with an open entry.
+    if (m_sessionEnding || (answer != Alerts::SecondButton && answer != Alerts::ThirdButton) ||
+        !endOpenWork())
+        return;
+    if (answer == Alerts::SecondButton)
+        openFoundDatabase(useCustom, customPath);
+    else
+        replaceFoundDatabase(useCustom, customPath, path);
+}
+
+void KolvarAppDelegate::openFoundDatabase(bool useCustom, const QString &customPath)
+{
+    // Ours first goes where it was.
     const Database::SaveResult saved = m_database.saveDataToDisk();
     if (saved.status != Database::SaveStatus::Saved && m_database.hasUnsavedChanges()) {
         showOk("Fehler!",
@@ -512,8 +573,7 @@ void KolvarAppDelegate::openFoundDatabase()
                AlertStyle::Critical);
         return;
     }
-    m_settings.setString(StoragePaths::customLocationPathKey, customPath);
-    m_settings.setBool(StoragePaths::useCustomLocationKey, useCustom);
+    applyFolderSettings(useCustom, customPath);
     const Database::LockResult lock = m_database.lockDatabase();
     if (lock.status == Database::LockStatus::HeldByOther) {
         showOk("Fehler!",
@@ -536,8 +596,10 @@ void KolvarAppDelegate::openFoundDatabase()
     setSelection();
 }
 
-void KolvarAppDelegate::replaceFoundDatabase(const StoragePaths::DataPath &path)
+void KolvarAppDelegate::replaceFoundDatabase(bool useCustom, const QString &customPath,
+                                             const StoragePaths::DataPath &path)
 {
+    applyFolderSettings(useCustom, customPath);
     const Database::LockResult lock = m_database.lockDatabase();
     if (lock.status == Database::LockStatus::HeldByOther) {
         showOk("Fehler!",

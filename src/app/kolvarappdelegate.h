@@ -12,6 +12,7 @@
 #include "app/startupsequence.h"
 #include "app/storagepaths.h"
 #include "app/titlesuggestions.h"
+#include "platform/uitext.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -48,19 +49,28 @@ public:
     // The quit: asks the quit questions, stores the selection and saves. False when a question
     // or changes left unsaved made the user stay.
     bool applicationShouldTerminate();
-    // The same save when the desktop session ends without a chance to ask: a failure is only
-    // logged.
+    // The same save when the desktop session ends without a chance to ask (an open question or
+    // sheet is answered as its cancel): a failure is only logged.
     void saveAtSessionEnd();
 
     // Run first by every quit and session end, before the save: a window ends what it has open,
     // so no half-made record is saved.
     void addQuitStep(std::function<void()> step) { m_quitSteps.push_back(std::move(step)); }
-    // Asked first by a quit the user started (not by a signal or the session's end): a window
-    // with unsaved work may ask the user; false keeps the program running.
-    void addQuitQuestion(std::function<bool()> question)
+    // Asked first by a quit the user started (not by a signal or the session's end), and before
+    // the database is replaced (a folder switch, a replacing import): a window with unsaved work
+    // may ask the user, `stay` naming the button that keeps all as it is; false keeps it.
+    void addQuitQuestion(std::function<bool(const UiText &stay)> question)
     {
         m_quitQuestions.push_back(std::move(question));
     }
+    void addQuitQuestion(std::function<bool()> question)
+    {
+        m_quitQuestions.push_back(
+            [question = std::move(question)](const UiText &) { return question(); });
+    }
+    // Before the database is replaced: the quit questions with "Abbrechen" to stay, then the
+    // quit steps, so no window keeps a record of the tree that goes. False when the user stays.
+    bool endOpenWork();
 
     // The shell's offer to subscribe to the newsletter, shown at a later start while the user
     // has not turned it off.
@@ -123,8 +133,11 @@ private:
     bool mayEndAfter(const Database::SaveResult &result);
     // Why nothing (or not everything) was saved, in German, naming the folder.
     QString unsavedReason(const Database::SaveResult &result) const;
-    // A stop signal: save as at quit, then end the event loop.
+    // A stop signal: open questions and sheets answered as their cancel, then the save as at
+    // quit, then the end of the event loop.
     void endSession();
+    // Cancels the modal dialogs open now (as Esc would); whether there were any.
+    static bool cancelOpenDialogs();
     // The lock beside the database; false when another program holds it and the user ends.
     bool lockDatabase();
     void reportSaveFailure(const Database::SaveResult &result);
@@ -133,13 +146,16 @@ private:
     // The data folder in the settings changed (the switch, the chooser, a refused folder): a
     // folder holding another database is neither written over nor opened unasked.
     void dataFolderChanged();
-    // Opens the database found in the data folder now set, after saving ours where it was.
-    void openFoundDatabase();
-    // Replaces the database found in the data folder now set by ours, after a copy of it.
-    void replaceFoundDatabase(const StoragePaths::DataPath &path);
+    // Saves ours where it is, then sets the chosen data folder and opens the database found there.
+    void openFoundDatabase(bool useCustom, const QString &customPath);
+    // Sets the chosen data folder and replaces the database found there by ours, after a copy.
+    void replaceFoundDatabase(bool useCustom, const QString &customPath,
+                              const StoragePaths::DataPath &path);
     // The data folder settings last in use, and putting them back.
     void rememberFolderSettings();
     void restoreFolderSettings();
+    // Writes the data folder settings without handling them as a change.
+    void applyFolderSettings(bool useCustom, const QString &customPath);
     void showMissingFolderAlert();
     void chooseFolder(int chooser);
 
@@ -159,7 +175,9 @@ private:
     BackupScheduler m_backups;
     std::function<void()> m_showNewsletterPanel;
     std::vector<std::function<void()>> m_quitSteps;
-    std::vector<std::function<bool()>> m_quitQuestions;
+    std::vector<std::function<bool(const UiText &)>> m_quitQuestions;
+    bool m_askingToEnd = false; // the quit's question about unsaved changes is open
+    int m_endRounds = 0;        // stop signal: rounds spent cancelling dialogs
     bool m_migrated = false; // this start ran the migration instead of a load
     QDateTime m_runStart;    // temporaries older than this are leftovers of earlier runs
     bool m_watchFolder = false;    // the load is done: changes of the data folder are checked

@@ -24,6 +24,18 @@ QString defaultDocumentsFolder()
     return Paths::applicationSupportFolder() + QStringLiteral("Documents/");
 }
 
+DataPath dataPathOf(const Settings &settings)
+{
+    DataPath result;
+    result.folder = settings.boolForKey(useCustomLocationKey)
+                        ? settings.stringForKey(customLocationPathKey)
+                        : defaultDataFolder();
+    result.archivePath =
+        result.folder.isEmpty() ? QString() : QDir(result.folder).filePath(databaseFileName);
+    result.folderExists = !result.folder.isEmpty() && QFileInfo(result.folder).isDir();
+    return result;
+}
+
 DataPath pathForDataFile(Settings &settings)
 {
     DataPath result;

@@ -40,6 +40,9 @@ struct DataPath
 // the folder and path in the settings and makes the one-time pre-2015 copy. The caller switches
 // saving off and shows the alert when the folder is missing.
 DataPath pathForDataFile(Settings &settings);
+// The same path as the settings name it now, without any side effect: for a look at a folder
+// the user has not confirmed yet.
+DataPath dataPathOf(const Settings &settings);
 
 // The default data folder ("~/.local/share/Kolvar/").
 QString defaultDataFolder();

@@ -747,7 +747,7 @@ bool AddController::storeOpenNewEntry()
     return storeOpenEntry();
 }
 
-bool AddController::mayQuit()
+bool AddController::mayQuit(const UiText &stay)
 {
     if (!m_session.isOpen() || !m_entryWindow || !m_entryWindow->isVisible())
         return true;
@@ -756,18 +756,28 @@ bool AddController::mayQuit()
     // The entry the question is about in front of the others.
     m_entryWindow->raise();
     m_entryWindow->activateWindow();
+    bool leave = false;
     switch (Alerts::current().run("Achtung!",
                                   "Der geöffnete Posten hat Änderungen, die noch nicht "
                                   "gesichert sind.",
-                                  {"Sichern", "Verwerfen", "Nicht beenden"})) {
+                                  {"Sichern", "Verwerfen", stay})) {
     case Alerts::FirstButton:
-        return storeOpenEntry();
+        leave = storeOpenEntry();
+        break;
     case Alerts::SecondButton:
         // The quit's own step drops them, as the close button does.
-        return true;
+        leave = true;
+        break;
     default:
-        return false;
+        break;
     }
+    if (!leave && m_entryWindow->isVisible()) {
+        // The box went back to the window it was opened over (the main window, when its close
+        // button started the quit): the next keystroke belongs to the entry.
+        m_entryWindow->raise();
+        m_entryWindow->activateWindow();
+    }
+    return leave;
 }
 
 void AddController::noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/uitext.h"
+
 #include "entries/entrysession.h"
 #include "entries/yearsandperiods.h"
 
@@ -58,10 +60,11 @@ public:
     // "Sichern" does, so the take-over reads its calculated amounts. False when the store was
     // refused (its message shown) or its date is to be changed; the take-over then stops.
     bool storeOpenNewEntry();
-    // Asked by a quit the user started: with unsaved changes in the open entry, whether to store
-    // them, drop them or keep running. False to keep running (also when storing was refused, or
-    // "Datum ändern" was chosen for a date outside the period).
-    bool mayQuit();
+    // Asked by a quit the user started, and before the database is replaced: with unsaved
+    // changes in the open entry, whether to store them, drop them or stay (`stay` names that
+    // button). False to stay, the entry window in front with the keyboard (also when storing was
+    // refused, or "Datum ändern" was chosen for a date outside the period).
+    bool mayQuit(const UiText &stay = UiText("Nicht beenden"));
     // A file was copied into the documents folder for `entry`; a new entry cancelled takes it
     // along.
     void noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath);

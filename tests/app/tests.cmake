@@ -8,6 +8,8 @@ kolvar_add_ui_test(app exchange)
 kolvar_add_test(app charts)
 target_link_libraries(tst_charts PRIVATE kolvar_charts)
 kolvar_add_ui_test(app hostilefiles)
+# The endings and the replacing roads met while a question or an entry is open.
+kolvar_add_ui_test(app endings)
 # The screenshot driver of the database's alerts for scripts/shots; not a test.
 add_executable(alertshots shots/alertshots.cpp)
 target_link_libraries(alertshots PRIVATE kolvar_ui Qt6::Test)

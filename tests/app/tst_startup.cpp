@@ -1,16 +1,17 @@
-#include "apptesthelpers.h"
-#include "app/kolvarappdelegate.h"
-#include "shell/clientpane.h"
-#include "shell/mainwindow.h"
-#include "shell/preferencepanel.h"
+#include "app/databasearchive.h"
 #include "app/exchangearchives.h"
+#include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/storagepaths.h"
+#include "apptesthelpers.h"
 #include "model/thelist.h"
 #include "model/year.h"
 #include "platform/scriptedalerts.h"
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
+#include "shell/clientpane.h"
+#include "shell/mainwindow.h"
+#include "shell/preferencepanel.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void folderHiccupKeepsTheChange_data();
     void folderHiccupKeepsTheChange();
     void fullDiskIsSaidAtEverySave();
+    void lostDatabaseAsksAtQuitOnlyAboutChanges_data();
+    void lostDatabaseAsksAtQuitOnlyAboutChanges();
     void unreadableDatabaseIsReplacedByAnImport_data();
     void unreadableDatabaseIsReplacedByAnImport();
 
@@ -443,6 +446,57 @@ void TestStartup::fullDiskIsSaidAtEverySave()
     QVERIFY(m_alerts->last().text.contains(QStringLiteral("Der Datenträger ist voll.")));
     delegate->database().setArchiveWriter({});
     QVERIFY(delegate->applicationShouldTerminate());
+}
+
+void TestStartup::lostDatabaseAsksAtQuitOnlyAboutChanges_data()
+{
+    QTest::addColumn<QString>("loss");
+    QTest::addColumn<bool>("changed");
+    for (const char *loss : {"lock removed, archive written", "archive replaced"}) {
+        QTest::addRow("%s, nothing changed", loss) << QString::fromLatin1(loss) << false;
+        QTest::addRow("%s, changed", loss) << QString::fromLatin1(loss) << true;
+    }
+}
+
+// Someone else wrote the database during the run: the next save says so in a "Fehler!" and
+// writes nothing. The quit by the close button asks only when the tree differs from what was
+// last written, and leaves the other archive as it is.
+void TestStartup::lostDatabaseAsksAtQuitOnlyAboutChanges()
+{
+    QFETCH(QString, loss);
+    QFETCH(bool, changed);
+    auto delegate = start();
+    QVERIFY(delegate);
+    m_window->show();
+    QCOMPARE(delegate->database().saveDataToDisk().status, Database::SaveStatus::Saved);
+    if (loss.startsWith(QLatin1String("lock removed")))
+        QVERIFY(QFile::remove(
+            QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::lockFileName)));
+    QTest::qWait(20); // a time stamp of its own
+    QVERIFY(AppTest::writeBytes(
+        archivePath(), DatabaseArchive::encode({AppTest::clientNamed(QStringLiteral("Fremd"))})));
+    const QByteArray before = AppTest::fileBytes(archivePath());
+
+    const int alertsBefore = m_alerts->count();
+    QCOMPARE(delegate->database().autoSave().status, Database::SaveStatus::LockLost);
+    QCOMPARE(m_alerts->count(), alertsBefore + 1);
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar – nicht gesichert"));
+    if (changed) {
+        delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Verloren"));
+        m_alerts->answer(QStringLiteral("Nicht beenden"));
+        m_window->close();
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(m_alerts->count(), alertsBefore + 2);
+        QCOMPARE(m_alerts->last().buttons, (QStringList{"Nicht beenden", "Trotzdem beenden"}));
+        m_alerts->answer(QStringLiteral("Trotzdem beenden"));
+    }
+    m_window->close();
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(m_alerts->count(), alertsBefore + (changed ? 3 : 1));
+    QCOMPARE(m_alerts->unscriptedCount(), 0);
+    delegate.reset();
+    QCOMPARE(AppTest::fileBytes(archivePath()), before);
 }
 
 void TestStartup::unreadableDatabaseIsReplacedByAnImport_data()

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void lockBesideTheDatabase();
     void lockMustStayOurs_data();
     void lockMustStayOurs();
+    void archiveReplacedUnderTheLock_data();
+    void archiveReplacedUnderTheLock();
     void secondDatabaseOnOneFolderOnlyReads();
     void anotherDatabaseIsNeverWrittenOver_data();
     void anotherDatabaseIsNeverWrittenOver();
@@ -484,6 +486,102 @@ void TestStorage::lockMustStayOurs()
     QCOMPARE(fileBytes(archive), before);
     if (!foreignLock.isEmpty())
         QCOMPARE(fileBytes(lockPath), foreignLock);
+}
+
+void TestStorage::archiveReplacedUnderTheLock_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the archive while the lock stays ours
+    QTest::addColumn<bool>("saves");
+    QTest::newRow("unchanged") << "unchanged" << true;
+    QTest::newRow("touched") << "touched" << true;
+    QTest::newRow("copied back as it was") << "copied back" << true;
+    QTest::newRow("folder away and back") << "hiccup" << true;
+    QTest::newRow("removed") << "removed" << true;
+    QTest::newRow("replaced by rename") << "replaced by rename" << false;
+    QTest::newRow("written over in place, same size") << "written in place" << false;
+}
+
+// A sync tool or the user (a backup copied back by hand) replaces the archive while the lock
+// stays ours: it is compared before every save, and another archive is never written over. The
+// same bytes under a new stamp, a folder that was away, or no archive at all still save.
+void TestStorage::archiveReplacedUnderTheLock()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, saves);
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    auto database = std::make_unique<Database>(*m_settings);
+    QCOMPARE(database->lockDatabase().status, Database::LockStatus::Locked);
+    database->loadDataFromDisk();
+    database->setSaveAllowed(true);
+    database->clients()->append(clientNamed(QStringLiteral("Unsere")));
+    QCOMPARE(database->saveDataToDisk().status, Database::SaveStatus::Saved);
+    const QByteArray ours = fileBytes(archive);
+
+    const QString beside = m_dir->filePath(QStringLiteral("beside.kvdb4"));
+    if (change == QLatin1String("touched")) {
+        const qint64 past = QDateTime::currentSecsSinceEpoch() - 3600;
+        const utimbuf times{time_t(past), time_t(past)};
+        QCOMPARE(::utime(QFile::encodeName(archive).constData(), &times), 0);
+    } else if (change == QLatin1String("copied back")) {
+        QVERIFY(writeBytes(beside, ours));
+        QVERIFY(QFile::remove(archive));
+        QVERIFY(QFile::copy(beside, archive));
+    } else if (change == QLatin1String("hiccup")) {
+        QVERIFY(QDir().rename(m_data, m_data + QStringLiteral("-weg")));
+        QCOMPARE(database->saveDataToDisk().status, Database::SaveStatus::FolderMissing);
+        QVERIFY(QDir().rename(m_data + QStringLiteral("-weg"), m_data));
+    } else if (change == QLatin1String("removed")) {
+        QVERIFY(QFile::remove(archive));
+    } else if (change == QLatin1String("replaced by rename")) {
+        QVERIFY(
+            writeBytes(beside, DatabaseArchive::encode({clientNamed(QStringLiteral("Fremd"))})));
+        QCOMPARE(
+            ::rename(QFile::encodeName(beside).constData(), QFile::encodeName(archive).constData()),
+            0);
+    } else if (change == QLatin1String("written in place")) {
+        // Another client of the same length, written into the same file a moment later.
+        QTest::qWait(20);
+        QVERIFY(
+            writeBytes(archive, DatabaseArchive::encode({clientNamed(QStringLiteral("Andere"))})));
+        QCOMPARE(fileBytes(archive).size(), ours.size());
+    }
+    const QByteArray before = fileBytes(archive);
+
+    QSignalSpy failed(database.get(), &Database::saveFailed);
+    QSignalSpy finished(database.get(), &Database::saveFinished);
+    if (saves) {
+        database->clients()->first()->setValue(QStringLiteral("company"), Value::text("Geändert"));
+        QCOMPARE(database->autoSave().status, Database::SaveStatus::Started);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.last().first().value<Database::SaveResult>().status,
+                 Database::SaveStatus::Saved);
+        QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(archive)).value)),
+                 QStringList{"Geändert"});
+        QCOMPARE(database->titleMark(), QString());
+        QVERIFY(!database->hasUnsavedChanges());
+        QCOMPARE(failed.count(), 0);
+        return;
+    }
+
+    // Nothing changed since our last save: the refusal is said, yet nothing of ours is lost.
+    QCOMPARE(database->autoSave().status, Database::SaveStatus::LockLost);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().value<Database::SaveResult>().error,
+             QStringLiteral("Die Kolvar Datenbank „%1“ wurde außerhalb von Kolvar ersetzt oder "
+                            "geändert. Kolvar schreibt nicht darüber und sichert nichts mehr. "
+                            "Bitte beende und starte Kolvar neu.")
+                 .arg(archive));
+    QCOMPARE(database->titleMark(), QStringLiteral(" – nicht gesichert"));
+    QVERIFY(!database->hasUnsavedChanges());
+    // A change after it would be lost; every later save, of any kind, writes nothing.
+    database->clients()->first()->setValue(QStringLiteral("company"), Value::text("Geändert"));
+    QVERIFY(database->hasUnsavedChanges());
+    QCOMPARE(database->autoSave().status, Database::SaveStatus::LockLost);
+    QCOMPARE(database->saveDataToDisk().status, Database::SaveStatus::LockLost);
+    QCOMPARE(failed.count(), 1);
+    database.reset();
+    QCOMPARE(fileBytes(archive), before);
+    QVERIFY(!QFile::exists(QDir(m_data).filePath(StoragePaths::lockFileName)));
 }
 
 // Two programs with homes of their own on one data folder (a NAS, a synced folder): the second
