@@ -10,8 +10,6 @@
 #include "platform/panels.h"
 #include "platform/settings.h"
 
-#include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -27,7 +25,6 @@ namespace {
 
 const QString kVeryFirstAlertDone = QStringLiteral("veryFirstAlertDone");
 const QString kWelcomeShown = QStringLiteral("isWelcomeerShown");
-const QString kAllowWindow = QStringLiteral("allowWindow");
 
 void showOk(const char *title, const UiText &text, AlertStyle style = AlertStyle::Warning)
 {
@@ -45,6 +42,8 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     , m_exchange(settings, m_database, m_controllers, m_titleSuggestions)
     , m_charts(settings, m_controllers)
     , m_migration(m_controllers)
+    , m_ending(*this)
+    , m_folders(*this)
     , m_backups(settings)
     , m_runStart(QDateTime::currentDateTime())
 {
@@ -59,24 +58,6 @@ KolvarAppDelegate::KolvarAppDelegate(Settings &settings, QObject *parent)
     connect(&m_database, &Database::folderMissing, this,
             &KolvarAppDelegate::showMissingFolderAlert);
     connect(&m_database, &Database::saveFailed, this, &KolvarAppDelegate::reportSaveFailure);
-    connect(&m_settings, &Settings::changed, this, [this](const QString &key) {
-        if (key == StoragePaths::useCustomLocationKey || key == StoragePaths::customLocationPathKey)
-            dataFolderChanged();
-    });
-
-    connect(&m_sessionEnd, &SessionEnd::requested, this, &KolvarAppDelegate::endSession);
-    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        connect(gui, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
-            if (!manager.allowsInteraction())
-                return saveAtSessionEnd();
-            // The session ends whatever is open: a question or sheet as its cancel, then the save.
-            cancelOpenDialogs();
-            if (!mayEndAfter(saveForQuit()))
-                manager.cancel();
-            manager.release();
-            m_settings.synchronize();
-        });
-
     // The master data of the selected client goes into the settings shortly after the selection
     // changes; the client is taken now, so a later change of selection cannot swap it.
     connect(m_controllers.clients(), &ListController::selectionChanged, this, [this] {
@@ -129,7 +110,7 @@ StartupSequence KolvarAppDelegate::startupSequence()
         return true;
     });
     s.add(QStringLiteral("hide the window"), [this] {
-        m_settings.setBool(kAllowWindow, false);
+        m_settings.setBool(allowWindowKey, false);
         if (m_window)
             m_window->hide();
         return true;
@@ -167,8 +148,7 @@ StartupSequence KolvarAppDelegate::startupSequence()
     });
     s.add(QStringLiteral("allow saving"), [this] {
         m_database.setSaveAllowed(true);
-        rememberFolderSettings();
-        m_watchFolder = true;
+        m_folders.watch();
         return true;
     });
     s.add(QStringLiteral("restore year, period and cash-book selections"), [this] {
@@ -233,110 +213,6 @@ bool KolvarAppDelegate::showDisclaimer()
             m_showNewsletterPanel();
     }
     return true;
-}
-
-Database::SaveResult KolvarAppDelegate::saveForQuit()
-{
-    for (const std::function<void()> &step : m_quitSteps)
-        step();
-    Q_EMIT willTerminate();
-    m_settings.setBool(kAllowWindow, false);
-    m_controllers.storeSelection(false);
-    return m_database.saveDataToDisk();
-}
-
-void KolvarAppDelegate::saveAtSessionEnd()
-{
-    // An open question or sheet is answered as its cancel; its road goes back after this save.
-    cancelOpenDialogs();
-    const Database::SaveResult result = saveForQuit();
-    if (m_database.hasUnsavedChanges() || result.status == Database::SaveStatus::Busy)
-        qCWarning(lcDelegate) << "the database could not be saved at the session end:"
-                              << result.error;
-    m_settings.synchronize();
-}
-
-bool KolvarAppDelegate::endOpenWork()
-{
-    for (const auto &mayEnd : m_quitQuestions)
-        if (!mayEnd(UiText("Abbrechen")))
-            return false;
-    for (const std::function<void()> &step : m_quitSteps)
-        step();
-    Q_EMIT willTerminate();
-    return true;
-}
-
-bool KolvarAppDelegate::cancelOpenDialogs()
-{
-    bool cancelled = false;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        auto *dialog = qobject_cast<QDialog *>(window);
-        if (dialog && dialog->isVisible() &&
-            (dialog->isModal() || dialog->windowModality() != Qt::NonModal)) {
-            dialog->reject();
-            cancelled = true;
-        }
-    }
-    return cancelled;
-}
-
-void KolvarAppDelegate::endSession()
-{
-    // A second stop signal while the quit's own question is open waits for its answer.
-    if (m_askingToEnd)
-        return;
-    // Questions and sheets open now are answered as their cancel; the save follows once their
-    // roads have gone back (a cancelled folder switch puts its settings back first). Dialogs that
-    // keep coming back are given up on after a while: the save matters more.
-    if (m_endRounds < 20 && cancelOpenDialogs()) {
-        ++m_endRounds;
-        QTimer::singleShot(0, this, &KolvarAppDelegate::endSession);
-        return;
-    }
-    const Database::SaveResult result = saveForQuit();
-    if (result.status == Database::SaveStatus::Busy) {
-        // A replacement under way: never taken as saved; the save runs once it is done.
-        QTimer::singleShot(50, this, &KolvarAppDelegate::endSession);
-        return;
-    }
-    m_endRounds = 0;
-    // A stop signal may come while the data folder is away: the changes are worth a question.
-    if (!mayEndAfter(result))
-        return;
-    m_settings.synchronize();
-    m_sessionEnding = true;
-    // exit() ends every running event loop, also that of a dialog shown before the main loop
-    // (the first-start disclaimer); quit() would leave the program waiting in it.
-    QCoreApplication::exit(0);
-}
-
-bool KolvarAppDelegate::applicationShouldTerminate()
-{
-    for (const auto &mayQuit : m_quitQuestions)
-        if (!mayQuit(UiText("Nicht beenden")))
-            return false;
-    return mayEndAfter(saveForQuit());
-}
-
-bool KolvarAppDelegate::mayEndAfter(const Database::SaveResult &result)
-{
-    // A save that could not run (a replacement under way) is never taken as done.
-    if (!m_database.hasUnsavedChanges() && result.status != Database::SaveStatus::Busy)
-        return true;
-    // A second stop signal while the question is open waits for the answer.
-    if (m_askingToEnd)
-        return false;
-    const QScopedValueRollback<bool> askingNow(m_askingToEnd, true);
-    // Ending now would lose everything since the last good save: ask first.
-    const int answer = Alerts::current().run(
-        "Fehler!",
-        UiText(tr("Deine Änderungen seit dem letzten Sichern sind nicht gespeichert.\n\n%1\n\n"
-                  "Wenn du Kolvar jetzt beendest, gehen sie verloren.")
-                   .arg(unsavedReason(result))),
-        {"Nicht beenden", "Trotzdem beenden"}, AlertStyle::Critical);
-    return answer == Alerts::SecondButton;
 }
 
 QString KolvarAppDelegate::unsavedReason(const Database::SaveResult &result) const
@@ -502,130 +378,6 @@ void KolvarAppDelegate::reportSaveFailure(const Database::SaveResult &result)
                      "Kolvar versucht es beim nächsten automatischen Sichern erneut.")
                       .arg(unsavedReason(result))),
            AlertStyle::Critical);
-}
-
-void KolvarAppDelegate::rememberFolderSettings()
-{
-    // Only a folder that is there is worth going back to.
-    const StoragePaths::DataPath path = StoragePaths::dataPathOf(m_settings);
-    if (!path.folderExists)
-        return;
-    m_folderUseCustom = m_settings.boolForKey(StoragePaths::useCustomLocationKey);
-    m_folderCustomPath = m_settings.stringForKey(StoragePaths::customLocationPathKey);
-}
-
-void KolvarAppDelegate::restoreFolderSettings()
-{
-    applyFolderSettings(m_folderUseCustom, m_folderCustomPath);
-}
-
-void KolvarAppDelegate::applyFolderSettings(bool useCustom, const QString &customPath)
-{
-    const QScopedValueRollback<bool> checking(m_checkingFolder, true);
-    m_settings.setString(StoragePaths::customLocationPathKey, customPath);
-    m_settings.setBool(StoragePaths::useCustomLocationKey, useCustom);
-}
-
-void KolvarAppDelegate::dataFolderChanged()
-{
-    if (!m_watchFolder || m_checkingFolder)
-        return;
-    const QScopedValueRollback<bool> checking(m_checkingFolder, true);
-    // Only a look: nothing is written into a folder the user has not confirmed.
-    const StoragePaths::DataPath path = StoragePaths::dataPathOf(m_settings);
-    if (!path.folderExists || !m_database.isOtherArchive(path.archivePath)) {
-        // Empty or ours: the next save writes there.
-        rememberFolderSettings();
-        return;
-    }
-    // The folder in use stays set until the answer: autosaves meanwhile write there, and an end
-    // of the program meanwhile (a signal, a kill) leaves it the folder of the next start.
-    const bool useCustom = m_settings.boolForKey(StoragePaths::useCustomLocationKey);
-    const QString customPath = m_settings.stringForKey(StoragePaths::customLocationPathKey);
-    restoreFolderSettings();
-    const QLocale german(QLocale::German, QLocale::Germany);
-    const QString changed = german.toString(QFileInfo(path.archivePath).lastModified(),
-                                            QStringLiteral("dd.MM.yyyy, HH:mm"));
-    const int answer = Alerts::current().run(
-        "Achtung!",
-        UiText(tr("Im Ordner „%1“ liegt bereits eine Kolvar Datenbank (geändert am %2).")
-                   .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)), changed)),
-        {"Abbrechen", "Öffnen", "Ersetzen …"}, AlertStyle::Warning);
-    // A switch that ended as the program ends is a cancel; so is staying with an open entry.
-    if (m_sessionEnding || (answer != Alerts::SecondButton && answer != Alerts::ThirdButton) ||
-        !endOpenWork())
-        return;
-    if (answer == Alerts::SecondButton)
-        openFoundDatabase(useCustom, customPath);
-    else
-        replaceFoundDatabase(useCustom, customPath, path);
-}
-
-void KolvarAppDelegate::openFoundDatabase(bool useCustom, const QString &customPath)
-{
-    // Ours first goes where it was.
-    const Database::SaveResult saved = m_database.saveDataToDisk();
-    if (saved.status != Database::SaveStatus::Saved && m_database.hasUnsavedChanges()) {
-        showOk("Fehler!",
-               UiText(tr("Die Kolvar Datenbank konnte nicht gesichert werden.\n\n%1\n\n"
-                         "Daher bleibt der Speicherort der Datenbank, wie er war.")
-                          .arg(unsavedReason(saved))),
-               AlertStyle::Critical);
-        return;
-    }
-    applyFolderSettings(useCustom, customPath);
-    const Database::LockResult lock = m_database.lockDatabase();
-    if (lock.status == Database::LockStatus::HeldByOther) {
-        showOk("Fehler!",
-               UiText(tr("Die Kolvar Datenbank im Ordner „%1“ ist bereits geöffnet. %2\n\n"
-                         "Daher bleibt der Speicherort der Datenbank, wie er war.")
-                          .arg(QDir::toNativeSeparators(
-                                   QFileInfo(lock.holder.lockPath).absolutePath()),
-                               Database::describeHolder(lock.holder))),
-               AlertStyle::Critical);
-        restoreFolderSettings();
-        return;
-    }
-    // As at start: the load, saving allowed, the stored selection, the titles.
-    const Database::LoadResult loaded = m_database.loadDataFromDisk();
-    if (loaded.status == Database::LoadStatus::Unreadable)
-        showUnreadableAlert(loaded);
-    m_database.setSaveAllowed(true);
-    rememberFolderSettings();
-    m_titleSuggestions.clear();
-    setSelection();
-}
-
-void KolvarAppDelegate::replaceFoundDatabase(bool useCustom, const QString &customPath,
-                                             const StoragePaths::DataPath &path)
-{
-    applyFolderSettings(useCustom, customPath);
-    const Database::LockResult lock = m_database.lockDatabase();
-    if (lock.status == Database::LockStatus::HeldByOther) {
-        showOk("Fehler!",
-               UiText(tr("Die Kolvar Datenbank im Ordner „%1“ ist bereits geöffnet. %2\n\n"
-                         "Daher bleibt der Speicherort der Datenbank, wie er war.")
-                          .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)),
-                               Database::describeHolder(lock.holder))),
-               AlertStyle::Critical);
-        restoreFolderSettings();
-        return;
-    }
-    QString error;
-    if (Database::copyArchive(path.archivePath, path.folder, QStringLiteral("Kolvar_vor_Ersetzen"),
-                              &error)
-            .isEmpty()) {
-        showOk("Fehler!",
-               UiText(tr("Von der Datenbank „%1“ konnte keine Kopie angelegt werden, daher wurde "
-                         "sie nicht ersetzt: %2")
-                          .arg(QDir::toNativeSeparators(path.archivePath), error)),
-               AlertStyle::Critical);
-        restoreFolderSettings();
-        return;
-    }
-    m_database.confirmArchive(path.archivePath);
-    rememberFolderSettings();
-    saveDataToDisk();
 }
 
 void KolvarAppDelegate::showMissingFolderAlert()

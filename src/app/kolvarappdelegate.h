@@ -6,9 +6,10 @@
 #include "app/database.h"
 #include "app/exchangecommands.h"
 #include "app/fileopendispatcher.h"
+#include "app/folderswitch.h"
 #include "app/importerregistry.h"
 #include "app/migrationcommands.h"
-#include "app/sessionend.h"
+#include "app/programending.h"
 #include "app/startupsequence.h"
 #include "app/storagepaths.h"
 #include "app/titlesuggestions.h"
@@ -26,14 +27,16 @@ class Settings;
 
 // The application's delegate: owns the clients for the whole run and runs the start-up, the
 // storage (load, autosave, backups, the folders), the client commands and the quit. The list
-// controllers, the archive, chart and migration commands are classes of their own that it
-// holds for the run.
+// controllers, the archive, chart and migration commands, the endings of the program and the
+// data folder's question are classes of their own that it holds for the run.
 class KolvarAppDelegate : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int autosaveInterval = 30000;
+    // Whether the main window may show; off from the start until the disclaimer, and at the end.
+    static inline const QString allowWindowKey = QStringLiteral("allowWindow");
 
     // The initialiser: the one-time defaults groups, an empty client list, saving off.
     explicit KolvarAppDelegate(Settings &settings, QObject *parent = nullptr);
@@ -43,34 +46,34 @@ public:
     // disclaimer: the program ends.
     bool awakeFromNib(MainWindow *window);
     // Whether a signal or the session manager has ended the program (the data is saved).
-    bool sessionEnding() const { return m_sessionEnding; }
+    bool sessionEnding() const { return m_ending.sessionEnding(); }
     // The steps of the start-up with their timing; awakeFromNib() runs them.
     StartupSequence startupSequence();
     // The quit: asks the quit questions, stores the selection and saves. False when a question
     // or changes left unsaved made the user stay.
-    bool applicationShouldTerminate();
+    bool applicationShouldTerminate() { return m_ending.applicationShouldTerminate(); }
     // The same save when the desktop session ends without a chance to ask (an open question or
     // sheet is answered as its cancel): a failure is only logged.
-    void saveAtSessionEnd();
+    void saveAtSessionEnd() { m_ending.saveAtSessionEnd(); }
 
     // Run first by every quit and session end, before the save: a window ends what it has open,
     // so no half-made record is saved.
-    void addQuitStep(std::function<void()> step) { m_quitSteps.push_back(std::move(step)); }
+    void addQuitStep(std::function<void()> step) { m_ending.addQuitStep(std::move(step)); }
     // Asked first by a quit the user started (not by a signal or the session's end), and before
     // the database is replaced (a folder switch, a replacing import): a window with unsaved work
     // may ask the user, `stay` naming the button that keeps all as it is; false keeps it.
     void addQuitQuestion(std::function<bool(const UiText &stay)> question)
     {
-        m_quitQuestions.push_back(std::move(question));
+        m_ending.addQuitQuestion(std::move(question));
     }
     void addQuitQuestion(std::function<bool()> question)
     {
-        m_quitQuestions.push_back(
+        m_ending.addQuitQuestion(
             [question = std::move(question)](const UiText &) { return question(); });
     }
     // Before the database is replaced: the quit questions with "Abbrechen" to stay, then the
     // quit steps, so no window keeps a record of the tree that goes. False when the user stays.
-    bool endOpenWork();
+    bool endOpenWork() { return m_ending.endOpenWork(); }
 
     // The shell's offer to subscribe to the newsletter, shown at a later start while the user
     // has not turned it off.
@@ -122,40 +125,23 @@ Q_SIGNALS:
     void willTerminate();
 
 private:
+    // The endings and the folder question are the delegate's roads in files of their own.
+    friend class ProgramEnding;
+    friend class FolderSwitch;
+
     bool showDisclaimer();
     // Loads the archive, or runs the migration of older databases the first time.
     void loadDataFromDisk();
     void doTheMigration();
     void endMigration();
     void setSelection();
-    Database::SaveResult saveForQuit();
-    // Whether the program may end after the quit's save: asks when changes would be lost.
-    bool mayEndAfter(const Database::SaveResult &result);
     // Why nothing (or not everything) was saved, in German, naming the folder.
     QString unsavedReason(const Database::SaveResult &result) const;
-    // A stop signal: open questions and sheets answered as their cancel, then the save as at
-    // quit, then the end of the event loop.
-    void endSession();
-    // Cancels the modal dialogs open now (as Esc would); whether there were any.
-    static bool cancelOpenDialogs();
     // The lock beside the database; false when another program holds it and the user ends.
     bool lockDatabase();
     void reportSaveFailure(const Database::SaveResult &result);
     // The start's alert for a database that could not be read.
     void showUnreadableAlert(const Database::LoadResult &result);
-    // The data folder in the settings changed (the switch, the chooser, a refused folder): a
-    // folder holding another database is neither written over nor opened unasked.
-    void dataFolderChanged();
-    // Saves ours where it is, then sets the chosen data folder and opens the database found there.
-    void openFoundDatabase(bool useCustom, const QString &customPath);
-    // Sets the chosen data folder and replaces the database found there by ours, after a copy.
-    void replaceFoundDatabase(bool useCustom, const QString &customPath,
-                              const StoragePaths::DataPath &path);
-    // The data folder settings last in use, and putting them back.
-    void rememberFolderSettings();
-    void restoreFolderSettings();
-    // Writes the data folder settings without handling them as a change.
-    void applyFolderSettings(bool useCustom, const QString &customPath);
     void showMissingFolderAlert();
     void chooseFolder(int chooser);
 
@@ -170,18 +156,10 @@ private:
     MigrationCommands m_migration;
     QPointer<MainWindow> m_window;
     QTimer m_autosaveTimer;
-    SessionEnd m_sessionEnd;
-    bool m_sessionEnding = false;
+    ProgramEnding m_ending;
+    FolderSwitch m_folders;
     BackupScheduler m_backups;
     std::function<void()> m_showNewsletterPanel;
-    std::vector<std::function<void()>> m_quitSteps;
-    std::vector<std::function<bool(const UiText &)>> m_quitQuestions;
-    bool m_askingToEnd = false; // the quit's question about unsaved changes is open
-    int m_endRounds = 0;        // stop signal: rounds spent cancelling dialogs
     bool m_migrated = false; // this start ran the migration instead of a load
     QDateTime m_runStart;    // temporaries older than this are leftovers of earlier runs
-    bool m_watchFolder = false;    // the load is done: changes of the data folder are checked
-    bool m_checkingFolder = false; // a change of the data folder is being handled
-    bool m_folderUseCustom = false;
-    QString m_folderCustomPath;
 };
