@@ -453,8 +453,9 @@ bool Database::archiveIsAsLeft(const QString &archivePath, SaveResult &result)
     // Another archive is new here or confirmed by the user: nothing of it to keep.
     if (archiveKey(archivePath) != m_ownArchive)
         return true;
-    // Gone: writing ours again covers nothing, and the work of the run is kept.
-    if (!ArchiveStamp::of(archivePath).exists || archiveUnchanged(archivePath))
+    // Gone (or no file at all, which the write reports): writing ours covers nothing of anyone's,
+    // and the work of the run is kept.
+    if (!QFileInfo(archivePath).isFile() || archiveUnchanged(archivePath))
         return true;
     qCWarning(lcStorage) << "the database was replaced under the program:" << archivePath;
     endSaving(tr("Die Kolvar Datenbank „%1“ wurde außerhalb von Kolvar ersetzt oder geändert. "

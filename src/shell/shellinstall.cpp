@@ -102,10 +102,12 @@ void installShell(MainWindow &window, KolvarAppDelegate &delegate, AddController
     QObject::connect(window.entriesView(), &QAbstractItemView::doubleClicked, &entries,
                      &AddController::editItem);
     entries.setTitleSuggestions(&delegate.titleSuggestions());
-    // A quit the user starts asks about unsaved work in the open entry; then, and on every
-    // other end, the open entry ends as its close button ends it.
-    delegate.addQuitQuestion(
-        [open = QPointer<AddController>(&entries)] { return !open || open->mayQuit(); });
+    // A quit the user starts, or a road that replaces the database, asks about unsaved work in
+    // the open entry; then, and on every other end, the open entry ends as its close button
+    // ends it.
+    delegate.addQuitQuestion([open = QPointer<AddController>(&entries)](const UiText &stay) {
+        return !open || open->mayQuit(stay);
+    });
     delegate.addQuitStep([open = QPointer<AddController>(&entries)] {
         if (open)
             open->endOpenEntry();

@@ -478,6 +478,7 @@ void TestStartup::lostDatabaseAsksAtQuitOnlyAboutChanges()
     const QByteArray before = AppTest::fileBytes(archivePath());
 
     const int alertsBefore = m_alerts->count();
+    m_alerts->answer(QStringLiteral("OK"));
     QCOMPARE(delegate->database().autoSave().status, Database::SaveStatus::LockLost);
     QCOMPARE(m_alerts->count(), alertsBefore + 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
