@@ -407,6 +407,29 @@ int main(int argc, char *argv[])
     ProgressDialogLongWork longWork;
     LongWork::setCurrent(&longWork);
     Settings settings(home.filePath(QStringLiteral("bench.conf")));
+
+    // The print sheet's job: the whole of it, then "Abbrechen" while the overview is printed.
+    std::vector<SheetRun> sheetRuns, cancelRuns;
+    for (int round = 0; round < 3; ++round) {
+        sheetRuns.push_back(printSheet(settings, 10000, 0));
+        cancelRuns.push_back(printSheet(settings, 10000, 0.6));
+    }
+    const auto medianOf3 = [](std::vector<SheetRun> runs, double SheetRun::*figure) {
+        std::sort(runs.begin(), runs.end(),
+                  [figure](const SheetRun &a, const SheetRun &b) { return a.*figure < b.*figure; });
+        return runs[1].*figure;
+    };
+    double worstStill = 0;
+    for (const SheetRun &run : sheetRuns)
+        worstStill = std::max(worstStill, run.stillMs);
+    for (const SheetRun &run : cancelRuns) {
+        if (!run.closed)
+            std::fprintf(stderr, "the print sheet stayed open after \"Abbrechen\"\n");
+    }
+    print("overview_job_10k_ms", medianOf3(sheetRuns, &SheetRun::jobMs));
+    print("overview_progress_still_10k_worst_ms", worstStill);
+    print("overview_cancel_10k_ms", medianOf3(cancelRuns, &SheetRun::cancelMs));
+
     // Five clicks of each kind: one click's figures and gap vary by several milliseconds with
     // what else the machine does; the median is the click's figure, the worst gap is printed too.
     constexpr int clicks = 5;
@@ -447,27 +470,6 @@ int main(int argc, char *argv[])
     print("vat_figures_100k_wall_ms", compute100k, 2);
     print("voranmeldung_figures_100k_vs_vat_figures", figuresShown100k / compute100k, 2);
 
-    // The print sheet's job: the whole of it, then "Abbrechen" while the overview is printed.
-    std::vector<SheetRun> sheetRuns, cancelRuns;
-    for (int round = 0; round < 3; ++round) {
-        sheetRuns.push_back(printSheet(settings, 10000, 0));
-        cancelRuns.push_back(printSheet(settings, 10000, 0.6));
-    }
-    const auto medianOf3 = [](std::vector<SheetRun> runs, double SheetRun::*figure) {
-        std::sort(runs.begin(), runs.end(),
-                  [figure](const SheetRun &a, const SheetRun &b) { return a.*figure < b.*figure; });
-        return runs[1].*figure;
-    };
-    double worstStill = 0;
-    for (const SheetRun &run : sheetRuns)
-        worstStill = std::max(worstStill, run.stillMs);
-    for (const SheetRun &run : cancelRuns) {
-        if (!run.closed)
-            std::fprintf(stderr, "the print sheet stayed open after \"Abbrechen\"\n");
-    }
-    print("overview_job_10k_ms", medianOf3(sheetRuns, &SheetRun::jobMs));
-    print("overview_progress_still_10k_worst_ms", worstStill);
-    print("overview_cancel_10k_ms", medianOf3(cancelRuns, &SheetRun::cancelMs));
     LongWork::setCurrent(nullptr);
     return 0;
 }

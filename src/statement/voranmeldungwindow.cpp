@@ -47,6 +47,8 @@ QLineEdit *amountField(const QString &name)
     auto *field = new QLineEdit;
     field->setObjectName(name);
     field->setAlignment(Qt::AlignRight);
+    // Wide enough for millions, as the figures are.
+    field->setMinimumWidth(120);
     return field;
 }
 
