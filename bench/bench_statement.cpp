@@ -295,7 +295,11 @@ SheetRun printSheet(Settings &settings, int entries, double cancelAt)
         if (cancelAt > 0 && value >= cancelAt * dialog->maximum()) {
             QElapsedTimer cancel;
             cancel.start();
-            dialog->cancel();
+            // The dialog's own "Abbrechen", as the user clicks it.
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->text() == QLatin1String("Abbrechen"))
+                    button->click();
+            }
             while (longWork.busy())
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             run.cancelMs = double(cancel.nsecsElapsed()) / 1e6;

@@ -1,6 +1,7 @@
 #include "statement/printjob.h"
 
 #include "platform/uitext.h"
+#include "print/htmltemplates.h"
 #include "print/jcprintabletextview.h"
 #include "print/printthread.h"
 #include "platform/fileerrors.h"
@@ -40,10 +41,11 @@ QByteArray printedPdfFromParts(const QStringList &parts, const QString &footer)
     views.reserve(size_t(parts.size()));
     QList<const JCPrintableTextView *> stack;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        QTextDocument text;
-        text.setHtml(parts.at(i));
+        // Read straight into the view's own text, its fonts mapped, as the engine reads blocks.
         auto view = std::make_unique<JCPrintableTextView>(frame);
-        view->setAttributedString(QTextDocumentFragment(&text));
+        view->setSharedLayout(
+            HtmlTemplates::read(parts.at(i), view->freshTextStorage(), nullptr, true));
+        view->setAttributesFixed();
         // Laid out here, part by part, so that the progress moves and a stop is heard.
         view->usedHeight();
         stack.append(view.get());

@@ -703,6 +703,8 @@ void StatementController::runDocuments(bool withOverview, QWidget *jobWindow,
         if (withOverview) {
             // The file and the export keep the overview as one HTML; it is printed in parts.
             html = OverviewDocument::html(input, options);
+            if (!control.progress(statementShare + 0.01))
+                return;
             const QStringList parts = OverviewDocument::printParts(input, options);
             if (!control.progress(statementShare + 0.02))
                 return;
@@ -726,6 +728,8 @@ void StatementController::runDocuments(bool withOverview, QWidget *jobWindow,
             if (written.ok() && !overviewCopyPath.isEmpty())
                 written = StatementFiles::write(overviewCopyPath, outcome->overview);
         }
+        // The files are whole; what is left is reading the statement's pages for the window.
+        control.progress(0.98);
         if (!written.ok())
             outcome->error = written.error;
         else if (!control.cancelled())
