@@ -289,6 +289,9 @@ SheetRun printSheet(Settings &settings, int entries, double cancelAt)
         if (dialog->value() != value) {
             if (value >= 0)
                 run.stillMs = std::max(run.stillMs, double(now - moved));
+            if (qEnvironmentVariableIsSet("BENCH_DETAIL") && now - moved > 300)
+                std::fprintf(stderr, "bar still %lld ms at %d, then %d\n", now - moved, value,
+                             dialog->value());
             value = dialog->value();
             moved = now;
         }

@@ -1,7 +1,6 @@
 #include "statement/printjob.h"
 
 #include "platform/uitext.h"
-#include "print/htmltemplates.h"
 #include "print/jcprintabletextview.h"
 #include "print/printthread.h"
 #include "platform/fileerrors.h"
@@ -41,11 +40,10 @@ QByteArray printedPdfFromParts(const QStringList &parts, const QString &footer)
     views.reserve(size_t(parts.size()));
     QList<const JCPrintableTextView *> stack;
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        // Read straight into the view's own text, its fonts mapped, as the engine reads blocks.
+        // Read straight into the view's own text (prepared for print, its fonts mapped when it
+        // is laid out), without copies of a document read elsewhere.
         auto view = std::make_unique<JCPrintableTextView>(frame);
-        view->setSharedLayout(
-            HtmlTemplates::read(parts.at(i), view->freshTextStorage(), nullptr, true));
-        view->setAttributesFixed();
+        view->freshTextStorage()->setHtml(parts.at(i));
         // Laid out here, part by part, so that the progress moves and a stop is heard.
         view->usedHeight();
         stack.append(view.get());

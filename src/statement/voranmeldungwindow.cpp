@@ -234,6 +234,8 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     grid->addWidget(paymentBox, 0, 1);
     grid->addWidget(bookingBox, 1, 1);
     grid->addWidget(elsterBox, 2, 0, 1, 2);
+    // Room to spare stays below the boxes.
+    grid->setRowStretch(3, 1);
 
     // Lays out thousands of pages at once and renders only those in view, off this thread.
     tabPDFView = new PdfPagesView;
