@@ -233,10 +233,10 @@ QByteArray overviewPdf(const PeriodPrintInput &input)
 {
     OverviewDocument::Options options;
     options.withList = true;
-    const QString html = OverviewDocument::html(input, options);
-    const QStringList parts = OverviewDocument::printParts(input, options);
-    QByteArray pdf = PrintJob::printedPdfFromParts(parts, OverviewDocument::printFooter(input));
-    if (html.isEmpty())
+    const OverviewDocument::Printed printed = OverviewDocument::printed(input, options);
+    QByteArray pdf =
+        PrintJob::printedPdfFromParts(printed.parts, OverviewDocument::printFooter(input));
+    if (printed.html.isEmpty())
         pdf.clear();
     return pdf;
 }

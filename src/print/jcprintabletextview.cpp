@@ -21,6 +21,11 @@ QByteArray JCPrintableTextView::print(const PrintInfo &info, const QString &prin
     return printStack({this}, info, printFooter);
 }
 
+namespace {
+// The share of a print job's progress that cutting the text into sheets takes.
+constexpr double kCutShare = 0.1;
+} // namespace
+
 QByteArray JCPrintableTextView::printStack(const QList<const JCPrintableTextView *> &views,
                                            const PrintInfo &info, const QString &printFooter)
 {
@@ -68,10 +73,11 @@ QByteArray JCPrintableTextView::printStack(const QList<const JCPrintableTextView
             cut = std::min(cut, textHeight);
             sheets.append({offset, cut});
             offset = cut;
+            // Finding the cuts reads every line once: a small part of the bar.
+            if (!PrintThread::progress(kCutShare * offset / textHeight))
+                return {};
         } while (offset < textHeight);
     }
-    if (!PrintThread::progress(0.0))
-        return {};
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -101,7 +107,8 @@ QByteArray JCPrintableTextView::printStack(const QList<const JCPrintableTextView
             }
             views.first()->drawPageBorderWithSize(&painter, info.paperSize, int(i + 1),
                                                   margins.bottom(), printFooter);
-            if (!PrintThread::progress(double(i + 1) / double(sheets.size()))) {
+            if (!PrintThread::progress(kCutShare +
+                                       (1 - kCutShare) * double(i + 1) / double(sheets.size()))) {
                 painter.end();
                 return {};
             }

@@ -2,6 +2,7 @@
 
 #include "model/recordkeys.h"
 #include "platform/settings.h"
+#include "print/printthread.h"
 #include "statement/amounttext.h"
 
 #include <algorithm>
@@ -162,8 +163,12 @@ EntryList listOf(const PeriodPrintInput &input, const Options &options,
     }
     list.rows.reserve(ordered.size());
     qint64 number = 0;
-    for (const ItemPtr &item : ordered)
+    for (const ItemPtr &item : ordered) {
         list.rows.append(listRow(*item, ++number, input.locale, widths));
+        // A long list takes a while: its progress is told to a print job that makes it.
+        if (number % 256 == 0)
+            PrintThread::progress(double(number) / double(ordered.size()));
+    }
     return list;
 }
 
@@ -337,15 +342,25 @@ QString html(const PeriodPrintInput &input, const Options &options)
 
 QStringList printParts(const PeriodPrintInput &input, const Options &options, int rowsPerPart)
 {
+    return printed(input, options, rowsPerPart).parts;
+}
+
+Printed printed(const PeriodPrintInput &input, const Options &options, int rowsPerPart)
+{
     Options headOnly = options;
     headOnly.withList = false;
     const QString head = html(input, headOnly);
     if (!options.withList)
-        return {head};
+        return {head, {head}};
     const Thelist &period = *input.period;
     const EntryList list =
         listOf(input, options, presentEntries(period), period.boolValue(ThelistKey::taxBool));
-    QStringList parts{head + list.intro};
+    Printed result;
+    // As html() gives it: the head does not depend on the list.
+    result.html = head + list.intro + list.tableStart(true) + list.headerRow +
+                  list.rows.join(QString());
+    QStringList &parts = result.parts;
+    parts.append(head + list.intro);
     rowsPerPart = std::max(1, rowsPerPart);
     qsizetype row = 0;
     do {
@@ -357,7 +372,7 @@ QStringList printParts(const PeriodPrintInput &input, const Options &options, in
             part += list.rows.at(row);
         parts.append(part + QStringLiteral("</table>"));
     } while (row < list.rows.size());
-    return parts;
+    return result;
 }
 
 } // namespace OverviewDocument

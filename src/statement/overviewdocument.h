@@ -40,6 +40,13 @@ QString html(const PeriodPrintInput &input, const Options &options);
 // of thousands of rows is laid out far more slowly than its rows in parts.
 QStringList printParts(const PeriodPrintInput &input, const Options &options,
                        int rowsPerPart = 100);
+// Both at once, the list made once: the HTML as html() gives it and its print parts.
+struct Printed
+{
+    QString html;
+    QStringList parts;
+};
+Printed printed(const PeriodPrintInput &input, const Options &options, int rowsPerPart = 100);
 
 // The footer of its print job ("… · Übersicht … · Seite ").
 QString printFooter(const PeriodPrintInput &input);

@@ -702,10 +702,15 @@ void StatementController::runDocuments(bool withOverview, QWidget *jobWindow,
         QString html;
         if (withOverview) {
             // The file and the export keep the overview as one HTML; it is printed in parts.
-            html = OverviewDocument::html(input, options);
-            if (!control.progress(statementShare + 0.01))
-                return;
-            const QStringList parts = OverviewDocument::printParts(input, options);
+            QStringList parts;
+            {
+                PrintThread::ProgressScope list([&control, statementShare](double share) {
+                    return control.progress(share < 0 ? share : statementShare + 0.02 * share);
+                });
+                OverviewDocument::Printed printed = OverviewDocument::printed(input, options);
+                html = std::move(printed.html);
+                parts = std::move(printed.parts);
+            }
             if (!control.progress(statementShare + 0.02))
                 return;
             PrintThread::ProgressScope rest([&control, statementShare](double share) {

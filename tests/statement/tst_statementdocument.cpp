@@ -272,6 +272,9 @@ private Q_SLOTS:
         const OverviewDocument::Options options{true, 1};
         const QStringList parts = OverviewDocument::printParts(in, options, 100);
         QCOMPARE(parts.size(), 1 + 5);
+        const OverviewDocument::Printed both = OverviewDocument::printed(in, options, 100);
+        QCOMPARE(both.parts, parts);
+        QCOMPARE(both.html, OverviewDocument::html(in, options));
         const QString footer = OverviewDocument::printFooter(in);
 
         QList<double> shares;
