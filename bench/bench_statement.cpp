@@ -7,6 +7,11 @@
 // for two periods of 10,000 and of 100,000 entries and behind a year report, and the time to
 // the figures shown against VatFigures::compute of the same entries (each the median of five
 // clicks, the worst gap printed beside it).
+// The period overview as Strg+P prints it with its entry list (the HTML and its printing) for
+// 1,000 and 10,000 entries, against the print engine's own plain rows of the same count
+// (bench_print's "engine_rows"); and the real print sheet's job on 10,000 entries behind the
+// progress dialog: the longest time its bar stands still, and the time from "Abbrechen" in the
+// middle of the overview to the long work idle.
 // Prints "name: value" lines; each time is the median of five runs of processor time, each run
 // after touching 256 MB so that none starts from a warm cache.
 
@@ -23,9 +28,13 @@
 #include "platform/progressdialoglongwork.h"
 #include "platform/settings.h"
 #include "print/printthread.h"
+#include "statement/overviewdocument.h"
+#include "statement/periodprintsheet.h"
+#include "statement/printjob.h"
 #include "statement/statementcontroller.h"
 #include "statement/vatfigures.h"
 #include "statement/voranmeldungwindow.h"
+#include "enginerows.h"
 #include "statementfixture.h"
 
 #include <QAction>
@@ -36,6 +45,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPdfDocument>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -217,6 +227,98 @@ Stall voranmeldungSwitch(Settings &settings, int entries, bool behindReport)
     return stall;
 }
 
+// The overview as the print sheet's job makes it from a period's copy: the HTML kept in its
+// file and the PDF printed from its parts.
+QByteArray overviewPdf(const PeriodPrintInput &input)
+{
+    OverviewDocument::Options options;
+    options.withList = true;
+    const OverviewDocument::Printed printed = OverviewDocument::printed(input, options);
+    QByteArray pdf =
+        PrintJob::printedPdfFromParts(printed.parts, OverviewDocument::printFooter(input));
+    if (printed.html.isEmpty())
+        pdf.clear();
+    return pdf;
+}
+
+struct SheetRun
+{
+    double jobMs = 0; // Strg+P to the sheet showing the overview
+    double stillMs = 0; // the longest time the dialog's bar stood still
+    double cancelMs = 0; // "Abbrechen" to the long work idle
+    bool closed = false; // the sheet went with the cancelled job
+};
+
+// Strg+P on a period of `entries` with the progress dialog of the program; `cancelAt` (a share
+// of the bar) presses its "Abbrechen" once the bar reaches it, 0 lets the job end.
+SheetRun printSheet(Settings &settings, int entries, double cancelAt)
+{
+    ControllerTree tree(settings);
+    auto year = std::make_shared<Year>();
+    year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
+    auto period = std::make_shared<Thelist>();
+    period->setValue(ThelistKey::title, Value::text(QStringLiteral("März")));
+    period->setItems(makeList<Item>(StatementFixture::makeEntries(entries)));
+    year->setThelists(makeList<Thelist>({period}));
+    auto client = std::make_shared<Client>();
+    client->setTheYears(makeList<Year>({year}));
+    RecordList<Client> clients = makeList<Client>({client});
+    tree.clients()->setContent(clients);
+    tree.years()->setSelectionIndex(0);
+    settings.setBool(EntrySettings::firstStepsDone, true);
+    settings.setBool(OverviewDocument::withListKey(), true);
+
+    QWidget main;
+    main.resize(1000, 700);
+    main.show();
+    StatementController controller(tree, settings, &main);
+    auto &longWork = static_cast<ProgressDialogLongWork &>(LongWork::current());
+    SheetRun run;
+    QElapsedTimer clock;
+    clock.start();
+    controller.action(QStringLiteral("printButton"))->trigger();
+    PeriodPrintSheet *sheet = controller.printSheet();
+    int value = -1;
+    qint64 moved = 0;
+    while (longWork.busy()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QProgressDialog *dialog = longWork.dialog();
+        if (!dialog || !dialog->isVisible())
+            continue;
+        const qint64 now = clock.elapsed();
+        if (dialog->value() != value) {
+            if (value >= 0)
+                run.stillMs = std::max(run.stillMs, double(now - moved));
+            if (qEnvironmentVariableIsSet("BENCH_DETAIL") && now - moved > 300)
+                std::fprintf(stderr, "bar still %lld ms at %d, then %d\n", now - moved, value,
+                             dialog->value());
+            value = dialog->value();
+            moved = now;
+        }
+        if (cancelAt > 0 && value >= cancelAt * dialog->maximum()) {
+            QElapsedTimer cancel;
+            cancel.start();
+            // The dialog's own "Abbrechen", as the user clicks it.
+            for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->text() == QLatin1String("Abbrechen"))
+                    button->click();
+            }
+            while (longWork.busy())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            run.cancelMs = double(cancel.nsecsElapsed()) / 1e6;
+            QCoreApplication::processEvents();
+            run.closed = !sheet->isVisible();
+            return run;
+        }
+    }
+    run.stillMs = std::max(run.stillMs, double(clock.elapsed() - moved));
+    run.jobMs = double(clock.elapsed());
+    if (sheet->isBusy() || sheet->pageCount() < 1)
+        std::fprintf(stderr, "the print sheet shows no overview\n");
+    sheet->close();
+    return run;
+}
+
 double wallMedianMs(const std::function<void()> &run)
 {
     std::vector<double> times;
@@ -287,11 +389,54 @@ int main(int argc, char *argv[])
     print("statement_pdf_pages", pageCount(pdf));
     print("statement_vs_engine", statementMs / engineMs, 2);
 
+    // The overview with its entry list, against the engine's plain rows of as many entries.
+    const PeriodPrintInput overview1kInput = StatementFixture::input(1000);
+    const PeriodPrintInput overview10kInput = StatementFixture::input(10000);
+    QByteArray overview;
+    const double overview1k = median([&] { overview = overviewPdf(overview1kInput); });
+    const double overview10k = median([&] { overview = overviewPdf(overview10kInput); });
+    const int overviewPages = pageCount(overview);
+    const double engineRows10k = medianOf([&] {
+        const PrinterItems rows = EngineRows::items(10000);
+        const double start = cpuMs();
+        sink = double(EngineRows::pdf(rows).size());
+        return cpuMs() - start;
+    });
+    print("overview_1k_ms", overview1k);
+    print("overview_10k_ms", overview10k);
+    print("overview_10k_pages", overviewPages);
+    print("engine_rows_10k_ms", engineRows10k);
+    print("overview_10k_vs_engine_rows", overview10k / engineRows10k, 2);
+    print("overview_growth_1k_10k", overview10k / overview1k, 2);
+
     // As the program runs its long work: on the print thread, behind the progress dialog.
     LongWork::setRunner(&PrintThread::submit);
     ProgressDialogLongWork longWork;
     LongWork::setCurrent(&longWork);
     Settings settings(home.filePath(QStringLiteral("bench.conf")));
+
+    // The print sheet's job: the whole of it, then "Abbrechen" while the overview is printed.
+    std::vector<SheetRun> sheetRuns, cancelRuns;
+    for (int round = 0; round < 3; ++round) {
+        sheetRuns.push_back(printSheet(settings, 10000, 0));
+        cancelRuns.push_back(printSheet(settings, 10000, 0.6));
+    }
+    const auto medianOf3 = [](std::vector<SheetRun> runs, double SheetRun::*figure) {
+        std::sort(runs.begin(), runs.end(),
+                  [figure](const SheetRun &a, const SheetRun &b) { return a.*figure < b.*figure; });
+        return runs[1].*figure;
+    };
+    double worstStill = 0;
+    for (const SheetRun &run : sheetRuns)
+        worstStill = std::max(worstStill, run.stillMs);
+    for (const SheetRun &run : cancelRuns) {
+        if (!run.closed)
+            std::fprintf(stderr, "the print sheet stayed open after \"Abbrechen\"\n");
+    }
+    print("overview_job_10k_ms", medianOf3(sheetRuns, &SheetRun::jobMs));
+    print("overview_progress_still_10k_worst_ms", worstStill);
+    print("overview_cancel_10k_ms", medianOf3(cancelRuns, &SheetRun::cancelMs));
+
     // Five clicks of each kind: one click's figures and gap vary by several milliseconds with
     // what else the machine does; the median is the click's figure, the worst gap is printed too.
     constexpr int clicks = 5;
@@ -331,6 +476,7 @@ int main(int argc, char *argv[])
     print("voranmeldung_figures_100k_ms", figuresShown100k, 1);
     print("vat_figures_100k_wall_ms", compute100k, 2);
     print("voranmeldung_figures_100k_vs_vat_figures", figuresShown100k / compute100k, 2);
+
     LongWork::setCurrent(nullptr);
     return 0;
 }

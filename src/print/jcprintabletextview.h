@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QMarginsF>
+#include <QList>
 #include <QSizeF>
 
 // A text view printed whole by a save-to-file print job: the text is cut into sheets at line
@@ -25,8 +26,17 @@ public:
     explicit JCPrintableTextView(const QRectF &frame = QRectF());
 
     // Runs the print job and returns the PDF. The view is as tall as its text (at least as its
-    // frame); each sheet holds the part of it that fits between the margins.
+    // frame); each sheet holds the part of it that fits between the margins. The job tells its
+    // progress sheet by sheet (PrintThread::progress) and, told to stop, returns nothing.
     QByteArray print(const PrintInfo &info, const QString &printFooter) const;
+
+    // Prints views laid one below the other as one text: sheets are cut at line boundaries
+    // across them, and where one view ends and the next begins. A long text made of parts, each
+    // laid out on its own, prints in time proportional to its length, where the document's own
+    // layout of one table of thousands of rows takes far longer. Progress and stopping as
+    // print().
+    static QByteArray printStack(const QList<const JCPrintableTextView *> &views,
+                                 const PrintInfo &info, const QString &printFooter);
 
     // The footer of one sheet: printFooter directly followed by the page number, in the system
     // font at 8 points, centred on the sheet and in the bottom margin band. The painter works in

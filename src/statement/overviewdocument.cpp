@@ -2,6 +2,7 @@
 
 #include "model/recordkeys.h"
 #include "platform/settings.h"
+#include "print/printthread.h"
 #include "statement/amounttext.h"
 
 #include <algorithm>
@@ -96,6 +97,89 @@ QString listRow(const Item &item, qint64 number, const QLocale &locale,
                 true) +
            cell(8, QStringLiteral("<span style=\"font-size: 6px;\">%1</span>").arg(arrow), true) +
            QStringLiteral("</tr>");
+}
+
+} // namespace
+
+namespace {
+
+// The entry list: its heading (after the head's large font), the table's start, the row of
+// column heads and one row per entry, in the order chosen.
+struct EntryList
+{
+    QString intro;
+    int tableWidth = 0;
+    QString headerRow;
+    QStringList rows;
+
+    // A table of the list's columns; the first one of a list cut into parts is at least as tall
+    // as the html() table is.
+    QString tableStart(bool first) const
+    {
+        // The head's large font ends here: its size would win over each cell's own.
+        return QStringLiteral("</font><table border=\"0\" cellpadding=\"2\" cellspacing=\"1\" "
+                              "width=\"%1\" style=\"text-align: left; width: %1px; %2font-size: "
+                              "7px;\"><tr>")
+            .arg(QString::number(tableWidth),
+                 first ? QStringLiteral("height: 65px; ") : QString());
+    }
+};
+
+EntryList listOf(const PeriodPrintInput &input, const Options &options,
+                 const QList<ItemPtr> &entries, bool booked)
+{
+    const Thelist &period = *input.period;
+    const QString title = period.text(ThelistKey::title).toHtmlEscaped();
+    const QString year = input.yearLabel.toHtmlEscaped();
+    EntryList list;
+    list.intro = QStringLiteral("<br>").repeated(booked ? 9 : 15) +
+                 QStringLiteral("<br><br><br><br><h4>%1 &middot; &Uuml;bersicht %2 %3</h4><br><br>")
+                     .arg(input.company.toHtmlEscaped(), title, year);
+    // The columns are scaled to the text's width, so that every one of them prints.
+    const std::array<int, 10> widths = listColumnWidths(options.textWidth);
+    list.tableWidth = 1;
+    for (int width : widths)
+        list.tableWidth += width + 5;
+    const std::array<const char *, 10> header{"Nr.",       "Datum",        "Bezeichnung", "Nummer",
+                                              "Kategorie", "Kostenstelle", "exkl.",       "Satz",
+                                              "Summe",     ""};
+    for (size_t i = 0; i < header.size(); ++i) {
+        list.headerRow += listCell(i, widths[i],
+                                   QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(header[i])),
+                                   i >= 6);
+    }
+    list.headerRow += QStringLiteral("</tr>");
+
+    QList<ItemPtr> ordered = entries;
+    if (options.sortOrder == 0) {
+        std::stable_sort(ordered.begin(), ordered.end(), [](const ItemPtr &a, const ItemPtr &b) {
+            return a->value(ItemKey::date).secondsSinceReferenceDate() >
+                   b->value(ItemKey::date).secondsSinceReferenceDate();
+        });
+    } else {
+        std::stable_sort(ordered.begin(), ordered.end(), [](const ItemPtr &a, const ItemPtr &b) {
+            return a->text(ItemKey::misc1) < b->text(ItemKey::misc1);
+        });
+    }
+    list.rows.reserve(ordered.size());
+    qint64 number = 0;
+    for (const ItemPtr &item : ordered) {
+        list.rows.append(listRow(*item, ++number, input.locale, widths));
+        // A long list takes a while: its progress is told to a print job that makes it.
+        if (number % 256 == 0)
+            PrintThread::progress(double(number) / double(ordered.size()));
+    }
+    return list;
+}
+
+QList<ItemPtr> presentEntries(const Thelist &period)
+{
+    QList<ItemPtr> list;
+    for (const ItemPtr &item : *period.items()) {
+        if (item)
+            list.append(item);
+    }
+    return list;
 }
 
 } // namespace
@@ -249,46 +333,46 @@ QString html(const PeriodPrintInput &input, const Options &options)
 
     QString list;
     if (options.withList) {
-        list = QStringLiteral("<br>").repeated(booked ? 9 : 15) +
-               QStringLiteral("<br><br><br><br><h4>%1 &middot; &Uuml;bersicht %2 %3</h4><br><br>")
-                   .arg(esc(input.company), title, year);
-        // The columns are scaled to the text's width, so that every one of them prints.
-        const std::array<int, 10> widths = listColumnWidths(options.textWidth);
-        int tableWidth = 1;
-        for (int width : widths)
-            tableWidth += width + 5;
-        // The head's large font ends here: its size would win over each cell's own.
-        list += QStringLiteral("</font><table border=\"0\" cellpadding=\"2\" cellspacing=\"1\" "
-                               "width=\"%1\" style=\"text-align: left; width: %1px; height: "
-                               "65px; font-size: 7px;\"><tr>")
-                    .arg(tableWidth);
-        const std::array<const char *, 10> header{"Nr.",          "Datum", "Bezeichnung", "Nummer",
-                                                  "Kategorie",    "Kostenstelle", "exkl.",
-                                                  "Satz",         "Summe", ""};
-        for (size_t i = 0; i < header.size(); ++i) {
-            list += listCell(i, widths[i],
-                             QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(header[i])), i >= 6);
-        }
-        list += QStringLiteral("</tr>");
-
-        QList<ItemPtr> ordered = entries;
-        if (options.sortOrder == 0) {
-            std::stable_sort(ordered.begin(), ordered.end(),
-                             [](const ItemPtr &a, const ItemPtr &b) {
-                                 return a->value(ItemKey::date).secondsSinceReferenceDate() >
-                                        b->value(ItemKey::date).secondsSinceReferenceDate();
-                             });
-        } else {
-            std::stable_sort(ordered.begin(), ordered.end(),
-                             [](const ItemPtr &a, const ItemPtr &b) {
-                                 return a->text(ItemKey::misc1) < b->text(ItemKey::misc1);
-                             });
-        }
-        qint64 number = 0;
-        for (const ItemPtr &item : ordered)
-            list += listRow(*item, ++number, locale, widths);
+        const EntryList entryList = listOf(input, options, entries, booked);
+        list = entryList.intro + entryList.tableStart(true) + entryList.headerRow +
+               entryList.rows.join(QString());
     }
     return head + list;
+}
+
+QStringList printParts(const PeriodPrintInput &input, const Options &options, int rowsPerPart)
+{
+    return printed(input, options, rowsPerPart).parts;
+}
+
+Printed printed(const PeriodPrintInput &input, const Options &options, int rowsPerPart)
+{
+    Options headOnly = options;
+    headOnly.withList = false;
+    const QString head = html(input, headOnly);
+    if (!options.withList)
+        return {head, {head}};
+    const Thelist &period = *input.period;
+    const EntryList list =
+        listOf(input, options, presentEntries(period), period.boolValue(ThelistKey::taxBool));
+    Printed result;
+    // As html() gives it: the head does not depend on the list.
+    result.html = head + list.intro + list.tableStart(true) + list.headerRow +
+                  list.rows.join(QString());
+    QStringList &parts = result.parts;
+    parts.append(head + list.intro);
+    rowsPerPart = std::max(1, rowsPerPart);
+    qsizetype row = 0;
+    do {
+        QString part = list.tableStart(row == 0);
+        if (row == 0)
+            part += list.headerRow;
+        const qsizetype end = std::min(list.rows.size(), row + rowsPerPart);
+        for (; row < end; ++row)
+            part += list.rows.at(row);
+        parts.append(part + QStringLiteral("</table>"));
+    } while (row < list.rows.size());
+    return result;
 }
 
 } // namespace OverviewDocument

@@ -3,6 +3,7 @@
 #include "statement/statementdocument.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -32,6 +33,20 @@ QString sortOrderKey();
 Options optionsFromSettings(const class Settings &settings);
 
 QString html(const PeriodPrintInput &input, const Options &options);
+
+// The same overview cut into parts that a print job lays out each on its own and prints one
+// below the other (JCPrintableTextView::printStack): the head with the list's heading, then the
+// entry list as tables of at most `rowsPerPart` rows, the first with the column heads. One table
+// of thousands of rows is laid out far more slowly than its rows in parts.
+QStringList printParts(const PeriodPrintInput &input, const Options &options,
+                       int rowsPerPart = 100);
+// Both at once, the list made once: the HTML as html() gives it and its print parts.
+struct Printed
+{
+    QString html;
+    QStringList parts;
+};
+Printed printed(const PeriodPrintInput &input, const Options &options, int rowsPerPart = 100);
 
 // The footer of its print job ("… · Übersicht … · Seite ").
 QString printFooter(const PeriodPrintInput &input);

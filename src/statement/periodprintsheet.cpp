@@ -56,6 +56,9 @@ void PeriodPrintSheet::setBusy(bool busy)
 {
     m_view->setVisible(!busy);
     m_indicator->setVisible(busy);
+    // The buttons act on the statement the sheet's job makes: off until it is there.
+    previewButton->setEnabled(!busy);
+    printButton->setEnabled(!busy);
 }
 
 bool PeriodPrintSheet::isBusy() const

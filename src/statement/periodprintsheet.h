@@ -22,7 +22,8 @@ public:
     QPushButton *printButton = nullptr;
     QPushButton *closeButton = nullptr;
 
-    // The busy bar in place of the PDF while the overview is rendered.
+    // The busy bar in place of the PDF while the overview is rendered; "Vorschau der
+    // Abrechnung" and "Abrechnung drucken …" are off meanwhile.
     void setBusy(bool busy);
     bool isBusy() const;
     // Shows a PDF (the overview); empty bytes show nothing.

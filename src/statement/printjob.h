@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class QTextDocument;
 
@@ -17,6 +18,11 @@ namespace PrintJob {
 QByteArray printedPdf(const QTextDocument &text, const QString &footer);
 // The same for HTML, read as it is (no font of its own).
 QByteArray printedPdfFromHtml(const QString &html, const QString &footer);
+
+// The PDF of HTML parts printed one below the other as one text, each part read and laid out
+// on its own (see JCPrintableTextView::printStack). The job tells its progress as it goes
+// (PrintThread::progress) and, told to stop, returns nothing.
+QByteArray printedPdfFromParts(const QStringList &parts, const QString &footer);
 
 // Prints HTML as above into the file at `path`; a file there is replaced only by a complete PDF.
 Result<void> saveToFile(const QString &html, const QString &footer, const QString &path);

@@ -205,6 +205,14 @@ struct PeriodCopy
 
 } // namespace
 
+struct StatementController::StatementPrint
+{
+    QString name;
+    // The settings as the job read them, without the period, which is built from the copy.
+    PeriodPrintInput input;
+    std::shared_ptr<const PeriodCopy> copy;
+};
+
 StatementController::StatementController(ControllerTree &controllers, Settings &settings,
                                          QWidget *window)
     : QObject(window)
@@ -623,10 +631,21 @@ bool StatementController::infoWindowVoid()
 void StatementController::makeDocuments(bool withOverview, std::function<void(bool)> after,
                                         QWidget *jobWindow, const QString &overviewCopyPath)
 {
+    runDocuments(withOverview, jobWindow, overviewCopyPath,
+                 [after = std::move(after)](const DocumentsMade &made) {
+                     if (after)
+                         after(made.finished && made.written);
+                 });
+}
+
+void StatementController::runDocuments(bool withOverview, QWidget *jobWindow,
+                                       const QString &overviewCopyPath,
+                                       std::function<void(const DocumentsMade &)> after)
+{
     const ThelistPtr period = selectedPeriod();
     if (!period) {
         if (after)
-            after(false);
+            after(DocumentsMade{});
         return;
     }
     StatementFiles::removeOverviewFiles();
@@ -649,6 +668,10 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
         QString error;
     };
     auto outcome = std::make_shared<Outcome>();
+    const QString name = UiText("Abrechnung %1 %2")
+                             .shown()
+                             .arg(period->text(ThelistKey::title), yearLabel())
+                             .trimmed();
     LongJob job;
     job.name = UiText::verbatim(
         UiText(withOverview ? "Übersicht %1 %2" : "Abrechnung %1 %2")
@@ -660,23 +683,41 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
                       : m_voranmeldung               ? static_cast<QWidget *>(m_voranmeldung)
                                                      : m_window;
     job.window = window;
-    job.work = [input, copy = PeriodCopy(*period), withOverview, options, overviewFooter,
-                overviewCopyPath, outcome](JobControl &control) mutable {
-        PrintThread::ProgressScope scope(
-            [&control](double share) { return control.progress(share); });
-        outcome->figures = VatFigures::computeValues(copy.entries);
-        input.period = copy.build();
-        copy = PeriodCopy();
-        outcome->statement = StatementDocument::pdf(input, outcome->figures);
-        if (!control.progress(withOverview ? 0.3 : 0.95))
+    // The copy stays with the outcome: what the print sheet shows is printed from it.
+    auto copy = std::make_shared<const PeriodCopy>(*period);
+    job.work = [input, copy, withOverview, options, overviewFooter, overviewCopyPath,
+                outcome](JobControl &control) mutable {
+        // The statement takes the first part of the bar, the overview the rest.
+        const double statementShare = withOverview ? 0.25 : 0.95;
+        input.period = copy->build();
+        {
+            PrintThread::ProgressScope scope([&control, statementShare](double share) {
+                return control.progress(share < 0 ? share : statementShare * share);
+            });
+            outcome->figures = VatFigures::computeValues(copy->entries);
+            outcome->statement = StatementDocument::pdf(input, outcome->figures);
+        }
+        if (!control.progress(statementShare))
             return;
         QString html;
         if (withOverview) {
-            html = OverviewDocument::html(input, options);
-            PrintThread::ProgressScope rest([&control](double share) {
-                return control.progress(share < 0 ? share : 0.3 + 0.65 * share);
+            // The file and the export keep the overview as one HTML; it is printed in parts.
+            QStringList parts;
+            {
+                PrintThread::ProgressScope list([&control, statementShare](double share) {
+                    return control.progress(share < 0 ? share : statementShare + 0.02 * share);
+                });
+                OverviewDocument::Printed printed = OverviewDocument::printed(input, options);
+                html = std::move(printed.html);
+                parts = std::move(printed.parts);
+            }
+            if (!control.progress(statementShare + 0.02))
+                return;
+            PrintThread::ProgressScope rest([&control, statementShare](double share) {
+                const double from = statementShare + 0.02;
+                return control.progress(share < 0 ? share : from + (0.97 - from) * share);
             });
-            outcome->overview = PrintJob::printedPdfFromHtml(html, overviewFooter);
+            outcome->overview = PrintJob::printedPdfFromParts(parts, overviewFooter);
         }
         // Nothing is written for a cancelled job: each file is whole or not there.
         if (control.cancelled())
@@ -692,6 +733,8 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
             if (written.ok() && !overviewCopyPath.isEmpty())
                 written = StatementFiles::write(overviewCopyPath, outcome->overview);
         }
+        // The files are whole; what is left is reading the statement's pages for the window.
+        control.progress(0.98);
         if (!written.ok())
             outcome->error = written.error;
         else if (!control.cancelled())
@@ -700,7 +743,7 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
     QPointer<StatementController> self(this);
     const quint64 generation = ++m_statementGeneration;
     const quint64 refreshes = m_refreshGeneration;
-    job.done = [self, outcome, withOverview, generation, refreshes,
+    job.done = [self, outcome, generation, refreshes, copy, input, name,
                 after = std::move(after)](bool finished) {
         auto dropDocument = qScopeGuard(
             [outcome] { MeasuredPdfDocument::deleteElsewhere(outcome->document.release()); });
@@ -719,13 +762,20 @@ void StatementController::makeDocuments(bool withOverview, std::function<void(bo
                     self->showDocument(std::move(outcome->document));
             }
         }
-        if (finished && withOverview && self->m_printSheet)
-            self->m_printSheet->showPdf(outcome->overview);
-        const bool ok = finished && outcome->error.isEmpty();
-        if (finished && !ok)
+        const bool written = finished && outcome->error.isEmpty();
+        if (finished && !written)
             fail(outcome->error);
-        if (after)
-            after(ok);
+        if (after) {
+            DocumentsMade made;
+            made.finished = finished;
+            made.written = written;
+            if (finished) {
+                made.statement = outcome->statement;
+                made.overview = outcome->overview;
+                made.printed = std::make_shared<StatementPrint>(StatementPrint{name, input, copy});
+            }
+            after(made);
+        }
     };
     LongWork::current().start(std::move(job));
 }
@@ -954,9 +1004,14 @@ void StatementController::openTabJournalPrint()
 void StatementController::closeTabJournalPrint()
 {
     if (m_printSheet) {
+        // Hidden, the sheet's job is cancelled (the long work watches its window).
         m_printSheet->setBusy(false);
         m_printSheet->hide();
+        m_printSheet->showPdf({});
     }
+    ++m_sheetGeneration;
+    m_sheetStatement.clear();
+    m_sheetPrint.reset();
 }
 
 void StatementController::generateTabJournal()
@@ -965,11 +1020,28 @@ void StatementController::generateTabJournal()
         makeDocuments(true, {});
         return;
     }
-    m_printSheet->setBusy(true);
-    QPointer<PeriodPrintSheet> sheet(m_printSheet);
-    makeDocuments(true, [sheet](bool) {
-        if (sheet)
-            sheet->setBusy(false);
+    // The sheet shows nothing of a period before until its own job has made the documents.
+    PeriodPrintSheet *sheet = m_printSheet;
+    sheet->showPdf({});
+    m_sheetStatement.clear();
+    m_sheetPrint.reset();
+    sheet->setBusy(true);
+    const quint64 generation = ++m_sheetGeneration;
+    QPointer<StatementController> self(this);
+    QPointer<PeriodPrintSheet> shown(sheet);
+    runDocuments(true, sheet, {}, [self, shown, generation](const DocumentsMade &made) {
+        // A job the sheet no longer waits for (closed and opened again) changes nothing.
+        if (!self || !shown || generation != self->m_sheetGeneration)
+            return;
+        if (!made.finished) {
+            // Stopped ("Abbrechen"): the sheet goes, as the export sheet does.
+            self->closeTabJournalPrint();
+            return;
+        }
+        self->m_sheetStatement = made.statement;
+        self->m_sheetPrint = made.printed;
+        shown->showPdf(made.overview);
+        shown->setBusy(false);
     });
 }
 
@@ -1013,13 +1085,16 @@ void StatementController::previewJournal()
 {
     // The pages are read on the job's thread; the window takes the document ready to show.
     // The preview keeps its own copy, so a new statement does not pull it away.
-    QWidget *owner = m_printSheet && m_printSheet->isVisible() ? static_cast<QWidget *>(m_printSheet)
-                                                               : m_window;
+    const bool fromSheet = m_printSheet && m_printSheet->isVisible();
+    // The sheet previews the statement of its own job, and nothing while that job runs.
+    if (fromSheet && m_printSheet->isBusy())
+        return;
+    QWidget *owner = fromSheet ? static_cast<QWidget *>(m_printSheet) : m_window;
     auto opened = std::make_shared<ReportPreviewWindow::OpenedDocument>();
     LongJob job;
     job.name = UiText::verbatim(tr("Vorschau der Abrechnung"));
     job.window = owner;
-    job.work = [pdf = m_currentPdf, opened](JobControl &) {
+    job.work = [pdf = fromSheet ? m_sheetStatement : m_currentPdf, opened](JobControl &) {
         if (!pdf.isEmpty())
             *opened = ReportPreviewWindow::openData(pdf);
     };
@@ -1066,28 +1141,42 @@ void StatementController::showPreview(QWidget *owner, ReportPreviewWindow::Opene
 
 void StatementController::printJournal()
 {
+    const bool fromSheet = m_printSheet && m_printSheet->isVisible();
+    if (fromSheet) {
+        // The sheet prints what it shows, the statement its own job made.
+        if (m_sheetPrint)
+            printStatement(*m_sheetPrint, m_printSheet);
+        return;
+    }
     QWidget *parent =
-        m_printSheet && m_printSheet->isVisible()       ? static_cast<QWidget *>(m_printSheet)
-        : m_voranmeldung && m_voranmeldung->isVisible() ? static_cast<QWidget *>(m_voranmeldung)
-                                                        : m_window;
+        m_voranmeldung && m_voranmeldung->isVisible() ? static_cast<QWidget *>(m_voranmeldung)
+                                                      : m_window;
     const ThelistPtr period = selectedPeriod();
     if (!period) {
         fail(QString::fromUtf8(kNoPeriod));
         return;
     }
-    // The statement's pages are drawn onto the printer as vectors, from a copy of the period.
     PeriodPrintInput input = printInput();
-    auto copy = std::make_shared<const PeriodCopy>(*period);
     input.period.reset();
     const QString name = UiText("Abrechnung %1 %2")
                              .shown()
                              .arg(period->text(ThelistKey::title), yearLabel())
                              .trimmed();
-    PdfPrinting::printDocument(name, parent, [input, copy](QPagedPaintDevice &printer) mutable {
-        const VatFigures figures = VatFigures::computeValues(copy->entries);
-        input.period = copy->build();
-        return StatementDocument::print(input, figures, printer);
-    });
+    printStatement(StatementPrint{name, input, std::make_shared<const PeriodCopy>(*period)},
+                   parent);
+}
+
+void StatementController::printStatement(const StatementPrint &printed, QWidget *parent)
+{
+    // The statement's pages are drawn onto the printer as vectors, from a copy of the period.
+    PdfPrinting::printDocument(printed.name, parent,
+                               [input = printed.input,
+                                copy = printed.copy](QPagedPaintDevice &printer) mutable {
+                                   const VatFigures figures =
+                                       VatFigures::computeValues(copy->entries);
+                                   input.period = copy->build();
+                                   return StatementDocument::print(input, figures, printer);
+                               });
 }
 
 StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate)

@@ -87,6 +87,23 @@ public:
     bool generatePDFTab();
 
 private:
+    // How a statement is printed: its job's name and input, and the copy of the period it was
+    // made from.
+    struct StatementPrint;
+    // What a documents job made; `finished` is false when it was cancelled.
+    struct DocumentsMade
+    {
+        bool finished = false;
+        bool written = false;
+        QByteArray statement;
+        QByteArray overview;
+        std::shared_ptr<const StatementPrint> printed;
+    };
+    void runDocuments(bool withOverview, QWidget *jobWindow, const QString &overviewCopyPath,
+                      std::function<void(const DocumentsMade &)> after);
+    // Prints a statement onto the printer the print panel gives, from its copy of the period.
+    void printStatement(const StatementPrint &printed, QWidget *parent);
+
     ThelistPtr selectedPeriod() const;
     QString yearLabel() const;
     PeriodPrintInput printInput() const;
@@ -119,6 +136,11 @@ private:
     QList<QAction *> m_actions;
     QPointer<VoranmeldungWindow> m_voranmeldung;
     QPointer<PeriodPrintSheet> m_printSheet;
+    // What the print sheet shows, made by its own job: the statement its preview shows and
+    // its printing prints; none while the job runs.
+    QByteArray m_sheetStatement;
+    std::shared_ptr<const StatementPrint> m_sheetPrint;
+    quint64 m_sheetGeneration = 0;
     QPointer<QWidget> m_preview;
     QTimer m_refreshTimer;
     bool m_refreshBusy = false;

@@ -27,6 +27,9 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 QLineEdit *readOnlyField(const QString &name)
@@ -44,6 +47,8 @@ QLineEdit *amountField(const QString &name)
     auto *field = new QLineEdit;
     field->setObjectName(name);
     field->setAlignment(Qt::AlignRight);
+    // Wide enough for millions, as the figures are.
+    field->setMinimumWidth(120);
     return field;
 }
 
@@ -75,8 +80,12 @@ void bindAmount(QLineEdit *field, ListController *periods, const QString &key)
             return;
         // An emptied field means no amount.
         const QString text = field->text().trimmed();
-        const std::optional<double> amount =
+        std::optional<double> amount =
             text.isEmpty() ? std::optional<double>(0.0) : BoundValue::parseNumber(text);
+        // The period keeps its amounts as floats: what one cannot hold ("1e39", forty digits)
+        // would be stored as infinity, so it is refused like any other non-number.
+        if (amount && !std::isfinite(float(*amount)))
+            amount.reset();
         if (amount && field->isModified()) {
             controller->setValue(period, key, Value::fromFloat(float(*amount)));
         }
@@ -216,12 +225,17 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     taxHelpButton = button(QStringLiteral("taxHelpButton"), tr("Hilfe"));
     taxHelpButton->setCheckable(true);
 
+    // The ELSTER row of buttons is the widest part: below both columns it leaves them narrow
+    // enough to sit beside the help panel on a 1024-point screen without scrolling sideways,
+    // which would hide the right-aligned amounts.
     auto *figuresPage = new QWidget;
     auto *grid = new QGridLayout(figuresPage);
-    grid->addWidget(figureBox, 0, 0, 3, 1);
+    grid->addWidget(figureBox, 0, 0, 2, 1);
     grid->addWidget(paymentBox, 0, 1);
     grid->addWidget(bookingBox, 1, 1);
-    grid->addWidget(elsterBox, 2, 1);
+    grid->addWidget(elsterBox, 2, 0, 1, 2);
+    // Room to spare stays below the boxes.
+    grid->setRowStretch(3, 1);
 
     // Lays out thousands of pages at once and renders only those in view, off this thread.
     tabPDFView = new PdfPagesView;
@@ -279,12 +293,16 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
         "startet das eingetragene Programm.</p>"));
     helpPanel->hide();
     // The panel opens beside the content, widening the window rather than squeezing either.
+    // Closed, it gives its room back to the content first: the window narrows only as far as
+    // the content is wider than it wants to be.
     connect(taxHelpButton, &QPushButton::toggled, this, [this](bool shown) {
         if (shown == helpPanel->isVisible())
             return;
         helpPanel->setVisible(shown);
         const int change = (shown ? 1 : -1) * (helpPanel->width() + layout()->spacing());
-        const QRect wanted(geometry().topLeft(), QSize(width() + change, height()));
+        const int newWidth =
+            shown ? width() + change : std::max(width() + change, std::min(width(), m_contentWidth));
+        const QRect wanted(geometry().topLeft(), QSize(newWidth, height()));
         if (!isVisible()) {
             resize(wanted.size());
             return;
@@ -304,7 +322,9 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     layout->addWidget(helpPanel);
     // As large as the figures want; placed on a small screen it is cut, and they scroll.
     const QSize around = sizeHint() - figuresScroller->sizeHint();
-    resize((figuresPage->sizeHint() + around).expandedTo(QSize(980, 640)));
+    const QSize wanted = (figuresPage->sizeHint() + around).expandedTo(QSize(980, 640));
+    m_contentWidth = wanted.width();
+    resize(wanted);
 }
 
 void VoranmeldungWindow::showFigures(const VatFigures &figures)

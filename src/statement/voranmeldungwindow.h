@@ -72,4 +72,6 @@ private:
     std::array<QLineEdit *, VatFigures::FigureCount> m_figures{};
     QStackedWidget *m_stack = nullptr;
     bool m_openItems = false;
+    // The window's width without the help panel, as large as its content wants it.
+    int m_contentWidth = 0;
 };

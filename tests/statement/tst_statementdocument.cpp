@@ -4,6 +4,7 @@
 
 #include "statement/amounttext.h"
 #include "statement/overviewdocument.h"
+#include "statement/printjob.h"
 #include "statement/statementdocument.h"
 #include "statement/vatfigures.h"
 #include "statementfixture.h"
@@ -11,9 +12,12 @@
 #include "model/recordkeys.h"
 
 #include "print/printtestsupport.h"
+#include "print/printthread.h"
 #include <QBuffer>
+#include <algorithm>
 #include <QPdfDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextDocument>
 
@@ -249,6 +253,76 @@ private Q_SLOTS:
                      qPrintable(firstTitles.at(i)));
             at = rowAt;
         }
+    }
+
+    // The overview printed in parts reads as the one document: the same head, every entry once,
+    // in order, across the seams of the parts and the cuts of the sheets; its progress moves
+    // part by part and sheet by sheet, and a stop ends it with nothing.
+    void overviewPrintedInParts()
+    {
+        QList<ItemPtr> items;
+        for (int n = 1; n <= 430; ++n) {
+            // Every fifth unpaid: its title takes two lines.
+            const QByteArray title = QStringLiteral("Eintrag %1 Ende").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
+            items << makeEntry({n % 2 ? 1 : 2, true, 1, 100.0 + n, 19, n % 5 == 0, 1 + n % 28,
+                                title.constData(), "1"});
+        }
+        const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), items);
+        const PeriodPrintInput in = input(period);
+        const OverviewDocument::Options options{true, 1};
+        const QStringList parts = OverviewDocument::printParts(in, options, 100);
+        QCOMPARE(parts.size(), 1 + 5);
+        const OverviewDocument::Printed both = OverviewDocument::printed(in, options, 100);
+        QCOMPARE(both.parts, parts);
+        QCOMPARE(both.html, OverviewDocument::html(in, options));
+        const QString footer = OverviewDocument::printFooter(in);
+
+        QList<double> shares;
+        QByteArray inParts;
+        {
+            PrintThread::ProgressScope scope([&shares](double share) {
+                if (share >= 0)
+                    shares.append(share);
+                return true;
+            });
+            inParts = PrintJob::printedPdfFromParts(parts, footer);
+        }
+        PrintTest::Pdf printed(inParts);
+        PrintTest::Pdf whole(PrintJob::printedPdfFromHtml(OverviewDocument::html(in, options), footer));
+        QVERIFY(printed.pageCount() > 5);
+        QVERIFY(std::abs(printed.pageCount() - whole.pageCount()) <= 1);
+        QCOMPARE(printed.text(0), whole.text(0));
+
+        static const QRegularExpression entry(QStringLiteral("Eintrag (\\d{4}) Ende"));
+        QList<int> numbers;
+        for (int page = 0; page < printed.pageCount(); ++page) {
+            const QString text = printed.text(page);
+            QVERIFY2(text.endsWith(footer.simplified() + QLatin1Char(' ') + QString::number(page + 1)),
+                     qPrintable(text.right(80)));
+            for (auto match = entry.globalMatch(text); match.hasNext();)
+                numbers << match.next().captured(1).toInt();
+        }
+        QList<int> expected;
+        for (int n = 1; n <= 430; ++n)
+            expected << n;
+        // Sorted by receipt (all "1"), so in stored order.
+        QCOMPARE(numbers, expected);
+
+        QVERIFY(shares.size() >= parts.size() + printed.pageCount());
+        QVERIFY(std::is_sorted(shares.cbegin(), shares.cend()));
+        QCOMPARE(shares.last(), 1.0);
+
+        // Stopped halfway: nothing.
+        int asked = 0;
+        bool halted = false;
+        PrintThread::ProgressScope stop([&asked, &halted](double share) {
+            ++asked;
+            halted = halted || share >= 0.5;
+            return !halted;
+        });
+        QVERIFY(PrintJob::printedPdfFromParts(parts, footer).isEmpty());
+        QVERIFY(PrintThread::stopped());
+        QVERIFY(asked < shares.size());
     }
 };
 

@@ -384,6 +384,9 @@ private Q_SLOTS:
         QTest::newRow("grouped") << "1.234,56" << 1234.56 << "1.234,56";
         QTest::newRow("plain") << "99,5" << 99.5 << "99,50";
         QTest::newRow("not a number") << "abc" << 7.25 << "7,25";
+        // More than a float holds would be stored as infinity.
+        QTest::newRow("1e39") << "1e39" << 7.25 << "7,25";
+        QTest::newRow("forty digits") << QString(40, QLatin1Char('9')) << 7.25 << "7,25";
         QTest::newRow("emptied") << "" << 0.0 << "0,00";
     }
     void paymentsTyped()
@@ -961,6 +964,77 @@ private Q_SLOTS:
         QVERIFY(view && view->document());
         QCOMPARE(view->document()->pageCount(), PrintTest::Pdf(f.controller.currentPDF()).pageCount());
         QVERIFY(sheet->isVisible());
+    }
+
+    // The print sheet shows, previews and prints the period it was opened on: nothing of the
+    // period it showed before, neither preview nor print while its job runs, and "Abbrechen" in
+    // the job's progress closes it.
+    void printSheetShowsWhatItPrints()
+    {
+        const ThelistPtr april = StatementFixture::period(QStringLiteral("April"), bookingJournal());
+        Fixture f(conf(), QStringLiteral("März"), journal(), true, {april});
+        f.mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
+        QAction *print = f.controller.action(QStringLiteral("printButton"));
+        print->trigger();
+        f.settle();
+        PeriodPrintSheet *sheet = f.controller.printSheet();
+        QVERIFY(sheet && sheet->isVisible() && sheet->pageCount() >= 1);
+        QTest::mouseClick(sheet->closeButton, Qt::LeftButton);
+        QVERIFY(!sheet->isVisible());
+
+        // April, its job stopped by "Abbrechen".
+        selectPeriod(f, 1);
+        f.longWork.hold();
+        print->trigger();
+        QTRY_VERIFY(f.longWork.holding());
+        QVERIFY(sheet->isVisible() && sheet->isBusy());
+        QCOMPARE(sheet->pageCount(), 0);
+        QVERIFY(!sheet->previewButton->isEnabled());
+        QVERIFY(!sheet->printButton->isEnabled());
+        QTest::mouseClick(sheet->previewButton, Qt::LeftButton);
+        f.longWork.pressCancel();
+        f.longWork.release();
+        f.settle();
+        QVERIFY(!sheet->isVisible());
+        QVERIFY(!f.mainWindow.findChild<QWidget *>(QStringLiteral("previewWindow")));
+        QCOMPARE(f.alerts.count(), 0);
+
+        // April again, to its end: the overview, the preview and the print are April's.
+        print->trigger();
+        f.settle();
+        QVERIFY(sheet->isVisible() && !sheet->isBusy());
+        QVERIFY(sheet->pageCount() >= 1);
+        const QString overview = PrintTest::Pdf(readAll(StatementFiles::overviewPdfPath())).allText();
+        QVERIFY(overview.contains(QStringLiteral("Übersicht April 2015")));
+        QVERIFY(!overview.contains(QStringLiteral("März")));
+        QVERIFY(sheet->previewButton->isEnabled());
+        QTest::mouseClick(sheet->previewButton, Qt::LeftButton);
+        QWidget *preview = nullptr;
+        QTRY_VERIFY((preview = f.mainWindow.findChild<QWidget *>(QStringLiteral("previewWindow"))) &&
+                    preview->isVisible());
+        auto *view = preview->findChild<PdfPagesView *>(QStringLiteral("pdfViewPreview"));
+        QVERIFY(view && view->document() && view->document()->pageCount() >= 1);
+        const QString previewed = view->document()->getAllText(0).text();
+        QVERIFY2(previewed.contains(QStringLiteral("April")), qPrintable(previewed));
+        QVERIFY(!previewed.contains(QStringLiteral("März")));
+
+        QTemporaryDir dir;
+        const QString printed = dir.filePath(QStringLiteral("gedruckt.pdf"));
+        f.panels.answerPrint([&printed](QPagedPaintDevice &device) {
+            auto &printer = dynamic_cast<QPrinter &>(device);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        QTest::mouseClick(sheet->printButton, Qt::LeftButton);
+        f.settle();
+        QCOMPARE(f.longWork.labels().last(),
+                 QStringLiteral("Abrechnung April 2015 wird gedruckt …"));
+        const QString paper = PrintTest::Pdf(readAll(printed)).allText();
+        QVERIFY(paper.contains(QStringLiteral("April")));
+        QVERIFY(!paper.contains(QStringLiteral("Privateinlage")));
+        QCOMPARE(f.alerts.count(), 0);
     }
 
 private:
