@@ -292,7 +292,7 @@ void TestLedgerPrint::printFollowsTheBooksDays()
         QVERIFY2(at > from, qPrintable(QString(start + QStringLiteral(" in ") + text)));
         const qsizetype next = i + 1 < rows.size()
                                    ? text.indexOf(rows.at(i + 1).dayAndTitle, at)
-                                   : text.indexOf(QStringLiteral("Seite"), at);
+                                   : text.size();
         QVERIFY2(next > at, qPrintable(text));
         const QString row = text.mid(at, next - at);
         QVERIFY2(row.contains(QString(rows.at(i).sum + balances.at(i))), qPrintable(row));

@@ -1046,6 +1046,9 @@ void TestLedgerWidgets::inventoryPricesThatDoNotReadKeepOkOff()
     typeInto(price, QStringLiteral("12,50"));
     QVERIFY(okOf(sheet)->isEnabled());
     typeInto(price, typed);
+    if (typed.isEmpty())
+        QTest::keyClick(price, Qt::Key_Backspace);
+    QCOMPARE(price->text(), typed);
     QCOMPARE(okOf(sheet)->isEnabled(), reads);
     QTest::mouseClick(okOf(sheet), Qt::LeftButton);
     QCOMPARE(sheet->isVisible(), !reads);
