@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDockWidget>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -103,9 +104,19 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     // The panel as it was left; the very first time out of the way of the entries until an
     // attachment is asked for.
     dock->setVisible(Settings::shared().boolForKey(attachmentPanelShownKey));
-    // Whether the panel is open is stored beside the main window's frame as the window goes.
-    WindowGeometry::whenLeft(&window, dock, [dock] {
+    // Whether the panel is open is stored beside the main window's frame as the window goes,
+    // and on every end of the program before the settings are written for the last time (a stop
+    // signal closes no window); a scan under way ends then as "Abbrechen" ends it.
+    const auto storePanelState = [dock] {
         Settings::shared().setBool(attachmentPanelShownKey, !dock->isHidden());
+    };
+    WindowGeometry::whenLeft(&window, dock, storePanelState);
+    delegate.addQuitStep([dock = QPointer<QDockWidget>(dock),
+                          scanPanel = QPointer<ScanPanel>(scanPanel), storePanelState] {
+        if (scanPanel)
+            scanPanel->endScan();
+        if (dock)
+            storePanelState();
     });
     QObject::connect(select, &QAction::triggered, entry, [entry, dock] {
         dock->show();

@@ -81,7 +81,16 @@ ScanPanel::ScanPanel(MyObjectDatei *attachments, QWidget *parent)
 
 ScanPanel::~ScanPanel()
 {
-    m_session->cancel();
+    // Torn down with its window: no answer of the helper can be waited for any more.
+    m_session->abandon();
+    m_sane->close();
+}
+
+void ScanPanel::endScan()
+{
+    m_session->abandon();
+    setBusy(false);
+    hide();
     m_sane->close();
 }
 

@@ -24,6 +24,8 @@ public:
 
     // Opens below `anchor` and lists the scanners anew.
     void showAt(QWidget *anchor);
+    // The program ends: a scan under way stops and leaves nothing behind, and the panel closes.
+    void endScan();
 
     QComboBox *scannerChoice() const { return m_scanner; }
     QComboBox *modeChoice() const { return m_mode; }

@@ -41,6 +41,17 @@ void ScanSession::cancel()
         m_scanner->cancel();
 }
 
+void ScanSession::abandon()
+{
+    if (!m_running)
+        return;
+    m_running = false; // the cancelled answer that follows is not looked at
+    m_entry.reset();
+    // The helper ends before its folder goes, so nothing is written into it afterwards.
+    m_scanner->close();
+    QDir(std::exchange(m_folder, QString())).removeRecursively();
+}
+
 void ScanSession::scanFinished(const QString &pdfPath, int pages, const QString &error,
                                bool cancelled)
 {

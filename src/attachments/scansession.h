@@ -22,6 +22,9 @@ public:
     bool start(const ScanSettings &settings);
     bool isRunning() const { return m_running; }
     void cancel();
+    // Ends a running scan at once, as the program's end needs it: the helper is stopped and the
+    // scan's folder removed, as "Abbrechen" leaves it; `finished` is not sent.
+    void abandon();
 
 Q_SIGNALS:
     // The scan ended: stored (true), or failed, cancelled or not stored (false).

@@ -144,7 +144,6 @@ void AllowanceController::openAddSheet()
     m_sheetEntry = entry;
     m_sheetPeriod = std::dynamic_pointer_cast<Thelist>(m_controllers.lists()->selectedObject());
     m_calculation = A::Calculation();
-    m_settings.setInteger(A::Keys::years, 0);
     m_settings.setString(A::Keys::comment, QString());
     m_settings.setBool(A::Keys::compensation, true);
     buildAddSheet();
@@ -176,14 +175,10 @@ void AllowanceController::buildAddSheet()
     m_rulePopup->setObjectName(QStringLiteral("yearSplitPopup"));
     for (const auto &[rule, title] : A::firstYearRules())
         m_rulePopup->addItem(title, rule);
-    connect(m_lifePopup, &QComboBox::activated, this, [this] {
-        m_settings.setInteger(A::Keys::years, m_lifePopup->currentData().toInt());
-        doTheAllowanceCalculation();
-    });
-    connect(m_rulePopup, &QComboBox::activated, this, [this] {
-        m_settings.setInteger(A::Keys::yearSplit, m_rulePopup->currentData().toInt());
-        doTheAllowanceCalculation();
-    });
+    connect(m_lifePopup, &QComboBox::activated, this,
+            &AllowanceController::doTheAllowanceCalculation);
+    connect(m_rulePopup, &QComboBox::activated, this,
+            &AllowanceController::doTheAllowanceCalculation);
     auto *comment = new QLineEdit;
     comment->setObjectName(QStringLiteral("allowanceCommentField"));
     Binder::bindSetting(comment, A::Keys::comment, Value::Kind::Text, &m_settings);
@@ -202,6 +197,11 @@ void AllowanceController::buildAddSheet()
     connect(buttons, &QDialogButtonBox::accepted, this, &AllowanceController::addAllowanceItem);
     connect(buttons, &QDialogButtonBox::rejected, this,
             &AllowanceController::cancelAllowanceAddSheet);
+    // Esc and the title bar's close cancel as "Abbrechen" does.
+    connect(m_addSheet, &QDialog::rejected, this, [this] {
+        m_sheetEntry.reset();
+        m_sheetPeriod.reset();
+    });
     form->addRow(buttons);
 }
 
@@ -214,10 +214,21 @@ void AllowanceController::calculateVoid()
 {
     if (!m_sheetEntry)
         return;
-    m_calculation = A::calculateVoid(*m_sheetEntry, m_settings.integerForKey(A::Keys::years),
-                                     m_settings.integerForKey(A::Keys::yearSplit),
+    m_calculation = A::calculateVoid(*m_sheetEntry, chosenYears(), chosenRule(),
                                      m_calculation.compensationAmount);
     showCalculation();
+}
+
+qint64 AllowanceController::chosenYears() const
+{
+    return m_lifePopup ? m_lifePopup->currentData().toInt() : 0;
+}
+
+qint64 AllowanceController::chosenRule() const
+{
+    return m_rulePopup && m_rulePopup->currentIndex() >= 0
+               ? m_rulePopup->currentData().toInt()
+               : m_settings.integerForKey(A::Keys::yearSplit);
 }
 
 void AllowanceController::showCalculation()
@@ -226,7 +237,7 @@ void AllowanceController::showCalculation()
         return;
     const auto money = [](float value) { return LedgerText::amount(value, true); };
     // Until a useful life is chosen there is nothing to divide by: a dash, not "∞".
-    const bool chosen = m_settings.integerForKey(A::Keys::years) >= 2;
+    const bool chosen = chosenYears() >= 2;
     const QString none = QStringLiteral("–");
     m_values->setText(tr("%1\nNetto: %2\nSteuern: %3\nPro Jahr: %4\nAusgleichsbetrag: %5\nEnde: %6")
                           .arg(m_calculation.title, money(m_calculation.netto),
@@ -250,11 +261,14 @@ void AllowanceController::addAllowanceItem()
 {
     if (!m_sheetEntry)
         return;
-    if (m_settings.integerForKey(A::Keys::years) < 2) {
+    if (chosenYears() < 2) {
         QApplication::beep();
         Alerts::current().run(A::Messages::error, A::Messages::noYears, {UiText("OK")});
         return;
     }
+    // The choices become the defaults of the next sheet once they made an asset.
+    m_settings.setInteger(A::Keys::years, chosenYears());
+    m_settings.setInteger(A::Keys::yearSplit, chosenRule());
     if (m_addSheet)
         m_addSheet->accept();
     const QString duePeriod = m_lifePopup ? m_lifePopup->currentText() : QString();

@@ -53,6 +53,10 @@ private:
     void createCompensationItem(const AllowanceLedger::Compensation &compensation);
     void buildAddSheet();
     void showCalculation();
+    // The useful life and the first-year rule the sheet shows: the settings take them only when
+    // the asset is added.
+    qint64 chosenYears() const;
+    qint64 chosenRule() const;
 
     ControllerTree &m_controllers;
     Settings &m_settings;

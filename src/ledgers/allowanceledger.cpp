@@ -67,6 +67,7 @@ Calculation calculateVoid(const Item &entry, qint64 years, qint64 split,
     const float n = float(years);
     c.rate = c.netto / n;
     c.compensationAmount = previousCompensation;
+    c.rule = split;
     if (split == 1 || split == 13) {
         c.compensationAmount = c.netto - c.rate;
     } else if (split >= 2 && split <= 12) {
@@ -131,6 +132,10 @@ AllowancePtr addAsset(ListController &assets, Item &entry, const Calculation &ca
     asset->setValue(K::taxAmount, Value::fromFloat(calculation.tax));
     asset->setValue(K::creationYear, Value::text(yearOf(bought.toDateTime())));
     asset->setValue(K::dueYear, Value::text(yearOf(calculation.endDate)));
+    // The last year's amount depends on the rule of the first: it stays with the asset, whatever
+    // the sheet is set to later.
+    if (calculation.rule >= 1 && calculation.rule <= 14)
+        asset->setValue(K::dauerTag, Value::fromInteger(calculation.rule));
     assets.addObject(asset);
     return asset;
 }
@@ -140,8 +145,15 @@ float wholeCents(float amount)
     return float(std::round(double(amount) * 100.0) / 100.0);
 }
 
-float yearlyAmount(const Allowance &asset, const QString &bookingYear, qint64 split)
+qint64 firstYearRule(const Allowance &asset, qint64 fallback)
 {
+    const qint64 rule = asset.integerValue(K::dauerTag);
+    return rule >= 1 && rule <= 14 ? rule : fallback;
+}
+
+float yearlyAmount(const Allowance &asset, const QString &bookingYear, qint64 fallbackSplit)
+{
+    const qint64 split = firstYearRule(asset, fallbackSplit);
     const float yearly = wholeCents(float(asset.floatValue(K::sumPerYear)));
     if (split != 1 && split != 13)
         return yearly; // a first year counted in months: no remainder to even out

@@ -65,6 +65,7 @@ struct Calculation
     float rate = 0;
     float compensationAmount = 0;
     QDateTime endDate;
+    qint64 rule = 0; // the first-year rule calculated with
 };
 
 // The sheet's values for the entry, a useful life of `years` and first-year rule `split`; a
@@ -80,7 +81,8 @@ SetUp ensureCompensationAccount(ListController &accounts);
 // Whether the entry may become an asset at all (income may not).
 bool acceptsEntry(const Item &entry);
 
-// Stores the asset made from the entry, with the sheet's last calculation, and marks the entry.
+// Stores the asset made from the entry, with the sheet's last calculation (its first-year rule
+// kept in the asset's spare `dauerTag`), and marks the entry.
 AllowancePtr addAsset(ListController &assets, Item &entry, const Calculation &calculation,
                       const QString &comment, const QString &duePeriod);
 
@@ -99,10 +101,14 @@ ItemPtr createCompensationItem(const Compensation &compensation);
 // An amount rounded to whole cents.
 float wholeCents(float amount);
 
+// The first-year rule the asset was added with; `fallback` for an asset that does not hold one
+// (added by an older version).
+qint64 firstYearRule(const Allowance &asset, qint64 fallback);
+
 // The yearly depreciation entry's amount in whole cents for a booking in `bookingYear` (the
-// year's title) under first-year rule `split`: the rounded yearly amount, and in the asset's last
-// year, after a whole first year, what the compensation entry left after the years in between,
-// where that differs by less than a cent per year of use.
+// year's title) under the asset's first-year rule (`split` when it holds none): the rounded
+// yearly amount, and in the asset's last year, after a whole first year, what the compensation
+// entry left after the years in between, where that differs by less than a cent per year of use.
 float yearlyAmount(const Allowance &asset, const QString &bookingYear, qint64 split);
 
 // Appends the asset's yearly depreciation entry to the period and calculates it as the entry

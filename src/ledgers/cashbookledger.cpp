@@ -625,6 +625,18 @@ QString entryAmount(double value)
     return LedgerText::amount(value, value >= 1000);
 }
 
+qint64 cents(float amount)
+{
+    return std::llround(double(amount) * 100.0);
+}
+
+// What an entry puts into the printed balance, in the cents its amount is printed with: an entry
+// that pays out takes its expense, any other brings its income in (a negative deposit takes it).
+qint64 printedChange(float income, float expense)
+{
+    return expense != 0 ? -cents(expense) : cents(income);
+}
+
 // An entry's table is the same markup for every entry around its nine texts: it is made once,
 // cut where the texts go, and each entry's block keeps only its texts. Made cell by cell, kept
 // and read again whole for every entry, the markup cost more than the rest of the print.
@@ -652,13 +664,14 @@ QStringList entryTexts(const CashBookItem &item, qint64 number, double &bestand,
     QString amountText;
     // An entry that pays out is an expense; anything else brings its income in, a negative
     // deposit with its sign.
+    // The balance is carried in whole cents of the printed amounts, so each printed balance is
+    // the one before it and the printed amount, to the cent.
+    bestand = double(std::llround(bestand * 100.0) + printedChange(income, expense)) / 100.0;
     if (expense != 0) {
-        bestand -= expense;
         amountText = QStringLiteral("- ") + (expense > 0 ? entryAmount(expense) : QString());
         if (!vatText.isEmpty())
             vatText = QStringLiteral("- ") + vatText;
     } else {
-        bestand += income;
         const bool negative = income < 0;
         amountText = (negative ? QStringLiteral("- ") : QStringLiteral("+ ")) +
                      (income != 0 ? entryAmount(std::abs(double(income))) : QString());
@@ -697,6 +710,36 @@ QString printFooter(const QString &company, const QString &title)
     return QStringLiteral("%1 · Kassenbuch %2 · Seite ").arg(company, title);
 }
 
+QList<RecordPtr> printOrder(const QList<RecordPtr> &entries)
+{
+    struct Placed
+    {
+        Place place;
+        RecordPtr entry;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(size_t(entries.size()));
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const RecordPtr &entry = entries.at(i);
+        if (!entry)
+            continue;
+        Place place;
+        place.index = i;
+        const Value date = entry->value(K::date);
+        if (date.kind() == Value::Kind::Date)
+            place.day = dayKey(LedgerText::localDay(date));
+        place.number = entry->value(K::nummer).intValue();
+        placed.push_back({place, entry});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.place < b.place; });
+    QList<RecordPtr> ordered;
+    ordered.reserve(qsizetype(placed.size()));
+    for (const Placed &p : placed)
+        ordered.append(p.entry);
+    return ordered;
+}
+
 LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries,
                            const Settings &settings, const QDate &today,
                            const QString &currency)
@@ -708,8 +751,10 @@ LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries
         headHtml(book, company, settings.stringForKey(Keys::taxID), today, currency));
     report.items.reserve(entries.size() + 3);
     double bestand = 0;
+    // The entries go in the book's order of days, as its running balance goes, whatever order
+    // the table shows them in: a back-dated entry is printed where its day puts it.
     LedgerPrint::appendRows<CashBookItem>(
-        report.items, columnHeaderHtml(), entries,
+        report.items, columnHeaderHtml(), printOrder(entries),
         [&bestand, unshortened](const CashBookItem &item, qint64 number) {
             return PiecedHtml{entryTablePieces(), entryTexts(item, number, bestand, unshortened)};
         });

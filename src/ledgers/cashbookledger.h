@@ -156,7 +156,11 @@ QString itemHTMLStringFromItem(const CashBookItem &item, qint64 number, double &
                                bool unshortened);
 // The text "printFooter" holds while the book prints.
 QString printFooter(const QString &company, const QString &title);
-// The whole print of the book's entries, in the order given.
+// The entries in the order of the running balance: by day (undated ones first), one day's by
+// number, then in the order given (the book's order of adding).
+QList<RecordPtr> printOrder(const QList<RecordPtr> &entries);
+// The whole print of the book's entries (given in the order of adding), in the order of the
+// running balance, which starts at 0.
 LedgerPrint::Report report(const Cashbook &book, const QList<RecordPtr> &entries,
                            const Settings &settings, const QDate &today,
                            const QString &currency);

@@ -150,9 +150,11 @@ QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, Sh
     auto *gross = new QLineEdit;
     gross->setObjectName(QStringLiteral("brutto"));
     Binder::bind(gross, inventory, K::brutto, Value::Kind::Float);
+    fields.gross = gross;
     auto *net = new QLineEdit;
     net->setObjectName(QStringLiteral("netto"));
     Binder::bind(net, inventory, K::netto, Value::Kind::Float);
+    fields.net = net;
     auto *form = new QFormLayout(sheet);
     form->addRow(tr("Gegenstand:"), title);
     form->addRow(tr("Kategorie:"), category);
@@ -162,25 +164,33 @@ QDialog *InventoryController::makeSheet(QWidget *parent, const QString &name, Sh
     form->addRow(tr("Netto:"), net);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Cancel)->setText(tr("Abbrechen"));
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    fields.ok = ok;
-    connect(date, &QLineEdit::textEdited, this, [this, date, ok] {
-        const std::optional<QDate> day = LedgerWidgets::typedDate(date);
-        ok->setEnabled(day.has_value());
-        if (day && m_sheetItem)
-            I::setDay(*m_controllers.inventorys(), m_sheetItem, *day);
+    fields.ok = buttons->button(QDialogButtonBox::Ok);
+    connect(date, &QLineEdit::textEdited, this, [this, &fields] {
+        const std::optional<QDate> day = LedgerWidgets::typedDate(fields.date);
+        if (day && fields.item)
+            I::setDay(*m_controllers.inventorys(), fields.item, *day);
+        updateOk(fields);
     });
+    // A price that does not read is not written (the item keeps the last one that did): OK
+    // stays off until it reads, or the item would be stored with a price nobody typed.
+    for (QLineEdit *price : {gross, net})
+        connect(price, &QLineEdit::textEdited, this, [this, &fields] { updateOk(fields); });
     connect(buttons, &QDialogButtonBox::accepted, this,
             taken ? &InventoryController::itemAddAction : &InventoryController::directAddAction);
-    connect(buttons, &QDialogButtonBox::rejected, this,
-            taken ? &InventoryController::cancelItemAddWindow
-                  : &InventoryController::cancelDirectAddWindow);
+    connect(buttons, &QDialogButtonBox::rejected, sheet, &QDialog::reject);
+    // Esc and the title bar's close reject the sheet as "Abbrechen" does.
+    connect(sheet, &QDialog::rejected, this, [this, &fields] { dropSheetItem(fields); });
     form->addRow(buttons);
     return sheet;
 }
 
 void InventoryController::openItemAddWindow()
 {
+    // One take-over at a time: the open sheet owns its item.
+    if (m_itemFields.item && m_itemAddSheet && m_itemAddSheet->isVisible()) {
+        m_itemAddSheet->raise();
+        return;
+    }
     if (m_beforeTakeOver && !m_beforeTakeOver())
         return;
     const ItemPtr entry = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
@@ -202,23 +212,29 @@ void InventoryController::openItemAddWindow()
     const InventoryItemPtr item = I::takeOver(*m_controllers.inventorys(), *entry);
     if (!item)
         return;
-    m_sheetItem = item;
-    m_sheetEntry = entry;
+    m_itemFields.item = item;
+    m_itemFields.entry = entry;
     showSheetDate(m_itemFields);
     m_itemAddSheet->open();
     m_itemFields.combo->setFocus();
 }
 
-void InventoryController::showSheetDate(const SheetFields &fields)
+void InventoryController::showSheetDate(SheetFields &fields)
 {
-    const QDate day = m_sheetItem ? LedgerText::localDay(m_sheetItem->value(K::date)) : QDate();
+    const QDate day = fields.item ? LedgerText::localDay(fields.item->value(K::date)) : QDate();
     LedgerWidgets::showDate(fields.date, day);
-    fields.ok->setEnabled(true);
+    updateOk(fields);
 }
 
-bool InventoryController::sheetDateRead(const SheetFields &fields) const
+bool InventoryController::sheetRead(const SheetFields &fields) const
 {
-    return !fields.date || LedgerWidgets::typedDate(fields.date).has_value();
+    return LedgerWidgets::typedDate(fields.date).has_value() &&
+           I::readsAsAmount(fields.gross->text()) && I::readsAsAmount(fields.net->text());
+}
+
+void InventoryController::updateOk(SheetFields &fields)
+{
+    fields.ok->setEnabled(sheetRead(fields));
 }
 
 void InventoryController::learnCategory(const InventoryItemPtr &item)
@@ -228,43 +244,66 @@ void InventoryController::learnCategory(const InventoryItemPtr &item)
         m_suggestions.learn(category.toString());
 }
 
-void InventoryController::endSheet(QDialog *sheet, bool keep)
+void InventoryController::confirmSheet(QDialog *sheet, SheetFields &fields)
 {
-    if (!keep && m_sheetItem)
-        m_controllers.inventorys()->removeObject(m_sheetItem);
+    if (!fields.item || !sheetRead(fields))
+        return;
+    learnCategory(fields.item);
+    if (fields.entry) {
+        I::markTakenOver(*fields.entry);
+        m_controllers.items()->refresh(fields.entry);
+    }
+    fields.item.reset();
+    fields.entry.reset();
     if (sheet)
-        keep ? sheet->accept() : sheet->reject();
-    m_sheetItem.reset();
-    m_sheetEntry.reset();
+        sheet->accept();
+}
+
+void InventoryController::dropSheetItem(SheetFields &fields)
+{
+    const InventoryItemPtr item = std::exchange(fields.item, InventoryItemPtr());
+    fields.entry.reset();
+    if (item)
+        m_controllers.inventorys()->removeObject(item);
+}
+
+void InventoryController::endSheets()
+{
+    for (QDialog *sheet : {m_itemAddSheet.data(), m_directAddSheet.data()})
+        if (sheet)
+            sheet->reject();
+    // A sheet gone before its item (torn down with its window) leaves nothing behind either.
+    dropSheetItem(m_itemFields);
+    dropSheetItem(m_directFields);
 }
 
 void InventoryController::itemAddAction()
 {
-    if (!sheetDateRead(m_itemFields))
-        return;
-    learnCategory(m_sheetItem);
-    if (m_sheetEntry) {
-        I::markTakenOver(*m_sheetEntry);
-        m_controllers.items()->refresh(m_sheetEntry);
-    }
-    endSheet(m_itemAddSheet, true);
+    confirmSheet(m_itemAddSheet, m_itemFields);
 }
 
 void InventoryController::cancelItemAddWindow()
 {
-    endSheet(m_itemAddSheet, false);
+    if (m_itemAddSheet)
+        m_itemAddSheet->reject();
+    else
+        dropSheetItem(m_itemFields);
 }
 
 void InventoryController::openDirectAddWindow()
 {
+    if (m_directFields.item && m_directAddSheet && m_directAddSheet->isVisible()) {
+        m_directAddSheet->raise();
+        return;
+    }
     ListController *inventory = m_controllers.inventorys();
     if (!inventory->canAdd())
         return;
     if (!m_directAddSheet)
         m_directAddSheet =
             makeSheet(window(), QStringLiteral("inventoryDirectAddWindow"), m_directFields, false);
-    m_sheetItem = std::dynamic_pointer_cast<InventoryItem>(inventory->add());
-    m_sheetEntry.reset();
+    m_directFields.item = std::dynamic_pointer_cast<InventoryItem>(inventory->add());
+    m_directFields.entry.reset();
     showSheetDate(m_directFields);
     m_directAddSheet->open();
     m_directFields.combo->setFocus();
@@ -272,15 +311,15 @@ void InventoryController::openDirectAddWindow()
 
 void InventoryController::directAddAction()
 {
-    if (!sheetDateRead(m_directFields))
-        return;
-    learnCategory(m_sheetItem);
-    endSheet(m_directAddSheet, true);
+    confirmSheet(m_directAddSheet, m_directFields);
 }
 
 void InventoryController::cancelDirectAddWindow()
 {
-    endSheet(m_directAddSheet, false);
+    if (m_directAddSheet)
+        m_directAddSheet->reject();
+    else
+        dropSheetItem(m_directFields);
 }
 
 void InventoryController::deleteItem()

@@ -37,6 +37,10 @@ public:
     // window stores an open new entry here, so the ledger reads its calculated amounts.
     void setBeforeTakeOver(std::function<bool()> check) { m_beforeTakeOver = std::move(check); }
 
+    // Every ending of the program cancels an open sheet before the save, so an item never
+    // confirmed is not stored.
+    void endSheets();
+
     // How long after start the categories are gathered, in milliseconds.
     static constexpr int suggestionsDelay = 3000;
 
@@ -54,19 +58,30 @@ public Q_SLOTS:
     void exportInventory();
 
 private:
-    // The controls of a sheet the controller reads.
+    // The controls of a sheet the controller reads, what the open sheet made and the entry it
+    // was taken over from.
     struct SheetFields
     {
         QComboBox *combo = nullptr;
         QLineEdit *date = nullptr;
+        QLineEdit *gross = nullptr;
+        QLineEdit *net = nullptr;
         QPushButton *ok = nullptr;
+        InventoryItemPtr item;
+        ItemPtr entry;
     };
     QDialog *makeSheet(QWidget *parent, const QString &name, SheetFields &fields, bool taken);
-    // Shows the day of the sheet's item; false while the typed day is no date.
-    void showSheetDate(const SheetFields &fields);
-    bool sheetDateRead(const SheetFields &fields) const;
+    // Shows the day of the sheet's item.
+    void showSheetDate(SheetFields &fields);
+    // Whether the typed day and prices read; OK stays off until they do.
+    bool sheetRead(const SheetFields &fields) const;
+    void updateOk(SheetFields &fields);
     void learnCategory(const InventoryItemPtr &item);
-    void endSheet(QDialog *sheet, bool keep);
+    // "OK": the item stays and the sheet closes.
+    void confirmSheet(QDialog *sheet, SheetFields &fields);
+    // Every other closing of the sheet (its "Abbrechen", Esc, the title bar's close, the end of
+    // the program) takes out the item it made.
+    void dropSheetItem(SheetFields &fields);
 
     ControllerTree &m_controllers;
     Settings &m_settings;
@@ -79,8 +94,5 @@ private:
     QPointer<LedgerPdfWindow> m_printWindow;
     SheetFields m_itemFields;
     SheetFields m_directFields;
-    // What the open sheet made, and the entry it was taken over from.
-    InventoryItemPtr m_sheetItem;
-    ItemPtr m_sheetEntry;
     std::function<bool()> m_beforeTakeOver;
 };

@@ -1,5 +1,6 @@
 #include "ledgers/inventoryledger.h"
 
+#include "entries/vatcalculation.h"
 #include "foundation/localtime.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/ledgertext.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <cmath>
 
 namespace InventoryLedger {
 
@@ -40,6 +42,12 @@ InventoryItemPtr takeOver(ListController &inventory, const Item &entry)
 void markTakenOver(Item &entry)
 {
     entry.setValue(ItemKey::misc7, Value::text(marker));
+}
+
+bool readsAsAmount(const QString &text)
+{
+    const std::optional<float> amount = VatCalculation::parseSum(text);
+    return amount && std::isfinite(*amount);
 }
 
 void setDay(ListController &inventory, const InventoryItemPtr &item, const QDate &day)

@@ -42,6 +42,9 @@ void markTakenOver(Item &entry);
 // Gives the item another day of purchase through the controller showing it; the time of day it
 // holds stays.
 void setDay(ListController &inventory, const InventoryItemPtr &item, const QDate &day);
+// Whether a price typed into a sheet reads as an amount ("1.234,56", "90", empty for 0) that a
+// float holds; "neunzig" or "1,2,3" do not.
+bool readsAsAmount(const QString &text);
 
 // "1 Jahr" below two whole calendar years (and for a date in the future), else "N Jahre".
 QString ageText(const QDateTime &bought, const QDateTime &now);

@@ -428,9 +428,15 @@ void KassenbuchController::printKassenbuch()
                                  ? L::currencyText(AmountText::currencySign(
                                        m_settings.integerForKey(ReportSettings::currency)))
                                  : QString();
+    // The book's own entries in the order of adding, whatever the table is sorted by.
+    QList<RecordPtr> entries;
+    if (book->items()) {
+        entries.reserve(book->items()->size());
+        for (const CashBookItemPtr &entry : *book->items())
+            entries.append(entry);
+    }
     const LedgerPrint::Report report =
-        L::report(*book, m_controllers.cashBookItems()->arrangedObjects(), m_settings,
-                  QDate::currentDate(), currency);
+        L::report(*book, entries, m_settings, QDate::currentDate(), currency);
     if (!m_printWindow) {
         m_printWindow = new LedgerPdfWindow(tr("Kassenbuch"), window());
         m_printWindow->setObjectName(QStringLiteral("kassenbuchPrint"));

@@ -27,6 +27,11 @@ void installLedgersFeature(MainWindow &window, KolvarAppDelegate &delegate,
     };
     cashBook->setBeforeTakeOver(storeOpenEntry);
     inventory->setBeforeTakeOver(storeOpenEntry);
+    // An open inventory sheet ends as "Abbrechen" ends it before the program's last save.
+    delegate.addQuitStep([open = QPointer<InventoryController>(inventory)] {
+        if (open)
+            open->endSheets();
+    });
     window.addFeatureMenu(QObject::tr("Nebenbücher"),
                           {cashBook->openAction(), inventory->openAction(),
                            allowances->openAction(), overview->openAction(), nullptr,

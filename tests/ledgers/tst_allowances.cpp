@@ -257,10 +257,14 @@ void TestAllowances::bookedInWholeCents()
     QCOMPARE(LedgerText::amount(booked->floatValue(ItemKey::finalAmount), true), compensation);
     QVERIFY(cents(booked->value(ItemKey::expenseWithout)));
 
+    // The asset keeps the rule it was added with: the years follow it whatever rule is chosen
+    // now.
+    QCOMPARE(A::firstYearRule(*asset, 0), rule);
+    const qint64 chosenNow = rule == 14 ? 13 : 14;
     double depreciated = net - float(booked->floatValue(ItemKey::expenseWithout));
     for (int year = first + 1; year <= due; ++year) {
         const ItemPtr entry = A::createNewItemFromAllowance(*f.period, *asset, VatRates(),
-                                                            QString::number(year), rule);
+                                                            QString::number(year), chosenNow);
         QVERIFY2(cents(entry->value(ItemKey::amount)), qPrintable(QString::number(year)));
         QCOMPARE(LedgerText::amount(entry->floatValue(ItemKey::amount), true),
                  year == due ? lastYear : yearly);

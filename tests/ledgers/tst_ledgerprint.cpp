@@ -11,6 +11,10 @@
 #include "model/cashbook.h"
 #include "model/cashbookitem.h"
 #include "model/inventoryitem.h"
+#include "platform/listcontroller.h"
+
+#include <QHash>
+#include <QRegularExpression>
 
 namespace L = CashBookLedger;
 namespace K = CashBookItemKey;
@@ -44,6 +48,7 @@ private Q_SLOTS:
     void pdfHoldsEveryRow_data();
     void pdfHoldsEveryRow();
     void assetsAndInventoryPrint();
+    void printFollowsTheBooksDays();
 };
 
 void TestLedgerPrint::runningBalanceRestartsAtZero()
@@ -222,6 +227,81 @@ void TestLedgerPrint::assetsAndInventoryPrint()
     QVERIFY(inventoryText.contains(QStringLiteral("4 Jahre")));
     QVERIFY(inventoryText.contains(QStringLiteral("Möbel & Co")));
     QVERIFY(inventoryText.contains(QStringLiteral("Seite 1 von 1 | Muster GmbH | Inventar")));
+}
+
+// A book of 2026: carry-over 100 (01.01.), deposits 50 (10.01.) and 5 (05.01.), an expense of
+// 119 taken over (15.01.), a correcting deposit of 200 back-dated to 02.01.; the carry-over and
+// the deposit of 50 deleted, then 20 deposited on 15.01. (its number repeats the expense's). The
+// print goes by day, one day's entries by number and then in the order of adding, numbered from
+// 1, and every printed balance is the one the table shows for its entry.
+void TestLedgerPrint::printFollowsTheBooksDays()
+{
+    LedgerFixture f;
+    ListController &table = *f.tree.cashBookItems();
+    L::prepare(table);
+    const CashbookPtr book =
+        L::addCashBook(*f.tree.cashBooks(), table, "2026", 100.0f, QStringLiteral("Übertrag"));
+    QVERIFY(book);
+    const CashBookItemPtr carryOver = book->items()->first();
+    const CashBookItemPtr fifty =
+        L::addDeposit(table, *book, QStringLiteral("Einlage groß"), 50, QDate(2026, 1, 10));
+    QVERIFY(fifty);
+    QVERIFY(L::addDeposit(table, *book, QStringLiteral("Einlage klein"), 5, QDate(2026, 1, 5)));
+    const ItemPtr journal = f.entry(1, Value::text("119"));
+    journal->setValue(ItemKey::date, Value::date(QDateTime(QDate(2026, 1, 15), QTime(10, 0))));
+    QVERIFY(L::takeOver(table, *book, *journal, QStringLiteral("Drucker"), "B-1", "Kasse"));
+    QVERIFY(L::addDeposit(table, *book, QStringLiteral("Korrektur"), 200, QDate(2026, 1, 2)));
+    QVERIFY(L::deleteEntry(table, *book, carryOver));
+    QVERIFY(L::deleteEntry(table, *book, fifty));
+    QVERIFY(L::addDeposit(table, *book, QStringLiteral("Nachtrag"), 20, QDate(2026, 1, 15)));
+    QCOMPARE(book->value(CashbookKey::kassenbestand), Value::fromFloat(106));
+
+    // The table's balance of each entry, as it shows it.
+    QHash<QString, QString> shown;
+    for (const RecordPtr &entry : table.arrangedObjects())
+        shown.insert(entry->text(K::vorfall),
+                     LedgerText::amount(entry->floatValue(K::kassenbestand), true));
+    QCOMPARE(shown.value(QStringLiteral("Drucker")), QStringLiteral("86,00"));
+
+    QList<RecordPtr> entries;
+    for (const CashBookItemPtr &entry : *book->items())
+        entries << entry;
+    PrintTest::Pdf pdf(
+        LedgerPrint::pdf(L::report(*book, entries, f.settings, QDate(2026, 2, 1), QString())));
+    QCOMPARE(pdf.pageCount(), 1);
+    const QString text =
+        pdf.allText().remove(QRegularExpression(QStringLiteral("[\\s\\x{00A0}]")));
+    struct Row
+    {
+        QString title; // as shown in the table
+        QString dayAndTitle;
+        QString sum;
+    };
+    const QList<Row> rows{{"Korrektur", "02.01.26Korrektur", "+200,00"},
+                          {"Einlage klein", "05.01.26Einlageklein", "+5,00"},
+                          {"Drucker", "15.01.26Drucker", "-119,00"},
+                          {"Nachtrag", "15.01.26Nachtrag", "+20,00"}};
+    const QStringList balances{"200,00", "205,00", "86,00", "106,00"};
+    qsizetype from = text.indexOf(QStringLiteral("Geschäftsvorfall"));
+    QVERIFY(from >= 0);
+    for (int i = 0; i < rows.size(); ++i) {
+        // The running number, the day and the description; the sum and the balance before the
+        // next entry.
+        const QString start = QString::number(i + 1) + rows.at(i).dayAndTitle;
+        const qsizetype at = text.indexOf(start, from);
+        QVERIFY2(at > from, qPrintable(QString(start + QStringLiteral(" in ") + text)));
+        const qsizetype next = i + 1 < rows.size()
+                                   ? text.indexOf(rows.at(i + 1).dayAndTitle, at)
+                                   : text.size();
+        QVERIFY2(next > at, qPrintable(text));
+        const QString row = text.mid(at, next - at);
+        QVERIFY2(row.contains(QString(rows.at(i).sum + balances.at(i))), qPrintable(row));
+        QCOMPARE(shown.value(rows.at(i).title), balances.at(i));
+        from = at;
+    }
+    // Never below 0 on the way.
+    QVERIFY2(!text.contains(QStringLiteral("-114")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("Übertrag")));
 }
 
 QTEST_MAIN(TestLedgerPrint)

@@ -45,6 +45,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <cmath>
 
 class TestLedgerWidgets : public QObject
 {
@@ -85,6 +86,12 @@ private Q_SLOTS:
     void inventorySheetsReadTypedDays();
     void ledgerSheetsShowTheirTitlesWhole_data();
     void ledgerSheetsShowTheirTitlesWhole();
+    void inventorySheetsCancelOnEveryClosing_data();
+    void inventorySheetsCancelOnEveryClosing();
+    void inventoryPricesThatDoNotReadKeepOkOff_data();
+    void inventoryPricesThatDoNotReadKeepOkOff();
+    void assetKeepsItsFirstYearRule_data();
+    void assetKeepsItsFirstYearRule();
 };
 
 void TestLedgerWidgets::cashBookWithCarryOverAndTakeOver()
@@ -932,6 +939,225 @@ void TestLedgerWidgets::ledgerSheetsShowTheirTitlesWhole()
     const QFontMetrics metrics(shown->font());
     QVERIFY2(shown->width() >= metrics.horizontalAdvance(shown->windowTitle()) * 3 / 2 + 160,
              qPrintable(QString::number(shown->width())));
+}
+
+void TestLedgerWidgets::inventorySheetsCancelOnEveryClosing_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("road");
+    for (const char *sheet : {"openItemAddWindow", "openDirectAddWindow"})
+        for (const char *road : {"Esc", "title bar", "Abbrechen", "program ends"})
+            QTest::addRow("%s, %s", sheet, road) << sheet << road;
+}
+
+// However a sheet closes but by "OK", the item it made goes and its entry stays unmarked; the
+// entry is then taken over once, by the next sheet confirmed.
+void TestLedgerWidgets::inventorySheetsCancelOnEveryClosing()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, road);
+    LedgerFixture f;
+    QWidget main;
+    InventoryController inventory(f.tree, f.settings, &main);
+    auto existing = std::make_shared<InventoryItem>();
+    f.tree.inventorys()->addObject(existing);
+    const ItemPtr e = f.entry(1, Value::text("119"), QStringLiteral("Drucker"));
+    e->setValue(ItemKey::expenseWith, Value::fromFloat(-119));
+    inventory.showInventoryWindow();
+    auto *open = child<QPushButton>(inventory.window(), sheet.toLatin1().constData());
+    const auto openSheet = [&]() -> QDialog * {
+        QTest::mouseClick(open, Qt::LeftButton);
+        QDialog *shown = sheet == QLatin1String("openItemAddWindow") ? inventory.itemAddSheet()
+                                                                     : inventory.directAddSheet();
+        return shown && shown->isVisible() ? shown : nullptr;
+    };
+    QDialog *dialog = openSheet();
+    QVERIFY(dialog);
+    QCOMPARE(f.client->inventorys()->size(), 2);
+    auto *title = child<QLineEdit>(dialog, "title");
+    typeInto(title, QStringLiteral("Laserdrucker"));
+    // A second click while the sheet is open makes no second item.
+    QCOMPARE(openSheet(), dialog);
+    QCOMPARE(f.client->inventorys()->size(), 2);
+
+    if (road == QLatin1String("Esc"))
+        QTest::keyClick(title, Qt::Key_Escape);
+    else if (road == QLatin1String("title bar"))
+        QVERIFY(dialog->close());
+    else if (road == QLatin1String("Abbrechen"))
+        QTest::mouseClick(buttonTexted(dialog, QStringLiteral("Abbrechen")), Qt::LeftButton);
+    else
+        inventory.endSheets();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(f.client->inventorys()->size(), 1);
+    QCOMPARE(f.client->inventorys()->first(), existing);
+    QCOMPARE(e->text(ItemKey::misc7), QString());
+
+    // Opened again and confirmed: one item more, the entry marked once.
+    QCOMPARE(openSheet(), dialog);
+    QCOMPARE(f.alerts.count(), 0); // not taken over before: no question
+    typeInto(child<QLineEdit>(dialog, "title"), QStringLiteral("Laserdrucker"));
+    QTest::mouseClick(okOf(dialog), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(f.client->inventorys()->size(), 2);
+    QCOMPARE(f.client->inventorys()->last()->text(InventoryItemKey::title),
+             QStringLiteral("Laserdrucker"));
+    QCOMPARE(e->text(ItemKey::misc7), sheet == QLatin1String("openItemAddWindow")
+                                          ? QStringLiteral("isInventory")
+                                          : QString());
+    // What the program ends with after "OK" stays.
+    inventory.endSheets();
+    QCOMPARE(f.client->inventorys()->size(), 2);
+}
+
+void TestLedgerWidgets::inventoryPricesThatDoNotReadKeepOkOff_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<float>("stored");
+    for (const char *field : {"brutto", "netto"}) {
+        QTest::addRow("%s: word", field) << field << "neunzig" << false << 0.0f;
+        QTest::addRow("%s: two commas", field) << field << "1,2,3" << false << 0.0f;
+        QTest::addRow("%s: beyond a float", field) << field << "1e39" << false << 0.0f;
+        QTest::addRow("%s: German", field) << field << "1.234,56" << true << 1234.56f;
+        QTest::addRow("%s: whole", field) << field << "90" << true << 90.0f;
+        QTest::addRow("%s: emptied", field) << field << "" << true << 0.0f;
+    }
+}
+
+// A price that does not read keeps "OK" off, as a day that is no date does; one that reads is
+// stored as typed.
+void TestLedgerWidgets::inventoryPricesThatDoNotReadKeepOkOff()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, reads);
+    QFETCH(float, stored);
+    LedgerFixture f;
+    QWidget main;
+    InventoryController inventory(f.tree, f.settings, &main);
+    inventory.showInventoryWindow();
+    QTest::mouseClick(child<QPushButton>(inventory.window(), "openDirectAddWindow"),
+                      Qt::LeftButton);
+    QDialog *sheet = inventory.directAddSheet();
+    QVERIFY(sheet->isVisible());
+    auto *price = child<QLineEdit>(sheet, field.toLatin1().constData());
+    typeInto(price, QStringLiteral("12,50"));
+    QVERIFY(okOf(sheet)->isEnabled());
+    typeInto(price, typed);
+    if (typed.isEmpty())
+        QTest::keyClick(price, Qt::Key_Backspace);
+    QCOMPARE(price->text(), typed);
+    QCOMPARE(okOf(sheet)->isEnabled(), reads);
+    QTest::mouseClick(okOf(sheet), Qt::LeftButton);
+    QCOMPARE(sheet->isVisible(), !reads);
+    if (!reads) {
+        // Corrected, it goes.
+        typeInto(price, QStringLiteral("90"));
+        QVERIFY(okOf(sheet)->isEnabled());
+        QTest::mouseClick(okOf(sheet), Qt::LeftButton);
+        QVERIFY(!sheet->isVisible());
+        stored = 90;
+    }
+    QCOMPARE(f.client->inventorys()->size(), 1);
+    const InventoryItemPtr item = f.client->inventorys()->first();
+    QCOMPARE(item->value(field == QLatin1String("brutto") ? InventoryItemKey::brutto
+                                                          : InventoryItemKey::netto),
+             Value::fromFloat(stored));
+}
+
+void TestLedgerWidgets::assetKeepsItsFirstYearRule_data()
+{
+    QTest::addColumn<QString>("road"); // how the second sheet with another rule ends
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("Esc") << "Esc" << "Halbe Jahresrate";
+    QTest::newRow("Abbrechen") << "Abbrechen" << "Anteilig ab Juli";
+    QTest::newRow("title bar") << "title bar" << "Ganze Jahresrate (ab Januar)";
+}
+
+// 100,00 over three years with a whole first year: 66,67 compensated, then 33,33 and 33,34.
+// Another rule chosen in a sheet that is then cancelled changes neither the stored choice nor
+// the asset's years; the asset keeps its own rule even when the choice changes.
+void TestLedgerWidgets::assetKeepsItsFirstYearRule()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, rule);
+    LedgerFixture f;
+    QWidget main;
+    AddController entries(f.tree, f.settings, &main);
+    AllowanceController allowances(f.tree, f.settings, entries, &main);
+    f.settings.setInteger(AllowanceLedger::Keys::yearSplit, 13);
+    f.settings.setBool(AllowanceLedger::Keys::setupDone, true);
+    f.addAccount("4930", "Bürobedarf");
+    f.tree.years()->setSelectionIndex(0);
+    f.tree.lists()->setSelectionIndex(0);
+    const ItemPtr printer = f.entry(1, Value::text("100"), QStringLiteral("Drucker"));
+    printer->setValue(ItemKey::expenseWithout, Value::fromFloat(-100));
+    printer->setValue(ItemKey::date, Value::date(QDateTime(QDate(2024, 3, 15), QTime(12, 0))));
+    allowances.openAllowanceWindow();
+    auto *add = child<QPushButton>(allowances.window(), "openAllowanceAddSheet");
+    QTest::mouseClick(add, Qt::LeftButton);
+    QDialog *sheet = allowances.addSheet();
+    auto *life = child<QComboBox>(sheet, "timeFramePopover");
+    life->setFocus();
+    QTest::keyClick(life, Qt::Key_Down);
+    QTest::keyClick(life, Qt::Key_Down);
+    QCOMPARE(life->currentText(), QStringLiteral("3 Jahre"));
+    QTest::mouseClick(buttonTexted(sheet, QStringLiteral("Hinzufügen")), Qt::LeftButton);
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(f.client->allowances()->size(), 1);
+    const auto asset = std::dynamic_pointer_cast<Allowance>(f.client->allowances()->first());
+    QCOMPARE(AllowanceLedger::firstYearRule(*asset, 0), qint64(13));
+    QTRY_COMPARE(f.period->items()->size(), 2); // the compensation entry
+    const ItemPtr compensation = f.period->items()->last();
+    QCOMPARE(LedgerText::amount(compensation->floatValue(ItemKey::expenseWithout), true),
+             QStringLiteral("66,67"));
+
+    // The same entry again, another rule chosen, then not added.
+    f.tree.items()->setSelectedObjects({printer});
+    f.alerts.answer(QStringLiteral("Hinzufügen …"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    QVERIFY(sheet->isVisible());
+    auto *rules = child<QComboBox>(sheet, "yearSplitPopup");
+    rules->setFocus();
+    const int chosen = rules->findText(rule);
+    QVERIFY(chosen >= 0);
+    while (rules->currentIndex() != chosen)
+        QTest::keyClick(rules, rules->currentIndex() < chosen ? Qt::Key_Down : Qt::Key_Up);
+    if (road == QLatin1String("Esc"))
+        QTest::keyClick(rules, Qt::Key_Escape);
+    else if (road == QLatin1String("title bar"))
+        QVERIFY(sheet->close());
+    else
+        QTest::mouseClick(buttonTexted(sheet, QStringLiteral("Abbrechen")), Qt::LeftButton);
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(f.client->allowances()->size(), 1);
+    QCOMPARE(f.settings.integerForKey(AllowanceLedger::Keys::yearSplit), 13);
+
+    // Even with another rule as the choice now, the asset's years are its own.
+    f.settings.setInteger(AllowanceLedger::Keys::yearSplit, rules->itemData(chosen).toLongLong());
+    qint64 booked = 0;
+    const auto cents = [](const Value &amount) {
+        return std::llround(double(float(amount.floatValue())) * 100.0);
+    };
+    for (const QString &year : {QStringLiteral("2025"), QStringLiteral("2026")}) {
+        f.year->setValue(YearKey::dateValue, Value::text(year));
+        f.tree.allowances()->setSelectedObjects({asset});
+        QTest::mouseClick(child<QPushButton>(allowances.window(), "createNewItemFromAllowance"),
+                          Qt::LeftButton);
+        QTRY_VERIFY(entries.entryWindow() && entries.entryWindow()->isVisible());
+        const ItemPtr yearly = f.period->items()->last();
+        QCOMPARE(child<QLineEdit>(entries.entryWindow(), "sumField")->text(),
+                 year == QLatin1String("2026") ? QStringLiteral("33,34")
+                                               : QStringLiteral("33,33"));
+        booked += cents(yearly->value(ItemKey::amount));
+        entries.entryWindow()->close();
+        QTRY_VERIFY(!entries.entryWindow()->isVisible());
+    }
+    // The first year is what the compensation left of the cost.
+    const qint64 firstYear = 10000 - cents(compensation->value(ItemKey::expenseWithout));
+    QCOMPARE(firstYear + booked, 10000);
 }
 
 QTEST_MAIN(TestLedgerWidgets)
