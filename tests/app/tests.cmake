@@ -1,4 +1,5 @@
 kolvar_add_test(app backup)
+kolvar_add_test(app processend)
 kolvar_add_test(app storage)
 kolvar_add_ui_test(app startup)
 kolvar_add_test(app startupsequence)
