@@ -86,8 +86,9 @@ void TestProcessEnd::stopKillsWhatIgnoresTheRequest()
 {
     QProcess process;
     process.start(QStringLiteral("/bin/sh"),
-                  {QStringLiteral("-c"), QStringLiteral("trap '' TERM; exec sleep 60")});
-    QVERIFY(process.waitForStarted(20000));
+                  {QStringLiteral("-c"), QStringLiteral("trap '' TERM; echo ready; exec sleep 60")});
+    // Asked before the request is ignored, it would simply end.
+    QVERIFY(QTest::qWaitFor([&] { return process.canReadLine(); }, 20000));
     const ProcessEnd end = stopProcess(process, 800);
     QVERIFY2(!end.ended, qPrintable(end.describe()));
     QCOMPARE(process.state(), QProcess::NotRunning);
