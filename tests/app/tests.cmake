@@ -38,3 +38,4 @@ kolvar_windowplaces(reopen windowsReopenWhereLeft windowsReopenWhereLeftAfterRes
 # The small screen needs the frames the preferences' quit stored on the large one.
 kolvar_windowplaces(preferences
     preferencesReopenWhereLeft smallScreenFreeArea newsletterPanelInFront)
+kolvar_windowplaces(drag backgroundTapLeavesWindowStill)
