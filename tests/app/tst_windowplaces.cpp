@@ -191,6 +191,8 @@ bool TestWindowPlaces::startScreen(const QSize &size)
 
 bool TestWindowPlaces::startProgram()
 {
+    // A road that failed half-way may have left its program running.
+    stopProgram();
     // The stores of the rounds before count as saves: no backup reminder comes over the windows.
     changeSettings([](Settings &) {});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
