@@ -351,8 +351,8 @@ void TestExportSheet::rtf()
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/read_rtf.py"), path});
-    const ProcessEnd read = waitForEnd(reader, 60000);
-    QVERIFY2(read.succeeded(), qPrintable(read.describe() + u'\n' +
+    const ProcessEnd readerEnd = waitForEnd(reader, 60000);
+    QVERIFY2(readerEnd.succeeded(), qPrintable(readerEnd.describe() + u'\n' +
                                           QString::fromUtf8(reader.readAllStandardError())));
     const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
     QVERIFY2(!read.isEmpty(), reader.readAllStandardError().constData());
