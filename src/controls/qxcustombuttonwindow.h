@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointF>
+
+#include <optional>
 
 // The main window's class: white, and movable by dragging its background. Its title bar and
 // window buttons belong to the window manager, which places them itself.
@@ -16,4 +19,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    // Where the left button went down on the background, while it is held and the window has
+    // not been handed to the window manager yet.
+    std::optional<QPointF> m_pressedAt;
 };

@@ -106,8 +106,12 @@ void QXTexturedSlider::paintEvent(QPaintEvent *)
     painter.fillRect(fill.translated(-whole.rect.topLeft()),
                      option.palette.color(QPalette::Highlight));
 
+    // The option as initialised names no parts: the knob (and the tick marks, when shown) are
+    // asked for by name.
     QStyleOptionSlider knob = option;
-    knob.subControls &= ~QStyle::SC_SliderGroove;
+    knob.subControls = QStyle::SC_SliderHandle;
+    if (tickPosition() != QSlider::NoTicks)
+        knob.subControls |= QStyle::SC_SliderTickmarks;
     style()->drawComplexControl(QStyle::CC_Slider, &knob, &painter, this);
 }
 

@@ -1,4 +1,5 @@
 kolvar_add_test(app backup)
+kolvar_add_test(app processend)
 kolvar_add_test(app storage)
 kolvar_add_ui_test(app startup)
 kolvar_add_test(app startupsequence)
@@ -39,3 +40,4 @@ kolvar_windowplaces(reopen windowsReopenWhereLeft windowsReopenWhereLeftAfterRes
 # The small screen needs the frames the preferences' quit stored on the large one.
 kolvar_windowplaces(preferences
     preferencesReopenWhereLeft smallScreenFreeArea newsletterPanelInFront)
+kolvar_windowplaces(drag backgroundTapLeavesWindowStill)

@@ -1,4 +1,5 @@
 #include "app/backup.h"
+#include "app/processend.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ private:
     {
         QProcess unzip;
         unzip.start(m_unzip, {QStringLiteral("-Z1"), archive});
-        if (!unzip.waitForFinished(30000) || unzip.exitCode() != 0)
+        if (!waitForEnd(unzip, 30000).succeeded())
             return {QStringLiteral("<unreadable>")};
         QStringList names = QString::fromUtf8(unzip.readAllStandardOutput())
                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -87,7 +88,8 @@ private:
     {
         QProcess unzip;
         unzip.start(m_unzip, {QStringLiteral("-p"), archive, entry});
-        unzip.waitForFinished(30000);
+        if (!waitForEnd(unzip, 30000).succeeded())
+            return QByteArrayLiteral("<unreadable>");
         return unzip.readAllStandardOutput();
     }
 

@@ -1,3 +1,4 @@
+#include "app/processend.h"
 #include "app/seededhome.h"
 #include "entries/entrysettings.h"
 #include "model/item.h"
@@ -121,7 +122,7 @@ TestShutdown::Stored TestShutdown::run(Scene scene, int signal)
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(KOLVAR_PROGRAM), QStringList());
-    if (!program.waitForStarted(10000)) {
+    if (!waitForStart(program)) {
         qWarning() << "the program did not start";
         return {};
     }
@@ -162,10 +163,10 @@ TestShutdown::Stored TestShutdown::run(Scene scene, int signal)
         if (shown(QStringLiteral("Kolvar")))
             m_screen.press(front, XK_q, true);
     }
-    if (!program.waitForFinished(20000)) {
-        qWarning() << "the program did not end";
-        program.kill();
-        program.waitForFinished();
+    const ProcessEnd end = waitForEnd(program, 20000);
+    if (!end.ended) {
+        (void)stopProcess(program, 5000);
+        QTest::qFail(qPrintable(end.describe()), __FILE__, __LINE__);
         return {};
     }
     return readBack();

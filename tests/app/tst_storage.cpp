@@ -2,6 +2,7 @@
 #include "app/database.h"
 #include "app/databasearchive.h"
 #include "app/leftovers.h"
+#include "app/processend.h"
 #include "app/startupdefaults.h"
 #include "app/storagepaths.h"
 #include "app/titlesuggestions.h"
@@ -323,10 +324,12 @@ namespace {
 // A process id that is not running: a child that has ended.
 qint64 deadPid()
 {
+    // Its id is read while it runs: an ended process has none.
     QProcess child;
-    child.start(QStringLiteral("true"), QStringList());
-    child.waitForFinished();
-    return child.processId() > 0 ? child.processId() : 999999;
+    child.start(QStringLiteral("sleep"), {QStringLiteral("0.2")});
+    const qint64 pid = child.waitForStarted(20000) ? child.processId() : 0;
+    const ProcessEnd end = waitForEnd(child, 20000);
+    return pid > 0 && end.ended ? pid : 999999;
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "shell/mainwindow.h"
 #include "shell/programinstall.h"
 #include "shell/shellsettings.h"
+#include "shell/toolbaritems.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void windowsReopenWhereLeftAfterRestart();
     void smallScreenFreeArea();
     void newsletterPanelInFront();
+    void backgroundTapLeavesWindowStill_data();
+    void backgroundTapLeavesWindowStill();
     void cleanupTestCase();
 
 private:
@@ -74,6 +77,8 @@ private:
     bool startScreen(const QSize &size);
     bool startProgram();
     void stopProgram();
+    // Waits for the program to end after Strg+Q, and for it to end well.
+    bool waitForQuit();
     // Waits for a window with this title to be on screen (or gone, with `gone`).
     Window waitFor(const QString &title, bool gone = false, int timeout = 8000);
     // Waits for a window with this title to be on screen with the keyboard, as a window just
@@ -92,7 +97,7 @@ private:
     // menus to the left and from its first item `up` items up (round to the last), and chooses
     // that item: counted from the foot, where no item waits for a selection to be enabled.
     void chooseFromMenu(Window main, KeySym mnemonic, int left, int up);
-    void quitProgram(Window main);
+    bool quitProgram(Window main);
     // Opens a window by a road of windowsReopenWhereLeft() and waits for it.
     Window openByRoad(Window main, const QString &road, const QString &title);
     void checkInFreeArea(Window window, const QString &what);
@@ -106,6 +111,8 @@ private:
     bool m_seeded = false;
     // Where the entry window first opened.
     QRect m_entryFrame;
+    // The size of the screen the roads run on now.
+    QSize m_screenSize = QSize(1600, 1000);
     // The frame each window reopened at, by road and title.
     QList<std::tuple<QString, QString, QRect>> m_reopened;
 };
@@ -178,11 +185,14 @@ void TestWindowPlaces::changeSettings(const std::function<void(Settings &)> &cha
 
 bool TestWindowPlaces::startScreen(const QSize &size)
 {
+    m_screenSize = size;
     return m_screen.start(size) && m_screen.startWindowManager();
 }
 
 bool TestWindowPlaces::startProgram()
 {
+    // A road that failed half-way may have left its program running.
+    stopProgram();
     // The stores of the rounds before count as saves: no backup reminder comes over the windows.
     changeSettings([](Settings &) {});
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -195,7 +205,7 @@ bool TestWindowPlaces::startProgram()
     m_program.setProcessEnvironment(environment);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.start(m_programPath, QStringList());
-    if (!m_program.waitForStarted(10000))
+    if (!waitForStart(m_program))
         return false;
     if (!waitFor(QStringLiteral("Kolvar")))
         return false;
@@ -205,13 +215,16 @@ bool TestWindowPlaces::startProgram()
 
 void TestWindowPlaces::stopProgram()
 {
-    if (m_program.state() == QProcess::NotRunning)
-        return;
-    m_program.terminate();
-    if (!m_program.waitForFinished(20000)) {
-        m_program.kill();
-        m_program.waitForFinished();
-    }
+    (void)stopProcess(m_program, 20000);
+}
+
+bool TestWindowPlaces::waitForQuit()
+{
+    // Saving on the way out may take a while on a loaded machine.
+    const ProcessEnd end = waitForEnd(m_program, 60000);
+    if (!end.succeeded())
+        qWarning().noquote() << "after Strg+Q:" << end.describe();
+    return end.succeeded();
 }
 
 Window TestWindowPlaces::waitFor(const QString &title, bool gone, int timeout)
@@ -317,11 +330,11 @@ Window TestWindowPlaces::openByRoad(Window main, const QString &road, const QStr
     return waitForOpened(title);
 }
 
-void TestWindowPlaces::quitProgram(Window main)
+bool TestWindowPlaces::quitProgram(Window main)
 {
     focus(main);
     m_screen.type(XK_q, true);
-    QVERIFY(m_program.waitForFinished(20000));
+    return waitForQuit();
 }
 
 void TestWindowPlaces::checkInFreeArea(Window window, const QString &what)
@@ -547,7 +560,7 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
     // Quit with Strg+Q and start again.
     focus(main);
     m_screen.type(XK_q, true);
-    QVERIFY(m_program.waitForFinished(20000));
+    QVERIFY(waitForQuit());
     QVERIFY(startProgram());
     main = waitFor(QStringLiteral("Kolvar"));
     focus(main);
@@ -561,7 +574,7 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
     QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
     focus(main);
     m_screen.type(XK_q, true);
-    QVERIFY(m_program.waitForFinished(20000));
+    QVERIFY(waitForQuit());
 }
 
 void TestWindowPlaces::windowsReopenWhereLeft_data()
@@ -615,7 +628,7 @@ void TestWindowPlaces::windowsReopenWhereLeftAfterRestart()
     QVERIFY(!m_reopened.isEmpty());
     Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
-    quitProgram(main);
+    QVERIFY(quitProgram(main));
     QVERIFY(startProgram());
     main = waitFor(QStringLiteral("Kolvar"));
     for (const auto &[road, title, before] : std::as_const(m_reopened)) {
@@ -628,7 +641,7 @@ void TestWindowPlaces::windowsReopenWhereLeftAfterRestart()
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(title, true));
     }
-    quitProgram(main);
+    QVERIFY(quitProgram(main));
 }
 
 // Frames stored on the large screen, the program started on a small one: every window the user
@@ -692,7 +705,7 @@ void TestWindowPlaces::smallScreenFreeArea()
     QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
     focus(main);
     m_screen.type(XK_q, true);
-    QVERIFY(m_program.waitForFinished(20000));
+    QVERIFY(waitForQuit());
     // What it stored reads back, and lies on this screen.
     changeSettings([](Settings &settings) {
         const QRect stored = WindowPlacement::frameFromText(
@@ -716,6 +729,135 @@ void TestWindowPlaces::newsletterPanelInFront()
     QVERIFY2(m_screen.isAbove(panel, main), "the newsletter panel lies behind the main window");
     checkInFreeArea(panel, QStringLiteral("newsletter panel"));
     stopProgram();
+}
+
+void TestWindowPlaces::backgroundTapLeavesWindowStill_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("place");
+    // How long the button is held: 0 a tap, as a touchpad sends it; -1 a drag.
+    QTest::addColumn<int>("hold");
+    for (const QSize screen : {QSize(1600, 1000), QSize(1024, 700)}) {
+        for (const char *place : {"toolbar gap", "glass"}) {
+            for (const auto &[name, hold] :
+                 {std::pair{"tap", 0}, std::pair{"30 ms click", 30}, std::pair{"drag", -1}})
+                QTest::addRow("%d×%d, %s, %s", screen.width(), screen.height(), place, name)
+                    << screen << QString::fromLatin1(place) << hold;
+        }
+    }
+}
+
+// A tap on the main window's background (the toolbar's gap, the frosted glass over it while an
+// entry is open) leaves the window where it is, also when the pointer then travels on; a drag
+// there moves the window with the pointer until the button is released.
+void TestWindowPlaces::backgroundTapLeavesWindowStill()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, place);
+    QFETCH(int, hold);
+    QVERIFY(m_seeded);
+    if (screen != m_screenSize || m_program.state() == QProcess::NotRunning) {
+        stopProgram();
+        // A toolbar of two buttons with a gap between them across the window.
+        changeSettings([](Settings &settings) {
+            settings.setValue(ToolbarItems::storageKey,
+                              QStringList{QStringLiteral("RechnerItemIdentifier"),
+                                          ToolbarItems::flexibleSpace,
+                                          QStringLiteral("JournalItemIdentifier")});
+        });
+        if (screen != m_screenSize)
+            QVERIFY(startScreen(screen));
+        QVERIFY(startProgram());
+    }
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    focus(main);
+    Window entry = 0;
+    const bool glass = place == QLatin1String("glass");
+    if (glass) {
+        m_screen.type(XK_n, true);
+        entry = waitForOpened(QStringLiteral("Posten"));
+        QVERIFY(entry);
+    }
+    const QRect before = restingFrame(main);
+    const QRect content = m_screen.content(main);
+    // The toolbar's gap lies below the menu bar, half-way across. The glass covers the window
+    // below the menu bar, the entry window and its drawers lie over part of it: a corner they
+    // leave free.
+    QPoint start(content.center().x(), content.top() + 50);
+    if (glass) {
+        QList<QRect> over = drawersOf(entry);
+        over.append(m_screen.frame(entry));
+        start = QPoint();
+        for (const QPoint corner : {content.bottomLeft() + QPoint(40, -40),
+                                    content.bottomRight() + QPoint(-40, -40),
+                                    content.topLeft() + QPoint(40, 80),
+                                    content.topRight() + QPoint(-40, 80)}) {
+            if (std::none_of(over.begin(), over.end(),
+                             [&](const QRect &frame) { return frame.contains(corner); })) {
+                start = corner;
+                break;
+            }
+        }
+        QVERIFY2(!start.isNull(), "the entry window covers all of the glass");
+    }
+    // Towards the middle of the screen, so the window has room to go.
+    const QPoint towards(start.x() < screen.width() / 2 ? 1 : -1,
+                         start.y() < screen.height() / 2 ? 1 : -1);
+    const auto travel = [&](const QPoint &from, int steps) {
+        for (int i = 1; i <= steps; ++i) {
+            m_screen.movePointer(from + towards * (10 * i));
+            QTest::qWait(15);
+        }
+        return from + towards * (10 * steps);
+    };
+    QPoint released;
+    if (hold == 0) {
+        // Press and release in one instant.
+        m_screen.click(start);
+        released = start;
+    } else {
+        m_screen.movePointer(start);
+        m_screen.button(true);
+        if (hold > 0) {
+            QTest::qWait(hold);
+            released = start;
+        } else {
+            released = travel(start, 15);
+        }
+        m_screen.button(false);
+    }
+    // The pointer travels on without the button, as it does after a tap on a touchpad.
+    travel(released, 20);
+    // A window taken along shows it within a moment; a still one stays so.
+    const bool moved =
+        QTest::qWaitFor([&] { return m_screen.frame(main) != before; }, hold < 0 ? 10000 : 1500);
+    const QRect after = restingFrame(main);
+    qInfo().noquote() << place << "hold" << hold << "main window" << text(before) << "→"
+                      << text(after);
+    if (hold < 0) {
+        // Moved with the pointer while the button was down: its way, by no more than its 150
+        // pixels each way (less the drag distance, and what passed before the program saw it);
+        // not on with the pointer after the release.
+        QVERIFY2(moved, "a drag on the background did not move the window");
+        const QPoint shift = after.topLeft() - before.topLeft();
+        QVERIFY2(shift.x() * towards.x() >= 30 && shift.x() * towards.x() <= 150 &&
+                     shift.y() * towards.y() >= 30 && shift.y() * towards.y() <= 150,
+                 qPrintable(QStringLiteral("moved by %1,%2").arg(shift.x()).arg(shift.y())));
+    } else if (after != before) {
+        // Taken along: Esc ends the window manager's move and puts the window back.
+        m_screen.type(XK_Escape);
+        QFAIL(qPrintable(QStringLiteral("the main window followed the pointer after a %1 ms "
+                                        "click: %2 → %3")
+                             .arg(hold)
+                             .arg(text(before), text(after))));
+    }
+    QVERIFY2(!m_screen.menuOpen(), "a click on the background opened a menu");
+    if (glass) {
+        focus(entry);
+        m_screen.type(XK_Escape);
+        QVERIFY(!waitFor(QStringLiteral("Posten"), true));
+    }
 }
 
 void TestWindowPlaces::cleanupTestCase()

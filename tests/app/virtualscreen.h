@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/processend.h"
+
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
@@ -36,8 +38,12 @@ public:
                               QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray number;
-        while (!number.endsWith('\n') && m_server.waitForReadyRead(10000))
-            number += m_server.readAllStandardOutput();
+        (void)QTest::qWaitFor(
+            [&] {
+                number += m_server.readAllStandardOutput();
+                return number.endsWith('\n') || m_server.state() == QProcess::NotRunning;
+            },
+            30000);
         m_name = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         m_display = XOpenDisplay(m_name.toLatin1().constData());
         // A window may go while the tree is walked; Xlib's own handler would end the test.
@@ -57,7 +63,7 @@ public:
         m_manager.setStandardOutputFile(QProcess::nullDevice());
         m_manager.setStandardErrorFile(QProcess::nullDevice());
         m_manager.start(openbox, {});
-        if (!m_manager.waitForStarted(10000))
+        if (!waitForStart(m_manager))
             return false;
         return QTest::qWaitFor(
             [this] { return rootWindowProperty("_NET_SUPPORTING_WM_CHECK", 1).size() == 1; },
@@ -236,6 +242,20 @@ public:
             5000);
     }
 
+    // Moves the pointer to this point of the screen, the buttons as they are.
+    void movePointer(const QPoint &point)
+    {
+        XTestFakeMotionEvent(m_display, -1, point.x(), point.y(), CurrentTime);
+        XSync(m_display, False);
+    }
+
+    // Presses or releases the left button where the pointer is.
+    void button(bool down)
+    {
+        XTestFakeButtonEvent(m_display, 1, down, CurrentTime);
+        XSync(m_display, False);
+    }
+
     // The window's frame as on screen: the window manager's frame around it, or the window
     // itself where none is.
     QRect frame(Window window) const
@@ -319,15 +339,8 @@ private:
             XCloseDisplay(m_display);
             m_display = nullptr;
         }
-        for (QProcess *process : {&m_manager, &m_server}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5000)) {
-                    process->kill();
-                    process->waitForFinished(5000);
-                }
-            }
-        }
+        for (QProcess *process : {&m_manager, &m_server})
+            (void)stopProcess(*process, 5000);
     }
 
     std::vector<long> property(Window window, const char *name, unsigned long count) const

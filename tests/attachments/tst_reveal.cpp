@@ -1,3 +1,4 @@
+#include "app/processend.h"
 #include "app/storagepaths.h"
 #include "attachments/attachmentopening.h"
 #include "platform/scriptedalerts.h"
@@ -87,7 +88,7 @@ void TestReveal::cleanupTestCase()
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDBusConnection::disconnectFromBus(QStringLiteral("standIn"));
     m_bus.kill();
-    m_bus.waitForFinished();
+    (void)waitForEnd(m_bus, 30000);
 }
 
 void TestReveal::revealAsksTheFileManager()

@@ -188,6 +188,18 @@ void TestSlider::fillEndsAtTheKnob()
     if (value > 25)
         QVERIFY(filled(knob.left() - 3));
 
+    // The knob itself is drawn: down its middle it covers its whole height, where the track
+    // alone covers a few rows. The background is read above the track, away from the knob.
+    const int away = knob.center().x() < image.width() / 2 ? image.width() - 2 : 1;
+    const QColor background = image.pixelColor(away, knob.top() + 1);
+    int covered = 0;
+    for (int row = knob.top(); row <= knob.bottom(); ++row)
+        covered += image.pixelColor(knob.center().x(), row) != background ? 1 : 0;
+    QVERIFY2(covered >= knob.height() * 3 / 4,
+             qPrintable(QStringLiteral("%1 of the knob's %2 rows drawn")
+                            .arg(covered)
+                            .arg(knob.height())));
+
     // The fill ends at the knob's centre and starts at the track's.
     const QRect fill = slider.fillRect();
     QVERIFY2(qAbs(fill.right() - knob.center().x()) <= 2,

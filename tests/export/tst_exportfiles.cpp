@@ -1,4 +1,5 @@
 #include "app/exchangearchives.h"
+#include "app/processend.h"
 #include "export/csvexport.h"
 #include "export/periodexport.h"
 #include "export/xmlexport.h"
@@ -61,9 +62,11 @@ bool runChecker(const QStringList &files, QString &output)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("/usr/bin/python3"),
                   QStringList{QStringLiteral(KOLVAR_TEST_DATA "/../export/check_datev.py")} + files);
-    process.waitForFinished(120000);
+    const ProcessEnd end = waitForEnd(process, 120000);
     output = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!end.succeeded())
+        output += end.describe();
+    return end.succeeded();
 }
 
 } // namespace

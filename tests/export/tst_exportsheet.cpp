@@ -1,5 +1,6 @@
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
+#include "app/processend.h"
 #include "entries/entrysettings.h"
 #include "export/exportcontroller.h"
 #include "export/exportsheet.h"
@@ -350,7 +351,9 @@ void TestExportSheet::rtf()
     QProcess reader;
     reader.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/read_rtf.py"), path});
-    QVERIFY(reader.waitForFinished(60000));
+    const ProcessEnd readerEnd = waitForEnd(reader, 60000);
+    QVERIFY2(readerEnd.succeeded(), qPrintable(readerEnd.describe() + u'\n' +
+                                          QString::fromUtf8(reader.readAllStandardError())));
     const QJsonObject read = QJsonDocument::fromJson(reader.readAllStandardOutput()).object();
     QVERIFY2(!read.isEmpty(), reader.readAllStandardError().constData());
     QVERIFY(read.value(QStringLiteral("header")).toBool());
@@ -570,8 +573,9 @@ void TestExportSheet::datevBatchAsksBeforeReplacing()
     checker.setProcessChannelMode(QProcess::MergedChannels);
     checker.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral(KOLVAR_TEST_DATA "/../export/check_datev.py"), batch});
-    QVERIFY(checker.waitForFinished(60000));
-    QVERIFY2(checker.exitCode() == 0, checker.readAll().constData());
+    const ProcessEnd checked = waitForEnd(checker, 60000);
+    QVERIFY2(checked.succeeded(),
+             qPrintable(checked.describe() + u'\n' + QString::fromUtf8(checker.readAll())));
 
     f.tree.lists()->setSelectionIndex(1);
     f.panels.answer(chosen);
@@ -765,8 +769,9 @@ void TestExportSheet::datevFieldsRefusedOrCutsSaid()
     checker.setProcessChannelMode(QProcess::MergedChannels);
     checker.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral(KOLVAR_TEST_DATA "/../export/check_datev.py"), batch});
-    QVERIFY(checker.waitForFinished(60000));
-    QVERIFY2(checker.exitCode() == 0, checker.readAll().constData());
+    const ProcessEnd checked = waitForEnd(checker, 60000);
+    QVERIFY2(checked.succeeded(),
+             qPrintable(checked.describe() + u'\n' + QString::fromUtf8(checker.readAll())));
 }
 
 QTEST_MAIN(TestExportSheet)

@@ -3,6 +3,8 @@
 // Reads a written workbook back through openpyxl (tests/export/dump_workbook.py): its cells,
 // formats and sheets as JSON; empty when the reader fails, with its error in the test log.
 
+#include "app/processend.h"
+
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,8 +18,9 @@ inline QJsonObject read(const QString &path)
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral(KOLVAR_TEST_DATA "/../export/dump_workbook.py"), path});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        qWarning().noquote() << process.readAllStandardError();
+    const ProcessEnd end = waitForEnd(process, 60000);
+    if (!end.succeeded()) {
+        qWarning().noquote() << end.describe() << process.readAllStandardError();
         return {};
     }
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();

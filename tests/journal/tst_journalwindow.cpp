@@ -1,5 +1,6 @@
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
+#include "app/processend.h"
 #include "app/storagepaths.h"
 #include "entries/entrysettings.h"
 #include "journal/entrysearchfilter.h"
@@ -459,8 +460,9 @@ void TestJournalWindow::datevYearFieldsRefusedOrCutsSaid()
     checker.setProcessChannelMode(QProcess::MergedChannels);
     checker.start(QStringLiteral("/usr/bin/python3"),
                   {QStringLiteral(KOLVAR_TEST_DATA "/../export/check_datev.py"), batch});
-    QVERIFY(checker.waitForFinished(60000));
-    QVERIFY2(checker.exitCode() == 0, checker.readAll().constData());
+    const ProcessEnd checked = waitForEnd(checker, 60000);
+    QVERIFY2(checked.succeeded(),
+             qPrintable(checked.describe() + u'\n' + QString::fromUtf8(checker.readAll())));
 }
 
 void TestJournalWindow::exportArchiveReadsBack()

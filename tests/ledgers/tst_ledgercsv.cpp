@@ -1,6 +1,7 @@
 // The CSV files of the three ledgers: exact bytes, the save panel, and failed writes.
 #include "ledgertesthelpers.h"
 
+#include "app/processend.h"
 #include "ledgers/allowanceledger.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/inventoryledger.h"
@@ -176,7 +177,8 @@ void TestLedgerCsv::pythonReadsEveryRowWhole()
                                  "print(len(rows), *sorted({len(r) for r in rows}), "
                                  "*sorted({r[-1] for r in rows}))"),
                   path});
-    QVERIFY(python.waitForFinished(30000));
+    const ProcessEnd end = waitForEnd(python, 30000);
+    QVERIFY2(end.succeeded(), qPrintable(end.describe()));
     QCOMPARE(python.readAllStandardOutput().trimmed(),
              QStringLiteral("%1 %2 ").arg(rows).arg(fields + 1).toUtf8().trimmed());
 }

@@ -1,3 +1,4 @@
+#include "app/processend.h"
 #include "model/account.h"
 #include "model/allowance.h"
 #include "model/cashbook.h"
@@ -421,8 +422,8 @@ print(d['$version'], keys[0], cls(client), len(pk), pv[pk.index('company')], pv[
     python.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script), path});
     if (!python.waitForStarted())
         QSKIP("python3 is not installed");
-    QVERIFY(python.waitForFinished());
-    QCOMPARE(python.exitCode(), 0);
+    const ProcessEnd end = waitForEnd(python, 30000);
+    QVERIFY2(end.succeeded(), qPrintable(end.describe()));
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
              QStringLiteral("100000 clients2015 Client 16 Müller & Söhne GbR 1 NSDate"));
 }

@@ -1,4 +1,5 @@
 #include "../journal/journaltesthelpers.h"
+#include "app/processend.h"
 #include "model/file.h"
 #include "package/packagefiles.h"
 
@@ -182,7 +183,8 @@ void TestPackageFiles::indexAndYearFiles()
 
     QProcess unzip;
     unzip.start("unzip", {"-p", dir.filePath("Jahresbericht.xlsx"), "xl/workbook.xml"});
-    QVERIFY(unzip.waitForFinished());
+    const ProcessEnd end = waitForEnd(unzip, 30000);
+    QVERIFY2(end.succeeded(), qPrintable(end.describe()));
     QVERIFY(unzip.readAllStandardOutput().contains("name=\"2015\""));
 }
 

@@ -3,6 +3,7 @@
 #include "app/exchangearchives.h"
 #include "app/exchangecommands.h"
 #include "app/kolvarappdelegate.h"
+#include "app/processend.h"
 #include "app/storagepaths.h"
 #include "entries/entrysettings.h"
 #include "journal/journalcontroller.h"
@@ -373,7 +374,8 @@ void TestPackageRun::mail()
                      .arg(PackageMail::archivePath()));
         QProcess unzip;
         unzip.start("unzip", {"-l", PackageMail::archivePath()});
-        QVERIFY(unzip.waitForFinished());
+        const ProcessEnd listed = waitForEnd(unzip, 30000);
+        QVERIFY2(listed.succeeded(), qPrintable(listed.describe()));
         const QByteArray listing = unzip.readAllStandardOutput();
         QVERIFY(listing.contains("Kolvar Jahresberichte/Dateien/Rechnung.pdf"));
         QVERIFY(f.workspace.requests().isEmpty());

@@ -1,5 +1,6 @@
 #include "../journal/journaltesthelpers.h"
 #include "app/controllertree.h"
+#include "app/processend.h"
 #include "model/client.h"
 #include "model/recordkeys.h"
 #include "platform/paths.h"
@@ -214,7 +215,8 @@ void TestReportsWindow::exportWorkbook()
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path,
                                           QStringLiteral("xl/worksheets/sheet1.xml")});
-    QVERIFY(unzip.waitForFinished());
+    const ProcessEnd end = waitForEnd(unzip, 30000);
+    QVERIFY2(end.succeeded(), qPrintable(end.describe()));
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
     QVERIFY2(strings.contains(QStringLiteral("Q1/2024")), qPrintable(strings.left(300)));
     QVERIFY(strings.contains(QStringLiteral("Miete")));

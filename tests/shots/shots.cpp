@@ -361,6 +361,13 @@ int main(int argc, char *argv[])
             window.guiController()->toggleHelp();
             failures += !shoot(dir, name);
             window.guiController()->helpWindow()->close();
+        } else if (name == QLatin1String("handbuch")) {
+            // "Hilfe → Handbuch": the manual with its zoom slider.
+            window.guiController()->showIBookWindow();
+            failures += !shoot(dir, name);
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && top->windowTitle() == QLatin1String("Kolvar Handbuch"))
+                    top->close();
         } else if (name == QLatin1String("about")) {
             window.guiController()->showAbout();
             failures += !shoot(dir, name);
