@@ -303,8 +303,8 @@ QString WorkbookWriter::write(const QString &path, const std::function<bool()> &
         }
         const QString last = QString::number(row + 1);
         cells.text(row + 2, 8, QStringLiteral("Saldo mit Steuern:"), f.text);
-        cells.formula(row + 2, 9, QStringLiteral("=SUM(J5:J") + last + QLatin1Char(')'), sumWith.value(),
-                      f.amount);
+        cells.formula(row + 2, 9, QStringLiteral("=SUM(J5:J") + last + QLatin1Char(')'),
+                      sumWith.value(), f.amount);
         cells.text(row + 3, 9, QStringLiteral("Saldo ohne Steuern:"), f.title);
         cells.formula(row + 3, 10, QStringLiteral("=SUM(K5:K") + last + QLatin1Char(')'),
                       sumWithout.value(), f.boldAmount);

@@ -165,7 +165,8 @@ QString openItemTable(const YearEntries::PeriodSums &year, const Input &input, c
            + rightCell83 + nbsp9 + QStringLiteral("</td>") + rightCell83 + QStringLiteral("&nbsp;</td>")
            + rightCell83 + QStringLiteral("<b>Offene Posten</b></td></tr>") + QStringLiteral("<tr>")
            + first + rightCell83 + nbsp9 + QStringLiteral("</td>") + rightCell83
-           + QStringLiteral("mit Steuern:</td>") + rightCell83 + texts.commaString(year.openWith.value()) + sign
+           + QStringLiteral("mit Steuern:</td>") + rightCell83
+           + texts.commaString(year.openWith.value()) + sign
            + QStringLiteral("</td></tr><tr>") + first + rightCell83 + nbsp9 + QStringLiteral("</td>")
            + rightCell83 + QStringLiteral("<b>ohne Steuern:</b></td>") + rightCell83 + QStringLiteral("<b>")
            + texts.commaString(year.openWithout.value()) + sign
@@ -506,7 +507,8 @@ Report profitDetermination(const Input &input, const Texts &texts)
                 + QStringLiteral("</small></td></tr><tr><td style=\"height: 32px; text-align: left; "
                                  "width: 67px; font-weight: bold;\">Summe ohne Steuern:</td><td "
                                  "style=\"text-align: left; width: 99px; font-weight: bold;\">")
-                + texts.absoluteRule(a2.value()) + sign + QStringLiteral("</td></tr></tbody></table><br>"),
+                + texts.absoluteRule(a2.value()) + sign
+                + QStringLiteral("</td></tr></tbody></table><br>"),
             10, 0));
         b1 += a1;
         b2 += a2;
@@ -536,7 +538,8 @@ Report profitDetermination(const Input &input, const Texts &texts)
                                  "width: 52px; font-weight: bold;\">Offene Posten<small> (ohne "
                                  "Steuern)</small>:</td><td style=\"text-align: left; width: 52px; "
                                  "font-weight: bold;\">")
-                + texts.commaString(u2.value()) + sign + QStringLiteral("</td></tr></tbody></table>"),
+                + texts.commaString(u2.value()) + sign
+                + QStringLiteral("</td></tr></tbody></table>"),
             0, 0));
     }
     return report;

@@ -93,7 +93,7 @@ const QStringList monthNames = {QStringLiteral("Januar"), QStringLiteral("Februa
 // booked on two accounts; over `periods` months (one period holds them all).
 QList<ThelistPtr> books(int periods)
 {
-    VatCalculation::VatRates rates;
+    VatRates rates;
     rates.rate1 = 19.0f;
     rates.rate2 = 7.0f;
     QList<ThelistPtr> lists;
@@ -207,18 +207,19 @@ void TestPrintedTotals::centsOfAnAmount()
 }
 
 // The fixture is one where adding the stored floats and rounding once prints other cents than
-// the lines add up to: without that, the checks below would pass either way.
+// the lines add up to: the net amounts, each a float difference, drift most. Without that the
+// checks below would pass either way.
 void TestPrintedTotals::fixtureDriftsInFloatingPoint()
 {
     const QList<ItemPtr> all = entriesOf(books(1));
     double floatSum = 0;
     CentSum lines;
     for (const ItemPtr &item : all) {
-        floatSum += item->floatValue(ItemKey::incomeWith);
-        lines.add(float(item->floatValue(ItemKey::incomeWith)));
+        floatSum += item->floatValue(ItemKey::incomeWithout);
+        lines.add(float(item->floatValue(ItemKey::incomeWithout)));
     }
     QVERIFY2(lines.value() > 1e7, "millions of euros");
-    QVERIFY(CentSum::cents(floatSum) != lines.inCents());
+    QVERIFY(std::abs(CentSum::cents(floatSum) - lines.inCents()) > 10);
 }
 
 // "Kolvar – Umsätze": each period's four sums are the sums of its lines as the periods overview
@@ -248,7 +249,8 @@ void TestPrintedTotals::turnoverAndPeriodsOverview()
     for (int p = 0; p < 4; ++p)
         QCOMPARE(periodRows.at(p), periodLines.at(p).four());
     // The overview's year balance and open items.
-    const QList<qint64> balance = amounts(overview.blocks.at(overview.blocks.size() - 2).wholeHtml());
+    const QList<qint64> balance =
+        amounts(overview.blocks.at(overview.blocks.size() - 2).wholeHtml());
     QCOMPARE(balance, QList<qint64>({all.incomeWith + all.expenseWith,
                                      all.incomeWithout + all.expenseWithout}));
     QCOMPARE(amounts(overview.blocks.last().wholeHtml()),
@@ -439,8 +441,7 @@ void TestPrintedTotals::customReport()
     // The chart shows the same totals.
     const CustomReport::Totals totals = CustomReport::totals(in.entries);
     QCOMPARE(CentSum::cents(totals.incomeWith), lines.incomeWith);
-    QCOMPARE(CentSum::cents(totals.finalAmountWithout),
-             lines.expenseWithout + lines.incomeWithout);
+    QCOMPARE(CentSum::cents(totals.finalAmountWithout), lines.expenseWithout + lines.incomeWithout);
 }
 
 QTEST_MAIN(TestPrintedTotals)

@@ -564,7 +564,8 @@ void TestReportsWindow::deletedEntryLeavesTheReport()
     QVERIFY(!window.filteredEntries().contains(fee));
     QCOMPARE(window.chartTotals().expenseWith, -250.5);
     QCOMPARE(window.chartTotals().finalAmountWith, 749.5);
-    QVERIFY2(window.chartText().contains(QStringLiteral("Posten: 2")), qPrintable(window.chartText()));
+    QVERIFY2(window.chartText().contains(QStringLiteral("Posten: 2")),
+             qPrintable(window.chartText()));
     QVERIFY(window.chartText().contains(QStringLiteral("749,50")));
 
     applyFilter(window);
