@@ -2,6 +2,7 @@
 
 #include "export/localetexts.h"
 #include "export/entryvalues.h"
+#include "foundation/centsum.h"
 #include "platform/fileerrors.h"
 #include "platform/paths.h"
 
@@ -266,10 +267,12 @@ QString WorkbookWriter::write(const QString &path, const std::function<bool()> &
 
         LocaleTexts texts(m_locale);
         int row = 4;
-        double sumWith = 0;
-        double sumWithout = 0;
-        double openWith = 0;
-        double openWithout = 0;
+        // Amounts go in as they are shown, to the cent, and the sums add those cents: a sum never
+        // differs from the column above it.
+        CentSum sumWith;
+        CentSum sumWithout;
+        CentSum openWith;
+        CentSum openWithout;
         for (const ItemPtr &itemPtr : m_entries) {
             if ((row & 1023) == 0 && stop())
                 break;
@@ -278,8 +281,8 @@ QString WorkbookWriter::write(const QString &path, const std::function<bool()> &
             QString title = e.text(EntryValues::Title);
             if (e.flag(EntryValues::UnpaidBool))
                 title = QStringLiteral("(Offener Posten) ") + title;
-            const double with = e.number(EntryValues::FinalAmountWith);
-            const double without = e.number(EntryValues::FinalAmountWithout);
+            const double with = CentSum::rounded(e.number(EntryValues::FinalAmountWith));
+            const double without = CentSum::rounded(e.number(EntryValues::FinalAmountWithout));
             cells.text(row, 1, texts.shortDate(e.value(EntryValues::Date)), f.text);
             cells.text(row, 2, e.text(EntryValues::Misc1), f.text);
             cells.text(row, 3, title, f.text);
@@ -293,23 +296,23 @@ QString WorkbookWriter::write(const QString &path, const std::function<bool()> &
             cells.number(row, 9, with, f.amount);
             cells.number(row, 10, without, f.amount);
             cells.text(row, 11, e.text(EntryValues::Comment), f.text);
-            sumWith += with;
-            sumWithout += without;
-            openWith += e.number(EntryValues::OpenWith);
-            openWithout += e.number(EntryValues::OpenWithout);
+            sumWith.add(with);
+            sumWithout.add(without);
+            openWith.add(e.number(EntryValues::OpenWith));
+            openWithout.add(e.number(EntryValues::OpenWithout));
         }
         const QString last = QString::number(row + 1);
         cells.text(row + 2, 8, QStringLiteral("Saldo mit Steuern:"), f.text);
-        cells.formula(row + 2, 9, QStringLiteral("=SUM(J5:J") + last + QLatin1Char(')'), sumWith,
-                      f.amount);
+        cells.formula(row + 2, 9, QStringLiteral("=SUM(J5:J") + last + QLatin1Char(')'),
+                      sumWith.value(), f.amount);
         cells.text(row + 3, 9, QStringLiteral("Saldo ohne Steuern:"), f.title);
         cells.formula(row + 3, 10, QStringLiteral("=SUM(K5:K") + last + QLatin1Char(')'),
-                      sumWithout, f.boldAmount);
+                      sumWithout.value(), f.boldAmount);
         if (m_openSums) {
             cells.text(row + 5, 8, QStringLiteral("davon offen:"), f.smallLabel);
-            cells.number(row + 5, 9, openWith, f.smallAmount);
+            cells.number(row + 5, 9, openWith.value(), f.smallAmount);
             cells.text(row + 6, 9, QStringLiteral("davon offen:"), f.smallBoldLabel);
-            cells.number(row + 6, 10, openWithout, f.smallBoldAmount);
+            cells.number(row + 6, 10, openWithout.value(), f.smallBoldAmount);
         }
         error = cells.error();
     }

@@ -392,15 +392,17 @@ void JournalController::deleteFiles()
 std::optional<YearReports::Input> JournalController::reportInput(int kind)
 {
     m_reportKind = unsigned(kind);
-    const YearPtr year = selectedYear();
+    const YearPtr year = m_sourceYear ? m_sourceYear : selectedYear();
     if (!year) {
         QApplication::beep();
         return std::nullopt;
     }
-    QList<ThelistPtr> periods;
-    for (const RecordPtr &record : m_controllers.lists()->arrangedObjects()) {
-        if (auto period = std::dynamic_pointer_cast<Thelist>(record))
-            periods << period;
+    QList<ThelistPtr> periods = m_sourcePeriods;
+    if (!m_sourceYear) {
+        for (const RecordPtr &record : m_controllers.lists()->arrangedObjects()) {
+            if (auto period = std::dynamic_pointer_cast<Thelist>(record))
+                periods << period;
+        }
     }
     QList<AccountPtr> accounts;
     for (const RecordPtr &record : m_controllers.accounts()->arrangedObjects()) {

@@ -64,6 +64,15 @@ public:
     // The last PDF of a kind made in this run.
     QByteArray currentPDFDocument(int kind) const { return m_documents.value(kind); }
 
+    // While set, the reports read this year and its periods (in the order given) instead of
+    // the selection: the package builds every file from one copy of the year. Cleared with no
+    // year.
+    void setReportSource(YearPtr year, QList<ThelistPtr> periods = {})
+    {
+        m_sourceYear = std::move(year);
+        m_sourcePeriods = std::move(periods);
+    }
+
 public Q_SLOTS:
     void openJournalWindow();
     void journalButtonTagAction(int tag);
@@ -135,6 +144,8 @@ private:
 
     ControllerTree &m_controllers;
     Settings &m_settings;
+    YearPtr m_sourceYear;
+    QList<ThelistPtr> m_sourcePeriods;
     QPointer<QWidget> m_mainWindow;
     QList<QAction *> m_actions;
     QPointer<JournalWindow> m_window;

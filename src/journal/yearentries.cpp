@@ -147,12 +147,12 @@ PeriodSums sums(const Thelist &period)
         if (!item)
             continue;
         const Properties &p = item->properties();
-        s.expenseWith += p.floatValue(ItemKey::expenseWith);
-        s.expenseWithout += p.floatValue(ItemKey::expenseWithout);
-        s.incomeWith += p.floatValue(ItemKey::incomeWith);
-        s.incomeWithout += p.floatValue(ItemKey::incomeWithout);
-        s.openWith += p.floatValue(ItemKey::openWith);
-        s.openWithout += p.floatValue(ItemKey::openWithout);
+        s.expenseWith.add(float(p.floatValue(ItemKey::expenseWith)));
+        s.expenseWithout.add(float(p.floatValue(ItemKey::expenseWithout)));
+        s.incomeWith.add(float(p.floatValue(ItemKey::incomeWith)));
+        s.incomeWithout.add(float(p.floatValue(ItemKey::incomeWithout)));
+        s.openWith.add(float(p.floatValue(ItemKey::openWith)));
+        s.openWithout.add(float(p.floatValue(ItemKey::openWithout)));
     }
     return s;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/centsum.h"
 #include "model/account.h"
 #include "model/item.h"
 #include "model/thelist.h"
@@ -28,15 +29,16 @@ double dateKey(const Item &item);
 // The year's periods in their stored order.
 QList<ThelistPtr> periodsOf(const Year &year);
 
-// The six sums of a period's entries, each added in double in stored order.
+// The six sums of a period's entries, each entry's amount as its line prints it, in whole
+// cents: a year's total is then exactly the sum of its periods' and of its entries' lines.
 struct PeriodSums
 {
-    double expenseWith = 0;
-    double expenseWithout = 0;
-    double incomeWith = 0;
-    double incomeWithout = 0;
-    double openWith = 0;
-    double openWithout = 0;
+    CentSum expenseWith;
+    CentSum expenseWithout;
+    CentSum incomeWith;
+    CentSum incomeWithout;
+    CentSum openWith;
+    CentSum openWithout;
 
     PeriodSums &operator+=(const PeriodSums &other);
 };

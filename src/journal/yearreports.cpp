@@ -121,8 +121,10 @@ struct SumTexts
 SumTexts sumTexts(const YearEntries::PeriodSums &s, const Input &input, const Texts &texts)
 {
     const QString sign = QLatin1Char(' ') + input.currency;
-    return {texts.absoluteRule(s.expenseWith) + sign, texts.absoluteRule(s.expenseWithout) + sign,
-            texts.signedRule(s.incomeWith) + sign, texts.signedRule(s.incomeWithout) + sign};
+    return {texts.absoluteRule(s.expenseWith.value()) + sign,
+            texts.absoluteRule(s.expenseWithout.value()) + sign,
+            texts.signedRule(s.incomeWith.value()) + sign,
+            texts.signedRule(s.incomeWithout.value()) + sign};
 }
 
 // The balance table of the turnover and the periods overview: two rows, the second not closed.
@@ -142,9 +144,9 @@ QString balanceTableRows(const YearEntries::PeriodSums &year, const Input &input
            + QStringLiteral("<tr><td style=\"text-align: right;\"></td>")
            + QStringLiteral("<td style=\"height: 46px; text-align: right;\"></td>") + rightCell
            + QStringLiteral("</td>") + rightCell
-           + texts.absoluteRule(year.incomeWith + year.expenseWith) + sign
+           + texts.absoluteRule((year.incomeWith + year.expenseWith).value()) + sign
            + QStringLiteral("</td>") + rightCell + QStringLiteral("<b>")
-           + texts.absoluteRule(year.incomeWithout + year.expenseWithout) + sign
+           + texts.absoluteRule((year.incomeWithout + year.expenseWithout).value()) + sign
            + QStringLiteral("</b></td></tr>");
 }
 
@@ -163,10 +165,11 @@ QString openItemTable(const YearEntries::PeriodSums &year, const Input &input, c
            + rightCell83 + nbsp9 + QStringLiteral("</td>") + rightCell83 + QStringLiteral("&nbsp;</td>")
            + rightCell83 + QStringLiteral("<b>Offene Posten</b></td></tr>") + QStringLiteral("<tr>")
            + first + rightCell83 + nbsp9 + QStringLiteral("</td>") + rightCell83
-           + QStringLiteral("mit Steuern:</td>") + rightCell83 + texts.commaString(year.openWith) + sign
+           + QStringLiteral("mit Steuern:</td>") + rightCell83
+           + texts.commaString(year.openWith.value()) + sign
            + QStringLiteral("</td></tr><tr>") + first + rightCell83 + nbsp9 + QStringLiteral("</td>")
            + rightCell83 + QStringLiteral("<b>ohne Steuern:</b></td>") + rightCell83 + QStringLiteral("<b>")
-           + texts.commaString(year.openWithout) + sign
+           + texts.commaString(year.openWithout.value()) + sign
            + QStringLiteral("</b></td></tr></tbody></table>");
 }
 
@@ -391,8 +394,9 @@ Report taxes(const Input &input, const Texts &texts)
     Report report = frame(Taxes, input);
     report.blocks.append(titleBlock(
         head(input, Taxes) + QStringLiteral("<font face=\"Lucida Grande\" size=\"4\" class=\"f2\">")));
-    std::array<double, 3> yearSums{0, 0, 0};
-    std::array<double, 4> payments{0, 0, 0, 0};
+    // The year's lines add the period lines as printed, in whole cents.
+    std::array<CentSum, 3> yearSums{};
+    std::array<CentSum, 4> payments{};
     for (const ThelistPtr &period : input.periods) {
         if (!period)
             continue;
@@ -403,7 +407,7 @@ Report taxes(const Input &input, const Texts &texts)
                                                period->floatValue(ThelistKey::rePayment),
                                                period->floatValue(ThelistKey::balance)};
             for (int i = 0; i < 4; ++i)
-                payments[i] += values[i];
+                payments[i].add(values[i]);
             const QDateTime filed = period->value(ThelistKey::date).toDateTime().toLocalTime();
             state = QStringLiteral("<small>") + lightSpan + QStringLiteral("Voranmeldung erstellt am: ")
                     + userText(mediumDate(filed.date()))
@@ -433,10 +437,16 @@ Report taxes(const Input &input, const Texts &texts)
             else
                 output[tag - 1] += item->floatValue(ItemKey::taxFeePay);
         }
+        // A rate's balance is the difference of the two amounts printed above it.
         std::array<double, 3> difference{};
         for (int i = 0; i < 3; ++i) {
-            difference[i] = output[i] - input3[i];
-            yearSums[i] += difference[i];
+            CentSum balance;
+            balance.add(output[i]);
+            CentSum deducted;
+            deducted.add(input3[i]);
+            balance -= deducted;
+            difference[i] = balance.value();
+            yearSums[i] += balance;
         }
         report.blocks.append(block(rateTable(QStringLiteral("Einnahmen"), output, false, input, texts)
                                        + rateTable(QStringLiteral("Ausgaben"), input3, false, input, texts)
@@ -444,8 +454,16 @@ Report taxes(const Input &input, const Texts &texts)
                                        + QStringLiteral("<br><br><br>"),
                                    0, 0));
     }
-    report.blocks.append(block(yearRatesBlock(yearSums, input, texts), 0, 0));
-    report.blocks.append(block(doubleRule() + paymentsTable(12, payments, input, texts), 0, 0));
+    report.blocks.append(block(yearRatesBlock({yearSums[0].value(), yearSums[1].value(),
+                                               yearSums[2].value()},
+                                              input, texts),
+                               0, 0));
+    report.blocks.append(block(doubleRule()
+                                   + paymentsTable(12,
+                                                   {payments[0].value(), payments[1].value(),
+                                                    payments[2].value(), payments[3].value()},
+                                                   input, texts),
+                               0, 0));
     return report;
 }
 
@@ -454,7 +472,9 @@ Report profitDetermination(const Input &input, const Texts &texts)
     Report report = frame(ProfitDetermination, input);
     report.blocks.append(titleBlock(head(input, ProfitDetermination) + QStringLiteral("</font>")));
     const QString sign = QLatin1Char(' ') + input.currency;
-    double b1 = 0, b2 = 0, u1 = 0, u2 = 0;
+    // Each account's sums add its entry lines as printed, the balance the account sums: whole
+    // cents throughout.
+    CentSum b1, b2, u1, u2;
     for (const YearEntries::AccountSection &section :
          YearEntries::profitSections(input.periods, input.accounts)) {
         const QString title = input.printUnshortened ? userText(section.title)
@@ -466,15 +486,15 @@ Report profitDetermination(const Input &input, const Texts &texts)
                       + title + QStringLiteral("</span></small></div>"),
                   40, 0));
         report.blocks.last().keepWithNext = true; // the account's heading with its first entry
-        double a1 = 0, a2 = 0;
+        CentSum a1, a2;
         qint64 number = 0;
         for (const ItemPtr &item : section.entries) {
-            u1 += item->floatValue(ItemKey::openWith);
-            u2 += item->floatValue(ItemKey::openWithout);
+            u1.add(float(item->floatValue(ItemKey::openWith)));
+            u2.add(float(item->floatValue(ItemKey::openWithout)));
             ++number;
             report.blocks.append(entryBlock(texts.entryBlock(*item, number), number));
-            a1 += item->floatValue(ItemKey::finalAmount);
-            a2 += item->floatValue(ItemKey::finalAmountWithout);
+            a1.add(float(item->floatValue(ItemKey::finalAmount)));
+            a2.add(float(item->floatValue(ItemKey::finalAmountWithout)));
         }
         report.blocks.append(block(
             ruleLine(29)
@@ -483,11 +503,12 @@ Report profitDetermination(const Input &input, const Texts &texts)
                                  "style=\"height: 24px; width: 67px; text-align: left;\"><small>Summe "
                                  "mit Steuern:</small></td><td style=\"width: 99px; text-align: "
                                  "left;\"><small>")
-                + texts.absoluteRule(a1) + sign
+                + texts.absoluteRule(a1.value()) + sign
                 + QStringLiteral("</small></td></tr><tr><td style=\"height: 32px; text-align: left; "
                                  "width: 67px; font-weight: bold;\">Summe ohne Steuern:</td><td "
                                  "style=\"text-align: left; width: 99px; font-weight: bold;\">")
-                + texts.absoluteRule(a2) + sign + QStringLiteral("</td></tr></tbody></table><br>"),
+                + texts.absoluteRule(a2.value()) + sign
+                + QStringLiteral("</td></tr></tbody></table><br>"),
             10, 0));
         b1 += a1;
         b2 += a2;
@@ -499,11 +520,11 @@ Report profitDetermination(const Input &input, const Texts &texts)
                              "style=\"height: 24px; width: 52px; text-align: left;\"><small>Saldo mit "
                              "Steuern:</small></td><td style=\"width: 156px; width: 52px; text-align: "
                              "left;\"><small>")
-            + texts.absoluteRule(b1) + sign
+            + texts.absoluteRule(b1.value()) + sign
             + QStringLiteral("</small></td></tr><tr><td style=\"height: 32px; text-align: left; width: "
                              "52px; font-weight: bold;\">Saldo ohne Steuern:</td><td style=\"text-align: "
                              "left; width: 52px; font-weight: bold;\">")
-            + texts.absoluteRule(b2) + sign + QStringLiteral("</td></tr></tbody></table>"),
+            + texts.absoluteRule(b2.value()) + sign + QStringLiteral("</td></tr></tbody></table>"),
         20, 0));
     if (input.showUnpaid) {
         report.blocks.append(block(
@@ -512,12 +533,13 @@ Report profitDetermination(const Input &input, const Texts &texts)
                            "style=\"height: 24px; width: 52px; text-align: left;\"><small>Offene "
                            "Posten<small> (mit Steuern)</small>:</small></td><td style=\"width: "
                            "156px; width: 52px; text-align: left;\"><small>")
-                + texts.commaString(u1) + sign
+                + texts.commaString(u1.value()) + sign
                 + QStringLiteral("</small></td></tr><tr><td style=\"height: 32px; text-align: left; "
                                  "width: 52px; font-weight: bold;\">Offene Posten<small> (ohne "
                                  "Steuern)</small>:</td><td style=\"text-align: left; width: 52px; "
                                  "font-weight: bold;\">")
-                + texts.commaString(u2) + sign + QStringLiteral("</td></tr></tbody></table>"),
+                + texts.commaString(u2.value()) + sign
+                + QStringLiteral("</td></tr></tbody></table>"),
             0, 0));
     }
     return report;

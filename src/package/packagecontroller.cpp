@@ -5,6 +5,7 @@
 #include "attachments/attachmentpath.h"
 #include "entries/entrysettings.h"
 #include "journal/journalcontroller.h"
+#include "journal/yearentries.h"
 #include "journal/yearreports.h"
 #include "package/packagemail.h"
 #include "platform/alerts.h"
@@ -155,8 +156,8 @@ void PackageController::steuerberaterAction()
               {QStringLiteral("OK")});
         return;
     }
-    m_year = std::dynamic_pointer_cast<Year>(m_controllers.years()->selectedObject());
-    if (m_controllers.lists()->arrangedObjects().isEmpty() || !m_year) {
+    const YearPtr year = std::dynamic_pointer_cast<Year>(m_controllers.years()->selectedObject());
+    if (m_controllers.lists()->arrangedObjects().isEmpty() || !year) {
         alert(QStringLiteral("Fehler!"),
               QStringLiteral("Du musst erst eine Abrechnung und zugehörige Posten anlegen."),
               {QStringLiteral("OK")});
@@ -192,6 +193,10 @@ void PackageController::steuerberaterAction()
         return;
     }
 
+    // Every file of the package is built from one copy of the year taken here: what the
+    // windows change while it runs reaches none of them, so the files agree with each other.
+    takeCopy(year);
+
     m_running = true;
     Q_EMIT runningChanged(true);
     m_canceled = false;
@@ -219,6 +224,21 @@ void PackageController::steuerberaterAction()
     m_copy.setFuture(QtConcurrent::run(PackageFiles::copyAttachments, m_plan.copies, filesFolder,
                                        m_copier));
     QTimer::singleShot(0, this, &PackageController::nextStep);
+}
+
+void PackageController::takeCopy(const YearPtr &year)
+{
+    m_year = std::static_pointer_cast<Year>(RecordTreeSnapshot(year).build());
+    // The reports list the periods as the period list shows them; the copy holds them in the
+    // stored order, so each shown period is found by its place there.
+    m_periods.clear();
+    const QList<ThelistPtr> stored = YearEntries::periodsOf(*year);
+    const QList<ThelistPtr> copied = YearEntries::periodsOf(*m_year);
+    for (const RecordPtr &record : m_controllers.lists()->arrangedObjects()) {
+        const qsizetype at = stored.indexOf(std::dynamic_pointer_cast<Thelist>(record));
+        if (at >= 0 && at < copied.size())
+            m_periods << copied.at(at);
+    }
 }
 
 void PackageController::cancel()
@@ -278,10 +298,12 @@ void PackageController::runStep(int step)
             m_journal->setReportKind(kind);
             m_journal->deleteFiles();
         }
+        m_journal->setReportSource(m_year, m_periods);
         m_journal->generateKolvar();
         m_journal->generateMonate();
         m_journal->generateSteuern();
         m_journal->generateGewinne();
+        m_journal->setReportSource(nullptr);
         break;
     case 2:
         for (int kind = 1; kind <= 4; ++kind) {
@@ -330,6 +352,7 @@ void PackageController::finishRun()
     }
     m_action->setEnabled(true);
     m_year.reset();
+    m_periods.clear();
 
     if (m_canceled || copied.canceled) {
         alert(QStringLiteral("Hinweis!"), canceledText, {QStringLiteral("OK")});

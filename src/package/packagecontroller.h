@@ -57,6 +57,9 @@ private:
     void sendMail();
     void mailFallback();
     void addError(const QString &file, const QString &error);
+    // The copy of the year every file of a run is built from, and its periods as the period
+    // list shows them.
+    void takeCopy(const YearPtr &year);
 
     ControllerTree &m_controllers;
     Settings &m_settings;
@@ -69,7 +72,8 @@ private:
     bool m_running = false;
     bool m_canceled = false;
     int m_step = 0;
-    YearPtr m_year;
+    YearPtr m_year; // the copy, not the year of the books
+    QList<ThelistPtr> m_periods;
     PackageFiles::AttachmentPlan m_plan;
     QStringList m_errors;
     QStringList m_notices;

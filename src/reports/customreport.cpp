@@ -1,5 +1,7 @@
 #include "reports/customreport.h"
 
+#include "foundation/centsum.h"
+
 #include "export/workbookwriter.h"
 #include "journal/journalsettings.h"
 #include "journal/reportrendering.h"
@@ -457,26 +459,28 @@ Totals totals(const QList<ItemPtr> &entries)
     std::array<const KeyReader *, 8> ahead;
     for (size_t k = 0; k < readers.size(); ++k)
         ahead[k] = &readers[k];
-    double sums[8] = {};
+    // Each entry counts as its line prints it: whole cents, so a total is never a cent off the
+    // sum of its lines however many there are.
+    CentSum sums[8];
     visitAhead(
         entries.size(), [&entries](qsizetype n) { return entries.at(n).get(); }, ahead,
         [&](qsizetype, const Item &item) {
             const Properties &p = item.properties();
             for (size_t k = 0; k < readers.size(); ++k) {
                 if (const Value *value = readers[k].find(p))
-                    sums[k] += value->floatValue();
+                    sums[k].add(float(value->floatValue()));
             }
         });
     Totals t;
     t.count = entries.size();
-    t.openWith = sums[0];
-    t.openWithout = sums[1];
-    t.finalAmountWith = sums[2];
-    t.finalAmountWithout = sums[3];
-    t.incomeWith = sums[4];
-    t.incomeWithout = sums[5];
-    t.expenseWith = sums[6];
-    t.expenseWithout = sums[7];
+    t.openWith = sums[0].value();
+    t.openWithout = sums[1].value();
+    t.finalAmountWith = sums[2].value();
+    t.finalAmountWithout = sums[3].value();
+    t.incomeWith = sums[4].value();
+    t.incomeWithout = sums[5].value();
+    t.expenseWith = sums[6].value();
+    t.expenseWithout = sums[7].value();
     return t;
 }
 

@@ -71,7 +71,8 @@ QList<ItemPtr> apply(const Filter &filter, const QList<ItemPtr> &entries);
 // The entries by date, ascending; entries of the same moment keep their order.
 QList<ItemPtr> byDate(const QList<ItemPtr> &entries);
 
-// The eight totals of the filtered entries, added in double; expenses negative as stored.
+// The eight totals of the filtered entries, each entry rounded to the cent as its line prints
+// it and added in whole cents; expenses negative as stored.
 struct Totals
 {
     qsizetype count = 0;

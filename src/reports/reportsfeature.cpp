@@ -30,6 +30,23 @@ QStringList titles(const ListController *controller, const QString &key)
     return out;
 }
 
+// Every entry the client's books hold now.
+QSet<const Item *> entriesInBooks(ControllerTree &controllers)
+{
+    QSet<const Item *> entries;
+    for (const YearPtr &year : controllers.currentYears()) {
+        if (!year || !year->thelists())
+            continue;
+        for (const ThelistPtr &period : *year->thelists()) {
+            if (!period || !period->items())
+                continue;
+            for (const ItemPtr &item : *period->items())
+                entries.insert(item.get());
+        }
+    }
+    return entries;
+}
+
 // Beside the main window: the custom reports window opened last and whether a gathering runs.
 class CustomReportsOpening : public QObject
 {
@@ -87,6 +104,7 @@ void startGatheringJob(QWidget *mainWindow, ControllerTree &controllers, Setting
         reports->setBeginDate(gathered.earliest, QDate::currentDate());
         reports->setArray(gathered.entries, titles(controllers.accounts(), AccountKey::title),
                           titles(controllers.groups(), GroupKey::title));
+        reports->setBooks([&controllers] { return entriesInBooks(controllers); });
         WindowGeometry::centreAndShow(reports);
     };
     LongWork::current().start(std::move(job));

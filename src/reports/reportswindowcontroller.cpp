@@ -9,6 +9,7 @@
 #include "platform/longwork.h"
 #include "platform/panels.h"
 #include "platform/paths.h"
+#include "platform/record.h"
 #include "platform/settings.h"
 #include "platform/slicedsnapshot.h"
 #include "print/printthread.h"
@@ -153,6 +154,46 @@ ReportsWindowController::ReportsWindowController(Settings &settings,
     // With the window manager's title bar within a 1024×700 screen; centring shrinks it on a
     // smaller one.
     resize(760, 640);
+
+    // A deletion anywhere (an entry, a period, a year, another folder) changes some list.
+    connect(&RecordEvents::instance(), &RecordEvents::contentsChanged, this,
+            &ReportsWindowController::booksChanged);
+    connect(&RecordEvents::instance(), &RecordEvents::listReplaced, this,
+            &ReportsWindowController::booksChanged);
+}
+
+void ReportsWindowController::setBooks(BooksEntries entriesInBooks)
+{
+    m_entriesInBooks = std::move(entriesInBooks);
+    dropDeleted();
+}
+
+void ReportsWindowController::booksChanged()
+{
+    if (!m_entriesInBooks || m_dropPending)
+        return;
+    // Once per burst of changes: a deletion of many entries tells each list once.
+    m_dropPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_dropPending)
+            dropDeleted();
+    });
+}
+
+void ReportsWindowController::dropDeleted()
+{
+    m_dropPending = false;
+    if (!m_entriesInBooks)
+        return;
+    const QSet<const Item *> books = m_entriesInBooks();
+    const auto gone = [&books](const ItemPtr &item) {
+        return !item || !books.contains(item.get());
+    };
+    m_array.removeIf(gone);
+    if (m_filtered.removeIf(gone) > 0 && m_buttonsEnabled) {
+        m_chartTotals = CustomReport::totals(m_filtered);
+        generateChart();
+    }
 }
 
 ReportsWindowController::~ReportsWindowController()
@@ -264,15 +305,18 @@ void ReportsWindowController::setFilter()
 
 void ReportsWindowController::doTheFilter()
 {
+    if (m_dropPending)
+        dropDeleted();
     setBusy(true);
     setJobRunning(true);
     // The job reads copies of the entries, taken here a slice per turn of the event loop.
     const quint64 opening = m_closings;
     QPointer<ReportsWindowController> self(this);
     SlicedSnapshot::take(m_array, this,
-                         [self, opening, filter = filter()](std::vector<RecordTreeSnapshot> copies) {
+                         [self, opening, filter = filter(),
+                          source = m_array](std::vector<RecordTreeSnapshot> copies) {
                              if (self && opening == self->m_closings)
-                                 self->startFilterJob(filter, std::move(copies));
+                                 self->startFilterJob(filter, source, std::move(copies));
                              else if (self) {
                                  self->setBusy(false);
                                  self->jobEnded();
@@ -281,11 +325,12 @@ void ReportsWindowController::doTheFilter()
 }
 
 void ReportsWindowController::startFilterJob(const CustomReport::Filter &filter,
+                                             const QList<ItemPtr> &source,
                                              std::vector<RecordTreeSnapshot> copies)
 {
     struct Outcome
     {
-        std::vector<qsizetype> passed; // the indices in m_array
+        std::vector<qsizetype> passed; // the indices in the source list
         CustomReport::Totals totals;
     };
     auto outcome = std::make_shared<Outcome>();
@@ -322,17 +367,19 @@ void ReportsWindowController::startFilterJob(const CustomReport::Filter &filter,
         outcome->totals = CustomReport::totals(passed);
     };
     QPointer<ReportsWindowController> self(this);
-    job.done = [self, outcome](bool finished) {
+    job.done = [self, outcome, source](bool finished) {
         if (!self)
             return;
         if (finished) {
             QList<ItemPtr> filtered;
             filtered.reserve(qsizetype(outcome->passed.size()));
             for (const qsizetype index : outcome->passed)
-                filtered.append(self->m_array.at(index));
+                filtered.append(source.at(index));
             self->m_filtered = std::move(filtered);
             self->m_chartTotals = outcome->totals;
             self->m_buttonsEnabled = true;
+            // What was deleted while the job ran leaves the result and its sums now.
+            self->dropDeleted();
             self->generateChart();
         }
         // Cancelled: the chart and the list of the last filter stay.
@@ -497,6 +544,8 @@ void ReportsWindowController::buildPopovers()
 
 void ReportsWindowController::preview(int tag)
 {
+    if (m_dropPending)
+        dropDeleted();
     setBusy(true);
     setJobRunning(true);
     QFile::remove(m_pdfPath);
@@ -644,6 +693,8 @@ void ReportsWindowController::buildPreviewPanel()
 
 void ReportsWindowController::exportWorkbook()
 {
+    if (m_dropPending)
+        dropDeleted();
     setBusy(true);
     SavePanel panel;
     panel.title = UiText::verbatim(QStringLiteral("Excel Datei Exportieren"));

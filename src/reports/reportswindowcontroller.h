@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -45,6 +46,12 @@ public:
     // Account and category titles feed the two pop-ups.
     void setArray(const QList<ItemPtr> &entries, const QStringList &accounts,
                   const QStringList &categories);
+
+    // Tells which entries the books still hold. An entry deleted elsewhere while the window is
+    // open leaves its list, its sums, its chart and its report; entries added elsewhere appear
+    // at the next opening.
+    using BooksEntries = std::function<QSet<const Item *>()>;
+    void setBooks(BooksEntries entriesInBooks);
 
     QList<ItemPtr> array() const { return m_array; }
     QList<ItemPtr> filteredEntries() const { return m_filtered; }
@@ -94,8 +101,12 @@ protected:
 
 private:
     void setBusy(bool busy);
+    // Drops the entries the books no longer hold; the chart follows when the filtered ones
+    // change.
+    void dropDeleted();
+    void booksChanged();
     // The filter and the workbook as long jobs over copies of the entries.
-    void startFilterJob(const CustomReport::Filter &filter,
+    void startFilterJob(const CustomReport::Filter &filter, const QList<ItemPtr> &source,
                         std::vector<RecordTreeSnapshot> copies);
     void startPreviewJob(int tag, CustomReport::ReportInput in,
                          std::shared_ptr<const std::vector<RecordTreeSnapshot>> entries);
@@ -116,6 +127,8 @@ private:
 
     Settings &m_settings;
     std::function<void()> m_showManual;
+    BooksEntries m_entriesInBooks;
+    bool m_dropPending = false;
     QList<ItemPtr> m_array;
     QList<ItemPtr> m_filtered;
     bool m_buttonsEnabled = false;

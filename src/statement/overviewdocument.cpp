@@ -1,5 +1,6 @@
 #include "statement/overviewdocument.h"
 
+#include "foundation/centsum.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"
 #include "print/printthread.h"
@@ -237,16 +238,19 @@ QString html(const PeriodPrintInput &input, const Options &options)
         return list;
     }();
 
-    // VAT per configured rate, in stored order.
+    // VAT per configured rate, in stored order, as the return adds it. The other totals add
+    // each entry's amount as its line prints it, in whole cents.
     std::array<double, 4> output{};
     std::array<double, 4> input_{};
-    double income = 0, expenses = 0, taxPay = 0, taxGet = 0;
+    CentSum income, incomeNet, expenses, expensesNet, taxPay, taxGet;
     for (const ItemPtr &item : entries) {
         const Properties &p = item->properties();
-        income += float(p.floatValue(ItemKey::incomeWith));
-        expenses += float(p.floatValue(ItemKey::expenseWith));
-        taxPay += float(p.floatValue(ItemKey::taxFeePay));
-        taxGet += float(p.floatValue(ItemKey::taxFeeGet));
+        income.add(float(p.floatValue(ItemKey::incomeWith)));
+        incomeNet.add(float(p.floatValue(ItemKey::incomeWithout)));
+        expenses.add(float(p.floatValue(ItemKey::expenseWith)));
+        expensesNet.add(float(p.floatValue(ItemKey::expenseWithout)));
+        taxPay.add(float(p.floatValue(ItemKey::taxFeePay)));
+        taxGet.add(float(p.floatValue(ItemKey::taxFeeGet)));
         const qint64 tag = p.integerValue(ItemKey::taxTag);
         if (!p.boolValue(ItemKey::taxBool) || tag < 1 || tag > 3)
             continue;
@@ -255,6 +259,10 @@ QString html(const PeriodPrintInput &input, const Options &options)
         else
             output[size_t(tag)] += float(p.floatValue(ItemKey::taxFeePay));
     }
+    // A rate's balance is the difference of the two amounts printed above it.
+    const auto difference = [&](size_t tag) {
+        return CentSum::fromCents(CentSum::cents(output[tag]) - CentSum::cents(input_[tag]));
+    };
 
     auto ruleB = [&](double value) {
         return AmountText::absoluteRule(value, locale);
@@ -292,13 +300,14 @@ QString html(const PeriodPrintInput &input, const Options &options)
                                            {ruleA(input_[1]), ruleA(input_[2]), ruleA(input_[3])});
     const QString balanceTable = rateTable(
         input, QStringLiteral("Saldo"),
-        {ruleB(output[1] - input_[1]), ruleB(output[2] - input_[2]), ruleB(output[3] - input_[3])});
+        {ruleB(difference(1)), ruleB(difference(2)), ruleB(difference(3))});
 
-    // Net, gross and VAT of incomes and expenses, and their balance.
+    // Net, gross and VAT of incomes and expenses; the balance row adds the two rows above it.
+    const CentSum taxes = taxPay - taxGet;
     const std::array<std::array<double, 3>, 3> summary{{
-        {income - taxPay, income, taxPay},
-        {expenses + taxGet, expenses, -taxGet},
-        {income - taxPay + expenses + taxGet, income + expenses, taxPay - taxGet},
+        {incomeNet.value(), income.value(), taxPay.value()},
+        {expensesNet.value(), expenses.value(), (-taxGet).value()},
+        {(incomeNet + expensesNet).value(), (income + expenses).value(), taxes.value()},
     }};
     const QString labels[3] = {QStringLiteral("Einnahmen"), QStringLiteral("Ausgaben"),
                                QStringLiteral("Saldo")};

@@ -2,6 +2,7 @@
 
 #include "app/startupdefaults.h"
 #include "entries/entrysettings.h"
+#include "foundation/centsum.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"
 #include "print/printerdocument.h"
@@ -143,19 +144,26 @@ QString headHtml(const PeriodPrintInput &input, const VatFigures &figures)
     }
 
     // 2: totals with and without VAT.
+    // Each total adds its entries as their lines print them, and each balance the two totals
+    // beside it as printed: whole cents, so no column is a cent off its lines.
     const double income = figures.incomeWith();
     const double expenses = figures.expenseWith();
-    const double netIncome = income - figures.taxFeePay();
-    const double netExpenses = expenses + figures.taxFeeGet();
+    const double netIncome = figures.incomeWithout();
+    const double netExpenses = figures.expenseWithout();
+    const auto balanceOf = [](double a, double b) {
+        return CentSum::fromCents(CentSum::cents(a) + CentSum::cents(b));
+    };
+    const double balance = balanceOf(income, expenses);
+    const double netBalance = balanceOf(netIncome, netExpenses);
     QString totals = tableStart(QStringLiteral("11px")) + QStringLiteral("<tr>") +
                      td(224, QString(), QStringLiteral(" height: 32px;")) +
                      td(112, QStringLiteral("Ausgaben")) + td(112, QStringLiteral("Einnahmen")) +
                      td(112, bold(QStringLiteral("Saldo"))) + QStringLiteral("</tr><tr>") +
                      td(224, QStringLiteral("mit Steuern:")) + td(112, ruleB(expenses)) +
-                     td(112, ruleB(income)) + td(112, bold(ruleB(income + expenses))) +
+                     td(112, ruleB(income)) + td(112, bold(ruleB(balance))) +
                      QStringLiteral("</tr><tr>") + td(224, QStringLiteral("ohne Steuern:")) +
                      td(112, ruleB(netExpenses)) + td(112, ruleB(netIncome)) +
-                     td(112, bold(ruleB(netIncome + netExpenses))) +
+                     td(112, bold(ruleB(netBalance))) +
                      QStringLiteral("</tr></table>");
 
     // 3: open items, directly behind the totals.

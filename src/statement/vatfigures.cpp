@@ -17,6 +17,7 @@ enum Slot {
     TaxFeePay,
     IncomeWithout,
     IncomeWith,
+    ExpenseWithout,
     OpenWith,
     OpenWithout,
     SlotCount
@@ -31,7 +32,8 @@ struct KeyIds
                                           &ItemKey::taxTag,        &ItemKey::taxFeeGet,
                                           &ItemKey::expenseWith,   &ItemKey::taxFeePay,
                                           &ItemKey::incomeWithout, &ItemKey::incomeWith,
-                                          &ItemKey::openWith,      &ItemKey::openWithout};
+                                          &ItemKey::expenseWithout, &ItemKey::openWith,
+                                          &ItemKey::openWithout};
         for (int slot = 0; slot < SlotCount; ++slot)
             ids[slot] = Properties::internKey(*keys[slot]);
     }
@@ -85,12 +87,14 @@ inline void VatFigures::add(const Properties &properties, const Properties::KeyI
     auto amount = [&slots](Slot slot) {
         return slots[slot] ? double(float(slots[slot]->floatValue())) : 0.0;
     };
-    m_incomeWith += amount(IncomeWith);
-    m_expenseWith += amount(ExpenseWith);
-    m_taxFeePay += amount(TaxFeePay);
-    m_taxFeeGet += amount(TaxFeeGet);
-    m_openWith += amount(OpenWith);
-    m_openWithout += amount(OpenWithout);
+    m_incomeWith.add(amount(IncomeWith));
+    m_incomeWithout.add(amount(IncomeWithout));
+    m_expenseWith.add(amount(ExpenseWith));
+    m_expenseWithout.add(amount(ExpenseWithout));
+    m_taxFeePay.add(amount(TaxFeePay));
+    m_taxFeeGet.add(amount(TaxFeeGet));
+    m_openWith.add(amount(OpenWith));
+    m_openWithout.add(amount(OpenWithout));
 
     if (!slots[TaxBool] || !slots[TaxBool]->boolValue())
         return;

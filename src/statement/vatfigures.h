@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/centsum.h"
 #include "model/item.h"
 
 #include <QList>
@@ -11,8 +12,9 @@
 class Settings;
 
 // The VAT figures of one period and the sums its statement prints, from one pass over its
-// entries in stored order. Amounts are single precision in the records; the sums are kept in
-// double and rounded only when written out.
+// entries in stored order. Amounts are single precision in the records; the figures are kept in
+// double and rounded only when written out, the statement's totals add each entry's amount as
+// its line prints it, in whole cents.
 class VatFigures
 {
 public:
@@ -52,14 +54,17 @@ public:
     double outputVat(int tag) const { return m_outputVat.at(tag); }
     double inputVat(int tag) const { return m_inputVat.at(tag); }
 
-    // Sums over every entry: gross income I, gross expenses E (negative), output VAT TP, input
-    // VAT TG, unpaid gross and net.
-    double incomeWith() const { return m_incomeWith; }
-    double expenseWith() const { return m_expenseWith; }
-    double taxFeePay() const { return m_taxFeePay; }
-    double taxFeeGet() const { return m_taxFeeGet; }
-    double openWith() const { return m_openWith; }
-    double openWithout() const { return m_openWithout; }
+    // Totals over every entry, each entry's amount rounded to the cent as its line shows it:
+    // gross and net income, gross and net expenses (negative), output VAT TP, input VAT TG,
+    // unpaid gross and net. Each is a whole number of cents.
+    double incomeWith() const { return m_incomeWith.value(); }
+    double incomeWithout() const { return m_incomeWithout.value(); }
+    double expenseWith() const { return m_expenseWith.value(); }
+    double expenseWithout() const { return m_expenseWithout.value(); }
+    double taxFeePay() const { return m_taxFeePay.value(); }
+    double taxFeeGet() const { return m_taxFeeGet.value(); }
+    double openWith() const { return m_openWith.value(); }
+    double openWithout() const { return m_openWithout.value(); }
 
 private:
     // One entry into the sums; `keys` are the interned keys read, in the order of the .cpp.
@@ -72,10 +77,12 @@ private:
     std::array<double, 6> m_outputVat{};
     std::array<double, 6> m_inputVat{};
     std::array<double, 6> m_grossExpenses{};
-    double m_incomeWith = 0;
-    double m_expenseWith = 0;
-    double m_taxFeePay = 0;
-    double m_taxFeeGet = 0;
-    double m_openWith = 0;
-    double m_openWithout = 0;
+    CentSum m_incomeWith;
+    CentSum m_incomeWithout;
+    CentSum m_expenseWith;
+    CentSum m_expenseWithout;
+    CentSum m_taxFeePay;
+    CentSum m_taxFeeGet;
+    CentSum m_openWith;
+    CentSum m_openWithout;
 };

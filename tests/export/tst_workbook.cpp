@@ -86,8 +86,10 @@ void TestWorkbook::layout()
     QCOMPARE(value("J10").toString(), QStringLiteral("=SUM(J5:J8)"));
     QCOMPARE(value("J11").toString(), QStringLiteral("Saldo ohne Steuern:"));
     QCOMPARE(value("K11").toString(), QStringLiteral("=SUM(K5:K8)"));
-    QCOMPARE(cached("J10"), double(999.99f) - 1000.0 + 1000.0);
-    QCOMPARE(cached("K11"), double(840.33f) + double(-934.58f) + 1000.0);
+    // Amounts go in to the cent, and the sums are those of the cells as shown.
+    QCOMPARE(value("J7").toDouble(), 999.99);
+    QCOMPARE(cached("J10"), 999.99 - 1000.0 + 1000.0);
+    QCOMPARE(cached("K11"), 840.33 - 934.58 + 1000.0);
     QCOMPARE(cells.contains(QStringLiteral("I13")), openSums);
     QCOMPARE(cells.contains(QStringLiteral("K14")), openSums);
     if (openSums) {

@@ -18,6 +18,8 @@
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
 #include "platform/workspace.h"
+#include "export/workbookdump.h"
+#include "print/printtestsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 using namespace JournalFixture;
 
@@ -136,6 +139,7 @@ private Q_SLOTS:
     void guards_data();
     void guards();
     void wholePackageAfterTheLastCopy();
+    void deletionDuringTheRunReachesNoFile();
     void existingFolder_data();
     void existingFolder();
     void failedCopyIsNamedAndOffersNoMail();
@@ -197,6 +201,56 @@ void TestPackageRun::wholePackageAfterTheLastCopy()
         QVERIFY2(pdf.read(5) == "%PDF-", report);
     }
     QVERIFY(f.workspace.requests().isEmpty());
+}
+
+// An entry deleted in the books while the package runs, once its first file is written: every
+// file still shows the year as it stood when the run began, and the books have lost the entry.
+void TestPackageRun::deletionDuringTheRunReachesNoFile()
+{
+    Fixture f(m_data->path());
+    f.tree.lists()->setSelectionIndex(0);
+    const YearPtr year = std::dynamic_pointer_cast<Year>(f.tree.years()->selectedObject());
+    const ThelistPtr january = year->thelists()->first();
+    const ItemPtr toner = january->items()->at(1);
+    QVERIFY(f.tree.items()->arrangedObjects().contains(toner));
+    const QString folder = f.package.folder();
+    QTimer deleter;
+    deleter.setInterval(0);
+    connect(&deleter, &QTimer::timeout, this, [&] {
+        if (!QFileInfo::exists(folder + "/Jahresbericht.csv"))
+            return;
+        f.tree.items()->removeObject(toner);
+        deleter.stop();
+    });
+    deleter.start();
+    QVERIFY(f.run());
+    QVERIFY(!deleter.isActive());
+    QVERIFY(!january->items()->contains(toner));
+    QCOMPARE(f.alerts.titles(), QStringList({"Geduld!", "Erfolgreich!"}));
+
+    for (const char *name : {"Jahresbericht.csv", "Jahresbericht.xml", "Belege.csv"}) {
+        QFile file(folder + "/" + name);
+        QVERIFY2(file.open(QIODevice::ReadOnly), name);
+        const QByteArray bytes = file.readAll();
+        QVERIFY2(bytes.contains("Papier") && bytes.contains("Toner"), name);
+    }
+    const QJsonObject workbook = WorkbookDump::read(folder + "/Jahresbericht.xlsx");
+    QVERIFY(!workbook.isEmpty());
+    const QByteArray cells = QJsonDocument(workbook).toJson();
+    QVERIFY(cells.contains("Papier") && cells.contains("Toner"));
+    for (const char *report : {"Übersicht.pdf", "Gewinnermittlung.pdf"}) {
+        QFile file(folder + "/" + QString::fromUtf8(report));
+        QVERIFY2(file.open(QIODevice::ReadOnly), report);
+        PrintTest::Pdf pdf(file.readAll());
+        const QString text = pdf.allText();
+        QVERIFY2(text.contains("Papier") && text.contains("Toner"), qPrintable(text));
+    }
+    // The turnover adds both: 50 and 80 of expenses.
+    QFile turnover(folder + "/Kolvar.pdf");
+    QVERIFY(turnover.open(QIODevice::ReadOnly));
+    PrintTest::Pdf pdf(turnover.readAll());
+    QVERIFY2(pdf.allText().contains("-130,00"), qPrintable(pdf.allText()));
+    QCOMPARE(filesIn(folder + "/Dateien"), QStringList({"Rechnung (2).pdf", "Rechnung.pdf"}));
 }
 
 void TestPackageRun::existingFolder_data()

@@ -1,2 +1,3 @@
 kolvar_add_test(reports customreport)
 kolvar_add_ui_test(reports reportswindow)
+kolvar_add_test(reports printedtotals)

@@ -53,6 +53,8 @@ private Q_SLOTS:
     void openingGathersAsAJob();
     void popoverClosesWithTheWindow_data();
     void popoverClosesWithTheWindow();
+    void deletedEntryLeavesTheReport_data();
+    void deletedEntryLeavesTheReport();
 
 private:
     // Runs the filter button and waits for the chart.
@@ -508,6 +510,100 @@ void TestReportsWindow::openingGathersAsAJob()
     QCOMPARE(window->accountCombo()->itemText(0), QStringLiteral("Bank"));
     applyFilter(*window);
     QCOMPARE(window->filteredEntries().size(), 3);
+}
+
+void TestReportsWindow::deletedEntryLeavesTheReport_data()
+{
+    QTest::addColumn<bool>("whileFiltering");
+    QTest::newRow("after the filter") << false;
+    QTest::newRow("while the filter runs") << true;
+}
+
+// An entry deleted in the books while "Eigene Berichte" is open leaves the window's count, sums
+// and chart at once, and is in no later filter, preview or workbook.
+void TestReportsWindow::deletedEntryLeavesTheReport()
+{
+    QFETCH(bool, whileFiltering);
+    ScriptedLongWork longWork;
+    ScriptedPanels panels;
+    ScriptedAlerts alerts;
+    m_settings->setBool(QStringLiteral("prefsPrintCustomReportsWithItems"), true);
+    ControllerTree tree(*m_settings);
+    auto client = std::make_shared<Client>();
+    client->setTheYears(makeList<Year>(
+        {year(QStringLiteral("2024"), {period(QStringLiteral("Q1"), {m_entries.at(1), m_entries.at(0)})}),
+         year(QStringLiteral("2023"), {period(QStringLiteral("Juni"), {m_entries.at(2)})})}));
+    const auto clients = makeList<Client>({client});
+    tree.clients()->setContent(clients);
+    tree.years()->setSelectionIndex(0);
+    tree.lists()->setSelectionIndex(0);
+    const ItemPtr fee = m_entries.at(1);
+    QVERIFY(tree.items()->arrangedObjects().contains(fee));
+
+    QWidget mainWindow;
+    mainWindow.show();
+    openCustomReports(&mainWindow, tree, *m_settings, {});
+    QTRY_COMPARE(mainWindow.findChildren<ReportsWindowController *>().size(), 1);
+    ReportsWindowController &window = *mainWindow.findChildren<ReportsWindowController *>().first();
+    QTRY_VERIFY(window.isVisible());
+    window.endEdit()->setDate(QDate(2024, 12, 31));
+
+    if (whileFiltering) {
+        longWork.hold();
+        QTest::mouseClick(window.filterButton(), Qt::LeftButton);
+        QTRY_VERIFY(longWork.holding());
+        tree.items()->removeObject(fee);
+        longWork.release();
+        QTRY_VERIFY(!window.isBusy());
+    } else {
+        applyFilter(window);
+        QCOMPARE(window.chartTotals().count, 3);
+        tree.items()->removeObject(fee);
+    }
+    QVERIFY(!tree.items()->arrangedObjects().contains(fee));
+    // Miete -250,50 and Honorar 1.000,00 remain: the chart's count and sums follow at once.
+    QTRY_COMPARE(window.chartTotals().count, 2);
+    QVERIFY(!window.filteredEntries().contains(fee));
+    QCOMPARE(window.chartTotals().expenseWith, -250.5);
+    QCOMPARE(window.chartTotals().finalAmountWith, 749.5);
+    QVERIFY2(window.chartText().contains(QStringLiteral("Posten: 2")),
+             qPrintable(window.chartText()));
+    QVERIFY(window.chartText().contains(QStringLiteral("749,50")));
+
+    applyFilter(window);
+    QCOMPARE(window.chartTotals().count, 2);
+    QVERIFY(!window.array().contains(fee));
+
+    QTest::mouseClick(window.previewButton(), Qt::LeftButton);
+    QTRY_VERIFY(window.previewPanel() && window.previewPanel()->isVisible());
+    QTRY_VERIFY(!longWork.busy());
+    QFile pdf(window.pdfPath());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    PrintTest::Pdf report(pdf.readAll());
+    const QString text = report.allText();
+    QVERIFY2(text.contains(QStringLiteral("Posten: 2")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("Miete")));
+    QVERIFY(!text.contains(QStringLiteral("Gebühr")));
+    QVERIFY(text.contains(QStringLiteral("749,50")));
+    window.previewPanel()->close();
+    QTRY_VERIFY(!window.isBusy());
+
+    const QString xlsx = m_dir.filePath(QStringLiteral("geloescht.xlsx"));
+    panels.answer(xlsx);
+    QTRY_VERIFY(window.exportButton()->isEnabled());
+    QTest::mouseClick(window.exportButton(), Qt::LeftButton);
+    QTRY_VERIFY(!longWork.busy());
+    QTRY_VERIFY(!window.isBusy());
+    QVERIFY(QFile::exists(xlsx));
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx,
+                                          QStringLiteral("xl/worksheets/sheet1.xml")});
+    QVERIFY(unzip.waitForFinished());
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    QVERIFY(sheet.contains(QStringLiteral("Miete")));
+    QVERIFY(sheet.contains(QStringLiteral("Honorar")));
+    QVERIFY(!sheet.contains(QStringLiteral("Gebühr")));
+    QCOMPARE(alerts.count(), 0);
 }
 
 QTEST_MAIN(TestReportsWindow)
