@@ -133,7 +133,7 @@ QString Database::copyArchive(const QString &source, const QString &folder, cons
     QFile in(source);
     errno = 0;
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = FileErrors::reason(in);
+        *error = FileErrors::reason(in, FileErrors::Access::Read);
         return QString();
     }
     const QString time =
@@ -494,7 +494,7 @@ Database::LoadResult Database::loadDataFromDisk()
         setSaveAllowed(false);
         setClients(makeList<Client>());
         result.status = LoadStatus::Unreadable;
-        result.error = FileErrors::reason(file);
+        result.error = FileErrors::reason(file, FileErrors::Access::Read);
         return result;
     }
     // The archive is decoded straight from the mapped file; decoded values own their data.

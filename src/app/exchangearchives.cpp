@@ -70,7 +70,7 @@ KeyedArchive::Result decodeFile(const QString &path, QString &error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QObject::tr("Die Datei „%1“ konnte nicht geöffnet werden (%2).")
-                    .arg(fileName(path), FileErrors::reason(file));
+                    .arg(fileName(path), FileErrors::reason(file, FileErrors::Access::Read));
         return {};
     }
     KeyedArchive::Result result = decodeImport(file.readAll());

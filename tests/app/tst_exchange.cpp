@@ -69,6 +69,7 @@ private Q_SLOTS:
     void loadingAChart_data();
     void loadingAChart();
     void accountsCSVFollowsTheTableOrder();
+    void accountsCSVOfAFirmWithASlash();
     void singleClientMigration();
     void multiClientMigration();
     void manualMigrationOfAMissingFile();
@@ -498,6 +499,28 @@ void TestExchange::accountsCSVFollowsTheTableOrder()
     QCOMPARE(written.readAll(), QByteArray("\"1200\";\"Konto \"\"1200\"\"\"\n"
                                            "\"4930\";\"Konto \"\"4930\"\"\"\n"
                                            "\"8400\";\"Konto \"\"8400\"\"\"\n"));
+}
+
+// "Müller/Schmidt GbR" proposes a name, not a path; a file that cannot be written says why.
+void TestExchange::accountsCSVOfAFirmWithASlash()
+{
+    m_settings->setString(QStringLiteral("prefsCompany"), QStringLiteral("Müller/Schmidt GbR"));
+    const QString file = path(QStringLiteral("konten.csv"));
+    m_panels->answer(file);
+    m_delegate->charts().exportAccountsCSV();
+    QCOMPARE(m_panels->last().proposedName, QStringLiteral("Kontenrahmen Müller-Schmidt GbR"));
+    QCOMPARE(m_alerts->count(), 0);
+    QVERIFY(QFileInfo(file).isFile());
+
+    m_panels->answer(path(QStringLiteral("Kontenrahmen Müller/Schmidt GbR.csv")));
+    m_delegate->charts().exportAccountsCSV();
+    QCOMPARE(m_alerts->count(), 1);
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+    QVERIFY2(m_alerts->last().text.contains(
+                 QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.")
+                     .arg(path(QStringLiteral("Kontenrahmen Müller")))),
+             qPrintable(m_alerts->last().text));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Kontenrahmen Müller"))));
 }
 
 void TestExchange::singleClientMigration()

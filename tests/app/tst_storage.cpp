@@ -53,6 +53,7 @@ private Q_SLOTS:
     void loadPrefersNewRootAndFallsBack();
     void unreadableDatabaseIsNeverOverwritten_data();
     void unreadableDatabaseIsNeverOverwritten();
+    void databaseWithoutReadPermissionSaysReading();
     void missingFolderKeepsSavingOffForTheRun();
     void failedSaveIsReportedOnce();
     void lockBesideTheDatabase_data();
@@ -266,6 +267,27 @@ void TestStorage::unreadableDatabaseIsNeverOverwritten()
     QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(archive)).value)),
              QStringList{"new"});
     QCOMPARE(fileBytes(QDir(m_data).filePath(copies.first())), content);
+}
+
+// A database the user may write but not read is said as such, not as a missing write permission.
+void TestStorage::databaseWithoutReadPermissionSaysReading()
+{
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    const QByteArray content = DatabaseArchive::encode({clientNamed(QStringLiteral("A"))});
+    QVERIFY(writeBytes(archive, content));
+    QVERIFY(QFile::setPermissions(archive, QFile::WriteOwner));
+    if (QFile probe(archive); probe.open(QIODevice::ReadOnly)) {
+        QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
+        QSKIP("this user reads files without read permission (root)");
+    }
+    Database database(*m_settings);
+    const Database::LoadResult loaded = database.loadDataFromDisk();
+    QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(loaded.status, Database::LoadStatus::Unreadable);
+    QCOMPARE(loaded.error, QStringLiteral("Keine Leseberechtigung für „%1“.")
+                               .arg(QDir::toNativeSeparators(archive)));
+    QVERIFY(!database.isSaveAllowed());
+    QCOMPARE(fileBytes(archive), content);
 }
 
 void TestStorage::missingFolderKeepsSavingOffForTheRun()
