@@ -41,9 +41,14 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice *)>
         *error = FileErrors::reason(file);
         return false;
     }
+    // The temporary is the user's alone; an existing file keeps its owner's rights, never more
+    // (a database an earlier version wrote readable to others).
     const QFileInfo existing(path);
     if (existing.exists())
-        file.setPermissions(existing.permissions());
+        file.setPermissions(existing.permissions()
+                            & (QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                               | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                               | QFileDevice::WriteUser | QFileDevice::ExeUser));
     errno = 0;
     if (!write(&file) || !file.flush()) {
         *error = FileErrors::reason(file);

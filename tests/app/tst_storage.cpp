@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <utime.h>
 
 using namespace AppTest;
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void preCopyIsMadeOnce();
     void saveRaisesTheCounterEvenWhenNotAllowed();
     void saveAndLoadRoundTrip();
+    void databaseIsTheUsersAlone();
     void loadPrefersNewRootAndFallsBack_data();
     void loadPrefersNewRootAndFallsBack();
     void unreadableDatabaseIsNeverOverwritten_data();
@@ -180,6 +182,33 @@ void TestStorage::saveAndLoadRoundTrip()
     Database database(*m_settings);
     QCOMPARE(database.loadDataFromDisk().status, Database::LoadStatus::Loaded);
     QCOMPARE(companies(database.clients()), (QStringList{"Alpha", "Beta"}));
+}
+
+// The database is the user's alone, also one an earlier version left readable to others, and
+// after the save it reads back.
+void TestStorage::databaseIsTheUsersAlone()
+{
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    const auto modeOf = [&archive] {
+        struct stat info;
+        return ::stat(QFile::encodeName(archive).constData(), &info) == 0
+            ? int(info.st_mode & 07777)
+            : -1;
+    };
+    QVERIFY(writeBytes(archive, DatabaseArchive::encode({clientNamed(QStringLiteral("Alt"))})));
+    QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                               | QFile::ReadOther));
+    {
+        Database database(*m_settings);
+        QCOMPARE(database.loadDataFromDisk().status, Database::LoadStatus::Loaded);
+        database.clients()->append(clientNamed(QStringLiteral("Neu")));
+        database.setSaveAllowed(true);
+        QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    }
+    QCOMPARE(modeOf(), 0600);
+    Database database(*m_settings);
+    QCOMPARE(database.loadDataFromDisk().status, Database::LoadStatus::Loaded);
+    QCOMPARE(companies(database.clients()), (QStringList{"Alt", "Neu"}));
 }
 
 void TestStorage::loadPrefersNewRootAndFallsBack_data()
