@@ -1,7 +1,7 @@
 // The tax-adviser package: its files ("Jahresbericht.csv", "Belege.csv", "Jahresbericht.xml",
 // "Jahresbericht.xlsx") for a year of 10,000 and of 100,000 entries in twelve periods, how they
 // grow, and the longest stall of the event loop while 1,000 attachments of 100 KB are copied on
-// the worker. Each figure is the median of three runs over books read back from an archive.
+// the worker. Each figure is the median of five runs over books read back from an archive.
 #include "archivedbooks.h"
 #include "benchfigures.h"
 #include "model/item.h"
@@ -70,16 +70,17 @@ double packageFilesOnce(const Year &year)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// The median of three runs after a first one that warms fonts, caches and the allocator.
+// The median of five runs after a first one that warms fonts, caches and the allocator: one run
+// disturbed by the machine's other work does not decide the growth.
 double packageFilesSeconds(int entries)
 {
     const YearPtr year = makeYear(entries);
     packageFilesOnce(*year);
-    double runs[3];
+    double runs[5];
     for (double &run : runs)
         run = packageFilesOnce(*year);
     std::sort(std::begin(runs), std::end(runs));
-    return runs[1];
+    return runs[2];
 }
 
 qint64 copyStallMilliseconds()
