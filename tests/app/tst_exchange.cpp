@@ -225,7 +225,7 @@ void TestExchange::replacingImport()
     m_delegate->exchange().importDatabase();
     QCOMPARE(m_alerts->last().title, QStringLiteral("Achtung!"));
     QCOMPARE(companies(m_delegate->clients()), expected);
-    const bool confirmed = answer == QLatin1String("Importieren …");
+    const bool confirmed = answer == QStringLiteral("Importieren …");
     QCOMPARE(modeOf(earlier), confirmed ? 0600 : 0644);
     QCOMPARE(fileBytes(earlier), QByteArray("earlier copy"));
     QVERIFY(QFile::remove(earlier));
