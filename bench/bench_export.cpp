@@ -6,6 +6,7 @@
 // processor time, best of three (the DATEV growth: medians of five); the peers load their input
 // untimed.
 #include "app/exchangearchives.h"
+#include "benchfigures.h"
 #include "export/csvexport.h"
 #include "export/datevbatch.h"
 #include "export/exportlines.h"
@@ -50,12 +51,14 @@ double best(const std::function<void()> &run)
     return fastest;
 }
 
-// The median of five runs: one run disturbed by the machine's other work does not decide a
-// growth.
+// The median of five runs, each on caches emptied of what the run before left: one run disturbed
+// by the machine's other work does not decide a growth, and the smaller size is not the only one
+// whose entries stay cached from run to run.
 double median(const std::function<void()> &run)
 {
     double times[5];
     for (double &time : times) {
+        evictCaches();
         const double start = processMilliseconds();
         run();
         time = processMilliseconds() - start;
