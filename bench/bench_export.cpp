@@ -3,8 +3,10 @@
 // the CSV against Python's csv module, the XML against Python's XMLGenerator, the workbook against
 // libxlsxwriter writing the same cells without formats. The peers' outputs are compared byte for
 // byte with ours (the workbook's are not: ours has formats). Prints "name: value" lines; times are
-// processor time, best of three; the peers load their input untimed.
+// processor time, best of three (the DATEV growth: medians of five); the peers load their input
+// untimed.
 #include "app/exchangearchives.h"
+#include "benchfigures.h"
 #include "export/csvexport.h"
 #include "export/datevbatch.h"
 #include "export/exportlines.h"
@@ -47,6 +49,22 @@ double best(const std::function<void()> &run)
         fastest = std::min(fastest, processMilliseconds() - start);
     }
     return fastest;
+}
+
+// The median of five runs, each on caches emptied of what the run before left: one run disturbed
+// by the machine's other work does not decide a growth, and the smaller size is not the only one
+// whose entries stay cached from run to run.
+double median(const std::function<void()> &run)
+{
+    double times[5];
+    for (double &time : times) {
+        evictCaches();
+        const double start = processMilliseconds();
+        run();
+        time = processMilliseconds() - start;
+    }
+    std::sort(std::begin(times), std::end(times));
+    return times[2];
 }
 
 // Realistic texts in every key the writers read; no ";" and no ">", so the peers need no
@@ -228,7 +246,7 @@ void plainWorkbook(const QString &path, const QList<ItemPtr> &items)
 
 struct Times
 {
-    double datev, datevPeer, csv, csvPeer, xml, xmlPeer, xlsx, xlsxPeer;
+    double datev, datevMedian, datevPeer, csv, csvPeer, xml, xmlPeer, xlsx, xlsxPeer;
     bool same = true;
 };
 
@@ -248,6 +266,12 @@ Times measure(const QList<ItemPtr> &items, const QString &folder, const QString 
     writeAll(dir.filePath(QStringLiteral("datev.in")), ExportText::joined(datev).toUtf8());
     t.datev = ours([&] { return DatevBatch::build(items, QStringLiteral("2015"), settings, now); },
                    Encodings::Encoding::Latin1, dir.filePath(QStringLiteral("datev.ours")));
+    t.datevMedian = median([&] {
+        QString error;
+        ExportText::writeLines(dir.filePath(QStringLiteral("datev.ours")),
+                               DatevBatch::build(items, QStringLiteral("2015"), settings, now),
+                               Encodings::Encoding::Latin1, error);
+    });
     t.datevPeer = peer(script, "datev", dir.filePath(QStringLiteral("datev.in")),
                        dir.filePath(QStringLiteral("datev.peer")));
     // Our timed runs used their own clock; compare with the text written above.
@@ -332,7 +356,7 @@ int main(int argc, char *argv[])
     print("xml_vs_python_xmlgenerator", big.xml / big.xmlPeer);
     print("xlsx_ms", big.xlsx);
     print("xlsx_vs_libxlsxwriter_min", big.xlsx / big.xlsxPeer);
-    print("datev_growth_10k_100k", big.datev / little.datev);
+    print("datev_growth_10k_100k", big.datevMedian / little.datevMedian);
     print("csv_growth_10k_100k", big.csv / little.csv);
     print("xml_growth_10k_100k", big.xml / little.xml);
     print("xlsx_growth_10k_100k", big.xlsx / little.xlsx);

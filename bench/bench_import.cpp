@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -139,16 +140,38 @@ QMap<QByteArray, double> runChild(const QStringList &arguments)
     return figures;
 }
 
+// The figures of `runs` fresh processes.
+QList<QMap<QByteArray, double>> childRuns(int runs, const QStringList &arguments)
+{
+    QList<QMap<QByteArray, double>> all;
+    for (int i = 0; i < runs; ++i)
+        all.append(runChild(arguments));
+    return all;
+}
+
+// The fastest of the runs by the figure `by`.
+QMap<QByteArray, double> fastest(const QList<QMap<QByteArray, double>> &runs, const QByteArray &by)
+{
+    return *std::min_element(runs.begin(), runs.end(), [&by](const auto &a, const auto &b) {
+        return a.value(by) < b.value(by);
+    });
+}
+
+// The median of the runs' figure `by`: one run disturbed by the machine's other work does not
+// decide a growth.
+double median(const QList<QMap<QByteArray, double>> &runs, const QByteArray &by)
+{
+    QList<double> values;
+    for (const auto &run : runs)
+        values.append(run.value(by));
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
 // The fastest of `runs` fresh processes by the figure `by`.
 QMap<QByteArray, double> bestChild(int runs, const QStringList &arguments, const QByteArray &by)
 {
-    QMap<QByteArray, double> best = runChild(arguments);
-    for (int i = 1; i < runs; ++i) {
-        const QMap<QByteArray, double> again = runChild(arguments);
-        if (again.value(by) < best.value(by))
-            best = again;
-    }
-    return best;
+    return fastest(childRuns(runs, arguments), by);
 }
 
 // The settings every run imports with: rates 19 and 7, a documents folder.
@@ -317,6 +340,7 @@ int main(int argc, char *argv[])
     for (const char *form : {"binary", "xml"}) {
         const QString suffix = QString::fromLatin1(form);
         QMap<int, double> perInvoice;
+        QMap<int, double> perInvoiceMedian;
         for (int count : {1000, 10000}) {
             const QString path = dir.filePath(QStringLiteral("%1-%2.kolpro").arg(count).arg(suffix));
             python(QString::fromUtf8(makeKolpro), {QString::number(count), suffix, path});
@@ -325,9 +349,11 @@ int main(int argc, char *argv[])
                 period->setContent(RecordListRef(makeList<Item>()));
                 return period;
             };
-            const QMap<QByteArray, double> cold = bestChild(
-                5, {QStringLiteral("--kolpro"), path, QStringLiteral("per-invoice")}, "total_ms");
+            const QList<QMap<QByteArray, double>> runs =
+                childRuns(5, {QStringLiteral("--kolpro"), path, QStringLiteral("per-invoice")});
+            const QMap<QByteArray, double> cold = fastest(runs, "total_ms");
             perInvoice[count] = cold["total_ms"];
+            perInvoiceMedian[count] = median(runs, "total_ms");
             print(qPrintable(QStringLiteral("kolpro_minor_faults_%1_%2").arg(count).arg(suffix)),
                   cold["faults"]);
             if (count != 10000)
@@ -350,8 +376,9 @@ int main(int argc, char *argv[])
             print(qPrintable(QStringLiteral("kolpro_vs_plistlib_%1").arg(suffix)),
                   perInvoice[count] / plistlib);
         }
+        // The growth from the medians of five cold runs of each size.
         print(qPrintable(QStringLiteral("kolpro_growth_1k_10k_%1").arg(suffix)),
-              perInvoice[10000] / perInvoice[1000]);
+              perInvoiceMedian[10000] / perInvoiceMedian[1000]);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -1,7 +1,8 @@
 // The tax-adviser package: its files ("Jahresbericht.csv", "Belege.csv", "Jahresbericht.xml",
 // "Jahresbericht.xlsx") for a year of 10,000 and of 100,000 entries in twelve periods, how they
 // grow, and the longest stall of the event loop while 1,000 attachments of 100 KB are copied on
-// the worker. Each figure is the median of three runs over books read back from an archive.
+// the worker. Each figure is the median of five runs over books read back from an archive; the
+// growth is that of processor time.
 #include "archivedbooks.h"
 #include "benchfigures.h"
 #include "model/item.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -57,29 +59,54 @@ YearPtr makeYear(int entries)
     return ArchivedBooks::reread(year);
 }
 
-double packageFilesOnce(const Year &year)
+// Processor time of the whole process (the workers included). The files are flushed to the disk
+// on commit; on a machine busy with other work the wall clock measures the disk's queue as much as
+// the package, so the growth is taken from processor time.
+double processSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+struct Seconds
+{
+    double wall = 0;
+    double processor = 0;
+};
+
+Seconds packageFilesOnce(const Year &year)
 {
     QTemporaryDir dir;
     QElapsedTimer timer;
     timer.start();
+    const double start = processSeconds();
     PackageFiles::writeYearCsv(dir.path(), year);
     PackageFiles::writeMacRoman(dir.filePath(QStringLiteral("Belege.csv")),
                                 PackageFiles::indexLines(PackageFiles::planAttachments(
                                     year, QStringLiteral("/nicht/da"))));
     PackageFiles::writeYearXmlAndWorkbook(dir.path(), year, true);
-    return double(timer.nsecsElapsed()) / 1e9;
+    return {double(timer.nsecsElapsed()) / 1e9, processSeconds() - start};
 }
 
-// The median of three runs after a first one that warms fonts, caches and the allocator.
-double packageFilesSeconds(int entries)
+// The medians of five runs after a first one that warms fonts and the allocator, each on caches
+// emptied of what the run before left: one run disturbed by the machine's other work does not
+// decide the growth, and the smaller book is not the only one that stays cached.
+Seconds packageFilesSeconds(int entries)
 {
     const YearPtr year = makeYear(entries);
     packageFilesOnce(*year);
-    double runs[3];
-    for (double &run : runs)
-        run = packageFilesOnce(*year);
-    std::sort(std::begin(runs), std::end(runs));
-    return runs[1];
+    double wall[5];
+    double processor[5];
+    for (int i = 0; i < 5; ++i) {
+        evictCaches();
+        const Seconds run = packageFilesOnce(*year);
+        wall[i] = run.wall;
+        processor[i] = run.processor;
+    }
+    std::sort(std::begin(wall), std::end(wall));
+    std::sort(std::begin(processor), std::end(processor));
+    return {wall[2], processor[2]};
 }
 
 qint64 copyStallMilliseconds()
@@ -126,11 +153,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const double small = packageFilesSeconds(10000);
-    const double large = packageFilesSeconds(100000);
-    printFigure("package_files_10k_s", small, 3);
-    printFigure("package_files_100k_s", large, 3);
-    printFigure("package_files_growth", large / small, 2);
+    const Seconds small = packageFilesSeconds(10000);
+    const Seconds large = packageFilesSeconds(100000);
+    printFigure("package_files_10k_s", small.wall, 3);
+    printFigure("package_files_100k_s", large.wall, 3);
+    printFigure("package_files_10k_cpu_s", small.processor, 3);
+    printFigure("package_files_100k_cpu_s", large.processor, 3);
+    printFigure("package_files_growth", large.processor / small.processor, 2);
     std::printf("attachment_copy_stall_ms: %lld\n", static_cast<long long>(copyStallMilliseconds()));
     return 0;
 }

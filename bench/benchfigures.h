@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <vector>
 
 // Figures are machine output and are read back by the benchmarks' own parents: written without
 // the process locale, which on a German desktop writes "1,5".
@@ -24,4 +25,19 @@ inline double peakMemoryMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
+}
+
+// Pushes what earlier runs left in the processor's caches out, so that a small run does not find
+// its records cached from the run before while a large one fetches them from memory: each timed
+// run starts as an export the user starts does, on records in memory. Writes through more memory
+// than a processor's last-level cache holds.
+inline void evictCaches()
+{
+    static std::vector<unsigned char> sweep(size_t(256) << 20);
+    static unsigned char round = 0;
+    ++round;
+    for (size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = static_cast<unsigned char>(sweep[i] + round);
+    volatile unsigned char keep = sweep[size_t(round) * 64 % sweep.size()];
+    (void)keep;
 }

@@ -2,6 +2,7 @@
 
 #include "app/storagepaths.h"
 #include "app/ziprunner.h"
+#include "platform/ownerfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,36 @@ QString keptText(const QString &archiveName)
     return QStringLiteral(" Das bisherige Backup „%1“ bleibt unverändert.").arg(archiveName);
 }
 
+// What zip's exit codes mean, in the user's words.
+QString zipFailure(int exitCode)
+{
+    switch (exitCode) {
+    case 4:
+        return QStringLiteral("Der Arbeitsspeicher reichte nicht aus");
+    case 5:
+    case 10:
+        return QStringLiteral("Die Zwischendatei des Archivs konnte nicht geschrieben werden");
+    case 11:
+    case 18:
+        return QStringLiteral("Eine der Dateien konnte nicht gelesen werden");
+    case 12:
+        return QStringLiteral("Es gab nichts zu sichern");
+    case 14:
+        return QStringLiteral("Das Archiv konnte nicht geschrieben werden");
+    case 15:
+        return QStringLiteral("Das Archiv konnte nicht angelegt werden");
+    default:
+        return QStringLiteral("Das Programm „zip“ meldet einen Fehler");
+    }
+}
+
+// Exit codes zip gives when writing its files failed, a full disk the most common cause (it
+// ends with 5 when the disk fills while it writes its temporary file).
+bool isWriteFailure(int exitCode)
+{
+    return exitCode == 5 || exitCode == 10 || exitCode == 14 || exitCode == 15;
+}
+
 struct ZipJob
 {
     QString zipProgram;
@@ -94,6 +125,13 @@ std::optional<QString> zipFolder(const ZipJob &job)
     }
 
     const ZipRunner::Outcome outcome = ZipRunner::pack(zipJob);
+    if (outcome.failure != ZipRunner::Failure::None && outcome.diskFull) {
+        return QStringLiteral("Das Backup „%1“ konnte nicht angelegt werden: Der Datenträger des "
+                              "Ordners für die Backups „%2“ ist voll. Bitte schaffe dort Platz "
+                              "oder wähle in den Einstellungen einen anderen Ordner.")
+                   .arg(archiveName, QDir::toNativeSeparators(job.backupFolder)) +
+               keptText(archiveName);
+    }
     switch (outcome.failure) {
     case ZipRunner::Failure::None:
         return std::nullopt;
@@ -115,10 +153,11 @@ std::optional<QString> zipFolder(const ZipJob &job)
                keptText(archiveName);
     case ZipRunner::Failure::ExitCode: {
         QString text =
-            QStringLiteral("Das Backup „%1“ konnte nicht angelegt werden (zip meldet Fehler %2).")
-                .arg(archiveName)
+            QStringLiteral("Das Backup „%1“ konnte nicht angelegt werden: %2 (zip meldet Fehler "
+                           "%3).")
+                .arg(archiveName, zipFailure(outcome.exitCode))
                 .arg(outcome.exitCode);
-        if (outcome.exitCode == 14 || outcome.exitCode == 15) // write error, no temporary file
+        if (isWriteFailure(outcome.exitCode))
             text += QStringLiteral(" Ist auf dem Datenträger für die Backups genug Platz frei?");
         return text + keptText(archiveName);
     }
@@ -196,6 +235,9 @@ BackupResult Backup::run(const BackupRequest &request)
                              .arg(request.backupFolder);
         return result;
     }
+
+    // Archives an earlier version left readable to others are the user's alone from now on.
+    OwnerFiles::restrictAll(request.backupFolder, {QStringLiteral("Kolvar_Backup_*.zip")});
 
     const QString backupCanonical = canonicalFolder(request.backupFolder);
     ZipJob job{zipProgram, {}, {}, staging.path(), request.backupFolder, request.timeout};

@@ -65,5 +65,6 @@ void ChartCommands::exportAccountsCSV()
         return;
     const ChartsOfAccounts::WriteResult result = ChartsOfAccounts::writeAccountsCSV(accounts, path);
     if (!result.ok())
-        showError(result.error);
+        showError(result.detail.isEmpty() ? result.error
+                                          : result.error + QLatin1Char(' ') + result.detail);
 }

@@ -88,7 +88,8 @@ Loaded loadChartFile(const QString &path, const QString &chart)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return failure(chart, path + QStringLiteral(": ") + FileErrors::reason(file));
+        return failure(chart, path + QStringLiteral(": ")
+                                  + FileErrors::reason(file, FileErrors::Access::Read));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failure(chart, path + QStringLiteral(": ") + FileErrors::reason(file));

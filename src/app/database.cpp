@@ -41,9 +41,14 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice *)>
         *error = FileErrors::reason(file);
         return false;
     }
+    // The temporary is the user's alone; an existing file keeps its owner's rights, never more
+    // (a database an earlier version wrote readable to others).
     const QFileInfo existing(path);
     if (existing.exists())
-        file.setPermissions(existing.permissions());
+        file.setPermissions(existing.permissions()
+                            & (QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                               | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                               | QFileDevice::WriteUser | QFileDevice::ExeUser));
     errno = 0;
     if (!write(&file) || !file.flush()) {
         *error = FileErrors::reason(file);
@@ -152,7 +157,7 @@ QString Database::copyArchive(const QString &source, const QString &folder, cons
     QFile in(source);
     errno = 0;
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = FileErrors::reason(in);
+        *error = FileErrors::reason(in, FileErrors::Access::Read);
         return QString();
     }
     const QString time =
@@ -555,7 +560,7 @@ Database::LoadResult Database::loadDataFromDisk()
         setSaveAllowed(false);
         setClients(makeList<Client>());
         result.status = LoadStatus::Unreadable;
-        result.error = FileErrors::reason(file);
+        result.error = FileErrors::reason(file, FileErrors::Access::Read);
         return result;
     }
     // The archive is decoded straight from the mapped file; decoded values own their data.

@@ -4,6 +4,7 @@
 #include "model/model.h"
 #include "platform/alerts.h"
 #include "platform/fileerrors.h"
+#include "platform/ownerfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -70,7 +71,7 @@ KeyedArchive::Result decodeFile(const QString &path, QString &error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = QObject::tr("Die Datei „%1“ konnte nicht geöffnet werden (%2).")
-                    .arg(fileName(path), FileErrors::reason(file));
+                    .arg(fileName(path), FileErrors::reason(file, FileErrors::Access::Read));
         return {};
     }
     KeyedArchive::Result result = decodeImport(file.readAll());
@@ -204,12 +205,27 @@ Read<QList<AccountPtr>> accountsFromData(const QByteArray &data, const QString &
     return readRootList<Account>(&data, name, {accountsRootKey}, QObject::tr("Konten"));
 }
 
-QString writeFile(const QString &path, const QByteArray &data)
+namespace {
+
+QString writeWhole(const QString &path, const QByteArray &data, bool ownerOnly)
 {
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit())
+    if (file.open(QIODevice::WriteOnly) && (!ownerOnly || (OwnerFiles::restrict(file), true))
+        && file.write(data) == data.size() && file.commit())
         return QString();
     return writeError(path, file);
+}
+
+} // namespace
+
+QString writeFile(const QString &path, const QByteArray &data)
+{
+    return writeWhole(path, data, false);
+}
+
+QString writeOwnerFile(const QString &path, const QByteArray &data)
+{
+    return writeWhole(path, data, true);
 }
 
 QString writeYear(const QString &path, const YearPtr &year)

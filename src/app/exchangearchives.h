@@ -45,6 +45,8 @@ Read<QList<AccountPtr>> accountsFromData(const QByteArray &data, const QString &
 
 // Writes a file atomically; the German error text on failure.
 QString writeFile(const QString &path, const QByteArray &data);
+// The same for a file only the user may read (a safety copy of the database).
+QString writeOwnerFile(const QString &path, const QByteArray &data);
 // The same for the archive of a year or a period, streamed into the file as it is made: a year
 // of 100,000 entries is never held in memory as a whole.
 QString writeYear(const QString &path, const YearPtr &year);

@@ -11,6 +11,7 @@
 #include "model/year.h"
 #include "platform/alerts.h"
 #include "platform/localization.h"
+#include "platform/ownerfiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -97,7 +98,9 @@ QString ExchangeCommands::writeSafetyCopy()
                                  .filePath(QStringLiteral("Kolvar_vor_Import_%1.kvdb4")
                                                .arg(QDateTime::currentDateTime().toString(
                                                    QStringLiteral("yyyy-MM-dd_HH-mm-ss"))));
-        error = ExchangeArchives::writeFile(
+        // Copies of earlier imports, written by an earlier version, are the user's alone too.
+        OwnerFiles::restrictAll(path.folder, {QStringLiteral("Kolvar_vor_Import_*.kvdb4")});
+        error = ExchangeArchives::writeOwnerFile(
             copy, ExchangeArchives::encodeDatabase(*m_database.clients()));
     } else {
         error = tr("Der Speicherort der Datenbank ist nicht erreichbar.");

@@ -124,7 +124,7 @@ FileResult migrateWithPath(const QString &path, const MasterData &masterData)
     if (!file.exists())
         return result;
     if (!file.open(QIODevice::ReadOnly)) {
-        result.error = FileErrors::reason(file);
+        result.error = FileErrors::reason(file, FileErrors::Access::Read);
         return result;
     }
     const KeyedArchive::Result archive = Model::unarchive(file.readAll());

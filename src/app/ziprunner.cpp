@@ -1,5 +1,7 @@
 #include "app/ziprunner.h"
 
+#include "platform/ownerfiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +36,31 @@ QString escapePattern(const QString &text)
     return escaped;
 }
 
+namespace {
+
+// zip's messages name the system's reasons in the C library's words; in English they can be
+// told apart whatever the user's language. The file names keep the user's character set.
+QProcessEnvironment zipEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString all = QStringLiteral("LC_ALL");
+    if (environment.contains(all)) {
+        if (!environment.value(all).isEmpty())
+            environment.insert(QStringLiteral("LC_CTYPE"), environment.value(all));
+        environment.remove(all);
+    }
+    environment.insert(QStringLiteral("LC_MESSAGES"), QStringLiteral("C"));
+    return environment;
+}
+
+bool saysDiskFull(const QString &output)
+{
+    return output.contains(QLatin1StringView("No space left on device"))
+        || output.contains(QLatin1StringView("Disk quota exceeded"));
+}
+
+} // namespace
+
 Outcome pack(const Job &job)
 {
     Outcome outcome;
@@ -66,6 +93,7 @@ Outcome pack(const Job &job)
     QProcess zip;
     zip.setProgram(program);
     zip.setArguments(arguments);
+    zip.setProcessEnvironment(zipEnvironment());
     zip.setWorkingDirectory(workingFolder);
     zip.setProcessChannelMode(QProcess::MergedChannels);
     zip.setStandardInputFile(QProcess::nullDevice());
@@ -86,6 +114,7 @@ Outcome pack(const Job &job)
         return outcome;
     }
     outcome.output = QString::fromLocal8Bit(zip.readAll()).trimmed();
+    outcome.diskFull = saysDiskFull(outcome.output);
     if (zip.exitStatus() != QProcess::NormalExit) {
         qCWarning(lcZip) << "zip crashed for" << archiveName << outcome.output;
         outcome.failure = Failure::Crashed;
@@ -106,6 +135,9 @@ Outcome pack(const Job &job)
         outcome.failure = Failure::NoArchive;
         return outcome;
     }
+
+    // zip made the archive as the umask lets it; it holds the user's data.
+    OwnerFiles::restrictPath(stagedPath);
 
     // rename(2) replaces the previous archive in one step: there is always one whole archive.
     std::error_code error;

@@ -6,7 +6,8 @@
 
 // Packs one folder with the zip program into an archive, stored under the folder's own name as
 // top folder. The archive is built in a staging folder and moved over the target in one step only
-// when zip succeeded, so a failed run leaves an earlier archive as it was. Blocks until zip ends:
+// when zip succeeded, so a failed run leaves an earlier archive as it was; the archive is the
+// user's alone (0600). Blocks until zip ends:
 // meant for a worker thread; touches no settings, records or windows.
 namespace ZipRunner {
 
@@ -27,6 +28,7 @@ struct Outcome
     Failure failure = Failure::None;
     int exitCode = 0;
     QString output;
+    bool diskFull = false; // zip said the disk (or the user's quota) is full
 
     bool succeeded() const { return failure == Failure::None; }
 };

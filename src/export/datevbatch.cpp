@@ -488,7 +488,40 @@ struct EntryCuts
     std::optional<ReceiptCut> cuts[2]; // Belegfeld 1 (the receipt), Belegfeld 2 (the number)
 };
 
+// A number of digits only, of at most `most` of them, and not below `least`.
+bool isNumberWithin(const QString &text, qsizetype most, int least)
+{
+    return !text.isEmpty() && text.size() <= most && isDigits(text) && text.toInt() >= least;
+}
+
+QString entered(const QString &value)
+{
+    return value.isEmpty() ? QObject::tr("eingetragen ist nichts")
+                           : QObject::tr("eingetragen ist %1").arg(quotedValue(value));
+}
+
 } // namespace
+
+QString headerRefusal(const DatevSettings &settings)
+{
+    QStringList found;
+    if (!isNumberWithin(settings.accountLength, 1, 4) || settings.accountLength.toInt() > 8) {
+        found << QObject::tr("DATEV nimmt als „Länge der Kontonummern“ nur 4 bis 8 an, %1. Bitte "
+                             "ändere sie unter Einstellungen → DATEV.")
+                     .arg(entered(settings.accountLength));
+    }
+    if (!isNumberWithin(settings.consultantNumber, 7, 1001)) {
+        found << QObject::tr("DATEV nimmt als „DATEV-Beraternummer“ nur Ziffern von 1001 bis "
+                             "9999999 an, %1. Bitte ändere sie unter Einstellungen → Benutzer.")
+                     .arg(entered(settings.consultantNumber));
+    }
+    if (!isNumberWithin(settings.clientNumber, 5, 1)) {
+        found << QObject::tr("DATEV nimmt als „DATEV-Mandantennummer“ nur Ziffern von 1 bis 99999 "
+                             "an, %1. Bitte ändere sie unter Einstellungen → Benutzer.")
+                     .arg(entered(settings.clientNumber));
+    }
+    return found.join(QStringLiteral("\n\n"));
+}
 
 Check check(const QList<NamedPart> &parts, const QString &yearLabel,
             const DatevSettings &settings, const QDateTime &now)
@@ -597,12 +630,8 @@ Check check(const QList<NamedPart> &parts, const QString &yearLabel,
                                 "eigenes Jahr.")
                         .arg(QString::number(year), listed(std::move(outside)));
     }
-    if (!isDigits(settings.accountLength)) {
-        refusals << QObject::tr("DATEV nimmt als Länge der Kontonummern nur Ziffern an, "
-                                "eingestellt ist %1. Bitte ändere sie unter Einstellungen → "
-                                "DATEV.")
-                        .arg(quotedValue(settings.accountLength));
-    }
+    if (const QString header = headerRefusal(settings); !header.isEmpty())
+        refusals << header;
     if (!notDigits.empty()) {
         refusals << QObject::tr("DATEV nimmt in Konto, Gegenkonto und BU-Schlüssel nur Ziffern "
                                 "an. Bei diesen Posten steht dort anderes:\n\n%1\n\nBitte trage "

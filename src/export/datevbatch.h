@@ -96,6 +96,12 @@ ExportLines build(const QList<const QList<ItemPtr> *> &parts, const QString &yea
 // is left alone.
 QString targetPath(const QString &chosenPath);
 
+// What DATEV refuses in the header fields the settings fill: the length of the account numbers
+// (field 14) other than 4 to 8, a consultant number (field 11) other than 1001 to 9999999 and a
+// client number (field 12) other than 1 to 99999, each in digits only. One paragraph per field,
+// named as the settings name it; empty when the header passes.
+QString headerRefusal(const DatevSettings &settings);
+
 // The entries of one period with the period's name, for the check below.
 struct NamedPart
 {
@@ -106,8 +112,8 @@ struct NamedPart
 // What must be said before a batch is offered. DATEV reads the booking date as "ddMM" within
 // the financial year of header field 13: an entry of another year would be booked in the wrong
 // one, so such entries refuse the batch (`refusal`); so does an account, contra account, booking
-// key or account length that keeps anything but digits once formatted, as DATEV refuses the
-// whole file over it. Rows DATEV cannot book (no account, no contra account, a turnover of
+// key that keeps anything but digits once formatted, and header fields DATEV refuses
+// (`headerRefusal`), as DATEV refuses the whole file over them. Rows DATEV cannot book (no account, no contra account, a turnover of
 // 0,00, an account whose length fits neither the account length nor a personal account of one
 // digit more) and receipts cut to 11 characters (named with the receipt they then equal) only
 // warn (`warning`); the user may go on.

@@ -22,7 +22,17 @@ QValidator *accountValidator(QObject *parent)
 
 QValidator *lengthValidator(QObject *parent)
 {
-    return digits(2, parent);
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[4-8]?")), parent);
+}
+
+QValidator *consultantNumberValidator(QObject *parent)
+{
+    return digits(7, parent);
+}
+
+QValidator *clientNumberValidator(QObject *parent)
+{
+    return digits(5, parent);
 }
 
 QValidator *keyValidator(QObject *parent)

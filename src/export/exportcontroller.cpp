@@ -187,11 +187,12 @@ bool ExportController::datevBatchMayGo(const DatevSettings &datev) const
 {
     const auto year = std::dynamic_pointer_cast<Year>(m_controllers.years()->selectedObject());
     const auto period = std::dynamic_pointer_cast<Thelist>(m_controllers.lists()->selectedObject());
-    if (!period || !period->items())
-        return true;
-    return DatevBatch::confirmCheck(
-        DatevBatch::check({{period->text(ThelistKey::title), period->items().get()}},
-                          year ? year->text(YearKey::dateValue) : QString(), datev, m_clock()));
+    // Without entries the header alone is checked: DATEV refuses a batch over it all the same.
+    QList<DatevBatch::NamedPart> parts;
+    if (period && period->items())
+        parts.append({period->text(ThelistKey::title), period->items().get()});
+    return DatevBatch::confirmCheck(DatevBatch::check(
+        parts, year ? year->text(YearKey::dateValue) : QString(), datev, m_clock()));
 }
 
 void ExportController::setStatementController(StatementController *statement)

@@ -146,6 +146,11 @@ Outcome write(int kind, const QString &chosenPath, const Input &input)
         break;
     }
     case Datev: {
+        // DATEV refuses the whole file over its header: none is written.
+        if (const QString refusal = DatevBatch::headerRefusal(input.datev); !refusal.isEmpty()) {
+            outcome.error = refusal + QLatin1Char(' ') + QObject::tr("Es wurde nichts exportiert.");
+            break;
+        }
         const QString target = DatevBatch::targetPath(chosenPath);
         const QString label = input.year ? input.year->text(YearKey::dateValue) : QString();
         writeLines(DatevBatch::build(periodItems(input), label, input.datev, input.now),

@@ -163,7 +163,7 @@ QString copyIntoPlace(const QString &from, const QString &path)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return FileErrors::reason(source);
+        return FileErrors::reason(source, FileErrors::Access::Read);
     QSaveFile target(path);
     errno = 0;
     if (!target.open(QIODevice::WriteOnly))

@@ -62,7 +62,8 @@ void CsvImportSheet::loadCSV()
 {
     OpenPanel panel;
     panel.title = tr("CSV-Datei importieren");
-    panel.allowedExtensions = {QStringLiteral("csv"), QStringLiteral("CSV")};
+    // Banks hand out their CSV files as ".txt" as often as ".csv"; the reader takes both.
+    panel.allowedExtensions = {QStringLiteral("csv"), QStringLiteral("txt")};
     const QStringList chosen = Panels::current().open(panel);
     if (chosen.isEmpty())
         return;

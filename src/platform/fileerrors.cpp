@@ -22,7 +22,7 @@ QString folderOf(const QString &path)
 
 } // namespace
 
-QString reason(int error, const QString &path)
+QString reason(int error, const QString &path, Access access)
 {
     switch (error) {
     case ENOENT:
@@ -32,6 +32,8 @@ QString reason(int error, const QString &path)
         return QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(shown(path));
     case EACCES:
     case EPERM:
+        if (access == Access::Read)
+            return QStringLiteral("Keine Leseberechtigung für „%1“.").arg(shown(path));
         return QStringLiteral("Keine Schreibberechtigung für „%1“.").arg(shown(path));
     case ENOSPC:
 #ifdef EDQUOT
@@ -65,12 +67,14 @@ QString reasonForPath(const QString &path)
     return reason(EIO, path);
 }
 
-QString reason(const QFileDevice &file)
+QString reason(const QFileDevice &file, Access access)
 {
     const int error = errno;
     const QString path = file.fileName();
+    if ((file.openMode() & QIODevice::ReadWrite) == QIODevice::ReadOnly)
+        access = Access::Read;
     if (error != 0)
-        return reason(error, path);
+        return reason(error, path, access);
     // Without errno, judge from what Qt saw and what the path looks like now.
     const QFileInfo info(path);
     switch (file.error()) {
@@ -79,9 +83,9 @@ QString reason(const QFileDevice &file)
     case QFileDevice::OpenError:
         if (!QFileInfo::exists(info.absolutePath()) || !info.exists())
             return reason(ENOENT, path);
-        return reason(EACCES, path);
+        return reason(EACCES, path, access);
     case QFileDevice::PermissionsError:
-        return reason(EACCES, path);
+        return reason(EACCES, path, access);
     case QFileDevice::ResourceError:
         return reason(ENOSPC, path);
     default:

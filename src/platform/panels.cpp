@@ -113,7 +113,10 @@ QString Panels::save(const SavePanel &panel)
     shown.title = panel.title.shown();
     if (!panel.allowedExtension.isEmpty())
         shown.allowedExtensions = QStringList{panel.allowedExtension};
+    // A proposed name is built from the user's texts ("Müller/Schmidt GbR"); a "/" in it would
+    // turn the name into a path into a folder that does not exist.
     shown.proposedName = panel.proposedName;
+    shown.proposedName.replace(QLatin1Char('/'), QLatin1Char('-'));
     shown.canCreateDirectories = panel.canCreateDirectories;
     shown.directory = panel.directory;
 

@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include "platform/ownerfiles.h"
 #include "platform/settingswritergate.h"
 #include "platform/value.h"
 
@@ -714,7 +715,10 @@ bool SettingsFile::writeChanges(const Changes &changes, const QVariantMap &known
     applyChanges(changes, keys);
 
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || !writeSettingsFile(file, *keys)) {
+    // Restricted before a byte is written; a file system without modes (a FAT stick) keeps it
+    // as it can, the settings are written all the same.
+    const bool opened = file.open(QIODevice::WriteOnly) && (OwnerFiles::restrict(file), true);
+    if (!opened || !writeSettingsFile(file, *keys)) {
         *error = file.errorString();
         file.cancelWriting();
         return false;
@@ -771,6 +775,8 @@ void Settings::resetShared(const QString &filePath)
 
 void Settings::open(const QString &filePath)
 {
+    // A file an earlier version left readable to others is the user's alone from now on.
+    OwnerFiles::restrictPath(filePath);
     bool created = false;
     std::shared_ptr<SettingsFile> file = SettingsFile::forPath(filePath, &created);
     // Over a file other stores of this process are over, as over any other: their changes are

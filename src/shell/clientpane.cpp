@@ -1,6 +1,7 @@
 #include "shell/clientpane.h"
 
 #include "app/kolvarappdelegate.h"
+#include "export/datevinput.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 
@@ -41,9 +42,16 @@ ClientPane::ClientPane(KolvarAppDelegate *delegate, QWidget *parent)
     auto *kind = new QSpinBox;
     kind->setRange(0, 9);
     field(kind, tr("Versteuerungsart:"), ClientKey::taxationKind, Value::Kind::Int);
-    field(new QLineEdit, tr("DATEV-Beraternummer:"), ClientKey::datevConsultantNumber,
+    // Digits only, as many as DATEV takes: it refuses a batch over anything else in them.
+    auto *consultant = new QLineEdit;
+    consultant->setObjectName(QStringLiteral("datevConsultantNumber"));
+    consultant->setValidator(DatevInput::consultantNumberValidator(consultant));
+    field(consultant, tr("DATEV-Beraternummer:"), ClientKey::datevConsultantNumber,
           Value::Kind::Text);
-    field(new QLineEdit, tr("DATEV-Mandantennummer:"), ClientKey::datevClientNumber,
+    auto *clientNumber = new QLineEdit;
+    clientNumber->setObjectName(QStringLiteral("datevClientNumber"));
+    clientNumber->setValidator(DatevInput::clientNumberValidator(clientNumber));
+    field(clientNumber, tr("DATEV-Mandantennummer:"), ClientKey::datevClientNumber,
           Value::Kind::Text);
 
     auto *multiple = new QCheckBox(tr("Mit mehreren Benutzern arbeiten"));

@@ -9,7 +9,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QThread>
+
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 
@@ -46,6 +50,14 @@ private:
     {
         QFile in(path(relative));
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    static int modeOf(const QString &file)
+    {
+        struct stat info;
+        if (::stat(QFile::encodeName(file).constData(), &info) != 0)
+            return -1;
+        return int(info.st_mode & 07777);
     }
 
     // A stand-in for zip: a shell script with the given body.
@@ -109,6 +121,8 @@ private Q_SLOTS:
     void rotation_data();
     void rotation();
     void firstRunWritesBothArchives();
+    void olderArchivesBecomeTheUsersAlone();
+    void realFullDiskIsSaid();
     void linksAreStoredNotFollowed();
     void oldArchiveIsReplacedNotAddedTo();
     void folderLayouts_data();
@@ -182,6 +196,59 @@ void TestBackup::firstRunWritesBothArchives()
 
     QCOMPARE(leftovers(), QStringList());
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("Backup/Kolvar_Backup_2.zip"))));
+    // The user's data, for the user's eyes only.
+    for (const QString &archive : {database, documents})
+        QCOMPARE(modeOf(archive), 0600);
+}
+
+// Archives an earlier version wrote readable to others are the user's alone after the next
+// backup, the ones it does not replace too.
+void TestBackup::olderArchivesBecomeTheUsersAlone()
+{
+    const BackupRequest request = defaultRequest(1);
+    writeFile(QStringLiteral("Backup/Kolvar_Backup_5.zip"), "older archive 5");
+    const QString older = path(QStringLiteral("Backup/Kolvar_Backup_5.zip"));
+    QVERIFY(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                             | QFile::ReadOther));
+    QCOMPARE(modeOf(older), 0644);
+    const BackupResult result = Backup::run(request);
+    QVERIFY2(result.succeeded(), qPrintable(result.errorText()));
+    QCOMPARE(modeOf(path(QStringLiteral("Backup/Kolvar_Backup_2.zip"))), 0600);
+    QCOMPARE(modeOf(older), 0600);
+    QCOMPARE(readFile(QStringLiteral("Backup/Kolvar_Backup_5.zip")), QByteArray("older archive 5"));
+}
+
+// A backup folder on a disk that fills up while zip writes: said as such, nothing half-written
+// stays, the earlier archive neither.
+void TestBackup::realFullDiskIsSaid()
+{
+    const QString mountPoint = path(QStringLiteral("Backup"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    QProcess mount;
+    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                          QStringLiteral("-o"), QStringLiteral("size=64k"),
+                                          QStringLiteral("tmpfs"), mountPoint});
+    if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit
+        || mount.exitCode() != 0)
+        QSKIP("no small file system can be mounted here (needs root)");
+    const auto unmount = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mountPoint});
+    });
+    BackupRequest request = defaultRequest(0);
+    // Incompressible, larger than the disk.
+    QByteArray noise(256 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char(QRandomGenerator::global()->bounded(256));
+    writeFile(QStringLiteral("data/Kolvar/Documents/Scan.pdf"), noise);
+    writeFile(QStringLiteral("Backup/Kolvar_Backup_1.zip"), "previous archive 1");
+
+    const BackupResult result = Backup::run(request);
+
+    QVERIFY(!result.succeeded());
+    QVERIFY2(result.errorText().contains(QStringLiteral("ist voll")), qPrintable(result.errorText()));
+    QVERIFY2(!result.errorText().contains(QStringLiteral("zip meldet")), qPrintable(result.errorText()));
+    QCOMPARE(readFile(QStringLiteral("Backup/Kolvar_Backup_1.zip")), QByteArray("previous archive 1"));
+    QCOMPARE(leftovers(), QStringList());
 }
 
 // A link in the documents folder (left by an older copy, or made by hand) goes into the archive
@@ -330,7 +397,26 @@ void TestBackup::failedZipKeepsPreviousArchives_data()
         << QByteArray(
                "printf 'PK partial' > \"$3\"\necho 'zip I/O error: No space left on device'\n"
                "exit 14")
-        << "genug Platz";
+        << "ist voll";
+    QTest::newRow("disk full in the temporary file")
+        << QByteArray("echo 'zip I/O error: No space left on device'\n"
+                      "echo 'zip error: Temporary file failure (zi0abc)'\nexit 5")
+        << "ist voll";
+    QTest::newRow("disk full, then zip aborts")
+        << QByteArray("echo 'zip I/O error: No space left on device'\nkill -ABRT $$")
+        << "ist voll";
+    QTest::newRow("quota exceeded")
+        << QByteArray("echo 'zip I/O error: Disk quota exceeded'\nexit 14") << "ist voll";
+    QTest::newRow("temporary file failure without a reason")
+        << QByteArray("exit 5") << "Zwischendatei des Archivs konnte nicht geschrieben werden "
+                                   "(zip meldet Fehler 5). Ist auf dem Datenträger für die "
+                                   "Backups genug Platz frei?";
+    QTest::newRow("write failure without a reason") << QByteArray("exit 14") << "genug Platz";
+    // zip speaks the C library's words whatever the user's language, so they can be read.
+    QTest::newRow("disk full said in zip's own words")
+        << QByteArray("[ -z \"$LC_ALL\" ] && [ \"$LC_MESSAGES\" = C ] && "
+                      "echo 'zip I/O error: No space left on device'\nexit 14")
+        << "ist voll";
     QTest::newRow("unreadable file")
         << QByteArray("printf 'PK partial' > \"$3\"\nexit 18") << "Fehler 18";
     QTest::newRow("zip killed") << QByteArray("printf 'PK partial' > \"$3\"\nkill -9 $$")

@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace AppTest;
 
 namespace {
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void loadingAChart_data();
     void loadingAChart();
     void accountsCSVFollowsTheTableOrder();
+    void accountsCSVOfAFirmWithASlash();
     void singleClientMigration();
     void multiClientMigration();
     void manualMigrationOfAMissingFile();
@@ -190,6 +193,14 @@ void TestExchange::appendedYearAndPeriodKeepTheirTexts()
     QCOMPARE(period->items()->first()->text(QStringLiteral("parentTab")), QStringLiteral("Januar"));
 }
 
+namespace {
+int modeOf(const QString &file)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(file).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+} // namespace
+
 void TestExchange::replacingImport_data()
 {
     QTest::addColumn<QString>("answer");
@@ -204,19 +215,29 @@ void TestExchange::replacingImport()
     QFETCH(QStringList, expected);
     const QString file = path(QStringLiteral("other.kvdb2015"));
     QVERIFY(writeBytes(file, ExchangeArchives::encodeDatabase({makeClient(QStringLiteral("Gamma"))})));
+    // A safety copy an earlier import left readable to others.
+    const QString earlier = path(QStringLiteral("Kolvar_vor_Import_2020-01-01_10-00-00.kvdb4"));
+    QVERIFY(writeBytes(earlier, "earlier copy"));
+    QVERIFY(QFile::setPermissions(earlier, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                               | QFile::ReadOther));
     m_alerts->answer(answer);
     m_panels->answer(file);
     m_delegate->exchange().importDatabase();
     QCOMPARE(m_alerts->last().title, QStringLiteral("Achtung!"));
     QCOMPARE(companies(m_delegate->clients()), expected);
+    const bool confirmed = answer == QStringLiteral("Importieren …");
+    QCOMPARE(modeOf(earlier), confirmed ? 0600 : 0644);
+    QCOMPARE(fileBytes(earlier), QByteArray("earlier copy"));
+    QVERIFY(QFile::remove(earlier));
     const QStringList copies = QDir(m_dir->path()).entryList({QStringLiteral("Kolvar_vor_Import_*")});
     if (answer == QLatin1String("Abbrechen")) {
         QCOMPARE(m_panels->count(), 0);
         QVERIFY(copies.isEmpty());
         return;
     }
-    // The replaced database is kept beside the archive.
+    // The replaced database is kept beside the archive, for the user's eyes only.
     QCOMPARE(copies.size(), 1);
+    QCOMPARE(modeOf(QDir(m_dir->path()).filePath(copies.first())), 0600);
     QFile copy(QDir(m_dir->path()).filePath(copies.first()));
     QVERIFY(copy.open(QIODevice::ReadOnly));
     QCOMPARE(companies(makeList<Client>(ExchangeArchives::readDatabase(copy.fileName()).value)),
@@ -498,6 +519,28 @@ void TestExchange::accountsCSVFollowsTheTableOrder()
     QCOMPARE(written.readAll(), QByteArray("\"1200\";\"Konto \"\"1200\"\"\"\n"
                                            "\"4930\";\"Konto \"\"4930\"\"\"\n"
                                            "\"8400\";\"Konto \"\"8400\"\"\"\n"));
+}
+
+// "Müller/Schmidt GbR" proposes a name, not a path; a file that cannot be written says why.
+void TestExchange::accountsCSVOfAFirmWithASlash()
+{
+    m_settings->setString(QStringLiteral("prefsCompany"), QStringLiteral("Müller/Schmidt GbR"));
+    const QString file = path(QStringLiteral("konten.csv"));
+    m_panels->answer(file);
+    m_delegate->charts().exportAccountsCSV();
+    QCOMPARE(m_panels->last().proposedName, QStringLiteral("Kontenrahmen Müller-Schmidt GbR"));
+    QCOMPARE(m_alerts->count(), 0);
+    QVERIFY(QFileInfo(file).isFile());
+
+    m_panels->answer(path(QStringLiteral("Kontenrahmen Müller/Schmidt GbR.csv")));
+    m_delegate->charts().exportAccountsCSV();
+    QCOMPARE(m_alerts->count(), 1);
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+    QVERIFY2(m_alerts->last().text.contains(
+                 QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.")
+                     .arg(path(QStringLiteral("Kontenrahmen Müller")))),
+             qPrintable(m_alerts->last().text));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("Kontenrahmen Müller"))));
 }
 
 void TestExchange::singleClientMigration()

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void deletingAClient_data();
     void deletingAClient();
     void newClientIsNamedInItsDialog();
+    void datevNumbersTakeDigitsOnly_data();
+    void datevNumbersTakeDigitsOnly();
     void startupBackup();
     void missingBackupFolderIsReported();
     void stopSignalSavesTheLatestChange_data();
@@ -239,6 +241,41 @@ void TestStartup::newClientIsNamedInItsDialog()
     prefs->close();
     QTRY_COMPARE(m_settings->stringForKey(QStringLiteral("prefsCompany")),
                  QStringLiteral("Praxis Dr. Weiß"));
+}
+
+void TestStartup::datevNumbersTakeDigitsOnly_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("consultant with a blank") << "datevConsultantNumber" << "29 098" << "29098";
+    QTest::newRow("consultant with letters") << "datevConsultantNumber" << "A1b2" << "12";
+    QTest::newRow("consultant of eight digits")
+        << "datevConsultantNumber" << "12345678" << "1234567";
+    QTest::newRow("client with a blank") << "datevClientNumber" << "29 098" << "29098";
+    QTest::newRow("client of seven digits") << "datevClientNumber" << "1234567" << "12345";
+}
+
+// Preferences → Benutzer: the DATEV numbers take digits only, as many as DATEV does, and what
+// is left reaches the client and the settings the export reads.
+void TestStartup::datevNumbersTakeDigitsOnly()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    auto delegate = start();
+    delegate->createClient();
+    QXPreferencePanel *prefs = m_window->preferences();
+    QVERIFY(prefs->isVisible());
+    auto *edit = m_window->clientPane()->findChild<QLineEdit *>(field);
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), stored);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(delegate->currentClient()->text(field), stored);
+    QTRY_COMPARE(m_settings->stringForKey(field), stored);
 }
 
 void TestStartup::startupBackup()

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 #include <utime.h>
 
 using namespace AppTest;
@@ -50,10 +51,12 @@ private Q_SLOTS:
     void preCopyIsMadeOnce();
     void saveRaisesTheCounterEvenWhenNotAllowed();
     void saveAndLoadRoundTrip();
+    void databaseIsTheUsersAlone();
     void loadPrefersNewRootAndFallsBack_data();
     void loadPrefersNewRootAndFallsBack();
     void unreadableDatabaseIsNeverOverwritten_data();
     void unreadableDatabaseIsNeverOverwritten();
+    void databaseWithoutReadPermissionSaysReading();
     void missingFolderKeepsSavingOffForTheRun();
     void failedSaveIsReportedOnce();
     void lockBesideTheDatabase_data();
@@ -184,6 +187,33 @@ void TestStorage::saveAndLoadRoundTrip()
     QCOMPARE(companies(database.clients()), (QStringList{"Alpha", "Beta"}));
 }
 
+// The database is the user's alone, also one an earlier version left readable to others, and
+// after the save it reads back.
+void TestStorage::databaseIsTheUsersAlone()
+{
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    const auto modeOf = [&archive] {
+        struct stat info;
+        return ::stat(QFile::encodeName(archive).constData(), &info) == 0
+            ? int(info.st_mode & 07777)
+            : -1;
+    };
+    QVERIFY(writeBytes(archive, DatabaseArchive::encode({clientNamed(QStringLiteral("Alt"))})));
+    QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                               | QFile::ReadOther));
+    {
+        Database database(*m_settings);
+        QCOMPARE(database.loadDataFromDisk().status, Database::LoadStatus::Loaded);
+        database.clients()->append(clientNamed(QStringLiteral("Neu")));
+        database.setSaveAllowed(true);
+        QCOMPARE(database.saveDataToDisk().status, Database::SaveStatus::Saved);
+    }
+    QCOMPARE(modeOf(), 0600);
+    Database database(*m_settings);
+    QCOMPARE(database.loadDataFromDisk().status, Database::LoadStatus::Loaded);
+    QCOMPARE(companies(database.clients()), (QStringList{"Alt", "Neu"}));
+}
+
 void TestStorage::loadPrefersNewRootAndFallsBack_data()
 {
     QTest::addColumn<QStringList>("rootKeys");
@@ -269,6 +299,27 @@ void TestStorage::unreadableDatabaseIsNeverOverwritten()
     QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(archive)).value)),
              QStringList{"new"});
     QCOMPARE(fileBytes(QDir(m_data).filePath(copies.first())), content);
+}
+
+// A database the user may write but not read is said as such, not as a missing write permission.
+void TestStorage::databaseWithoutReadPermissionSaysReading()
+{
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    const QByteArray content = DatabaseArchive::encode({clientNamed(QStringLiteral("A"))});
+    QVERIFY(writeBytes(archive, content));
+    QVERIFY(QFile::setPermissions(archive, QFile::WriteOwner));
+    if (QFile probe(archive); probe.open(QIODevice::ReadOnly)) {
+        QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
+        QSKIP("this user reads files without read permission (root)");
+    }
+    Database database(*m_settings);
+    const Database::LoadResult loaded = database.loadDataFromDisk();
+    QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(loaded.status, Database::LoadStatus::Unreadable);
+    QCOMPARE(loaded.error, QStringLiteral("Keine Leseberechtigung für „%1“.")
+                               .arg(QDir::toNativeSeparators(archive)));
+    QVERIFY(!database.isSaveAllowed());
+    QCOMPARE(fileBytes(archive), content);
 }
 
 void TestStorage::missingFolderKeepsSavingOffForTheRun()

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks DATEV EXTF booking batches (Buchungsstapel, version 300) written by the export.
 
-Besides the layout (fields, quotes, line ends, ISO Latin-1) it checks what DATEV refuses or books
-wrongly: the header's date range (fields 15 and 16) inside the financial year that field 13
-starts, every booking date ("ddMM", field 10) inside that range, an account length (field 14)
-of 4 to 8 digits, Konto and Gegenkonto (fields 7 and 8) of digits only and of that length or one
+Besides the layout (fields, quotes, line ends, ISO Latin-1) it checks the header fields DATEV
+refuses a batch over: the consultant number (field 11, digits, 1001 to 9999999), the client number
+(field 12, digits, 1 to 99999) and the account length (field 14, one digit from 4 to 8). And what
+DATEV refuses or books wrongly: the header's date range (fields 15 and 16) inside the financial year that field 13
+starts, every booking date ("ddMM", field 10) inside that range, Konto and Gegenkonto (fields 7 and 8) of digits only and of that length or one
 more (personal accounts), a BU key (field 9) of at most four digits, a turnover above 0,00, and
 Belegfeld 1 (field 11) of at most 36 characters from DATEV's set (letters, digits, $ & % * + - /).
 
@@ -56,7 +57,17 @@ def check(path, booking=True):
         problems.append("header starts %r" % header[:4])
     elif not re.fullmatch(r"\d{17}", header[5]) or not re.fullmatch(r"\d{8}", header[12]):
         problems.append("header dates %r %r" % (header[5], header[12]))
-    year, begin, end, length = None, None, None, None
+    length = None
+    if len(header) == 26:
+        if not re.fullmatch(r"[0-9]{1,7}", header[10]) or int(header[10]) < 1001:
+            problems.append("consultant number %r" % header[10])
+        if not re.fullmatch(r"[0-9]{1,5}", header[11]) or int(header[11]) < 1:
+            problems.append("client number %r" % header[11])
+        if re.fullmatch(r"[4-8]", header[13]):
+            length = int(header[13])
+        else:
+            problems.append("account length %r" % header[13])
+    year, begin, end = None, None, None
     if booking and len(header) == 26:
         try:
             start = datetime.datetime.strptime(header[12], "%Y%m%d").date()
@@ -71,10 +82,6 @@ def check(path, booking=True):
             if not (begin.year == year and end.year == year and begin <= end):
                 problems.append("date range %s-%s outside the financial year %d"
                                 % (header[14], header[15], year))
-        if re.fullmatch(r"[4-8]", header[13]):
-            length = int(header[13])
-        else:
-            problems.append("account length %r" % header[13])
     titles = lines[1].split(";")
     if len(titles) != 93:
         problems.append("title line has %d fields" % len(titles))

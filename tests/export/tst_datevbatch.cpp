@@ -1,9 +1,11 @@
 #include "export/datevbatch.h"
 #include "export/datevformatters.h"
+#include "export/datevinput.h"
 #include "exportfixture.h"
 #include "platform/settings.h"
 
 #include <QTemporaryDir>
+#include <QValidator>
 #include <QTest>
 
 using namespace ExportFixture;
@@ -27,6 +29,8 @@ private Q_SLOTS:
     void checkDigitsAndReceipts();
     void bookingTextSafeInASpreadsheet_data();
     void bookingTextSafeInASpreadsheet();
+    void inputTakesWhatDatevTakes_data();
+    void inputTakesWhatDatevTakes();
 };
 
 namespace {
@@ -49,6 +53,15 @@ ItemPtr entry(bool tax, int tag, float gross, bool custom = false, const QString
     e.customKey = key;
     e.customAccount = account;
     return makeItem(e);
+}
+
+// Settings whose header DATEV takes.
+DatevSettings numbered()
+{
+    DatevSettings settings;
+    settings.consultantNumber = QStringLiteral("1001");
+    settings.clientNumber = QStringLiteral("20");
+    return settings;
 }
 
 } // namespace
@@ -253,7 +266,7 @@ void TestDatevBatch::check()
     QFETCH(float, gross);
     QFETCH(QString, refusal);
     QFETCH(QString, warning);
-    DatevSettings settings;
+    DatevSettings settings = numbered();
     settings.accountLength = length;
     settings.defaultAccount = contra;
     const QList<ItemPtr> january{
@@ -433,7 +446,7 @@ void TestDatevBatch::checkDigitsAndReceipts_data()
         << "8400"
         << "1000"
         << "3" << none << "4a"
-        << "Länge der Kontonummern nur Ziffern an, eingestellt ist „4a“"
+        << "„Länge der Kontonummern“ nur 4 bis 8 an, eingetragen ist „4a“"
         << ""
         << "";
     QTest::newRow("refused also with a cut receipt") << "RE-2024-00012"
@@ -491,7 +504,7 @@ void TestDatevBatch::checkDigitsAndReceipts()
     QFETCH(QString, refusal);
     QFETCH(QString, warning);
     QFETCH(QString, absent);
-    DatevSettings settings;
+    DatevSettings settings = numbered();
     settings.accountLength = length;
     settings.defaultAccount = contra;
     settings.key1 = key;
@@ -569,6 +582,43 @@ void TestDatevBatch::bookingTextSafeInASpreadsheet()
     const QStringList row = fields(DatevBatch::row(*makeItem(e), DatevSettings()));
     QCOMPARE(row.at(13), field);
     QCOMPARE(row.at(0), QStringLiteral("11,90")); // amounts are the writer's own: untouched
+}
+
+void TestDatevBatch::inputTakesWhatDatevTakes_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("length 4") << "length" << "4" << true;
+    QTest::newRow("length 8") << "length" << "8" << true;
+    QTest::newRow("length 3") << "length" << "3" << false;
+    QTest::newRow("length 9") << "length" << "9" << false;
+    QTest::newRow("length 10") << "length" << "10" << false;
+    QTest::newRow("length emptied while typing") << "length" << "" << true;
+    QTest::newRow("consultant 1234567") << "consultant" << "1234567" << true;
+    QTest::newRow("consultant 12345678") << "consultant" << "12345678" << false;
+    QTest::newRow("consultant 29 098") << "consultant" << "29 098" << false;
+    QTest::newRow("consultant A1") << "consultant" << "A1" << false;
+    QTest::newRow("consultant in Arabic digits") << "consultant" << "١٠٠١" << false;
+    QTest::newRow("client 12345") << "client" << "12345" << true;
+    QTest::newRow("client 123456") << "client" << "123456" << false;
+    QTest::newRow("client 29 098") << "client" << "29 098" << false;
+}
+
+// What the settings' DATEV fields let be typed or pasted.
+void TestDatevBatch::inputTakesWhatDatevTakes()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    QObject owner;
+    QValidator *validator = field == QLatin1String("length")
+        ? DatevInput::lengthValidator(&owner)
+        : field == QLatin1String("consultant") ? DatevInput::consultantNumberValidator(&owner)
+                                               : DatevInput::clientNumberValidator(&owner);
+    int position = int(text.size());
+    QString input = text;
+    QCOMPARE(validator->validate(input, position) == QValidator::Acceptable, taken);
 }
 
 QTEST_GUILESS_MAIN(TestDatevBatch)

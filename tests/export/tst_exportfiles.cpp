@@ -1,6 +1,7 @@
 #include "app/exchangearchives.h"
 #include "app/processend.h"
 #include "export/csvexport.h"
+#include "export/datevbatch.h"
 #include "export/periodexport.h"
 #include "export/xmlexport.h"
 #include "exportfixture.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void xmlRowNumberedLater_data();
     void xmlRowNumberedLater();
     void datevChecker();
+    void datevHeaderSettings_data();
+    void datevHeaderSettings();
     void failures_data();
     void failures();
     void missingSources();
@@ -279,6 +282,81 @@ void TestExportFiles::datevChecker()
                         output),
              qPrintable(output));
     QVERIFY(!runChecker({m_dir.filePath(QStringLiteral("EXTF_random.csv"))}, output));
+}
+
+void TestExportFiles::datevHeaderSettings_data()
+{
+    QTest::addColumn<QString>("setting"); // "length", "consultant" or "client"
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusedField"); // empty: written
+    const QString length = QStringLiteral("„Länge der Kontonummern“");
+    const QString consultant = QStringLiteral("„DATEV-Beraternummer“");
+    const QString client = QStringLiteral("„DATEV-Mandantennummer“");
+    QTest::newRow("length emptied") << "length" << "" << length;
+    QTest::newRow("length 3") << "length" << "3" << length;
+    QTest::newRow("length 9") << "length" << "9" << length;
+    QTest::newRow("length 4") << "length" << "4" << "";
+    QTest::newRow("length 04") << "length" << "04" << length;
+    QTest::newRow("consultant with a blank") << "consultant" << "29 098" << consultant;
+    QTest::newRow("consultant with a letter") << "consultant" << "A1" << consultant;
+    QTest::newRow("consultant of seven digits") << "consultant" << "1234567" << "";
+    QTest::newRow("consultant of eight digits") << "consultant" << "12345678" << consultant;
+    QTest::newRow("consultant below 1001") << "consultant" << "999" << consultant;
+    QTest::newRow("consultant in Arabic digits") << "consultant" << "١٠٠١" << consultant;
+    QTest::newRow("client with a blank") << "client" << "29 098" << client;
+    QTest::newRow("client with a letter") << "client" << "A1" << client;
+    QTest::newRow("client of seven digits") << "client" << "1234567" << client;
+    QTest::newRow("client of eight digits") << "client" << "12345678" << client;
+    QTest::newRow("client of five digits") << "client" << "99999" << "";
+    QTest::newRow("client 0") << "client" << "0" << client;
+    QTest::newRow("client 1") << "client" << "1" << "";
+}
+
+// The header fields the settings fill: what DATEV refuses stops the batch before the panel (the
+// check both exports run) and at the writer, naming the field, and nothing is written; what it
+// takes is written as set and passes the DATEV checker.
+void TestExportFiles::datevHeaderSettings()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, value);
+    QFETCH(QString, refusedField);
+    PeriodExport::Input in = input();
+    if (setting == QLatin1String("length"))
+        in.datev.accountLength = value;
+    else if (setting == QLatin1String("consultant"))
+        in.datev.consultantNumber = value;
+    else
+        in.datev.clientNumber = value;
+
+    const DatevBatch::Check found = DatevBatch::check(
+        {{QStringLiteral("März"), in.period->items().get()}}, QStringLiteral("2015"), in.datev,
+        in.now);
+    // The year export checks a year without periods as well: the header alone.
+    const DatevBatch::Check empty = DatevBatch::check({}, QStringLiteral("2015"), in.datev, in.now);
+    const QString folder = m_dir.filePath(QStringLiteral("header-%1").arg(QTest::currentDataTag()));
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = QDir(folder).filePath(QStringLiteral("Abrechnung.csv"));
+    const PeriodExport::Outcome outcome = PeriodExport::write(99, chosen, in);
+    if (!refusedField.isEmpty()) {
+        for (const QString &text : {found.refusal, empty.refusal, outcome.error}) {
+            QVERIFY2(text.contains(refusedField), qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral("Es wurde nichts exportiert.")), qPrintable(text));
+        }
+        QVERIFY(outcome.writtenPath.isEmpty());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
+    QVERIFY2(found.refusal.isEmpty(), qPrintable(found.refusal));
+    QVERIFY2(empty.refusal.isEmpty(), qPrintable(empty.refusal));
+    QCOMPARE(outcome.error, QString());
+    const QByteArray data = readAll(outcome.writtenPath);
+    const QList<QByteArray> header = data.left(data.indexOf("\r\n")).split(';');
+    QCOMPARE(header.size(), DatevBatch::headerFieldCount);
+    QCOMPARE(QString::fromLatin1(header.at(10)), in.datev.consultantNumber);
+    QCOMPARE(QString::fromLatin1(header.at(11)), in.datev.clientNumber);
+    QCOMPARE(QString::fromLatin1(header.at(13)), in.datev.accountLength);
+    QString output;
+    QVERIFY2(runChecker({outcome.writtenPath}, output), qPrintable(output));
 }
 
 void TestExportFiles::failures_data()

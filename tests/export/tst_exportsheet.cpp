@@ -126,6 +126,8 @@ private Q_SLOTS:
     void datevRowsItCannotBook();
     void datevFieldsRefusedOrCutsSaid_data();
     void datevFieldsRefusedOrCutsSaid();
+    void datevHeaderSettings_data();
+    void datevHeaderSettings();
 
 private:
     QTemporaryDir m_dir;
@@ -772,6 +774,61 @@ void TestExportSheet::datevFieldsRefusedOrCutsSaid()
     const ProcessEnd checked = waitForEnd(checker, 60000);
     QVERIFY2(checked.succeeded(),
              qPrintable(checked.describe() + u'\n' + QString::fromUtf8(checker.readAll())));
+}
+
+void TestExportSheet::datevHeaderSettings_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusedField"); // empty: written
+    QTest::newRow("length emptied")
+        << DatevSettingsKey::accountLength << "" << "„Länge der Kontonummern“";
+    QTest::newRow("length 9") << DatevSettingsKey::accountLength << "9"
+                              << "„Länge der Kontonummern“";
+    QTest::newRow("consultant with a blank")
+        << DatevSettingsKey::consultantNumber << "29 098" << "„DATEV-Beraternummer“";
+    QTest::newRow("client of seven digits")
+        << DatevSettingsKey::clientNumber << "1234567" << "„DATEV-Mandantennummer“";
+    QTest::newRow("consultant of seven digits")
+        << DatevSettingsKey::consultantNumber << "1234567" << "";
+}
+
+// Settings DATEV refuses in the header stop the batch before the panel with "Fehler!" naming the
+// field, and an earlier batch stays as it was; what DATEV takes is written and passes the checker.
+void TestExportSheet::datevHeaderSettings()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, refusedField);
+    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    Fixture f(m_dir.filePath(QStringLiteral("header-%1.conf").arg(tag)));
+    f.settings.setString(key, value);
+    twoMonths(f, {});
+    const QString folder = m_dir.filePath(QStringLiteral("header-%1").arg(tag));
+    QVERIFY(QDir().mkpath(folder));
+    const QString batch = QDir(folder).filePath(QStringLiteral("EXTF_Abrechnung.csv"));
+    if (!refusedField.isEmpty())
+        writeFile(batch, "earlier batch");
+    f.panels.answer(QDir(folder).filePath(QStringLiteral("Abrechnung.csv")));
+    exportDatev(f);
+    if (!refusedField.isEmpty()) {
+        QCOMPARE(f.alerts.count(), 1);
+        QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+        QVERIFY2(f.alerts.last().text.contains(refusedField), qPrintable(f.alerts.last().text));
+        QCOMPARE(f.panels.count(), 0);
+        QCOMPARE(readAll(batch), QByteArray("earlier batch"));
+        return;
+    }
+    QCOMPARE(f.alerts.count(), 0);
+    QCOMPARE(f.panels.count(), 1);
+    QVERIFY(readAll(batch).startsWith(QByteArray("\"EXTF\";300;21;\"Buchungsstapel\";2;")));
+    QVERIFY(readAll(batch).contains(";1234567;20;20240101;4;"));
+    QProcess checker;
+    checker.setProcessChannelMode(QProcess::MergedChannels);
+    checker.start(QStringLiteral("/usr/bin/python3"),
+                  {QStringLiteral(KOLVAR_TEST_DATA "/../export/check_datev.py"), batch});
+    QVERIFY(checker.waitForFinished(60000));
+    QVERIFY2(checker.exitCode() == 0, checker.readAll().constData());
 }
 
 QTEST_MAIN(TestExportSheet)

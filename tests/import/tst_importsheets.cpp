@@ -71,6 +71,8 @@ class TestImportSheets : public QObject
 
 private Q_SLOTS:
     void csvFromTheMenu();
+    void bankFileNamedTxt_data();
+    void bankFileNamedTxt();
     void menuItemInTheMainWindow();
     void badCsvChangesNothing();
     void nothingOpensWithoutAPeriod_data();
@@ -134,6 +136,38 @@ void TestImportSheets::csvFromTheMenu()
     QCOMPARE(entries.size(), 4);
     QCOMPARE(entries[0]->text(ItemKey::group), QStringLiteral("Büro"));
     QCOMPARE(entries[1]->floatValue(ItemKey::finalAmountWithout), 1000.0);
+}
+
+void TestImportSheets::bankFileNamedTxt_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("txt") << "umsaetze.txt";
+    QTest::newRow("TXT") << "UMSAETZE.TXT";
+    QTest::newRow("csv") << "umsaetze.csv";
+}
+
+// A bank's CSV file named ".txt", typed into the file dialog of "Posten importieren …", is read:
+// the dialog and the sheet close and the entries are there.
+void TestImportSheets::bankFileNamedTxt()
+{
+    QFETCH(QString, name);
+    SheetFixture f(conf());
+    f.settings.setBool(ImportFeature::firstCsvKey, true); // the hint was shown before
+    const QString file = writeFile(m_dir, name,
+                                   "1.2.2016;R1;Papier;;B\xfcro;4930;B\xfcrobedarf;19;-11,90\n"
+                                   "2.2.2016;R2;Honorar;RE-1;;8400;Erl\xf6se;19;1.190,00\n");
+    f.feature.csvAction()->trigger();
+    CsvImportSheet *sheet = f.feature.csvSheet();
+    QVERIFY(sheet && sheet->isVisible());
+    f.panels.answer(file);
+    QTest::mouseClick(sheet->findChild<QPushButton *>(QStringLiteral("loadCSV")), Qt::LeftButton);
+    QVERIFY(f.panels.last().allowedExtensions.contains(QStringLiteral("txt")));
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(f.alerts.count(), 0);
+    const QList<ItemPtr> entries = f.entries();
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0]->text(ItemKey::title), QStringLiteral("Papier"));
+    QCOMPARE(entries[1]->floatValue(ItemKey::finalAmountWith), 1190.0);
 }
 
 void TestImportSheets::menuItemInTheMainWindow()

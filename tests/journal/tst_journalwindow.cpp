@@ -315,6 +315,16 @@ void TestJournalWindow::exportRefusals()
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
     QCOMPARE(f.alerts.last().text, QStringLiteral("Keine Berater- und/oder Mandantennummer in den Benutzer Einstellungen angegeben."));
     QVERIFY(!f.settings.boolForKey(JournalSettings::doExport));
+    // An emptied length of the account numbers: refused before any panel, the field named.
+    f.settings.setString(QStringLiteral("datevClientNumber"), QStringLiteral("2002"));
+    f.settings.setString(QStringLiteral("prefsDefaultDATEVLenght"), QString());
+    f.controller.exportYear();
+    QCOMPARE(f.panels.count(), 2);
+    QCOMPARE(f.alerts.count(), 3);
+    QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+    QVERIFY2(f.alerts.last().text.contains(QStringLiteral("„Länge der Kontonummern“")),
+             qPrintable(f.alerts.last().text));
+    QVERIFY(!f.settings.boolForKey(JournalSettings::doExport));
     // No year selected: nothing is offered.
     f.tree.years()->setSelectionIndexes({});
     f.controller.exportYear();

@@ -22,13 +22,16 @@ void TestFileErrors::reasonsAreGerman_data()
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("folderExists");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("reading");
 
-    QTest::newRow("folder gone") << ENOENT << false << QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.");
-    QTest::newRow("file gone") << ENOENT << true << QStringLiteral("Die Datei „%2“ gibt es nicht.");
-    QTest::newRow("no permission") << EACCES << true << QStringLiteral("Keine Schreibberechtigung für „%2“.");
-    QTest::newRow("disk full") << ENOSPC << true << QStringLiteral("Der Datenträger ist voll.");
-    QTest::newRow("read-only") << EROFS << true << QStringLiteral("Der Datenträger von „%2“ ist schreibgeschützt.");
-    QTest::newRow("other") << EXDEV << true << QStringLiteral("Systemfehler %1").arg(EXDEV);
+    QTest::newRow("folder gone") << ENOENT << false << QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.") << false;
+    QTest::newRow("file gone") << ENOENT << true << QStringLiteral("Die Datei „%2“ gibt es nicht.") << false;
+    QTest::newRow("no permission") << EACCES << true << QStringLiteral("Keine Schreibberechtigung für „%2“.") << false;
+    QTest::newRow("disk full") << ENOSPC << true << QStringLiteral("Der Datenträger ist voll.") << false;
+    QTest::newRow("read-only") << EROFS << true << QStringLiteral("Der Datenträger von „%2“ ist schreibgeschützt.") << false;
+    QTest::newRow("other") << EXDEV << true << QStringLiteral("Systemfehler %1").arg(EXDEV) << false;
+    QTest::newRow("no permission to read") << EACCES << true << QStringLiteral("Keine Leseberechtigung für „%2“.") << true;
+    QTest::newRow("full disk while reading") << ENOSPC << true << QStringLiteral("Der Datenträger ist voll.") << true;
 }
 
 void TestFileErrors::reasonsAreGerman()
@@ -36,6 +39,7 @@ void TestFileErrors::reasonsAreGerman()
     QFETCH(int, error);
     QFETCH(bool, folderExists);
     QFETCH(QString, expected);
+    QFETCH(bool, reading);
 
     QTemporaryDir dir;
     const QString folder = folderExists ? dir.path() : dir.path() + QStringLiteral("/weg");
@@ -44,7 +48,9 @@ void TestFileErrors::reasonsAreGerman()
     if (want.contains(QStringLiteral("%1")) && error != EXDEV)
         want = want.arg(folder);
     want.replace(QStringLiteral("%2"), path);
-    QCOMPARE(FileErrors::reason(error, path), want);
+    QCOMPARE(FileErrors::reason(error, path,
+                                reading ? FileErrors::Access::Read : FileErrors::Access::Write),
+             want);
 }
 
 void TestFileErrors::fullDiskOnRealWrite()

@@ -98,6 +98,11 @@ void TestPanels::savePanelAsShown()
     QVERIFY(first.canCreateDirectories);
     QCOMPARE(panels.last().title, QStringLiteral("CSV Datei Exportieren"));
     QVERIFY(!panels.last().canCreateDirectories);
+
+    // A name made of the user's texts never names a folder.
+    panel.proposedName = QStringLiteral("Kontenrahmen Müller/Schmidt GbR");
+    Panels::current().save(panel);
+    QCOMPARE(panels.last().proposedName, QStringLiteral("Kontenrahmen Müller-Schmidt GbR"));
 }
 
 void TestPanels::openKeepsAllowedChoices_data()

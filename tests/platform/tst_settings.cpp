@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <csignal>
 #include <ctime>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 class TestSettings : public QObject
 {
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void otherProgramsKeysSurvive_data();
     void otherProgramsKeysSurvive();
     void untouchedFileKeepsItsBytes();
+    void fileIsTheUsersAlone_data();
+    void fileIsTheUsersAlone();
     void reopenedStoreReadsTheFile_data();
     void reopenedStoreReadsTheFile();
 
@@ -458,6 +462,48 @@ void TestSettings::datesAreWrittenWithoutTheTimeZone()
     QCOMPARE(reopened.valueForKey(QStringLiteral("rememberDate")).toDateTime(), winter);
     QCOMPARE(reopened.valueForKey(QStringLiteral("dates")), QVariant(QVariantList{winter}));
     QCOMPARE(reopened.valueForKey(QStringLiteral("day")).toDateTime(), summerDay.startOfDay());
+}
+
+void TestSettings::fileIsTheUsersAlone_data()
+{
+    QTest::addColumn<bool>("existing"); // a file an earlier version wrote readable to others
+    QTest::newRow("new file") << false;
+    QTest::newRow("existing file of mode 0644") << true;
+}
+
+// The settings hold the user's master data: whatever the umask, the file is the user's alone,
+// one written before as well, and it reads back.
+void TestSettings::fileIsTheUsersAlone()
+{
+    QFETCH(bool, existing);
+    const QString path = freshPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    const auto modeOf = [&path] {
+        struct stat info;
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777)
+                                                                         : -1;
+    };
+    if (existing) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"prefsCompany": "Alt"})");
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                | QFile::ReadOther));
+        QCOMPARE(modeOf(), 0644);
+    }
+    const mode_t umaskBefore = ::umask(022);
+    const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+    {
+        Settings settings(path);
+        if (existing) // restricted on opening, before any write
+            QCOMPARE(modeOf(), 0600);
+        settings.setString(QStringLiteral("prefsCompany"), QStringLiteral("Müller/Schmidt GbR"));
+        QVERIFY(settings.synchronize());
+        QCOMPARE(modeOf(), 0600);
+    }
+    QCOMPARE(readBack(path).value(QStringLiteral("prefsCompany")).toString(),
+             QStringLiteral("Müller/Schmidt GbR"));
 }
 
 void TestSettings::sharedStoreUsesConfigFolder()
