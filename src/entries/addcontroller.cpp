@@ -44,6 +44,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -57,7 +58,10 @@ void present(QWidget *window)
         window->ensurePolished();
         if (QLayout *layout = window->layout())
             layout->activate();
-        window->resize(window->size().expandedTo(window->minimumSizeHint()));
+        // As tall as its content: a line shown under a field the last time leaves no band.
+        const QSize least = window->minimumSizeHint();
+        window->resize(std::max(window->width(), least.width()),
+                       std::max(window->sizeHint().height(), least.height()));
         WindowGeometry::centre(window);
     }
     window->show();
