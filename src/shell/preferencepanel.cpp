@@ -230,7 +230,13 @@ void QXPreferencePanel::firstPane()
 
 void QXPreferencePanel::showPane(int tag, bool selectItem)
 {
-    QSize paneSize = m_paneSizes.at(tag);
+    // The pane's own wish is known only once its style and fonts are applied: measured before,
+    // a pane came out too small and scrolled where the screen had room.
+    QWidget *shown = m_panes.at(tag);
+    shown->ensurePolished();
+    if (QLayout *layout = shown->layout())
+        layout->activate();
+    QSize paneSize = m_paneSizes.at(tag).expandedTo(shown->sizeHint());
     int chrome = 0;
     for (QWidget *bar : findChildren<QToolBar *>()) {
         chrome += bar->sizeHint().height();
