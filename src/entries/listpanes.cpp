@@ -20,8 +20,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ListPane::ListPane(ListController *controller, bool isTemplate, QWidget *parent)
     : QWidget(parent)
@@ -285,9 +288,26 @@ TemplatesPane::TemplatesPane(ListController *templates, ListController *accounts
     table()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
     table()->setWordWrap(false);
-    table()->horizontalHeader()->setStretchLastSection(false);
+    // Every column as wide as what it shows, the template's name too: a narrow pane scrolls the
+    // table rather than cutting the names down to a few letters. The last one takes what is left.
     table()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table()->horizontalHeader()->setStretchLastSection(true);
+}
+
+QSize TemplatesPane::sizeHint() const
+{
+    QSize hint = ListPane::sizeHint();
+    const QAbstractItemView *view = table();
+    const QHeaderView *header = table()->horizontalHeader();
+    int columns = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (!header->isSectionHidden(c))
+            columns += std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+    }
+    const int frame = 2 * table()->frameWidth() + table()->verticalScrollBar()->sizeHint().width();
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    hint.setWidth(std::max(hint.width(), columns + frame + margins.left() + margins.right()));
+    return hint;
 }
 
 RatesPane::RatesPane(Settings &settings, QWidget *parent)
