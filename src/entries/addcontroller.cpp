@@ -56,6 +56,10 @@ void present(QWidget *window)
 {
     if (!window->isVisible()) {
         window->ensurePolished();
+        // A hidden window's layouts keep the sizes they had when it was last shown (a row shown
+        // or hidden meanwhile never reaches them): measured anew.
+        for (QWidget *child : window->findChildren<QWidget *>())
+            child->updateGeometry();
         if (QLayout *layout = window->layout())
             layout->activate();
         // As tall as its content: a line shown under a field the last time leaves no band.
