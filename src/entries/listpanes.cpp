@@ -196,6 +196,9 @@ public:
                 controller->setValue(record, key, Value::text(QString()));
                 return;
             }
+            // Shown in cents and left as shown: the sum keeps every digit it has.
+            if (text == VatCalculation::sumText(record->value(key)))
+                return;
             const std::optional<float> sum = VatCalculation::parseSum(text);
             if (!sum) {
                 // Not a number: the template keeps its sum.
@@ -300,10 +303,17 @@ QSize TemplatesPane::sizeHint() const
     const QAbstractItemView *view = table();
     const QHeaderView *header = table()->horizontalHeader();
     int columns = 0;
+    int last = 0;
     for (int c = 0; c < header->count(); ++c) {
-        if (!header->isSectionHidden(c))
-            columns += std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+        if (header->isSectionHidden(c))
+            continue;
+        last = std::max({header->minimumSectionSize(), header->sectionSizeHint(c),
+                         view->sizeHintForColumn(c)});
+        columns += last;
     }
+    // The stretched last column keeps at least the header's default width.
+    columns += std::max(0, header->defaultSectionSize() - last);
+    // The frame and a scroll bar for a long list.
     const int frame = 2 * table()->frameWidth() + table()->verticalScrollBar()->sizeHint().width();
     const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
     hint.setWidth(std::max(hint.width(), columns + frame + margins.left() + margins.right()));
@@ -334,7 +344,7 @@ QLineEdit *RatesPane::rateField(Settings &settings, int tag)
         const VatRates rates = VatRates::fromSettings(settings);
         field->setText(rates.lacksRate(tag)
                            ? QString()
-                           : VatCalculation::sumText(Value::fromFloat(rates.forTag(tag))));
+                           : VatCalculation::exactSumText(Value::fromFloat(rates.forTag(tag))));
     };
     show();
     QObject::connect(field, &QLineEdit::editingFinished, field, [field, &settings, tag, show] {
@@ -359,8 +369,8 @@ void RatesPane::reload()
 {
     const VatRates rates = VatRates::fromSettings(m_settings);
     for (int tag = 1; tag <= 3; ++tag) {
+        const float rate = rates.forTag(tag);
         m_fields.at(tag - 1)->setText(
-            rates.lacksRate(tag) ? QString()
-                                 : VatCalculation::sumText(Value::fromFloat(rates.forTag(tag))));
+            rates.lacksRate(tag) ? QString() : VatCalculation::exactSumText(Value::fromFloat(rate)));
     }
 }
