@@ -44,6 +44,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -55,9 +56,16 @@ void present(QWidget *window)
 {
     if (!window->isVisible()) {
         window->ensurePolished();
+        // A hidden window's layouts keep the sizes they had when it was last shown (a row shown
+        // or hidden meanwhile never reaches them): measured anew.
+        for (QWidget *child : window->findChildren<QWidget *>())
+            child->updateGeometry();
         if (QLayout *layout = window->layout())
             layout->activate();
-        window->resize(window->size().expandedTo(window->minimumSizeHint()));
+        // As tall as its content: a line shown under a field the last time leaves no band.
+        const QSize least = window->minimumSizeHint();
+        window->resize(std::max(window->width(), least.width()),
+                       std::max(window->sizeHint().height(), least.height()));
         WindowGeometry::centre(window);
     }
     window->show();

@@ -248,10 +248,21 @@ void EntrySession::open(const ItemPtr &item)
     begin(item, false, nullptr);
 }
 
-void EntrySession::commit(const QString &sumText, const VatRates &rates)
+QString EntrySession::sumToTake(const QString &sumText) const
+{
+    if (!m_entry || sumText.trimmed().isEmpty())
+        return sumText;
+    const Value amount = m_entry->value(ItemKey::amount);
+    return sumText.trimmed() == VatCalculation::sumText(amount)
+               ? VatCalculation::exactSumText(amount)
+               : sumText;
+}
+
+void EntrySession::commit(const QString &shownSum, const VatRates &rates)
 {
     if (!m_entry)
         return;
+    const QString sumText = sumToTake(shownSum);
     if (const std::optional<float> sum = VatCalculation::parseSum(sumText);
         sum && !sumText.trimmed().isEmpty())
         m_entry->setValue(ItemKey::amount, Value::fromFloat(*sum));
@@ -375,7 +386,7 @@ VatCalculation::WindowState EntrySession::calculate(const QString &sumText, cons
     if (!m_kindChosen)
         return {QString(), false, std::nullopt};
     const VatCalculation::WindowState state =
-        VatCalculation::calculateEntry(*m_entry, sumText, rates, m_settings);
+        VatCalculation::calculateEntry(*m_entry, sumToTake(sumText), rates, m_settings);
     m_calculatedFrom = inputsOf(*m_entry);
     return state;
 }

@@ -143,6 +143,9 @@ private:
     };
     static Inputs inputsOf(const Item &item);
     void commit(const QString &sumText, const VatRates &rates);
+    // The text the sum is taken from: the stored amount's own digits while the field shows that
+    // amount in cents, so an amount with finer digits is not rounded by being shown.
+    QString sumToTake(const QString &sumText) const;
     void begin(const ItemPtr &item, bool isNew, const ThelistPtr &period);
     bool windowKeysChanged() const;
     // Removes the attachment copies of the cancelled new entry that no entry left refers to.

@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
 
+#include <algorithm>
+
 // A dialog to the window manager: it stays in front of the main window it belongs to, whatever
 // is clicked there (the main window lies under glass meanwhile).
 EntryWindow::EntryWindow(ListController *items, QWidget *parent)
@@ -189,7 +191,19 @@ void EntryWindow::showSumNote()
 {
     const QString note = CentShift::noteForSum(m_sum->text());
     m_sumNote->setText(note);
-    m_form->setRowVisible(m_sumNote, !note.isEmpty());
+    const bool shown = !note.isEmpty();
+    if (shown == m_form->isRowVisible(m_sumNote))
+        return;
+    if (shown)
+        m_heightWithoutNote = isVisible() ? height() : -1;
+    m_form->setRowVisible(m_sumNote, shown);
+    if (!shown && isVisible() && m_heightWithoutNote > 0) {
+        // The room the window grew by for the note goes with it.
+        layout()->activate();
+        resize(width(), std::max(m_heightWithoutNote, minimumSizeHint().height()));
+    }
+    if (!shown)
+        m_heightWithoutNote = -1;
 }
 
 void EntryWindow::showDate()

@@ -110,6 +110,7 @@ private:
     QLineEdit *m_sum;
     QLabel *m_sumNote;
     QFormLayout *m_form = nullptr;
+    int m_heightWithoutNote = -1; // before the note under the sum took its room
     QLabel *m_sign;
     ITSwitch *m_kindSwitch;
     QPushButton *m_expense;

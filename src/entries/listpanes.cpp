@@ -20,8 +20,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 ListPane::ListPane(ListController *controller, bool isTemplate, QWidget *parent)
     : QWidget(parent)
@@ -193,6 +196,9 @@ public:
                 controller->setValue(record, key, Value::text(QString()));
                 return;
             }
+            // Shown in cents and left as shown: the sum keeps every digit it has.
+            if (text == VatCalculation::sumText(record->value(key)))
+                return;
             const std::optional<float> sum = VatCalculation::parseSum(text);
             if (!sum) {
                 // Not a number: the template keeps its sum.
@@ -285,9 +291,33 @@ TemplatesPane::TemplatesPane(ListController *templates, ListController *accounts
     table()->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::SelectedClicked);
     table()->setWordWrap(false);
-    table()->horizontalHeader()->setStretchLastSection(false);
+    // Every column as wide as what it shows, the template's name too: a narrow pane scrolls the
+    // table rather than cutting the names down to a few letters. The last one takes what is left.
     table()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table()->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table()->horizontalHeader()->setStretchLastSection(true);
+}
+
+QSize TemplatesPane::sizeHint() const
+{
+    QSize hint = ListPane::sizeHint();
+    const QAbstractItemView *view = table();
+    const QHeaderView *header = table()->horizontalHeader();
+    int columns = 0;
+    int last = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        last = std::max({header->minimumSectionSize(), header->sectionSizeHint(c),
+                         view->sizeHintForColumn(c)});
+        columns += last;
+    }
+    // The stretched last column keeps at least the header's default width.
+    columns += std::max(0, header->defaultSectionSize() - last);
+    // The frame and a scroll bar for a long list.
+    const int frame = 2 * table()->frameWidth() + table()->verticalScrollBar()->sizeHint().width();
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    hint.setWidth(std::max(hint.width(), columns + frame + margins.left() + margins.right()));
+    return hint;
 }
 
 RatesPane::RatesPane(Settings &settings, QWidget *parent)
@@ -314,7 +344,7 @@ QLineEdit *RatesPane::rateField(Settings &settings, int tag)
         const VatRates rates = VatRates::fromSettings(settings);
         field->setText(rates.lacksRate(tag)
                            ? QString()
-                           : VatCalculation::sumText(Value::fromFloat(rates.forTag(tag))));
+                           : VatCalculation::exactSumText(Value::fromFloat(rates.forTag(tag))));
     };
     show();
     QObject::connect(field, &QLineEdit::editingFinished, field, [field, &settings, tag, show] {
@@ -339,8 +369,8 @@ void RatesPane::reload()
 {
     const VatRates rates = VatRates::fromSettings(m_settings);
     for (int tag = 1; tag <= 3; ++tag) {
+        const float rate = rates.forTag(tag);
         m_fields.at(tag - 1)->setText(
-            rates.lacksRate(tag) ? QString()
-                                 : VatCalculation::sumText(Value::fromFloat(rates.forTag(tag))));
+            rates.lacksRate(tag) ? QString() : VatCalculation::exactSumText(Value::fromFloat(rate)));
     }
 }

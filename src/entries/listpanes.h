@@ -68,6 +68,8 @@ class TemplatesPane : public ListPane
 public:
     TemplatesPane(ListController *templates, ListController *accounts, ListController *groups,
                   Settings &settings, QWidget *parent = nullptr);
+    // Wide enough for every column whole, so a window that fits its pane shows them all.
+    QSize sizeHint() const override;
 };
 
 // The three VAT rates. An emptied field removes its rate; a text that is no rate is taken back.

@@ -5,6 +5,7 @@
 #include "model/recordkeys.h"
 #include "platform/boundvalue.h"
 #include "platform/settings.h"
+#include "statement/amounttext.h"
 
 #include <charconv>
 
@@ -99,9 +100,26 @@ std::optional<float> parseSum(const QString &text)
     return float(*number);
 }
 
+namespace {
+
+bool isEmptySum(const Value &amount)
+{
+    return amount.isNull() || (amount.isText() && amount.toString().trimmed().isEmpty());
+}
+
+} // namespace
+
 QString sumText(const Value &amount)
 {
-    if (amount.isNull() || (amount.isText() && amount.toString().trimmed().isEmpty()))
+    if (isEmptySum(amount))
+        return QString();
+    return AmountText::small(double(float(amount.floatValue())),
+                             QLocale(QLocale::German, QLocale::Germany));
+}
+
+QString exactSumText(const Value &amount)
+{
+    if (isEmptySum(amount))
         return QString();
     char digits[64];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits,

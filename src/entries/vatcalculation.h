@@ -41,9 +41,12 @@ bool isCompensation(const Item &item);
 // float once. An empty text is 0; a text that is no number gives nothing.
 std::optional<float> parseSum(const QString &text);
 
-// The text a sum field shows for a stored gross sum: the shortest decimal that reads back as the
-// same float, with a decimal comma and no grouping; empty when no sum was entered yet.
+// The text a sum field shows for a stored gross sum: the amount in euros and cents ("59,50"),
+// with a decimal comma and no grouping, as the lists show it; empty when no sum was entered yet.
 QString sumText(const Value &amount);
+// The shortest decimal that reads back as the same float ("59,500004"): what the sum is taken
+// from while the field still shows the stored amount, so no digit of it is lost by being shown.
+QString exactSumText(const Value &amount);
 
 // Writes the amounts, VAT share, image and (without VAT) the reset tag for an expense or an
 // income; writes nothing for any other kind or for a compensation entry. Every step is done in

@@ -226,6 +226,9 @@ SearchDialog *JournalController::searchWindow()
         connect(m_search, &QDialog::rejected, this, &JournalController::closeSearchSheet);
         connect(m_search->revealButton(), &QPushButton::clicked, this, &JournalController::revealFile);
         connect(m_search->openButton(), &QPushButton::clicked, this, &JournalController::openFile);
+        // Back where it was left: a dialog centres itself anew on every opening, each time by
+        // another guess of the title bar.
+        WindowGeometry::remember(m_search, QStringLiteral("search"), m_search->size());
     }
     return m_search;
 }

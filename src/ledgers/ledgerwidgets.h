@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <optional>
@@ -127,6 +128,21 @@ inline void alignColumns(QTableView *table, const QStringList &amountKeys, const
         if (columns.at(i).key == stretched)
             header->setSectionResizeMode(int(i), QHeaderView::Stretch);
     }
+    // The header sizes its columns to their contents only when it is shown: rows added or
+    // changed while the window is open (a new book, a new asset) would stay cut until it is
+    // opened again. Once per turn of the event loop, however many rows changed.
+    auto *refit = new QTimer(header);
+    refit->setSingleShot(true);
+    refit->setInterval(0);
+    QObject::connect(refit, &QTimer::timeout, header, [header] {
+        if (header->isVisible())
+            QMetaObject::invokeMethod(header, "resizeSections");
+    });
+    const auto later = [refit] { refit->start(); };
+    QObject::connect(controller, &QAbstractItemModel::rowsInserted, refit, later);
+    QObject::connect(controller, &QAbstractItemModel::dataChanged, refit, later);
+    QObject::connect(controller, &QAbstractItemModel::modelReset, refit, later);
+    QObject::connect(controller, &QAbstractItemModel::layoutChanged, refit, later);
 }
 
 // A table of whole-row selection bound to the controller's records.

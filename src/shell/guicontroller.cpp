@@ -13,6 +13,7 @@
 
 #include "app/kolvarappdelegate.h"
 #include "entries/addcontroller.h"
+#include "entries/vatcalculation.h"
 #include "export/datevinput.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
@@ -303,7 +304,19 @@ void GUIController::showInfoPopover()
         edit->setMinimumWidth(220);
         // Amounts and accounts change only in the entry window, which recalculates the entry.
         edit->setReadOnly(true);
-        Binder::bind(edit, items, *field.key, field.kind);
+        if (*field.key == ItemKey::amount) {
+            // In euros and cents, as the sum field and the list show it.
+            const auto show = [edit, items] {
+                const RecordPtr entry = items->selectedObject();
+                edit->setText(entry ? VatCalculation::sumText(entry->value(ItemKey::amount))
+                                    : QString());
+            };
+            show();
+            connect(items, &ListController::selectionChanged, edit, show);
+            connect(items, &ListController::objectChanged, edit, show);
+        } else {
+            Binder::bind(edit, items, *field.key, field.kind);
+        }
         form->addRow(tr(field.label), edit);
     }
     auto *comment = new QPlainTextEdit;

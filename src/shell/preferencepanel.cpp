@@ -35,6 +35,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
 
@@ -191,6 +192,11 @@ QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *paren
     m_helpDrawer->setFeatures(QDockWidget::DockWidgetClosable);
     addDockWidget(Qt::RightDockWidgetArea, m_helpDrawer);
     m_helpDrawer->hide();
+    // However the drawer comes or goes, the pane keeps its room beside it.
+    connect(m_helpDrawer, &QDockWidget::visibilityChanged, this, [this] {
+        if (isVisible())
+            showPane(currentPane(), false);
+    });
 
     firstPane();
 }
@@ -230,14 +236,28 @@ void QXPreferencePanel::firstPane()
 
 void QXPreferencePanel::showPane(int tag, bool selectItem)
 {
-    QSize paneSize = m_paneSizes.at(tag);
+    // The pane's own wish is known only once its style and fonts are applied: measured before,
+    // a pane came out too small and scrolled where the screen had room.
+    QWidget *shown = m_panes.at(tag);
+    shown->ensurePolished();
+    if (QLayout *layout = shown->layout())
+        layout->activate();
+    QSize paneSize = m_paneSizes.at(tag)
+                         .expandedTo(shown->sizeHint())
+                         .expandedTo(shown->minimumSizeHint())
+                         .expandedTo(shown->minimumSize());
     int chrome = 0;
     for (QWidget *bar : findChildren<QToolBar *>()) {
         chrome += bar->sizeHint().height();
         // A narrow pane would push the last items of the toolbar into its overflow menu.
         paneSize.setWidth(std::max(paneSize.width(), bar->sizeHint().width()));
     }
-    const int drawer = m_helpDrawer->isHidden() ? 0 : m_helpDrawer->minimumWidth();
+    // The drawer at the width it takes beside the pane, with its separator.
+    const int drawer =
+        m_helpDrawer->isHidden()
+            ? 0
+            : std::max(m_helpDrawer->minimumWidth(), m_helpDrawer->sizeHint().width()) +
+                  style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this);
     // The stack takes the size of the pane shown, not of its largest pane.
     for (QWidget *pane : m_panes) {
         const QSizePolicy::Policy policy =

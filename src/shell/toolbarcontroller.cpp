@@ -11,9 +11,11 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -83,9 +85,14 @@ int ToolbarController::widthFor(Qt::ToolButtonStyle style)
         return *known;
     const Qt::ToolButtonStyle shown = m_toolbar->toolButtonStyle();
     m_toolbar->setToolButtonStyle(style);
-    // The toolbar's hint is the width of all its items side by side.
+    // The toolbar's hint is the width of all its items side by side. Buttons not laid out yet
+    // keep their new style to themselves: the hint is asked for anew.
+    if (QLayout *layout = m_toolbar->layout())
+        layout->invalidate();
     const int width = m_toolbar->sizeHint().width();
     m_toolbar->setToolButtonStyle(shown);
+    if (QLayout *layout = m_toolbar->layout())
+        layout->invalidate();
     m_widths.insert(int(style), width);
     return width;
 }
@@ -143,6 +150,11 @@ void ToolbarController::rebuild()
     }
     m_widths.clear();
     fitToWindow();
+    // Measured again once the new buttons are laid out and polished.
+    QTimer::singleShot(0, this, [this] {
+        m_widths.clear();
+        fitToWindow();
+    });
 }
 
 void ToolbarController::customize()

@@ -329,7 +329,7 @@ void TestEntryPanes::leftPaneWithTheTemplates()
     QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, row);
     const ItemPtr entry = f.period->items()->last();
     QCOMPARE(entry->text(ItemKey::title), QStringLiteral("Bahnfahrt"));
-    QCOMPARE(window->sumField()->text(), QStringLiteral("42,5"));
+    QCOMPARE(window->sumField()->text(), QStringLiteral("42,50"));
     QTest::mouseClick(panes->itemSplitViewAnimationButton(), Qt::LeftButton);
     QTRY_COMPARE(panes->paneWidth(), 1);
     QVERIFY(!panes->trackingView()->isVisible());

@@ -161,6 +161,9 @@ private Q_SLOTS:
     void ratesWindow();
     void accountNumber();
     void calculator();
+    void shownSumKeepsTheStoredDigits_data();
+    void shownSumKeepsTheStoredDigits();
+    void windowFitsWhatItShows();
     void editAndStep();
     void editRefused_data();
     void editRefused();
@@ -333,7 +336,7 @@ void TestEntryWindow::calculator()
     QTest::keyClicks(popup->netField(), QStringLiteral("100"));
     QTest::mouseClick(popup->applyButton(), Qt::LeftButton);
     QVERIFY(!popup->isVisible());
-    QCOMPARE(window->sumField()->text(), QStringLiteral("119"));
+    QCOMPARE(window->sumField()->text(), QStringLiteral("119,00"));
     QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(119.0));
     QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(19.0));
 
@@ -344,6 +347,15 @@ void TestEntryWindow::calculator()
     QTest::mouseClick(popup->applyButton(), Qt::LeftButton);
     QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(59.500003814697266));
     QCOMPARE(bits(item->floatValue(ItemKey::incomeWith)), bits(59.500003814697266));
+    // The field shows euros and cents, as the list does; the stored sum keeps its digits.
+    QCOMPARE(window->sumField()->text(), QStringLiteral("59,50"));
+    // Calculated again from what the field shows (VAT taken off): from the stored sum.
+    const QPoint box(6, window->taxCheck()->height() / 2);
+    QTest::mouseClick(window->taxCheck(), Qt::LeftButton, {}, box);
+    QVERIFY(!item->boolValue(ItemKey::taxBool));
+    QCOMPARE(bits(item->floatValue(ItemKey::incomeWithout)), bits(59.500003814697266));
+    QTest::mouseClick(window->taxCheck(), Qt::LeftButton, {}, box);
+    QVERIFY(item->boolValue(ItemKey::taxBool));
 
     // A tax-free entry has no net to gross: the message, and the sum stays.
     item->setValue(ItemKey::taxTag, Value::fromInt(4));
@@ -354,6 +366,24 @@ void TestEntryWindow::calculator()
     QCOMPARE(f.alerts.last().text, EntryMessages::pointlessRate);
     QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(59.500003814697266));
     popup->hide();
+
+    // Stored and opened again: the field still shows the cents, the sum is what was stored.
+    item->setValue(ItemKey::taxTag, Value::fromInt(1));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(59.500003814697266));
+    QCOMPARE(bits(item->floatValue(ItemKey::incomeWith)), bits(59.500003814697266));
+    f.doubleClickRow(0);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->sumField()->text(), QStringLiteral("59,50"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(59.500003814697266));
+    // A sum typed over is taken as typed.
+    f.doubleClickRow(0);
+    window->sumField()->selectAll();
+    QTest::keyClicks(window->sumField(), QStringLiteral("59,51"));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(double(59.51f)));
 }
 
 void TestEntryWindow::editAndStep()
@@ -387,7 +417,7 @@ void TestEntryWindow::editAndStep()
     QCOMPARE(fee->value(ItemKey::image), Value::image(QStringLiteral("miniItemGrey")));
 
     QTest::mouseClick(window->previousButton(), Qt::LeftButton);
-    QCOMPARE(window->sumField()->text(), QStringLiteral("50"));
+    QCOMPARE(window->sumField()->text(), QStringLiteral("50,00"));
     QCOMPARE(fee->value(ItemKey::image), Value::image(QStringLiteral("miniItemGrey")));
 }
 
@@ -983,6 +1013,83 @@ void TestEntryWindow::vatTickedSetsTheFirstRate()
     QCOMPARE(item->integerValue(ItemKey::taxTag), tag);
     // Calculated at once: with the first rate 19 of 119, without a rate nothing.
     QCOMPARE(bits(item->floatValue(ItemKey::taxFeePay)), bits(tag == 1 ? 19.0 : 0.0));
+}
+
+void TestEntryWindow::shownSumKeepsTheStoredDigits_data()
+{
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("half of 119") << 59.500003814697266 << "59,50";
+    QTest::newRow("half a cent, imported") << 0.125 << "0,13";
+    QTest::newRow("past the cents of a float") << 150000.015625 << "150000,02";
+    QTest::newRow("whole cents") << 1234.56005859375 << "1234,56";
+}
+
+// An entry opened, looked at and stored: the field shows euros and cents, and the stored sum and
+// the amounts calculated from it keep every digit they had.
+void TestEntryWindow::shownSumKeepsTheStoredDigits()
+{
+    QFETCH(double, stored);
+    QFETCH(QString, shown);
+    Fixture f(conf());
+    const ItemPtr item = f.addEntry(QStringLiteral("Honorar"), 2);
+    item->setValue(ItemKey::amount, Value::fromFloat(float(stored)));
+    f.doubleClickRow(0);
+    EntryWindow *window = f.controller.entryWindow();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->sumField()->text(), shown);
+    // Taken as the stored sum when VAT is changed, and when stored.
+    QTest::mouseClick(window->taxCheck(), Qt::LeftButton, {},
+                      QPoint(6, window->taxCheck()->height() / 2));
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(!window->isVisible());
+    QCOMPARE(bits(item->floatValue(ItemKey::amount)), bits(stored));
+    QCOMPARE(bits(item->floatValue(ItemKey::incomeWith)), bits(stored));
+    QCOMPARE(bits(item->floatValue(ItemKey::finalAmountWith)), bits(stored));
+}
+
+// The line under the sum takes its room while it shows and gives it back: a later entry window
+// opens as tall as the one before the line, without an empty band.
+void TestEntryWindow::windowFitsWhatItShows()
+{
+    Fixture f(conf());
+    EntryWindow *window = f.enter(QStringLiteral("Honorar"), QStringLiteral("100"), true);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(window->height() >= window->minimumSizeHint().height());
+    const int plain = window->height();
+    QVERIFY(!window->sumNote()->isVisible());
+
+    window->sumField()->selectAll();
+    QTest::keyClicks(window->sumField(), QStringLiteral("150.000,01"));
+    QVERIFY(window->sumNote()->isVisible());
+    // Room for the note under the sum.
+    QTRY_VERIFY(window->height() >= window->minimumSizeHint().height());
+    QTRY_VERIFY(window->height() > plain);
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    QVERIFY(!window->isVisible());
+
+    // A new entry, and the one stored opened again: as tall as before the note showed.
+    f.controller.action(QStringLiteral("addItem"))->trigger();
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->sumNote()->isVisible());
+    QCOMPARE(window->height(), plain);
+    QVERIFY(window->close());
+    f.doubleClickRow(0);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->sumNote()->isVisible());
+    QCOMPARE(window->height(), plain);
+
+    // The note shown and taken back while the window is open: its band goes with it.
+    QTest::keyClick(window->sumField(), Qt::Key_End);
+    window->sumField()->selectAll();
+    QTest::keyClicks(window->sumField(), QStringLiteral("150.000,01"));
+    QVERIFY(window->sumNote()->isVisible());
+    QTRY_VERIFY(window->height() > plain);
+    window->sumField()->selectAll();
+    QTest::keyClicks(window->sumField(), QStringLiteral("15"));
+    QVERIFY(!window->sumNote()->isVisible());
+    QTRY_COMPARE(window->height(), plain);
 }
 
 void TestEntryWindow::sumStoredOffByACentIsNamed_data()

@@ -14,7 +14,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -110,6 +112,8 @@ private Q_SLOTS:
     void amount_data();
     void amount();
     void editedThenApplied();
+    void namesShownWhole_data();
+    void namesShownWhole();
 
 private:
     QString conf() const { return settingsPath(m_dir); }
@@ -118,30 +122,37 @@ private:
 
 void TestTemplatesPane::amount_data()
 {
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("stored");
     QTest::addColumn<bool>("beep");
 
-    QTest::newRow("German number") << "1.234,56" << 1234.56 << false;
-    QTest::newRow("decimal comma") << "19,9" << 19.9 << false;
-    QTest::newRow("no number") << "zwölf" << 7.0 << true;
+    QTest::newRow("German number") << 7.0 << "7,00" << "1.234,56" << 1234.56 << false;
+    QTest::newRow("decimal comma") << 7.0 << "7,00" << "19,9" << 19.9 << false;
+    QTest::newRow("no number") << 7.0 << "7,00" << "zwölf" << 7.0 << true;
+    // Left as shown in cents: the stored sum keeps its finer digits.
+    QTest::newRow("unchanged") << 59.500003814697266 << "59,50" << "59,50" << 59.500003814697266
+                               << false;
 }
 
 void TestTemplatesPane::amount()
 {
+    QFETCH(double, start);
+    QFETCH(QString, shown);
     QFETCH(QString, typed);
     QFETCH(double, stored);
 
     Fixture f(conf());
-    f.templ->setValue(ItemKey::amount, Value::fromFloat(7));
+    f.templ->setValue(ItemKey::amount, Value::fromFloat(float(start)));
     auto *editor = qobject_cast<QLineEdit *>(f.edit(ItemKey::amount));
     QVERIFY(editor);
-    QCOMPARE(editor->text(), QStringLiteral("7"));
+    QCOMPARE(editor->text(), shown);
     editor->selectAll();
     // Typed over, as the user does (the text as a whole: the keyboard has no "ö" key here).
     editor->insert(typed);
     f.commit(editor);
-    QCOMPARE(bits(f.templ->floatValue(ItemKey::amount)), bits(stored));
+    QCOMPARE(bits(f.templ->floatValue(ItemKey::amount)), bits(float(stored)));
     QCOMPARE(f.templ->value(ItemKey::amount).kind(), Value::Kind::Float);
 }
 
@@ -199,6 +210,34 @@ void TestTemplatesPane::editedThenApplied()
     QCOMPARE(entry->text(ItemKey::accountNumber), QStringLiteral("8400"));
     QCOMPARE(bits(entry->floatValue(ItemKey::finalAmountWith)), bits(107));
     QCOMPARE(bits(entry->floatValue(ItemKey::taxFeePay)), bits(7));
+}
+
+void TestTemplatesPane::namesShownWhole_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("wide pane") << 1000;
+    QTest::newRow("narrow pane") << 420;
+}
+
+// The template's name stands whole in its column however narrow the pane: the table scrolls
+// instead. The pane asks for the width of all its columns.
+void TestTemplatesPane::namesShownWhole()
+{
+    QFETCH(int, width);
+    Fixture f(conf());
+    const QString name = QStringLiteral("Fachbuch Buchhaltung und Steuern");
+    f.tree.templates()->setValue(f.templ, ItemKey::title, Value::text(name));
+    f.pane.resize(width, 300);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.pane));
+    QTableView *table = f.pane.table();
+    QHeaderView *header = table->horizontalHeader();
+    const int title = f.column(ItemKey::title);
+    QCOMPARE(table->model()->headerData(title, Qt::Horizontal).toString(), QStringLiteral("Vorlage"));
+    QTRY_VERIFY2(header->sectionSize(title) >= table->fontMetrics().horizontalAdvance(name) + 6,
+                 qPrintable(QString::number(header->sectionSize(title))));
+    // At the size it asks for, every column is in view.
+    f.pane.resize(f.pane.sizeHint());
+    QTRY_COMPARE(table->horizontalScrollBar()->maximum(), 0);
 }
 
 QTEST_MAIN(TestTemplatesPane)

@@ -217,24 +217,32 @@ void TestVatCalculation::sumText_data()
     QTest::addColumn<Value>("amount");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("not entered") << Value::text(QString()) << "";
-    QTest::newRow("absent") << Value() << "";
-    QTest::newRow("grouped input") << Value::fromFloat(1234.56f) << "1234,56";
-    QTest::newRow("split result") << Value::fromFloat(59.500003814697266f) << "59,500004";
-    QTest::newRow("whole") << Value::fromFloat(-119.0f) << "-119";
-    QTest::newRow("old text") << Value::text(QStringLiteral("12.5")) << "12,5";
+    QTest::addColumn<QString>("exact");
+
+    QTest::newRow("not entered") << Value::text(QString()) << "" << "";
+    QTest::newRow("absent") << Value() << "" << "";
+    QTest::newRow("grouped input") << Value::fromFloat(1234.56f) << "1234,56" << "1234,56";
+    QTest::newRow("split result") << Value::fromFloat(59.500003814697266f) << "59,50"
+                                  << "59,500004";
+    QTest::newRow("whole") << Value::fromFloat(-119.0f) << "-119,00" << "-119";
+    QTest::newRow("old text") << Value::text(QStringLiteral("12.5")) << "12,50" << "12,5";
+    QTest::newRow("past the cents of a float")
+        << Value::fromFloat(150000.015625f) << "150000,02" << "150000,02";
+    QTest::newRow("half a cent") << Value::fromFloat(0.125f) << "0,13" << "0,125";
 }
 
-// What the field shows reads back as the stored float, so stepping over an entry never changes
-// its sum.
+// The field shows euros and cents; the exact text reads back as the stored float, so stepping
+// over an entry never changes its sum.
 void TestVatCalculation::sumText()
 {
     QFETCH(Value, amount);
     QFETCH(QString, text);
+    QFETCH(QString, exact);
 
     QCOMPARE(VatCalculation::sumText(amount), text);
-    if (!text.isEmpty())
-        QCOMPARE(bits(*VatCalculation::parseSum(text)), bits(float(amount.floatValue())));
+    QCOMPARE(VatCalculation::exactSumText(amount), exact);
+    if (!exact.isEmpty())
+        QCOMPARE(bits(*VatCalculation::parseSum(exact)), bits(float(amount.floatValue())));
 }
 
 void TestVatCalculation::storeRate_data()

@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +151,7 @@ private Q_SLOTS:
     void exportWaitsForTheReport();
     void printDrawsTheReportOntoThePrinter();
     void searchListsEveryEntryOnce();
+    void searchReopensWhereLeft();
     void searchFilter();
     void searchAmountsRightAligned_data();
     void searchAmountsRightAligned();
@@ -812,6 +814,44 @@ void TestJournalWindow::printDrawsTheReportOntoThePrinter()
     QCOMPARE(printout.allText(), report.allText());
     QVERIFY2(paper.size() <= 2 * file.size(),
              qPrintable(QStringLiteral("%1 against %2").arg(paper.size()).arg(file.size())));
+}
+
+// Moved by the user, closed and opened again, also by the program's next run: the search stays
+// where it was left, never centred anew over the main window.
+void TestJournalWindow::searchReopensWhereLeft()
+{
+    const QString conf = settingsFile(m_dir);
+    QPoint left;
+    {
+        Fixture f(conf);
+        f.mainWindow.setGeometry(100, 100, 800, 600);
+        f.mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.mainWindow));
+        f.controller.openSearchSheet();
+        SearchDialog *search = f.controller.searchWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(search));
+        // Made smaller and moved, within the screen.
+        search->resize(500, 300);
+        left = search->screen()->availableGeometry().topLeft() + QPoint(37, 53);
+        search->move(left);
+        QTRY_COMPARE(search->pos(), left);
+        for (int round = 0; round < 3; ++round) {
+            QTest::mouseClick(search->closeButton(), Qt::LeftButton);
+            QVERIFY(!search->isVisible());
+            f.controller.openSearchSheet();
+            QVERIFY(QTest::qWaitForWindowExposed(search));
+            QCOMPARE(search->pos(), left);
+        }
+        // Esc is the dialog's own way out.
+        QTest::keyClick(search, Qt::Key_Escape);
+        QVERIFY(!search->isVisible());
+    }
+    Fixture again(conf);
+    again.mainWindow.setGeometry(100, 100, 800, 600);
+    again.mainWindow.show();
+    again.controller.openSearchSheet();
+    QVERIFY(QTest::qWaitForWindowExposed(again.controller.searchWindow()));
+    QCOMPARE(again.controller.searchWindow()->pos(), left);
 }
 
 void TestJournalWindow::searchListsEveryEntryOnce()

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void cashTablesAlignAmounts();
     void ledgerTablesAlignAmounts_data();
     void ledgerTablesAlignAmounts();
+    void rowsAddedWidenTheirColumns_data();
+    void rowsAddedWidenTheirColumns();
     void assetButtonsNeedASelection();
     void yearlyDepreciationOpensInWholeCents_data();
     void yearlyDepreciationOpensInWholeCents();
@@ -645,6 +647,74 @@ void TestLedgerWidgets::ledgerTablesAlignAmounts()
                  qPrintable(text + QStringLiteral(" ") + QString::number(width)));
         QVERIFY2(headerMetrics.horizontalAdvance(heading) + 6 <= width, qPrintable(heading));
     }
+}
+
+void TestLedgerWidgets::rowsAddedWidenTheirColumns_data()
+{
+    QTest::addColumn<bool>("asset");
+    QTest::newRow("new cash book with carry-over") << false;
+    QTest::newRow("new asset") << true;
+}
+
+// Rows added while the window is open, by its own sheets: every cell and heading fits its
+// column at once, not only once the window is opened again.
+void TestLedgerWidgets::rowsAddedWidenTheirColumns()
+{
+    QFETCH(bool, asset);
+    LedgerFixture f;
+    QWidget main;
+    AddController entries(f.tree, f.settings, &main);
+    KassenbuchController cash(f.tree, f.settings, &main);
+    AllowanceController assets(f.tree, f.settings, entries, &main);
+    QWidget *window = asset ? assets.window() : cash.window();
+    (asset ? assets.openAction() : cash.openAction())->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *table = window->findChild<QTableView *>(asset ? QStringLiteral("allowances")
+                                                        : QStringLiteral("cashBookItems"));
+    QVERIFY(table);
+    QCOMPARE(table->model()->rowCount(), 0);
+
+    if (asset) {
+        f.addAccount("4930", "Bürobedarf");
+        const ItemPtr e = f.entry(1, Value::text("1190"), QStringLiteral("Laptop"));
+        e->setValue(ItemKey::expenseWithout, Value::fromFloat(-1000));
+        assets.openAllowanceAddSheet();
+        QVERIFY(assets.addSheet()->isVisible());
+        auto *life = child<QComboBox>(assets.addSheet(), "timeFramePopover");
+        life->setCurrentIndex(life->findData(13));
+        Q_EMIT life->activated(life->currentIndex());
+        assets.addAllowanceItem();
+        QVERIFY(!assets.addSheet()->isVisible());
+    } else {
+        QTest::mouseClick(child<QPushButton>(window, "addCashBook"), Qt::LeftButton);
+        QDialog *sheet = cash.newBookSheet();
+        QVERIFY(sheet && sheet->isVisible());
+        child<QCheckBox>(sheet, "carryOver")->setChecked(true);
+        QTest::keyClicks(child<QLineEdit>(sheet, "carryOverSum"), QStringLiteral("1.250.000,50"));
+        QTest::keyClicks(child<QLineEdit>(sheet, "carryOverTitle"),
+                         QStringLiteral("Übertrag aus dem Vorjahr"));
+        cash.closeAddCashBook();
+        QVERIFY(!sheet->isVisible());
+    }
+    const QAbstractItemModel *model = table->model();
+    QCOMPARE(model->rowCount(), 1);
+    const QFontMetrics metrics(table->font());
+    const QFontMetrics headerMetrics(table->horizontalHeader()->font());
+    const auto cut = [&]() -> QString {
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (table->isColumnHidden(c))
+                continue;
+            const QString text = model->index(0, c).data().toString();
+            const QString heading = model->headerData(c, Qt::Horizontal).toString();
+            const int width = table->horizontalHeader()->sectionSize(c);
+            if (metrics.horizontalAdvance(text) + 6 > width)
+                return text + QStringLiteral(" in ") + QString::number(width);
+            if (headerMetrics.horizontalAdvance(heading) + 6 > width)
+                return heading + QStringLiteral(" in ") + QString::number(width);
+        }
+        return QString();
+    };
+    QTRY_COMPARE(cut(), QString());
 }
 
 void TestLedgerWidgets::assetButtonsNeedASelection()

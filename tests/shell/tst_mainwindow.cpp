@@ -428,6 +428,8 @@ void TestMainWindow::popoversOfTheSelectedEntry()
     RecordPtr entry = m_delegate->itemsController()->add();
     QVERIFY(entry);
     entry->setValue(ItemKey::title, Value::text(QStringLiteral("Druckerpapier")));
+    // Half of 119 as the calculator stores it, in single precision.
+    entry->setValue(ItemKey::amount, Value::fromFloat(59.500003814697266f));
     m_window->show();
     GUIController *gui = m_window->guiController();
 
@@ -438,6 +440,10 @@ void TestMainWindow::popoversOfTheSelectedEntry()
     QCOMPARE(info->findChild<QLineEdit *>(ItemKey::title)->text(), QStringLiteral("Druckerpapier"));
     // An amount typed there would skip the VAT calculation: only the entry window changes it.
     QVERIFY(info->findChild<QLineEdit *>(ItemKey::amount)->isReadOnly());
+    // In euros and cents, as the list shows it; a change made meanwhile is followed.
+    QCOMPARE(info->findChild<QLineEdit *>(ItemKey::amount)->text(), QStringLiteral("59,50"));
+    m_delegate->itemsController()->setValue(entry, ItemKey::amount, Value::fromFloat(1234.5f));
+    QCOMPARE(info->findChild<QLineEdit *>(ItemKey::amount)->text(), QStringLiteral("1234,50"));
     info->close();
 
     // An attachment that is gone: a beep and nothing else; one that is there: its preview.

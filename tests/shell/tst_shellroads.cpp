@@ -27,6 +27,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
@@ -43,6 +44,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -70,6 +72,8 @@ private Q_SLOTS:
     void headerKeepsItsSegmentsWhole();
     void attachmentWindowsNameTheirPeriod();
     void toolbarItemsHaveIcons();
+    void toolbarKeepsItsLabelsWhenCustomized_data();
+    void toolbarKeepsItsLabelsWhenCustomized();
 
 private:
     void start();
@@ -574,6 +578,68 @@ void TestShellRoads::toolbarItemsHaveIcons()
         QVERIFY2(!item->icon().pixmap(24, 24).isNull(), qPrintable(item->text()));
     }
     QVERIFY(items >= 8);
+}
+
+void TestShellRoads::toolbarKeepsItsLabelsWhenCustomized_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("removeOne");
+    QTest::newRow("1600x1000, OK unchanged") << QSize(1600, 1000) << false;
+    QTest::newRow("1600x1000, one item removed") << QSize(1600, 1000) << true;
+    QTest::newRow("1024x700, OK unchanged") << QSize(1024, 700) << false;
+}
+
+// "Symbolleiste anpassen …" confirmed with OK: the toolbar shows its titles as it did before,
+// each button whole, not just its icons.
+void TestShellRoads::toolbarKeepsItsLabelsWhenCustomized()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, removeOne);
+    Settings::shared().setBool(ShellSettings::isResizeAllowed, true);
+    start();
+    m_window->resize(size);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QToolBar *toolbar = m_window->toolbarController()->toolbar();
+    QTRY_VERIFY(toolbar->toolButtonStyle() != Qt::ToolButtonIconOnly);
+    const Qt::ToolButtonStyle before = toolbar->toolButtonStyle();
+    if (size.width() >= 1600)
+        QCOMPARE(before, Qt::ToolButtonTextBesideIcon);
+
+    bool answered = false;
+    QTimer::singleShot(0, this, [&answered, removeOne] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        if (removeOne) {
+            auto *current = dialog->findChild<QListWidget *>(QStringLiteral("currentItems"));
+            current->setCurrentRow(0);
+            for (QPushButton *button : dialog->findChildren<QPushButton *>())
+                if (button->text() == QLatin1String("Entfernen"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        }
+        auto *buttons = dialog->findChild<QDialogButtonBox *>();
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        answered = true;
+    });
+    action(QStringLiteral("customizeToolbar"))->trigger();
+    QVERIFY(answered);
+
+    const auto labelsWhole = [toolbar] {
+        for (QAction *item : toolbar->actions()) {
+            if (item->text().isEmpty())
+                continue;
+            QWidget *button = toolbar->widgetForAction(item);
+            if (!button || !button->isVisible() || button->width() < button->sizeHint().width())
+                return false;
+        }
+        return true;
+    };
+    QTRY_COMPARE(toolbar->toolButtonStyle(), before);
+    QTRY_VERIFY(labelsWhole());
+    // A resize afterwards still measures the toolbar as it is now.
+    m_window->resize(size - QSize(0, 1));
+    QTRY_COMPARE(toolbar->toolButtonStyle(), before);
+    QTRY_VERIFY(labelsWhole());
 }
 
 int main(int argc, char *argv[])

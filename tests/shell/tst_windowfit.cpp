@@ -402,6 +402,22 @@ void TestWindowFit::windowsFitTheScreen()
             fits(prefs, buttons);
             if (QTest::currentTestFailed())
                 return;
+            if (!small) {
+                // The large screen has room for every pane whole: nothing scrolls.
+                auto *scroller = prefs->findChild<QScrollArea *>(QStringLiteral("paneScroller"));
+                QVERIFY(scroller);
+                const auto scrolls = [scroller, prefs] {
+                    return QStringLiteral("%1×%2 pane %3 scrolls %4/%5")
+                        .arg(prefs->width())
+                        .arg(prefs->height())
+                        .arg(prefs->currentPaneTitle())
+                        .arg(scroller->horizontalScrollBar()->maximum())
+                        .arg(scroller->verticalScrollBar()->maximum());
+                };
+                QTRY_VERIFY2(scroller->horizontalScrollBar()->maximum() == 0 &&
+                                 scroller->verticalScrollBar()->maximum() == 0,
+                             qPrintable(scrolls()));
+            }
         }
         prefs->close();
     }
