@@ -44,6 +44,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -285,8 +286,7 @@ void AddController::editYear()
 
 void AddController::deleteYear()
 {
-    if (m_yearsAndPeriods.deleteYear() == YearsAndPeriods::Outcome::NothingSelected)
-        QApplication::beep();
+    deleteHolder(true);
 }
 
 void AddController::addList()
@@ -309,8 +309,7 @@ void AddController::editList()
 
 void AddController::deleteList()
 {
-    if (m_yearsAndPeriods.deleteList() == YearsAndPeriods::Outcome::NothingSelected)
-        QApplication::beep();
+    deleteHolder(false);
 }
 
 QWidget *AddController::ratesWindow()
@@ -617,12 +616,7 @@ bool AddController::leaveFor(const ItemPtr &left)
         return false;
     }
     // The entry stays open and selected, in its year and period.
-    const auto stay = [&] {
-        if (m_openYear)
-            m_controllers.years()->setSelectedObjects({m_openYear});
-        m_controllers.lists()->setSelectedObjects({m_openPeriod});
-        items->setSelectedObjects({left});
-    };
+    const auto stay = [this] { selectOpenEntry(); };
     if (m_session.isNew()) {
         if (m_session.isUntouched(sumText())) {
             m_session.cancel();
@@ -711,7 +705,7 @@ void AddController::closeItemSheet()
     storeOpenEntry();
 }
 
-bool AddController::storeOpenEntry()
+bool AddController::storeOpenEntry(bool keepOpen)
 {
     if (!m_session.isOpen() || !m_entryWindow)
         return true;
@@ -736,6 +730,13 @@ bool AddController::storeOpenEntry()
     }
     m_controllers.items()->refresh(item);
     m_controllers.items()->rearrangeObjects();
+    if (keepOpen) {
+        // The window stays on the entry just stored, which it edits from now on.
+        const QScopedValueRollback guard(m_following, true);
+        m_session.open(item);
+        showEntry(item);
+        return true;
+    }
     m_entryWindow->hide();
     return true;
 }
@@ -749,6 +750,12 @@ bool AddController::storeOpenNewEntry()
 
 bool AddController::mayQuit()
 {
+    // The quit's own step drops changes the user chose to drop, as the close button does.
+    return settleChanges("Nicht beenden");
+}
+
+bool AddController::settleChanges(const char *keepOpen)
+{
     if (!m_session.isOpen() || !m_entryWindow || !m_entryWindow->isVisible())
         return true;
     if (!m_entryWindow->dateField()->isModified() && !m_session.hasChanges(sumText()))
@@ -759,15 +766,73 @@ bool AddController::mayQuit()
     switch (Alerts::current().run("Achtung!",
                                   "Der geöffnete Posten hat Änderungen, die noch nicht "
                                   "gesichert sind.",
-                                  {"Sichern", "Verwerfen", "Nicht beenden"})) {
+                                  {"Sichern", "Verwerfen", keepOpen})) {
     case Alerts::FirstButton:
         return storeOpenEntry();
     case Alerts::SecondButton:
-        // The quit's own step drops them, as the close button does.
         return true;
     default:
         return false;
     }
+}
+
+bool AddController::holdsOpenEntry(const RecordPtr &record) const
+{
+    const ItemPtr entry = m_session.entry();
+    if (!entry || !record)
+        return false;
+    const auto holds = [&entry](const Thelist &period) {
+        return period.items() && period.items()->contains(entry);
+    };
+    if (const auto period = std::dynamic_pointer_cast<Thelist>(record))
+        return record == m_openPeriod || holds(*period);
+    if (const auto year = std::dynamic_pointer_cast<Year>(record)) {
+        if (record == m_openYear)
+            return true;
+        const RecordList<Thelist> &periods = year->thelists();
+        return periods &&
+               std::any_of(periods->begin(), periods->end(), [&](const ThelistPtr &period) {
+                   return period && (period == m_openPeriod || holds(*period));
+               });
+    }
+    return false;
+}
+
+void AddController::deleteHolder(bool year)
+{
+    ListController &controller = year ? *m_controllers.years() : *m_controllers.lists();
+    const RecordPtr doomed = controller.selectedObject();
+    const bool windowOpen = m_session.isOpen() && m_entryWindow && m_entryWindow->isVisible();
+    if (windowOpen && doomed && holdsOpenEntry(doomed)) {
+        // The open entry goes with it: the window ends first, its changes asked about as a
+        // quit asks; "Abbrechen" keeps it open and deletes nothing.
+        if (!settleChanges("Abbrechen"))
+            return;
+        endOpenEntry();
+    }
+    const bool keepWindow = m_session.isOpen() && m_entryWindow && m_entryWindow->isVisible();
+    YearsAndPeriods::Outcome outcome;
+    {
+        // Anything else deleted leaves the window on its entry, in its year and period.
+        const QScopedValueRollback guard(m_following, m_following || keepWindow);
+        outcome = year ? m_yearsAndPeriods.deleteYear() : m_yearsAndPeriods.deleteList();
+        if (keepWindow)
+            selectOpenEntry();
+    }
+    if (outcome == YearsAndPeriods::Outcome::NothingSelected)
+        QApplication::beep();
+}
+
+void AddController::selectOpenEntry()
+{
+    const ItemPtr entry = m_session.entry();
+    if (!entry)
+        return;
+    if (m_openYear)
+        m_controllers.years()->setSelectedObjects({m_openYear});
+    if (m_openPeriod)
+        m_controllers.lists()->setSelectedObjects({m_openPeriod});
+    m_controllers.items()->setSelectedObjects({entry});
 }
 
 void AddController::noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath)
@@ -785,14 +850,29 @@ void AddController::cancelItemSheet()
 
 void AddController::duplicateItem()
 {
-    const ItemPtr item = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
-    // The entry open in the window is copied with what was typed into it.
-    if (item && m_session.isOpen() && m_session.entry() == item && m_entryWindow &&
-        m_entryWindow->isVisible()) {
-        m_entryWindow->takeTypedDate();
-        m_session.leave(sumText(), rates());
-        m_controllers.items()->refresh(item);
+    if (m_session.isOpen() && m_entryWindow && m_entryWindow->isVisible()) {
+        // The window owns its entry: it is stored first exactly as "Sichern" stores it (a
+        // refusal or "Datum ändern" copies nothing), the copy is made of what was stored, and
+        // the window stays on the original.
+        const ItemPtr item = m_session.entry();
+        const ThelistPtr period = m_openPeriod;
+        if (!storeOpenEntry(true))
+            return;
+        const ItemPtr copy = EntryRules::duplicateEntry(item);
+        if (!copy)
+            return;
+        const QScopedValueRollback guard(m_following, true);
+        clearEntriesFilter();
+        if (period && period != selectedPeriod() && period->items()) {
+            period->items()->append(copy);
+            RecordEvents::listChanged(period->items());
+        } else {
+            m_controllers.items()->addObject(copy);
+        }
+        selectOpenEntry();
+        return;
     }
+    const ItemPtr item = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
     const ItemPtr copy = EntryRules::duplicateEntry(item);
     if (!copy) {
         Alerts::current().run(EntryMessages::errorTitle, EntryMessages::noEntrySelected,
