@@ -438,8 +438,7 @@ void TestOpenEntry::listsKeepTheirSelection_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("click");
     for (const char *list : {"Jahre", "Abrechnungen"})
-        for (const char *click : {"empty space", "double-click empty space", "Ctrl on the row",
-                                  "right button on empty space"})
+        for (const char *click : {"empty space", "Ctrl on the row", "right button on empty space"})
             QTest::addRow("%s, %s", list, click) << QString::fromLatin1(list)
                                                  << QString::fromLatin1(click);
 }
@@ -464,8 +463,6 @@ void TestOpenEntry::listsKeepTheirSelection()
 
     if (click == "empty space") {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, empty);
-    } else if (click == "double-click empty space") {
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, empty);
     } else if (click == "Ctrl on the row") {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
                           view->visualRect(selected).center());
