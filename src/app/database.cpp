@@ -642,8 +642,12 @@ Database::SaveResult Database::saveDataToDisk()
     waitForPendingSave();
     SaveResult result;
     const QString path = prepareSave(result);
-    if (!path.isEmpty())
+    if (!path.isEmpty()) {
+        const std::function<void()> putBack = setAsideUnstored ? setAsideUnstored() : nullptr;
         result = writeArchive(*m_clients, path, m_writer);
+        if (putBack)
+            putBack();
+    }
     finishSave(result, true);
     return result;
 }
@@ -666,12 +670,16 @@ Database::SaveResult Database::autoSave()
     // records from it and never reads records the main thread may change. All clients are taken
     // in one snapshot, so a record held in two places (as an older database may have it) stays
     // one record and the autosave writes what the save on quitting writes.
+    // A window's unstored work is put aside just while the tree is captured.
+    const std::function<void()> putBack = setAsideUnstored ? setAsideUnstored() : nullptr;
     QList<RecordPtr> roots;
     roots.reserve(m_clients->size());
     for (const ClientPtr &client : *m_clients)
         roots.append(client);
     RecordTreeSnapshot snapshot(roots);
     roots.clear();
+    if (putBack)
+        putBack();
     ++m_ticket;
     m_pending = QtConcurrent::run(
         [snapshot = std::move(snapshot), path, writer = m_writer] {

@@ -183,6 +183,10 @@ public:
 
     // Called on every allowed save, before the archive is written: stores the selection indexes.
     std::function<void()> storeSelection;
+    // Called on every allowed save right before the tree is captured for the archive: puts aside
+    // what a window holds but the user has not stored, and returns what puts it back once the
+    // tree is captured (empty for nothing). Saves write what was stored, never a window's draft.
+    std::function<std::function<void()>()> setAsideUnstored;
 
 Q_SIGNALS:
     // clients() is another list object now (a load, a replacing import).

@@ -293,8 +293,7 @@ void AddController::editYear()
 
 void AddController::deleteYear()
 {
-    if (m_yearsAndPeriods.deleteYear() == YearsAndPeriods::Outcome::NothingSelected)
-        QApplication::beep();
+    deleteHolder(true);
 }
 
 void AddController::addList()
@@ -317,8 +316,7 @@ void AddController::editList()
 
 void AddController::deleteList()
 {
-    if (m_yearsAndPeriods.deleteList() == YearsAndPeriods::Outcome::NothingSelected)
-        QApplication::beep();
+    deleteHolder(false);
 }
 
 QWidget *AddController::ratesWindow()
@@ -625,12 +623,7 @@ bool AddController::leaveFor(const ItemPtr &left)
         return false;
     }
     // The entry stays open and selected, in its year and period.
-    const auto stay = [&] {
-        if (m_openYear)
-            m_controllers.years()->setSelectedObjects({m_openYear});
-        m_controllers.lists()->setSelectedObjects({m_openPeriod});
-        items->setSelectedObjects({left});
-    };
+    const auto stay = [this] { selectOpenEntry(); };
     if (m_session.isNew()) {
         if (m_session.isUntouched(sumText())) {
             m_session.cancel();
@@ -719,7 +712,7 @@ void AddController::closeItemSheet()
     storeOpenEntry();
 }
 
-bool AddController::storeOpenEntry()
+bool AddController::storeOpenEntry(bool keepOpen)
 {
     if (!m_session.isOpen() || !m_entryWindow)
         return true;
@@ -744,6 +737,13 @@ bool AddController::storeOpenEntry()
     }
     m_controllers.items()->refresh(item);
     m_controllers.items()->rearrangeObjects();
+    if (keepOpen) {
+        // The window stays on the entry just stored, which it edits from now on.
+        const QScopedValueRollback guard(m_following, true);
+        m_session.open(item);
+        showEntry(item);
+        return true;
+    }
     m_entryWindow->hide();
     return true;
 }
@@ -757,6 +757,11 @@ bool AddController::storeOpenNewEntry()
 
 bool AddController::mayQuit(const UiText &stay)
 {
+    return settleChanges(stay);
+}
+
+bool AddController::settleChanges(const UiText &keepOpen)
+{
     if (!m_session.isOpen() || !m_entryWindow || !m_entryWindow->isVisible())
         return true;
     if (!m_entryWindow->dateField()->isModified() && !m_session.hasChanges(sumText()))
@@ -768,12 +773,12 @@ bool AddController::mayQuit(const UiText &stay)
     switch (Alerts::current().run("Achtung!",
                                   "Der geöffnete Posten hat Änderungen, die noch nicht "
                                   "gesichert sind.",
-                                  {"Sichern", "Verwerfen", stay})) {
+                                  {"Sichern", "Verwerfen", keepOpen})) {
     case Alerts::FirstButton:
         leave = storeOpenEntry();
         break;
     case Alerts::SecondButton:
-        // The quit's own step drops them, as the close button does.
+        // The caller's own step drops them (the quit, as the close button does; a delete).
         leave = true;
         break;
     default:
@@ -786,6 +791,65 @@ bool AddController::mayQuit(const UiText &stay)
         m_entryWindow->activateWindow();
     }
     return leave;
+}
+
+bool AddController::holdsOpenEntry(const RecordPtr &record) const
+{
+    const ItemPtr entry = m_session.entry();
+    if (!entry || !record)
+        return false;
+    const auto holds = [&entry](const Thelist &period) {
+        return period.items() && period.items()->contains(entry);
+    };
+    if (const auto period = std::dynamic_pointer_cast<Thelist>(record))
+        return record == m_openPeriod || holds(*period);
+    if (const auto year = std::dynamic_pointer_cast<Year>(record)) {
+        if (record == m_openYear)
+            return true;
+        const RecordList<Thelist> &periods = year->thelists();
+        return periods &&
+               std::any_of(periods->begin(), periods->end(), [&](const ThelistPtr &period) {
+                   return period && (period == m_openPeriod || holds(*period));
+               });
+    }
+    return false;
+}
+
+void AddController::deleteHolder(bool year)
+{
+    ListController &controller = year ? *m_controllers.years() : *m_controllers.lists();
+    const RecordPtr doomed = controller.selectedObject();
+    const bool windowOpen = m_session.isOpen() && m_entryWindow && m_entryWindow->isVisible();
+    if (windowOpen && doomed && holdsOpenEntry(doomed)) {
+        // The open entry goes with it: the window ends first, its changes asked about as a
+        // quit asks; "Abbrechen" keeps it open and deletes nothing.
+        if (!settleChanges(UiText("Abbrechen")))
+            return;
+        endOpenEntry();
+    }
+    const bool keepWindow = m_session.isOpen() && m_entryWindow && m_entryWindow->isVisible();
+    YearsAndPeriods::Outcome outcome;
+    {
+        // Anything else deleted leaves the window on its entry, in its year and period.
+        const QScopedValueRollback guard(m_following, m_following || keepWindow);
+        outcome = year ? m_yearsAndPeriods.deleteYear() : m_yearsAndPeriods.deleteList();
+        if (keepWindow)
+            selectOpenEntry();
+    }
+    if (outcome == YearsAndPeriods::Outcome::NothingSelected)
+        QApplication::beep();
+}
+
+void AddController::selectOpenEntry()
+{
+    const ItemPtr entry = m_session.entry();
+    if (!entry)
+        return;
+    if (m_openYear)
+        m_controllers.years()->setSelectedObjects({m_openYear});
+    if (m_openPeriod)
+        m_controllers.lists()->setSelectedObjects({m_openPeriod});
+    m_controllers.items()->setSelectedObjects({entry});
 }
 
 void AddController::noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath)
@@ -803,14 +867,29 @@ void AddController::cancelItemSheet()
 
 void AddController::duplicateItem()
 {
-    const ItemPtr item = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
-    // The entry open in the window is copied with what was typed into it.
-    if (item && m_session.isOpen() && m_session.entry() == item && m_entryWindow &&
-        m_entryWindow->isVisible()) {
-        m_entryWindow->takeTypedDate();
-        m_session.leave(sumText(), rates());
-        m_controllers.items()->refresh(item);
+    if (m_session.isOpen() && m_entryWindow && m_entryWindow->isVisible()) {
+        // The window owns its entry: it is stored first exactly as "Sichern" stores it (a
+        // refusal or "Datum ändern" copies nothing), the copy is made of what was stored, and
+        // the window stays on the original.
+        const ItemPtr item = m_session.entry();
+        const ThelistPtr period = m_openPeriod;
+        if (!storeOpenEntry(true))
+            return;
+        const ItemPtr copy = EntryRules::duplicateEntry(item);
+        if (!copy)
+            return;
+        const QScopedValueRollback guard(m_following, true);
+        clearEntriesFilter();
+        if (period && period != selectedPeriod() && period->items()) {
+            period->items()->append(copy);
+            RecordEvents::listChanged(period->items());
+        } else {
+            m_controllers.items()->addObject(copy);
+        }
+        selectOpenEntry();
+        return;
     }
+    const ItemPtr item = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());
     const ItemPtr copy = EntryRules::duplicateEntry(item);
     if (!copy) {
         Alerts::current().run(EntryMessages::errorTitle, EntryMessages::noEntrySelected,

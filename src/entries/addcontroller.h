@@ -68,6 +68,9 @@ public:
     // A file was copied into the documents folder for `entry`; a new entry cancelled takes it
     // along.
     void noteAttachmentCopy(const RecordPtr &entry, const QString &storedPath);
+    // For a save about to capture the data tree: the open entry as last stored (see
+    // EntrySession::setAsideUnstored); the call returned puts the window's work back.
+    std::function<void()> setAsideUnstored() { return m_session.setAsideUnstored(); }
 
     // The row drags of the lists; the periods' takes entries dropped on a period.
     RowDrag *clientDrag() const { return m_clientDrag; }
@@ -184,7 +187,17 @@ private:
     // "Sichern": validates, calculates and stores the open entry and closes the window; false
     // when refused (the message shown, the window stays open) or when the user chose to change
     // a date outside the period.
-    bool storeOpenEntry();
+    bool storeOpenEntry(bool keepOpen = false);
+    // Before another road ends the open entry: its unsaved changes (if any) asked about, to be
+    // stored ("Sichern", done here), dropped ("Verwerfen", left to the caller) or kept with the
+    // window open (`keepOpen`, the third button). False when kept or storing was refused.
+    bool settleChanges(const UiText &keepOpen);
+    // Whether the year or period holds the open entry.
+    bool holdsOpenEntry(const RecordPtr &record) const;
+    // "Jahr löschen …" (`year`) or "Abrechnung löschen …" of the selected record.
+    void deleteHolder(bool year);
+    // The open entry selected, in its year and period.
+    void selectOpenEntry();
     // Before the open entry is stored or left: a date outside the months of its period asks
     // whether to store it anyway. False for "Datum ändern" (the default). `onlyChangedDate`: an
     // entry keeps the date it was opened with without a question.

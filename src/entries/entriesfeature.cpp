@@ -4,6 +4,7 @@
 #include "entries/entriestable.h"
 #include "entries/listpanes.h"
 #include "entries/rowdragview.h"
+#include "entries/selectionkeeper.h"
 #include "app/kolvarappdelegate.h"
 #include "shell/clientpane.h"
 #include "shell/mainwindow.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QTableView>
 
 void installEntriesFeature(MainWindow &window, AddController &entries)
@@ -28,8 +30,15 @@ void installEntriesFeature(MainWindow &window, AddController &entries)
     }
     RowDragView::install(window.yearsView());
     RowDragView::install(window.periodsView());
+    SelectionKeeper::install(window.yearsView());
+    SelectionKeeper::install(window.periodsView());
     if (ClientPane *clients = window.clientPane())
         RowDragView::install(clients->clientsView());
+    // Saves write the open entry as it was last stored, and a new one never stored not at all.
+    if (KolvarAppDelegate *delegate = window.delegate())
+        delegate->database().setAsideUnstored = [entries = QPointer<AddController>(&entries)] {
+            return entries ? entries->setAsideUnstored() : std::function<void()>();
+        };
     // A year or period window left open at a quit leaves no nameless record behind.
     QObject::connect(window.delegate(), &KolvarAppDelegate::willTerminate, &entries,
                      &AddController::leaveLabelWindows);

@@ -345,16 +345,41 @@ void EntrySession::discard()
         cancel();
         return;
     }
-    if (m_entry) {
-        Properties &now = m_entry->properties();
-        for (const QString &key : windowKeys()) {
-            if (!m_opened.contains(key))
-                now.remove(key);
-            else if (!now.contains(key) || !(now.value(key) == m_opened.value(key)))
-                now.set(key, m_opened.value(key));
-        }
-    }
+    if (m_entry && windowKeysChanged())
+        m_entry->setProperties(storedProperties());
     close();
+}
+
+Properties EntrySession::storedProperties() const
+{
+    Properties stored = m_entry->properties();
+    for (const QString &key : windowKeys()) {
+        if (!m_opened.contains(key))
+            stored.remove(key);
+        else if (!stored.contains(key) || !(stored.value(key) == m_opened.value(key)))
+            stored.set(key, m_opened.value(key));
+    }
+    return stored;
+}
+
+std::function<void()> EntrySession::setAsideUnstored()
+{
+    if (!m_entry)
+        return {};
+    const ItemPtr entry = m_entry;
+    if (m_isNew) {
+        const RecordList<Item> items = m_period ? m_period->items() : nullptr;
+        const qsizetype at = items ? items->indexOf(entry) : -1;
+        if (at < 0)
+            return {};
+        items->removeAt(at);
+        return [items, entry, at] { items->insert(std::min(at, items->size()), entry); };
+    }
+    if (!windowKeysChanged())
+        return {};
+    Properties live = entry->properties();
+    entry->setProperties(storedProperties());
+    return [entry, live = std::move(live)] { entry->setProperties(live); };
 }
 
 void EntrySession::chooseKind(int kind)

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class ListController;
 class Settings;
 
@@ -124,6 +126,12 @@ public:
     void kindTaken();
     // Ends the session without changes (window closed otherwise).
     void close();
+    // For a save about to capture the data tree: puts the open entry into the state it was last
+    // stored in — an edited entry gets back the values of the window's keys it was opened with
+    // (what other windows wrote meanwhile stays), a new entry never stored leaves its period.
+    // The call returned puts the window's work back; it is empty when nothing was set aside.
+    // Nothing is announced either way: the caller captures and restores in one go.
+    std::function<void()> setAsideUnstored();
 
     // Calculates the open entry now (its kind or VAT settings were just changed).
     VatCalculation::WindowState calculate(const QString &sumText, const VatRates &rates);
@@ -148,6 +156,8 @@ private:
     QString sumToTake(const QString &sumText) const;
     void begin(const ItemPtr &item, bool isNew, const ThelistPtr &period);
     bool windowKeysChanged() const;
+    // The open entry's values with the window's keys as they were when it was opened.
+    Properties storedProperties() const;
     // Removes the attachment copies of the cancelled new entry that no entry left refers to.
     void removeCopies();
 

@@ -288,9 +288,18 @@ void TestEntrySession::discardPutsTheEntryBack()
     QCOMPARE(old->properties(), before);
 
     const ItemPtr created = session.add(f.period, f.year).value;
+    created->setValue(ItemKey::title, Value::text(QStringLiteral("Halbsatz")));
+    // A save meanwhile captures the period without the entry never stored; the window keeps it.
+    const QList<ItemPtr> held = *f.period->items();
+    const std::function<void()> putBack = session.setAsideUnstored();
+    QVERIFY(putBack);
+    QCOMPARE(*f.period->items(), held.mid(0, 2));
+    putBack();
+    QCOMPARE(*f.period->items(), held);
     session.discard();
     QVERIFY(!f.period->items()->contains(created));
     QVERIFY(!session.isOpen());
+    QVERIFY(!session.setAsideUnstored());
 }
 
 void TestEntrySession::discardKeepsWhatOtherWindowsWrote_data()
@@ -325,12 +334,21 @@ void TestEntrySession::discardKeepsWhatOtherWindowsWrote()
     session.chooseKind(2);
     (void)session.calculate(QStringLiteral("250"), f.rates());
     old->setValue(key, Value::text(written));
-    session.discard();
 
+    // A save meanwhile captures the entry as discarding leaves it; the window keeps its work.
+    const Properties typed = old->properties();
+    const std::function<void()> putBack = session.setAsideUnstored();
+    QVERIFY(putBack);
+    const auto captured = std::static_pointer_cast<Thelist>(RecordTreeSnapshot(f.period).build());
+    putBack();
+    QCOMPARE(old->properties(), typed);
+
+    session.discard();
     Properties expected = before;
     expected.set(key, Value::text(written));
     QCOMPARE(old->properties(), expected);
     QVERIFY(!old->properties().contains(ItemKey::comment));
+    QCOMPARE(captured->items()->first()->properties(), expected);
 }
 
 void TestEntrySession::changesWorthAsking_data()

@@ -586,9 +586,11 @@ void TestEntryWindow::selectionLeavesTheOpenEntry()
         f.alerts.answer(QStringLiteral("Löschen"));
         f.controller.action(QStringLiteral("deleteItem"))->trigger();
     } else if (road == "duplicate") {
+        // A is stored first and the window stays on it; the copy holds what was stored.
         f.controller.action(QStringLiteral("duplicateItem"))->trigger();
-        shown = f.entry(2);
-        QCOMPARE(bits(shown->floatValue(ItemKey::finalAmount)), bits(-250.0));
+        shown = a;
+        QCOMPARE(f.period->items()->size(), 3);
+        QCOMPARE(f.entry(2)->properties(), a->properties());
     } else if (road == "re-sorted") {
         // Another order puts A last; the window stays on it.
         f.tree.items()->setSortDescriptors({{ItemKey::title, false}});
