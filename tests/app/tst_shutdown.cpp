@@ -1,5 +1,5 @@
 #include "app/seededhome.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"

@@ -1,6 +1,6 @@
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "export/exportcontroller.h"
 #include "export/exportsheet.h"
 #include "export/periodexport.h"

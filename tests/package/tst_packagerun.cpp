@@ -4,7 +4,7 @@
 #include "app/exchangecommands.h"
 #include "app/kolvarappdelegate.h"
 #include "app/storagepaths.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"
