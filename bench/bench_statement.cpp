@@ -16,7 +16,7 @@
 // after touching 256 MB so that none starts from a warm cache.
 
 #include "app/controllertree.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"

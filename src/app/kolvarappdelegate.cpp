@@ -1,6 +1,5 @@
 #include "app/kolvarappdelegate.h"
 
-#include "shell/mainwindow.h"
 #include "app/leftovers.h"
 #include "app/migration.h"
 #include "app/startupdefaults.h"
@@ -18,6 +17,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSessionManager>
+#include <QWidget>
 
 Q_LOGGING_CATEGORY(lcDelegate, "kolvar.app")
 
@@ -94,7 +94,7 @@ KolvarAppDelegate::~KolvarAppDelegate()
     m_database.waitForPendingSave();
 }
 
-bool KolvarAppDelegate::awakeFromNib(MainWindow *window)
+bool KolvarAppDelegate::awakeFromNib(QWidget *window)
 {
     m_window = window;
     return startupSequence().run(this);

@@ -22,7 +22,7 @@
 #include <functional>
 #include <vector>
 
-class MainWindow;
+class QWidget;
 class Settings;
 
 // The application's delegate: owns the clients for the whole run and runs the start-up, the
@@ -44,7 +44,7 @@ public:
 
     // The start-up, in its order (see startupSequence()). False when the user refused the
     // disclaimer: the program ends.
-    bool awakeFromNib(MainWindow *window);
+    bool awakeFromNib(QWidget *window);
     // Whether a signal or the session manager has ended the program (the data is saved).
     bool sessionEnding() const { return m_ending.sessionEnding(); }
     // The steps of the start-up with their timing; awakeFromNib() runs them.
@@ -154,7 +154,7 @@ private:
     ExchangeCommands m_exchange;
     ChartCommands m_charts;
     MigrationCommands m_migration;
-    QPointer<MainWindow> m_window;
+    QPointer<QWidget> m_window;
     QTimer m_autosaveTimer;
     ProgramEnding m_ending;
     FolderSwitch m_folders;

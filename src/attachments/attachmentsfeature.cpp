@@ -1,5 +1,6 @@
 #include "attachments/attachmentsfeature.h"
 
+#include "app/featurehost.h"
 #include "app/kolvarappdelegate.h"
 #include "attachments/attachmentcontrollers.h"
 #include "attachments/attachmentpanels.h"
@@ -7,9 +8,7 @@
 #include "controls/qxgraybox.h"
 #include "controls/qxregularbottombarwindow.h"
 #include "controls/windowgeometry.h"
-#include "entries/addcontroller.h"
 #include "platform/settings.h"
-#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QDockWidget>
@@ -55,24 +54,14 @@ QWidget *listWindow(MyObjectFile *controller, ListController *owners, const QStr
     return window;
 }
 
-// Connects the hidden button action of the entries' windows that refreshes a list's panel.
-void adoptRefreshAction(AddController &entries, const char *name, MyObjectFile *controller)
-{
-    if (QAction *action = entries.action(QString::fromLatin1(name)))
-        QObject::connect(action, &QAction::triggered, controller,
-                         &MyObjectFile::changePropertiesAction);
-}
-
 } // namespace
 
-void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
-                               AddController &entries)
+AttachmentsFeature installAttachmentsFeature(FeatureHost &host, KolvarAppDelegate &delegate)
 {
+    QWidget &window = *host.mainWidget();
     auto *entry = new MyObjectDatei(delegate.itemsController(), &window);
     auto *periodFiles = new MyObjectFile(delegate.listController(), &window);
     auto *yearFiles = new MyObjectFileYear(delegate.yearController(), &window);
-    // A copy made for a new entry goes again when that entry is cancelled.
-    QObject::connect(entry, &MyObjectDatei::copied, &entries, &AddController::noteAttachmentCopy);
 
     QAction *select = namedAction(&window, "selectFile", QObject::tr("Datei anhängen …"));
     QAction *reveal = namedAction(&window, "revealFile", QObject::tr("Im Dateimanager zeigen"));
@@ -95,7 +84,7 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
     boxLayout->setContentsMargins(0, 0, 0, 0);
     boxLayout->addWidget(panel);
     dock->setWidget(box);
-    window.addDockWidget(Qt::RightDockWidgetArea, dock);
+    host.addSidePanel(dock);
     QAction *showDock = dock->toggleViewAction();
     showDock->setObjectName(QStringLiteral("attachmentPanel"));
     showDock->setText(QObject::tr("Anhangsbereich"));
@@ -147,9 +136,8 @@ void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
         yearFilesWindow->show();
         yearFilesWindow->raise();
     });
-    adoptRefreshAction(entries, "changeFilesButton", periodFiles);
-    adoptRefreshAction(entries, "changeYearFilesButton", yearFiles);
 
-    window.addFeatureMenu(QObject::tr("Anhänge"), {select, scan, reveal, open, info, nullptr,
-                                                   periodWindow, yearWindow, nullptr, showDock});
+    host.addFeatureMenu(QObject::tr("Anhänge"), {select, scan, reveal, open, info, nullptr,
+                                                 periodWindow, yearWindow, nullptr, showDock});
+    return {entry, periodFiles, yearFiles};
 }

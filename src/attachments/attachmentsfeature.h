@@ -2,15 +2,23 @@
 
 #include <QString>
 
-class AddController;
+class FeatureHost;
 class KolvarAppDelegate;
-class MainWindow;
+class MyObjectDatei;
+class MyObjectFile;
 
 // Setting (bool): the attachment panel was open when the main window was last closed.
 inline const QString attachmentPanelShownKey = QStringLiteral("attachmentPanelShown");
 
+// The controllers the attachments feature puts beside the main window: the selected entry's
+// attachment and the lists of the selected period and year.
+struct AttachmentsFeature
+{
+    MyObjectDatei *entry = nullptr;
+    MyObjectFile *periodFiles = nullptr;
+    MyObjectFile *yearFiles = nullptr;
+};
+
 // Puts the attachments into the program: the panel of the selected entry beside the main
-// window, the attachment windows of the selected period and year, scanning, and their menu. The
-// year and period windows of `entries` refresh the lists through its hidden refresh actions.
-void installAttachmentsFeature(MainWindow &window, KolvarAppDelegate &delegate,
-                               AddController &entries);
+// window, the attachment windows of the selected period and year, scanning, and their menu.
+AttachmentsFeature installAttachmentsFeature(FeatureHost &host, KolvarAppDelegate &delegate);

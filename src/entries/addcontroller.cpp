@@ -11,7 +11,7 @@
 #include "entries/arraycontrollertab.h"
 #include "entries/calculatorpopup.h"
 #include "entries/entrydate.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/entrydrawers.h"
 #include "entries/entrypanes.h"
 #include "entries/entrywindow.h"

@@ -5,10 +5,8 @@
 #include "entries/listpanes.h"
 #include "entries/rowdragview.h"
 #include "entries/selectionkeeper.h"
+#include "app/featurehost.h"
 #include "app/kolvarappdelegate.h"
-#include "shell/clientpane.h"
-#include "shell/mainwindow.h"
-#include "shell/preferencepanel.h"
 
 #include <QAction>
 #include <QListView>
@@ -16,57 +14,50 @@
 #include <QPointer>
 #include <QTableView>
 
-void installEntriesFeature(MainWindow &window, AddController &entries)
+void installEntriesFeature(FeatureHost &host, KolvarAppDelegate &delegate,
+                           AddController &entries)
 {
-    if (QMenu *menu = window.menu(QObject::tr("Buchungen"))) {
+    if (QMenu *menu = host.menu(QObject::tr("Buchungen"))) {
         menu->addSeparator();
         for (const char *name : {"makeTemplateFromItem", "addAccount", "addGroup", "addTemplate"})
             menu->addAction(entries.action(QString::fromLatin1(name)));
-        if (auto *table = qobject_cast<EntriesTable *>(window.entriesView())) {
+        if (auto *table = qobject_cast<EntriesTable *>(host.entriesView())) {
             menu->addSeparator();
             menu->addMenu(table->sortMenu());
             menu->addAction(table->colouringAction());
         }
     }
-    RowDragView::install(window.yearsView());
-    RowDragView::install(window.periodsView());
-    SelectionKeeper::install(window.yearsView());
-    SelectionKeeper::install(window.periodsView());
-    if (ClientPane *clients = window.clientPane())
-        RowDragView::install(clients->clientsView());
+    RowDragView::install(host.yearsView());
+    RowDragView::install(host.periodsView());
+    SelectionKeeper::install(host.yearsView());
+    SelectionKeeper::install(host.periodsView());
+    if (QAbstractItemView *clients = host.clientsView())
+        RowDragView::install(clients);
     // Saves write the open entry as it was last stored, and a new one never stored not at all.
-    if (KolvarAppDelegate *delegate = window.delegate())
-        delegate->database().setAsideUnstored = [entries = QPointer<AddController>(&entries)] {
-            return entries ? entries->setAsideUnstored() : std::function<void()>();
-        };
+    delegate.database().setAsideUnstored = [entries = QPointer<AddController>(&entries)] {
+        return entries ? entries->setAsideUnstored() : std::function<void()>();
+    };
     // A year or period window left open at a quit leaves no nameless record behind.
-    QObject::connect(window.delegate(), &KolvarAppDelegate::willTerminate, &entries,
-                     &AddController::leaveLabelWindows);
+    host.whenTerminating(&entries, [&entries] { entries.leaveLabelWindows(); });
 
     // A record just added is named at once in its pane of the preferences.
-    QObject::connect(&entries, &AddController::listRecordAdded, &window,
-                     [&window](AddController::List list, const RecordPtr &record) {
-                         QXPreferencePanel *prefs = window.preferences();
-                         if (!prefs)
-                             return;
-                         int pane = QXPreferencePanel::Templates;
+    QObject::connect(&entries, &AddController::listRecordAdded, host.mainWidget(),
+                     [&host](AddController::List list, const RecordPtr &record) {
+                         auto pane = FeatureHost::PreferencePane::Templates;
                          switch (list) {
                          case AddController::List::Groups:
-                             prefs->selectTab2();
-                             pane = QXPreferencePanel::Categories;
+                             pane = FeatureHost::PreferencePane::Categories;
                              break;
                          case AddController::List::Accounts:
-                             prefs->selectTab3();
-                             pane = QXPreferencePanel::Accounts;
+                             pane = FeatureHost::PreferencePane::Accounts;
                              break;
                          case AddController::List::Templates:
-                             prefs->selectTab4();
                              break;
                          }
-                         if (QWidget *host = prefs->pane(pane)) {
-                             auto *listPane = qobject_cast<ListPane *>(host);
+                         if (QWidget *shown = host.showPreferencePane(pane)) {
+                             auto *listPane = qobject_cast<ListPane *>(shown);
                              if (!listPane)
-                                 listPane = host->findChild<ListPane *>();
+                                 listPane = shown->findChild<ListPane *>();
                              if (listPane)
                                  listPane->startEditing(record);
                          }

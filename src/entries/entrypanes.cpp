@@ -9,7 +9,7 @@
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/settings.h"
-#include "shell/shellgeometry.h"
+#include "controls/shellgeometry.h"
 
 #include <QBoxLayout>
 #include <QCalendarWidget>

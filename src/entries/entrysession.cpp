@@ -1,7 +1,7 @@
 #include "entries/entrysession.h"
 
 #include "attachments/attachmentstore.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "model/model.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"

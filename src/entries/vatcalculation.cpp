@@ -1,6 +1,6 @@
 #include "entries/vatcalculation.h"
 
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "platform/boundvalue.h"

@@ -1,6 +1,6 @@
 #include "entries/yearsandperiods.h"
 
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "platform/alerts.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"

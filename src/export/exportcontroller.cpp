@@ -2,7 +2,7 @@
 
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "export/exportsheet.h"
 #include "export/periodexport.h"
 #include "export/statementlink.h"

@@ -1,20 +1,18 @@
 #include "export/exportfeature.h"
 
+#include "app/featurehost.h"
 #include "app/kolvarappdelegate.h"
-#include "entries/addcontroller.h"
 #include "export/exportcontroller.h"
 #include "platform/settings.h"
-#include "shell/featureactions.h"
-#include "shell/mainwindow.h"
 
-ExportController *installExportFeature(MainWindow &window, KolvarAppDelegate &delegate,
-                                       AddController &entries, StatementController *statement)
+ExportController *installExportFeature(FeatureHost &host, KolvarAppDelegate &delegate,
+                                       StatementController *statement)
 {
-    auto *controller = new ExportController(delegate.controllers(), Settings::shared(), &window);
+    auto *controller =
+        new ExportController(delegate.controllers(), Settings::shared(), host.mainWidget());
     controller->setStatementController(statement);
-    entries.setExportController(controller);
-    window.addFeatureMenu(QObject::tr("Export"), {controller->exportAction()});
+    host.addFeatureMenu(QObject::tr("Export"), {controller->exportAction()});
     // The toolbar's "Exportieren" starts the same action.
-    window.featureActions()->adopt(controller->exportAction());
+    host.adoptAction(controller->exportAction());
     return controller;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/panels.h"
 #include "platform/settings.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

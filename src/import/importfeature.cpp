@@ -1,10 +1,12 @@
 #include "import/importfeature.h"
 
+#include "app/controllertree.h"
+#include "app/featurehost.h"
 #include "app/fileopendispatcher.h"
 #include "app/importerregistry.h"
-#include "app/kolvarappdelegate.h"
 #include "import/csvimport.h"
 #include "import/csvimportsheet.h"
+#include "import/importnotices.h"
 #include "import/importpreviewsheet.h"
 #include "model/thelist.h"
 #include "model/year.h"
@@ -12,7 +14,6 @@
 #include "platform/listcontroller.h"
 #include "platform/panels.h"
 #include "platform/settings.h"
-#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -45,10 +46,13 @@ private:
 
 } // namespace
 
-ImportFeature::ImportFeature(QWidget *window, KolvarAppDelegate &delegate, Settings &settings)
+ImportFeature::ImportFeature(QWidget *window, ControllerTree &controllers,
+                             FileOpenDispatcher &fileOpener, ImporterRegistry &importers,
+                             Settings &settings)
     : QObject(window)
     , m_window(window)
-    , m_delegate(delegate)
+    , m_controllers(controllers)
+    , m_fileOpener(fileOpener)
     , m_settings(settings)
 {
     m_csvAction = new QAction(tr("Posten importieren …"), this);
@@ -70,7 +74,6 @@ ImportFeature::ImportFeature(QWidget *window, KolvarAppDelegate &delegate, Setti
         fileAction(tr("MoneyMoney-Umsätze …"), "openMoneyMoneyImport",
                    tr("MoneyMoney-Umsätze importieren"), QStringLiteral("kolmm")),
     };
-    ImporterRegistry &importers = delegate.importers();
     importers.replace(std::make_unique<SheetImporter>(*this, ImportSession::Program::GrandTotal,
                                                       QStringLiteral("GrandTotal"),
                                                       QStringLiteral("kolpro")));
@@ -90,12 +93,12 @@ void ImportFeature::chooseFile(const QString &title, const QString &extension)
     const QStringList paths = Panels::current().open(panel);
     // The same road as a file opened from the file manager, with the same guards.
     if (!paths.isEmpty())
-        m_delegate.fileOpener().requestOpen(paths.first());
+        m_fileOpener.requestOpen(paths.first());
 }
 
 bool ImportFeature::periodSelected()
 {
-    if (m_delegate.itemsController()->canInsert())
+    if (m_controllers.items()->canInsert())
         return true;
     Alerts::current().run("Hinweis!", "Bitte wähle zuerst eine Abrechnung aus.", {"OK"});
     return false;
@@ -146,7 +149,7 @@ void ImportFeature::openCSVImport()
 
 void ImportFeature::importCsvFile(const QString &path)
 {
-    ListController &items = *m_delegate.itemsController();
+    ListController &items = *m_controllers.items();
     if (!periodSelected())
         return;
     const auto rows = CsvImport::readFile(path);
@@ -162,13 +165,7 @@ void ImportFeature::importCsvFile(const QString &path)
         return;
     }
     if (CsvImport::appendEntries(items, entries.value))
-        showCentShifts(shifts);
-}
-
-void ImportFeature::showCentShifts(const QList<CentShift::Row> &rows)
-{
-    if (!rows.isEmpty())
-        Alerts::current().run("Hinweis!", UiText::verbatim(CentShift::importHint(rows)), {"OK"});
+        ImportNotices::showCentShifts(shifts);
 }
 
 void ImportFeature::importFile(ImportSession::Program program, const QString &path)
@@ -203,23 +200,25 @@ void ImportFeature::importFile(ImportSession::Program program, const QString &pa
                               {"OK"});
     // The rows go into the selected period: dates outside its months are marked.
     const auto period =
-        std::dynamic_pointer_cast<Thelist>(m_delegate.listController()->selectedObject());
+        std::dynamic_pointer_cast<Thelist>(m_controllers.lists()->selectedObject());
     const auto year =
-        std::dynamic_pointer_cast<Year>(m_delegate.yearController()->selectedObject());
+        std::dynamic_pointer_cast<Year>(m_controllers.years()->selectedObject());
     m_previewSheet =
-        new ImportPreviewSheet(session, *m_delegate.itemsController(), m_delegate.currentClient(),
+        new ImportPreviewSheet(session, *m_controllers.items(), m_controllers.currentClient(),
                                m_window, PeriodSpan::of(period.get(), year.get()));
     m_previewSheet->setAttribute(Qt::WA_DeleteOnClose);
     m_previewSheet->open();
 }
 
-ImportFeature *installImportFeature(MainWindow &window, KolvarAppDelegate &delegate)
+ImportFeature *installImportFeature(FeatureHost &host, ControllerTree &controllers,
+                                   FileOpenDispatcher &fileOpener, ImporterRegistry &importers)
 {
-    auto *feature = new ImportFeature(&window, delegate, Settings::shared());
+    auto *feature =
+        new ImportFeature(host.mainWidget(), controllers, fileOpener, importers, Settings::shared());
     const QList<QAction *> actions = QList<QAction *>{feature->csvAction()}
                                      + feature->programActions();
     // "Importieren" in the File menu, before the program's own archives.
-    if (QMenu *file = window.menu(QObject::tr("&Datei"))) {
+    if (QMenu *file = host.menu(QObject::tr("&Datei"))) {
         auto *imports = new QMenu(QObject::tr("Importieren"), file);
         imports->setObjectName(QStringLiteral("importMenu"));
         imports->addAction(feature->csvAction());
@@ -230,7 +229,7 @@ ImportFeature *installImportFeature(MainWindow &window, KolvarAppDelegate &deleg
         file->insertMenu(before, imports);
         file->insertSeparator(before);
     } else {
-        window.addFeatureMenu(QObject::tr("Import"), actions);
+        host.addFeatureMenu(QObject::tr("Import"), actions);
     }
     return feature;
 }

@@ -7,8 +7,10 @@
 #include <QObject>
 #include <QPointer>
 
-class KolvarAppDelegate;
-class MainWindow;
+class ControllerTree;
+class FeatureHost;
+class FileOpenDispatcher;
+class ImporterRegistry;
 class QAction;
 class Settings;
 
@@ -22,7 +24,10 @@ class ImportFeature : public QObject
 public:
     static inline const QString firstCsvKey = QStringLiteral("firstCSVBOOL");
 
-    ImportFeature(QWidget *window, KolvarAppDelegate &delegate, Settings &settings);
+    // The rows go into the lists of `controllers`; a file chosen from the menu takes the road of
+    // `fileOpener`, where `importers` (which this feature fills) read it.
+    ImportFeature(QWidget *window, ControllerTree &controllers, FileOpenDispatcher &fileOpener,
+                  ImporterRegistry &importers, Settings &settings);
 
     QAction *csvAction() const { return m_csvAction; }
     // "GrandTotal-Rechnungen …", "Lumo-Rechnungen …", "MoneyMoney-Umsätze …": each asks for a
@@ -41,8 +46,6 @@ public:
 
     // The text of the "Fehler!" alert that refuses an import file for `reason`.
     static QString refusalText(const QString &path, const QString &reason);
-    // The one "Hinweis!" after an import naming the amounts stored a cent off; none without.
-    static void showCentShifts(const QList<CentShift::Row> &rows);
 
 private:
     void chooseFile(const QString &title, const QString &extension);
@@ -50,7 +53,8 @@ private:
     void refuseFile(const QString &path, const QString &reason);
 
     QWidget *m_window;
-    KolvarAppDelegate &m_delegate;
+    ControllerTree &m_controllers;
+    FileOpenDispatcher &m_fileOpener;
     Settings &m_settings;
     QAction *m_csvAction;
     QList<QAction *> m_programActions;
@@ -59,4 +63,5 @@ private:
 };
 
 // Puts the imports into the program: the menu item and the importers of the desktop hand-off.
-ImportFeature *installImportFeature(MainWindow &window, KolvarAppDelegate &delegate);
+ImportFeature *installImportFeature(FeatureHost &host, ControllerTree &controllers,
+                                   FileOpenDispatcher &fileOpener, ImporterRegistry &importers);

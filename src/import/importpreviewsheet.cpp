@@ -2,7 +2,7 @@
 
 #include "controls/openitemcolortransformer.h"
 #include "entries/entrydate.h"
-#include "import/importfeature.h"
+#include "import/importnotices.h"
 #include "model/group.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
@@ -284,7 +284,7 @@ void ImportPreviewSheet::doTheImport()
             "Hinweis!", UiText(ImportSession::skippedText(outcome.value.skipped, outcome.value.total)),
             {"OK"});
     }
-    ImportFeature::showCentShifts(outcome.value.shifts);
+    ImportNotices::showCentShifts(outcome.value.shifts);
 }
 
 void ImportPreviewSheet::showHint()

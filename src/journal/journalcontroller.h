@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/reportpreviewwindow.h"
+#include "controls/reportpreviewwindow.h"
 #include "journal/yearfiles.h"
 #include "journal/yearreports.h"
 #include "model/item.h"

@@ -1,17 +1,16 @@
 #include "journal/journalfeature.h"
 
+#include "app/featurehost.h"
 #include "journal/journalcontroller.h"
-#include "shell/featureactions.h"
-#include "shell/mainwindow.h"
 
 #include <QAction>
 
-JournalController *installJournalFeature(MainWindow &window, ControllerTree &controllers,
+JournalController *installJournalFeature(FeatureHost &host, ControllerTree &controllers,
                                          Settings &settings)
 {
-    auto *journal = new JournalController(controllers, settings, &window);
+    auto *journal = new JournalController(controllers, settings, host.mainWidget());
     // The window's toolbar items and menu entries "Berichte …" and "Suche …" trigger these.
     for (QAction *action : journal->actions())
-        window.featureActions()->adopt(action);
+        host.adoptAction(action);
     return journal;
 }

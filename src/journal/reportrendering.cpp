@@ -1,6 +1,6 @@
 #include "journal/reportrendering.h"
 
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "journal/journalsettings.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"

@@ -1,8 +1,8 @@
 #include "ledgers/ledgerpdfwindow.h"
 
 #include "controls/windowgeometry.h"
-#include "journal/pdfpagesview.h"
-#include "journal/reportpreviewwindow.h"
+#include "controls/pdfpagesview.h"
+#include "controls/reportpreviewwindow.h"
 #include "ledgers/ledgertext.h"
 #include "platform/longwork.h"
 #include "print/printthread.h"

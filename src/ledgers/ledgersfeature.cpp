@@ -1,5 +1,6 @@
 #include "ledgers/ledgersfeature.h"
 
+#include "app/featurehost.h"
 #include "app/kolvarappdelegate.h"
 #include "entries/addcontroller.h"
 #include "ledgers/allowancecontroller.h"
@@ -7,21 +8,20 @@
 #include "ledgers/kassenbuchcontroller.h"
 #include "ledgers/uebersichtcontroller.h"
 #include "platform/settings.h"
-#include "shell/featureactions.h"
-#include "shell/mainwindow.h"
 
 #include <QAction>
 #include <QPointer>
 
-void installLedgersFeature(MainWindow &window, KolvarAppDelegate &delegate,
+void installLedgersFeature(FeatureHost &host, KolvarAppDelegate &delegate,
                            AddController &entries)
 {
     ControllerTree &controllers = delegate.controllers();
+    QWidget *window = host.mainWidget();
     Settings &settings = Settings::shared();
-    auto *cashBook = new KassenbuchController(controllers, settings, &window);
-    auto *inventory = new InventoryController(controllers, settings, &window);
-    auto *allowances = new AllowanceController(controllers, settings, entries, &window);
-    auto *overview = new UebersichtController(controllers, &window);
+    auto *cashBook = new KassenbuchController(controllers, settings, window);
+    auto *inventory = new InventoryController(controllers, settings, window);
+    auto *allowances = new AllowanceController(controllers, settings, entries, window);
+    auto *overview = new UebersichtController(controllers, window);
     const auto storeOpenEntry = [open = QPointer<AddController>(&entries)] {
         return !open || open->storeOpenNewEntry();
     };
@@ -32,12 +32,12 @@ void installLedgersFeature(MainWindow &window, KolvarAppDelegate &delegate,
         if (open)
             open->endSheets();
     });
-    window.addFeatureMenu(QObject::tr("Nebenbücher"),
-                          {cashBook->openAction(), inventory->openAction(),
-                           allowances->openAction(), overview->openAction(), nullptr,
-                           cashBook->takeOverAction()});
+    host.addFeatureMenu(QObject::tr("Nebenbücher"),
+                        {cashBook->openAction(), inventory->openAction(),
+                         allowances->openAction(), overview->openAction(), nullptr,
+                         cashBook->takeOverAction()});
     // The toolbar and the segments start the ledgers through the same actions.
     for (QAction *action : {cashBook->openAction(), inventory->openAction(),
                             allowances->openAction(), overview->openAction()})
-        window.featureActions()->adopt(action);
+        host.adoptAction(action);
 }

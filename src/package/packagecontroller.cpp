@@ -3,7 +3,7 @@
 #include "app/controllertree.h"
 #include "app/storagepaths.h"
 #include "attachments/attachmentpath.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/yearentries.h"
 #include "journal/yearreports.h"

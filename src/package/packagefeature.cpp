@@ -1,9 +1,8 @@
 #include "package/packagefeature.h"
 
+#include "app/featurehost.h"
 #include "journal/journalcontroller.h"
 #include "package/packagecontroller.h"
-#include "shell/featureactions.h"
-#include "shell/mainwindow.h"
 
 void attachPackageToJournal(PackageController &package, JournalController &journal)
 {
@@ -13,11 +12,11 @@ void attachPackageToJournal(PackageController &package, JournalController &journ
                      &JournalController::setPackageRunning);
 }
 
-PackageController *installPackageFeature(MainWindow &window, ControllerTree &controllers,
+PackageController *installPackageFeature(FeatureHost &host, ControllerTree &controllers,
                                          Settings &settings, JournalController *journal)
 {
-    auto *package = new PackageController(controllers, settings, journal, &window);
-    window.featureActions()->adopt(package->action());
+    auto *package = new PackageController(controllers, settings, journal, host.mainWidget());
+    host.adoptAction(package->action());
     if (journal)
         attachPackageToJournal(*package, *journal);
     return package;

@@ -1,8 +1,8 @@
 #pragma once
 
 class ControllerTree;
+class FeatureHost;
 class JournalController;
-class MainWindow;
 class PackageController;
 class Settings;
 
@@ -11,5 +11,5 @@ void attachPackageToJournal(PackageController &package, JournalController &journ
 
 // Puts the tax-adviser package into the program, started by the window's
 // "steuerberaterButton" action.
-PackageController *installPackageFeature(MainWindow &window, ControllerTree &controllers,
+PackageController *installPackageFeature(FeatureHost &host, ControllerTree &controllers,
                                          Settings &settings, JournalController *journal);

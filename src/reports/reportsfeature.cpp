@@ -1,15 +1,13 @@
 #include "reports/reportsfeature.h"
 
 #include "app/controllertree.h"
+#include "app/featurehost.h"
 #include "model/recordkeys.h"
 #include "platform/longwork.h"
 #include "platform/settings.h"
 #include "platform/slicedsnapshot.h"
 #include "reports/customreport.h"
 #include "reports/reportswindowcontroller.h"
-#include "shell/featureactions.h"
-#include "shell/guicontroller.h"
-#include "shell/mainwindow.h"
 #include "controls/windowgeometry.h"
 
 #include <QAction>
@@ -159,14 +157,14 @@ void openCustomReports(QWidget *mainWindow, ControllerTree &controllers, Setting
     (*step)();
 }
 
-void installReportsFeature(MainWindow &window, ControllerTree &controllers, Settings &settings)
+void installReportsFeature(FeatureHost &host, ControllerTree &controllers, Settings &settings)
 {
-    auto *action = new QAction(QStringLiteral("Eigene Berichte …"), &window);
+    QWidget *window = host.mainWidget();
+    auto *action = new QAction(QStringLiteral("Eigene Berichte …"), window);
     action->setObjectName(QStringLiteral("customReportsButton"));
     // Only the newest window is kept: every opening starts with fresh filters and title.
-    QObject::connect(action, &QAction::triggered, &window, [&window, &controllers, &settings] {
-        openCustomReports(&window, controllers, settings,
-                          [&window] { window.guiController()->showIBookWindow(); });
+    QObject::connect(action, &QAction::triggered, window, [&host, window, &controllers, &settings] {
+        openCustomReports(window, controllers, settings, [&host] { host.showManual(); });
     });
-    window.featureActions()->adopt(action);
+    host.adoptAction(action);
 }

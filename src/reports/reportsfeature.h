@@ -3,13 +3,13 @@
 #include <functional>
 
 class ControllerTree;
-class MainWindow;
+class FeatureHost;
 class QWidget;
 class Settings;
 
 // Puts the custom reports into the program: the window opens from the main window's
 // "Eigene Berichte" feature action.
-void installReportsFeature(MainWindow &window, ControllerTree &controllers, Settings &settings);
+void installReportsFeature(FeatureHost &host, ControllerTree &controllers, Settings &settings);
 
 // What the action does: gathers every entry of the client's years (their dates read a slice per
 // turn of the event loop, the rest a long job of `mainWindow`) and opens a fresh custom reports

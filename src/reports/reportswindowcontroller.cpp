@@ -1,10 +1,10 @@
 #include "reports/reportswindowcontroller.h"
 
-#include "journal/pdfpagesview.h"
+#include "controls/pdfpagesview.h"
 #include "controls/kbtextfieldcell.h"
 #include "controls/qxroundeddatepickercell.h"
 
-#include "journal/reportpreviewwindow.h"
+#include "controls/reportpreviewwindow.h"
 #include "platform/alerts.h"
 #include "platform/longwork.h"
 #include "platform/panels.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/reportpreviewwindow.h"
+#include "controls/reportpreviewwindow.h"
 #include "model/item.h"
 #include "reports/customreport.h"
 

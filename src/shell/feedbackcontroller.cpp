@@ -7,7 +7,7 @@
 #include "shell/feedbackform.h"
 #include "shell/formpost.h"
 #include "shell/systemprofile.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -27,7 +27,7 @@
 #include "shell/manualbook.h"
 #include "shell/shellsettings.h"
 #include "shell/subscribeform.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 #include "shell/welcomesheet.h"
 
 #include <QAction>

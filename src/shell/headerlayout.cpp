@@ -1,6 +1,6 @@
 #include "shell/headerlayout.h"
 
-#include "shell/shellgeometry.h"
+#include "controls/shellgeometry.h"
 
 #include <QWidget>
 

@@ -5,7 +5,7 @@
 
 #include "platform/settings.h"
 #include "shell/manualbook.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

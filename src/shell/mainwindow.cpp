@@ -16,17 +16,18 @@
 #include "shell/guicontroller.h"
 #include "shell/headerlayout.h"
 #include "shell/preferencepanel.h"
-#include "shell/shellgeometry.h"
+#include "controls/shellgeometry.h"
 #include "shell/shellsettings.h"
 #include "shell/shellviews.h"
 #include "shell/toolbarcontroller.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -339,6 +340,55 @@ void MainWindow::changeEvent(QEvent *event)
         m_newsletterView->hide();
     else if (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowFullScreen)
         m_newsletterView->setVisible(WebLinks::baseUrl(Settings::shared()).isValid());
+}
+
+QWidget *MainWindow::mainWidget() const
+{
+    return const_cast<MainWindow *>(this);
+}
+
+bool MainWindow::adoptAction(QAction *feature)
+{
+    return m_features->adopt(feature);
+}
+
+void MainWindow::addSidePanel(QDockWidget *panel)
+{
+    addDockWidget(Qt::RightDockWidgetArea, panel);
+}
+
+QAbstractItemView *MainWindow::clientsView() const
+{
+    ClientPane *pane = clientPane();
+    return pane ? pane->clientsView() : nullptr;
+}
+
+QWidget *MainWindow::showPreferencePane(PreferencePane pane)
+{
+    if (!m_prefs)
+        return nullptr;
+    switch (pane) {
+    case PreferencePane::Categories:
+        m_prefs->selectTab2();
+        return m_prefs->pane(QXPreferencePanel::Categories);
+    case PreferencePane::Accounts:
+        m_prefs->selectTab3();
+        return m_prefs->pane(QXPreferencePanel::Accounts);
+    case PreferencePane::Templates:
+        m_prefs->selectTab4();
+        return m_prefs->pane(QXPreferencePanel::Templates);
+    }
+    return nullptr;
+}
+
+void MainWindow::showManual()
+{
+    m_gui->showIBookWindow();
+}
+
+void MainWindow::whenTerminating(QObject *context, std::function<void()> slot)
+{
+    connect(m_delegate, &KolvarAppDelegate::willTerminate, context, std::move(slot));
 }
 
 QMenu *MainWindow::menu(const QString &title) const

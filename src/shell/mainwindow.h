@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/featurehost.h"
 #include "controls/qxcustombuttonwindow.h"
 
 #include <QPointer>
@@ -22,7 +23,7 @@ class ToolbarController;
 // The main window: the client, its years and periods, the period's entries, the toolbar and the
 // segments of the side ledgers and reports. Every command reaches its feature through the one
 // action of FeatureActions.
-class MainWindow : public QXCustomButtonWindow
+class MainWindow : public QXCustomButtonWindow, public FeatureHost
 {
     Q_OBJECT
 
@@ -31,9 +32,9 @@ public:
     ~MainWindow() override;
 
     QComboBox *clientChooser() const { return m_clientChooser; }
-    QListView *yearsView() const { return m_years; }
-    QListView *periodsView() const { return m_periods; }
-    QTableView *entriesView() const { return m_entries; }
+    QListView *yearsView() const override { return m_years; }
+    QListView *periodsView() const override { return m_periods; }
+    QTableView *entriesView() const override { return m_entries; }
     FeatureActions *featureActions() const { return m_features; }
     ToolbarController *toolbarController() const { return m_toolbar; }
     GUIController *guiController() const { return m_gui; }
@@ -52,9 +53,18 @@ public:
     // A menu of feature actions made beside the window; the actions named in `toolbarNames`
     // also stand in a toolbar of their own. A null action in the list is a separator.
     void addFeatureMenu(const QString &title, const QList<QAction *> &actions,
-                        const QStringList &toolbarNames = {});
+                        const QStringList &toolbarNames = {}) override;
     // The menu of `title` made by addFeatureMenu() or the window itself, if there is one.
-    QMenu *menu(const QString &title) const;
+    QMenu *menu(const QString &title) const override;
+
+    // What the features see of the window.
+    QWidget *mainWidget() const override;
+    bool adoptAction(QAction *feature) override;
+    void addSidePanel(QDockWidget *panel) override;
+    QAbstractItemView *clientsView() const override;
+    QWidget *showPreferencePane(PreferencePane pane) override;
+    void showManual() override;
+    void whenTerminating(QObject *context, std::function<void()> slot) override;
 
     // Collapses or expands the left pane, then sets the pane button.
     void animateSplitView();

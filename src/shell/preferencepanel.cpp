@@ -12,7 +12,7 @@
 #include "platform/binder.h"
 #include "platform/settings.h"
 #include "shell/clientpane.h"
-#include "shell/shellgeometry.h"
+#include "controls/shellgeometry.h"
 #include "shell/shellsettings.h"
 #include "shell/shellviews.h"
 #include "statement/amounttext.h"

@@ -5,7 +5,7 @@
 #include "platform/settings.h"
 #include "shell/feedbackform.h"
 #include "shell/formpost.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -18,7 +18,7 @@
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
 #include "shell/shellsettings.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 
 #include <QComboBox>
 #include <QDateTime>

@@ -1,11 +1,12 @@
 #include "statement/statementcontroller.h"
 
 #include "app/controllertree.h"
+#include "app/featurehost.h"
 #include "app/kolvarappdelegate.h"
 #include "app/startupdefaults.h"
-#include "entries/entrysettings.h"
-#include "journal/pdfpagesview.h"
-#include "journal/reportpreviewwindow.h"
+#include "app/entrysettings.h"
+#include "controls/pdfpagesview.h"
+#include "controls/reportpreviewwindow.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
 #include "platform/longwork.h"
@@ -24,9 +25,7 @@
 #include "statement/statementfiles.h"
 #include "statement/statementsettings.h"
 #include "statement/voranmeldungwindow.h"
-#include "shell/featureactions.h"
-#include "shell/mainwindow.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 #include "controls/windowgeometry.h"
 
 #include <QAction>
@@ -1179,11 +1178,12 @@ void StatementController::printStatement(const StatementPrint &printed, QWidget 
                                });
 }
 
-StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate)
+StatementController *installStatementFeature(FeatureHost &host, KolvarAppDelegate &delegate)
 {
-    auto *controller = new StatementController(delegate.controllers(), Settings::shared(), &window);
+    auto *controller =
+        new StatementController(delegate.controllers(), Settings::shared(), host.mainWidget());
     // The main window's toolbar item and "Ablage" menu start the window and the print sheet.
     for (QAction *action : controller->actions())
-        window.featureActions()->adopt(action);
+        host.adoptAction(action);
     return controller;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "journal/reportpreviewwindow.h"
+#include "controls/reportpreviewwindow.h"
 #include "model/thelist.h"
 #include "statement/periodprintsheet.h"
 #include "statement/vatfigures.h"
@@ -18,7 +18,7 @@
 
 class ControllerTree;
 class JobControl;
-class MainWindow;
+class FeatureHost;
 class KolvarAppDelegate;
 class QAction;
 class QPdfDocument;
@@ -164,4 +164,4 @@ private:
 
 // Makes the statement controller beside the main window, whose feature actions
 // voranmeldungButton and printButton then start it.
-StatementController *installStatementFeature(MainWindow &window, KolvarAppDelegate &delegate);
+StatementController *installStatementFeature(FeatureHost &host, KolvarAppDelegate &delegate);

@@ -1,7 +1,7 @@
 #include "statement/statementdocument.h"
 
 #include "app/startupdefaults.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "foundation/centsum.h"
 #include "model/recordkeys.h"
 #include "platform/settings.h"

@@ -2,7 +2,7 @@
 
 #include "controls/screenfit.h"
 #include "controls/windowgeometry.h"
-#include "journal/pdfpagesview.h"
+#include "controls/pdfpagesview.h"
 #include "model/recordkeys.h"
 #include "platform/binder.h"
 #include "platform/boundvalue.h"

@@ -1,6 +1,6 @@
 #include "app/processend.h"
 #include "app/seededhome.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"

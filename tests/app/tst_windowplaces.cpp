@@ -3,7 +3,7 @@
 #include "app/migration.h"
 #include "app/seededhome.h"
 #include "controls/windowplacement.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/yearsandperiods.h"
 #include "journal/journalsettings.h"
 #include "journal/journaltesthelpers.h"

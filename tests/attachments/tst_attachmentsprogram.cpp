@@ -12,6 +12,7 @@
 #include "platform/scriptedpanels.h"
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
+#include "shell/programinstall.h"
 #include "shell/shellinstall.h"
 
 #include <QAction>
@@ -47,7 +48,7 @@ void TestAttachmentsProgram::menuReachesTheEntryAndTheLists()
     MainWindow window(&delegate);
     auto *entries = new AddController(delegate.controllers(), Settings::shared(), &window);
     installShell(window, delegate, *entries);
-    installAttachmentsFeature(window, delegate, *entries);
+    connectAttachments(*entries, installAttachmentsFeature(window, delegate));
     alerts.answer(0); // the disclaimer
     QVERIFY(delegate.awakeFromNib(&window));
     QVERIFY(

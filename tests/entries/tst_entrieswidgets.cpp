@@ -4,7 +4,7 @@
 #include "entries/addcontroller.h"
 #include "entries/arraycontrolleritem.h"
 #include "entries/entriestable.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "entries/listpanes.h"
 #include "entries/rowdrag.h"

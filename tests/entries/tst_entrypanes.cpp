@@ -3,7 +3,7 @@
 #include "entries/addcontroller.h"
 #include "entries/entrydrawers.h"
 #include "entries/entrypanes.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "entries/searchlist.h"
 #include "entrytesthelpers.h"

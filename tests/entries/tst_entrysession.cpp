@@ -1,7 +1,7 @@
 #include "app/storagepaths.h"
 #include "attachments/attachmentstore.h"
 #include "entries/entrysession.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/periodspan.h"
 #include "entrytesthelpers.h"
 #include "model/recordkeys.h"

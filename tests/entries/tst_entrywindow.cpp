@@ -6,7 +6,7 @@
 #include "entries/calculatorpopup.h"
 #include "entries/entriestable.h"
 #include "entries/entrydate.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "entries/vatcalculation.h"
 #include "export/datevbatch.h"

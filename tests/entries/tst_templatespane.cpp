@@ -1,6 +1,6 @@
 #include "app/controllertree.h"
 #include "entries/addcontroller.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/entrywindow.h"
 #include "entries/listpanes.h"
 #include "entrytesthelpers.h"

@@ -1,4 +1,4 @@
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/vatcalculation.h"
 #include "entrytesthelpers.h"
 #include "model/item.h"

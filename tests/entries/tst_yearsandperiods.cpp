@@ -1,6 +1,6 @@
 #include "app/controllertree.h"
 #include "entries/entrysession.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/yearsandperiods.h"
 #include "entrytesthelpers.h"
 #include "model/item.h"

@@ -1,7 +1,7 @@
 #include "app/controllertree.h"
 #include "app/exchangearchives.h"
+#include "app/entrysettings.h"
 #include "app/processend.h"
-#include "entries/entrysettings.h"
 #include "export/exportcontroller.h"
 #include "export/exportsheet.h"
 #include "export/periodexport.h"

@@ -34,7 +34,8 @@ struct SheetFixture
     SheetFixture(const QString &settingsPath, bool withPeriod = true)
         : settings(settingsPath)
         , delegate(settings)
-        , feature(&window, delegate, settings)
+        , feature(&window, delegate.controllers(), delegate.fileOpener(), delegate.importers(),
+                  settings)
     {
         settings.setFloat(QStringLiteral("prefs1Rate"), 19.0f);
         settings.setFloat(QStringLiteral("prefs2Rate"), 7.0f);
@@ -178,7 +179,8 @@ void TestImportSheets::menuItemInTheMainWindow()
     MainWindow window(&delegate);
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     installShell(window, delegate, *entries);
-    ImportFeature *feature = installImportFeature(window, delegate);
+    ImportFeature *feature = installImportFeature(window, delegate.controllers(),
+                                                  delegate.fileOpener(), delegate.importers());
     QMenu *file = window.menu(QObject::tr("&Datei"));
     QVERIFY(file);
     auto *imports = file->findChild<QMenu *>(QStringLiteral("importMenu"));

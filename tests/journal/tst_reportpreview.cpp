@@ -1,5 +1,5 @@
-#include "journal/pdfpagesview.h"
-#include "journal/reportpreviewwindow.h"
+#include "controls/pdfpagesview.h"
+#include "controls/reportpreviewwindow.h"
 
 #include <QListWidget>
 #include <QPainter>

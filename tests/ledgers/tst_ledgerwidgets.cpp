@@ -7,7 +7,7 @@
 #include "entries/addcontroller.h"
 #include "entries/entrydate.h"
 #include "entries/entrywindow.h"
-#include "journal/pdfpagesview.h"
+#include "controls/pdfpagesview.h"
 #include "ledgers/allowancecontroller.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/inventorycontroller.h"

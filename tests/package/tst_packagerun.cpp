@@ -5,7 +5,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/processend.h"
 #include "app/storagepaths.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"

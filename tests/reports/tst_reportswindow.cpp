@@ -16,7 +16,7 @@
 #include <QValueAxis>
 #include "platform/settings.h"
 #include "reports/reportsfeature.h"
-#include "journal/pdfpagesview.h"
+#include "controls/pdfpagesview.h"
 #include "reports/reportswindowcontroller.h"
 #include "statement/reportsettings.h"
 

@@ -43,7 +43,7 @@ public:
                                                  Settings &settings)
     {
         AddController *entries = installShellAlone(window, delegate, settings);
-        installEntriesFeature(window, *entries);
+        installEntriesFeature(window, delegate, *entries);
         return entries;
     }
 

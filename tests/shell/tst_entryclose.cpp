@@ -2,7 +2,7 @@
 #include "app/kolvarappdelegate.h"
 #include "app/storagepaths.h"
 #include "entries/addcontroller.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/entrytesthelpers.h"
 #include "entries/entrywindow.h"
 #include "ledgers/allowanceledger.h"

@@ -7,7 +7,7 @@
 #include "controls/trackingareasource.h"
 #include "entries/addcontroller.h"
 #include "entries/entrypanes.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/entrytesthelpers.h"
 #include "entries/entrywindow.h"
 #include "model/recordkeys.h"

@@ -4,7 +4,7 @@
 
 #include "app/controllertree.h"
 #include "app/kolvarappdelegate.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "export/workbookdump.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"

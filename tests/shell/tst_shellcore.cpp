@@ -5,11 +5,11 @@
 #include "shell/calculatorlauncher.h"
 #include "shell/featureactions.h"
 #include "shell/manualbook.h"
-#include "shell/shellgeometry.h"
+#include "controls/shellgeometry.h"
 #include "shell/shellsettings.h"
 #include "shell/systemprofile.h"
 #include "shell/toolbaritems.h"
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 
 #include <QAction>
 #include <QDir>

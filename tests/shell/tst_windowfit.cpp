@@ -1,7 +1,7 @@
 #include "controls/windowgeometry.h"
 #include "controls/windowplacement.h"
 #include "entries/entriestable.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "export/exportcontroller.h"
 #include "export/exportsheet.h"
 #include "model/client.h"

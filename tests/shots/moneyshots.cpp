@@ -4,7 +4,7 @@
 #include "app/controllertree.h"
 #include "app/kolvarappdelegate.h"
 #include "entries/addcontroller.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "export/datevbatch.h"
 #include "export/exportcontroller.h"
 #include "export/exportsheet.h"
@@ -135,7 +135,8 @@ int main(int argc, char *argv[])
         MainWindow window(&delegate);
         auto *entries = new AddController(delegate.controllers(), settings, &window);
         installShell(window, delegate, *entries);
-        installImportFeature(window, delegate);
+        installImportFeature(window, delegate.controllers(), delegate.fileOpener(),
+                             delegate.importers());
         window.show();
         QMenu *file = window.menu(QObject::tr("&Datei"));
         auto *imports = file->findChild<QMenu *>(QStringLiteral("importMenu"));

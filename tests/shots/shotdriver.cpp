@@ -72,7 +72,7 @@ int main(int argc, char **argv)
     MainWindow window(&delegate);
     auto *entries = new AddController(delegate.controllers(), settings, &window);
     installShell(window, delegate, *entries);
-    installEntriesFeature(window, *entries);
+    installEntriesFeature(window, delegate, *entries);
     if (!delegate.awakeFromNib(&window))
         return 1;
     while (!settings.boolForKey(Migration::doneKey))

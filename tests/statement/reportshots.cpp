@@ -5,7 +5,7 @@
 
 #include "app/controllertree.h"
 #include "app/kolvarappdelegate.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"
@@ -17,7 +17,7 @@
 #include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "model/year.h"
-#include "journal/reportpreviewwindow.h"
+#include "controls/reportpreviewwindow.h"
 #include "platform/localization.h"
 #include "platform/longwork.h"
 #include "platform/scriptedalerts.h"

@@ -9,11 +9,11 @@
 #include "statement/voranmeldungwindow.h"
 #include "statementfixture.h"
 
-#include "journal/pdfpagesview.h"
+#include "controls/pdfpagesview.h"
 
 #include "app/controllertree.h"
 #include "app/databasearchive.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "journal/journalcontroller.h"
 #include "journal/journalsettings.h"
 #include "journal/journalwindow.h"

@@ -1,7 +1,7 @@
-#include "journal/reportpreviewwindow.h"
+#include "controls/reportpreviewwindow.h"
 
 #include "controls/windowgeometry.h"
-#include "journal/pdfpagesview.h"
+#include "controls/pdfpagesview.h"
 
 #include <QBuffer>
 #include <QHBoxLayout>

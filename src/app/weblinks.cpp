@@ -1,4 +1,4 @@
-#include "shell/weblinks.h"
+#include "app/weblinks.h"
 
 #include "platform/alerts.h"
 #include "platform/settings.h"

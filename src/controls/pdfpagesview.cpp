@@ -1,4 +1,4 @@
-#include "journal/pdfpagesview.h"
+#include "controls/pdfpagesview.h"
 
 #include "print/printthread.h"
 
