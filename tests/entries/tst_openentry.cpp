@@ -4,7 +4,7 @@
 #include "app/storagepaths.h"
 #include "entries/addcontroller.h"
 #include "entries/entrysession.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "entries/entrytesthelpers.h"
 #include "entries/entrywindow.h"
 #include "model/recordkeys.h"

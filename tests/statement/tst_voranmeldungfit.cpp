@@ -8,7 +8,7 @@
 #include "statementfixture.h"
 
 #include "app/controllertree.h"
-#include "entries/entrysettings.h"
+#include "app/entrysettings.h"
 #include "model/client.h"
 #include "model/year.h"
 #include "platform/scriptedalerts.h"
