@@ -16,16 +16,6 @@
 
 namespace PdfPrinting {
 
-Result<void> printPdf(const QByteArray &pdf, QPrinter &printer)
-{
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-        return PrintJob::writeFile(printer.outputFileName(), pdf);
-    // Finished PDFs are never turned into pictures for a printer: the documents are drawn onto
-    // it from their pages instead (printDocument).
-    return Result<void>::failure(
-        UiText("Der Drucker konnte nicht angesprochen werden.").shown());
-}
-
 void printDocument(const QString &name, QWidget *window,
                    std::function<bool(QPagedPaintDevice &)> draw)
 {

@@ -14,11 +14,6 @@ class QWidget;
 // Prints the documents (statements, reports, ledgers) through the print dialog on A4.
 namespace PdfPrinting {
 
-// A printer that prints to a PDF file ("Print to File (PDF)") gets the PDF's own bytes copied
-// to its file; any other printer is refused, since a finished PDF would reach it only as
-// pictures of its pages.
-Result<void> printPdf(const QByteArray &pdf, QPrinter &printer);
-
 // Asks for a printer in the print dialog, then `draw`s the document onto it as vectors in a
 // long job named `name` ("Kassenbuch 2026 wird gedruckt …"), modal to `window`. `draw` runs
 // off the main thread on what it captured and returns false when the printer failed; that gets

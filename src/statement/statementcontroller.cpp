@@ -601,32 +601,6 @@ void StatementController::changeAlLCalculates()
     refresh(true, true);
 }
 
-bool StatementController::infoWindowVoid()
-{
-    const ThelistPtr period = selectedPeriod();
-    if (!period)
-        return false;
-    m_figures = VatFigures::compute(*period->items());
-    m_figures.publish(m_settings);
-    if (m_voranmeldung)
-        m_voranmeldung->showFigures(m_figures);
-
-    StatementFiles::removeOverviewFiles();
-    const PeriodPrintInput input = printInput();
-    m_settings.setString(ReportSettings::printFooter, StatementDocument::printFooter(input));
-    m_currentPdf = StatementDocument::pdf(input, m_figures);
-    ++m_statementGeneration;
-    showStatement();
-
-    const Result<void> written =
-        StatementFiles::write(StatementFiles::statementPath(), m_currentPdf);
-    if (!written.ok()) {
-        fail(written.error);
-        return false;
-    }
-    return true;
-}
-
 void StatementController::makeDocuments(bool withOverview, std::function<void(bool)> after,
                                         QWidget *jobWindow, const QString &overviewCopyPath)
 {
@@ -1042,42 +1016,6 @@ void StatementController::generateTabJournal()
         shown->showPdf(made.overview);
         shown->setBusy(false);
     });
-}
-
-QString StatementController::exportString()
-{
-    if (!selectedPeriod())
-        return QString();
-    infoWindowVoid();
-    StatementFiles::removeOverviewFiles();
-    const PeriodPrintInput input = printInput();
-    m_settings.setString(ReportSettings::printFooter, OverviewDocument::printFooter(input));
-    const QString html =
-        OverviewDocument::html(input, OverviewDocument::optionsFromSettings(m_settings));
-    const Result<void> written =
-        StatementFiles::write(StatementFiles::overviewHtmlPath(), html.toUtf8());
-    if (!written.ok())
-        qCWarning(lcStatement) << written.error;
-    return html;
-}
-
-bool StatementController::generatePDFTab()
-{
-    if (m_printSheet)
-        m_printSheet->setBusy(true);
-    const QString html = exportString();
-    const QByteArray pdf =
-        PrintJob::printedPdfFromHtml(html, m_settings.stringForKey(ReportSettings::printFooter));
-    const Result<void> written = StatementFiles::write(StatementFiles::overviewPdfPath(), pdf);
-    if (m_printSheet) {
-        m_printSheet->showPdf(pdf);
-        m_printSheet->setBusy(false);
-    }
-    if (!written.ok()) {
-        fail(written.error);
-        return false;
-    }
-    return true;
 }
 
 void StatementController::previewJournal()

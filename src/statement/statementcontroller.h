@@ -68,10 +68,6 @@ public Q_SLOTS:
     void printJournal();
 
 public:
-    // The figures (stored in the settings and shown in the window) and the statement (shown,
-    // kept and written to its file), made at once. False when the statement file could not be
-    // written; the user has been told. The window itself renews them in the background.
-    bool infoWindowVoid();
     // As a long job from a copy of the period: the figures, the statement and with
     // `withOverview` the overview, written to their files and shown; `after` learns whether all
     // were written. A job cancelled or whose window closes writes nothing and shows nothing.
@@ -81,10 +77,6 @@ public:
                        QWidget *jobWindow = nullptr, const QString &overviewCopyPath = {});
     // The period balance from the payment fields.
     void calculateTabVoid();
-    // The overview HTML, written to its file; empty when there is no period.
-    QString exportString();
-    // Renders the overview PDF into its file and shows it in the print sheet.
-    bool generatePDFTab();
 
 private:
     // How a statement is printed: its job's name and input, and the copy of the period it was
