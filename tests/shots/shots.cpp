@@ -3,7 +3,8 @@
 // saves the whole screen (window frames of the window manager included) as <dir>/<name>.png.
 // Names: main, main-dock, entry-new, entry-cent, entry-edit, welcome, assistant, first-steps,
 // help, about, feedback, newsletter, period-files, year-files, attachment-info, search,
-// search-filter, inventory, overview, file-dialog, print-dialog, cashbook (the cash book, its
+// search-filter, inventory, overview, file-dialog, print-dialog, entry-after-cent, toolbar-custom,
+// cashbook (the cash book, its
 // deposit and take-over sheets, a refused deletion and the inventory's take-over sheet).
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
@@ -31,6 +32,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -337,6 +339,27 @@ int main(int argc, char *argv[])
             QTest::keyClicks(w->sumField(), QStringLiteral("150.000,01"));
             failures += !shoot(dir, name);
             w->close();
+        } else if (name == QLatin1String("entry-after-cent")) {
+            // The next entry after the line under the sum was shown: no band is left of it.
+            entries->action(QStringLiteral("addItem"))->trigger();
+            EntryWindow *w = entries->entryWindow();
+            QTest::keyClicks(w->titleField(), QStringLiteral("Beratung Jahrespauschale"));
+            QTest::mouseClick(w->incomeButton(), Qt::LeftButton);
+            QTest::keyClicks(w->sumField(), QStringLiteral("150.000,01"));
+            settle(300);
+            QTest::mouseClick(w->storeButton(), Qt::LeftButton);
+            entries->action(QStringLiteral("addItem"))->trigger();
+            failures += !shoot(dir, name);
+            entries->entryWindow()->close();
+        } else if (name == QLatin1String("toolbar-custom")) {
+            // "Symbolleiste anpassen …" confirmed unchanged: the titles stay beside the icons.
+            QTimer::singleShot(800, [] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                    dialog->accept();
+            });
+            if (QAction *customize = named(window, "customizeToolbar"))
+                customize->trigger();
+            failures += !shoot(dir, name);
         } else if (name == QLatin1String("entry-edit")) {
             delegate.itemsController()->setSelectionIndex(0);
             entries->action(QStringLiteral("editItem"))->trigger();
