@@ -32,6 +32,7 @@
 #include "statement/printjob.h"
 #include "statement/statementcontroller.h"
 #include "statement/statementdocument.h"
+#include "statement/statementfiles.h"
 #include "statement/voranmeldungwindow.h"
 
 #include <QAction>
@@ -244,12 +245,17 @@ int main(int argc, char *argv[])
             grab(out, QStringLiteral("einstellungen-vorlagen"));
         } else if (window == QLatin1String("pdf")) {
             tree.lists()->setSelectionIndex(0);
-            statement.infoWindowVoid();
-            write(out + QStringLiteral("/abrechnung.pdf"), statement.currentPDF());
+            // As the print sheet makes them: the statement and the overview with its list.
             settings.setBool(OverviewDocument::withListKey(), true);
-            write(out + QStringLiteral("/uebersicht.pdf"),
-                  PrintJob::printedPdfFromHtml(statement.exportString(),
-                                               settings.stringForKey(QStringLiteral("printFooter"))));
+            statement.action(QStringLiteral("printButton"))->trigger();
+            while (LongWork::current().busy() || !statement.printSheet() ||
+                   statement.printSheet()->isBusy())
+                settle(50);
+            write(out + QStringLiteral("/abrechnung.pdf"), statement.currentPDF());
+            QFile overview(StatementFiles::overviewPdfPath());
+            if (overview.open(QIODevice::ReadOnly))
+                write(out + QStringLiteral("/uebersicht.pdf"), overview.readAll());
+            statement.printSheet()->close();
             const YearReports::Input in = ReportRendering::input(
                 settings, year, *year->thelists(),
                 {account}, QStringLiteral("€"), QDate::currentDate());

@@ -583,12 +583,23 @@ private Q_SLOTS:
         QVERIFY(f.settings.stringForKey(QStringLiteral("printFooter"))
                     .endsWith(QStringLiteral("Übersicht März 2015 · Seite ")));
 
+        // "Abrechnung drucken …" of the sheet prints to a file the statement it holds.
         QTemporaryDir dir;
-        QPrinter printer;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(dir.filePath(QStringLiteral("gedruckt.pdf")));
-        QVERIFY(PdfPrinting::printPdf(readAll(StatementFiles::statementPath()), printer).ok());
-        QCOMPARE(readAll(printer.outputFileName()), f.controller.currentPDF());
+        const QString printed = dir.filePath(QStringLiteral("gedruckt.pdf"));
+        f.panels.answerPrint([&printed](QPagedPaintDevice &device) {
+            auto &printer = dynamic_cast<QPrinter &>(device);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        QVERIFY(sheet->printButton->isEnabled());
+        QTest::mouseClick(sheet->printButton, Qt::LeftButton);
+        f.settle();
+        QCOMPARE(f.alerts.count(), 0);
+        PrintTest::Pdf statement(f.controller.currentPDF());
+        PrintTest::Pdf printout(readAll(printed));
+        QCOMPARE(printout.pageCount(), statement.pageCount());
+        QCOMPARE(printout.allText(), statement.allText());
 
         // A period without entries gets no sheet.
         f.tree.lists()->selectedObject();
