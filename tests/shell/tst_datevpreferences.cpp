@@ -64,8 +64,10 @@ void TestDatevPreferences::fieldsTakeDigitsOnly_data()
         << "123456789";
     QTest::newRow("length with a letter") << DatevSettingsKey::accountLength << "4a"
                                           << "4";
-    QTest::newRow("length of three digits") << DatevSettingsKey::accountLength << "100"
-                                            << "10";
+    QTest::newRow("length of two digits") << DatevSettingsKey::accountLength << "45"
+                                          << "4";
+    QTest::newRow("length below DATEV's") << DatevSettingsKey::accountLength << "3"
+                                          << "";
     QTest::newRow("key 1 with a letter") << DatevSettingsKey::key1 << "3a"
                                          << "3";
     QTest::newRow("key 5 of five digits") << DatevSettingsKey::key5 << "47001"
