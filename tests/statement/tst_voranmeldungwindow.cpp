@@ -104,6 +104,16 @@ struct Fixture
     }
     // Waits until the window's figures and statement are shown and every job has ended.
     void settle() { QTRY_VERIFY(!controller.isRefreshing() && !longWork.busy()); }
+    // The next print dialog answered with a printer that writes a PDF file to `path`.
+    void printToFile(const QString &path)
+    {
+        panels.answerPrint([path](QPagedPaintDevice &device) {
+            auto &printer = dynamic_cast<QPrinter &>(device);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+    }
 
     Settings settings;
     ControllerTree tree;
@@ -586,12 +596,7 @@ private Q_SLOTS:
         // "Abrechnung drucken …" of the sheet prints to a file the statement it holds.
         QTemporaryDir dir;
         const QString printed = dir.filePath(QStringLiteral("gedruckt.pdf"));
-        f.panels.answerPrint([&printed](QPagedPaintDevice &device) {
-            auto &printer = dynamic_cast<QPrinter &>(device);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(printed);
-            return true;
-        });
+        f.printToFile(printed);
         QVERIFY(sheet->printButton->isEnabled());
         QTest::mouseClick(sheet->printButton, Qt::LeftButton);
         f.settle();
@@ -645,12 +650,7 @@ private Q_SLOTS:
         VoranmeldungWindow *window = f.open();
         QTemporaryDir dir;
         const QString printed = dir.filePath(QStringLiteral("gedruckt.pdf"));
-        f.panels.answerPrint([&printed](QPagedPaintDevice &device) {
-            auto &printer = dynamic_cast<QPrinter &>(device);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(printed);
-            return true;
-        });
+        f.printToFile(printed);
         window->printAbrechnungButton->click();
         f.settle();
         QCOMPARE(f.longWork.labels().last(),
@@ -1032,12 +1032,7 @@ private Q_SLOTS:
 
         QTemporaryDir dir;
         const QString printed = dir.filePath(QStringLiteral("gedruckt.pdf"));
-        f.panels.answerPrint([&printed](QPagedPaintDevice &device) {
-            auto &printer = dynamic_cast<QPrinter &>(device);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(printed);
-            return true;
-        });
+        f.printToFile(printed);
         QTest::mouseClick(sheet->printButton, Qt::LeftButton);
         f.settle();
         QCOMPARE(f.longWork.labels().last(),
