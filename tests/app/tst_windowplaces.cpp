@@ -322,6 +322,9 @@ Window TestWindowPlaces::openByRoad(Window main, const QString &road, const QStr
         chooseFromMenu(main, XK_h, 0, 3);
     } else if (road == QLatin1String("newsletter")) {
         chooseFromMenu(main, XK_h, 0, 2);
+    } else if (road == QLatin1String("search")) {
+        focus(main);
+        m_screen.type(XK_f, true);
     } else {
         // "Fenster", left to "Anhänge", up round to "Anhangsbereich", "Anhänge des Jahres …",
         // "Anhänge des Zeitraums …".
@@ -588,12 +591,14 @@ void TestWindowPlaces::windowsReopenWhereLeft_data()
                                                << "Hilfe und Feedback";
     QTest::newRow("Hilfe → Nivra News abonnieren …") << "newsletter"
                                                      << "Nivra News";
+    QTest::newRow("Strg+F") << "search"
+                            << "Suche";
     QTest::newRow("Anhänge → Anhänge des Zeitraums …")
         << "period files" << QStringLiteral("Anhänge des Zeitraums „%1“").arg(period);
 }
 
-// The help, feedback, newsletter and attachment windows come back where they were left, every
-// time, to the pixel.
+// The help, feedback, newsletter, search and attachment windows come back where they were left,
+// every time, to the pixel.
 void TestWindowPlaces::windowsReopenWhereLeft()
 {
     QFETCH(QString, road);
