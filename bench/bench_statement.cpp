@@ -234,8 +234,8 @@ QByteArray overviewPdf(const PeriodPrintInput &input)
     OverviewDocument::Options options;
     options.withList = true;
     const OverviewDocument::Printed printed = OverviewDocument::printed(input, options);
-    QByteArray pdf =
-        PrintJob::printedPdfFromParts(printed.parts, OverviewDocument::printFooter(input));
+    QByteArray pdf = PrintJob::printedPdfFromParts(
+        printed.parts, OverviewDocument::printFooter(input), printed.continuedFrom, printed.seam);
     if (printed.html.isEmpty())
         pdf.clear();
     return pdf;

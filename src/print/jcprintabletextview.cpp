@@ -16,110 +16,115 @@ JCPrintableTextView::JCPrintableTextView(const QRectF &frame)
     : PrinterTextView(frame)
 {}
 
+JCPrintableTextView::JCPrintableTextView(const QRectF &frame, Recycled recycled)
+    : PrinterTextView(frame, recycled)
+{}
+
 QByteArray JCPrintableTextView::print(const PrintInfo &info, const QString &printFooter) const
 {
     return printStack({this}, info, printFooter);
 }
 
-namespace {
-// The share of a print job's progress that cutting the text into sheets takes.
-constexpr double kCutShare = 0.1;
-} // namespace
-
 QByteArray JCPrintableTextView::printStack(const QList<const JCPrintableTextView *> &views,
                                            const PrintInfo &info, const QString &printFooter)
 {
-    if (views.isEmpty()) {
+    return printStack(
+        views.size(), [&views](qsizetype index) { return views.at(index); }, info, printFooter);
+}
+
+QByteArray JCPrintableTextView::printStack(qsizetype count, const StackSource &source,
+                                           const PrintInfo &info, const QString &printFooter)
+{
+    if (count <= 0) {
         const JCPrintableTextView blank;
         return printStack({&blank}, info, printFooter);
     }
     const QMarginsF &margins = info.margins;
-    // Where each view begins in the whole text.
-    QList<qreal> tops;
-    qreal textHeight = 0;
-    for (const JCPrintableTextView *view : views) {
-        tops.append(textHeight);
-        textHeight += std::max(view->usedHeight(), view->frame().height());
-    }
-    const auto viewAt = [&](qreal y) {
-        const auto after = std::upper_bound(tops.cbegin(), tops.cend(), y);
-        return std::max<qsizetype>(0, (after - tops.cbegin()) - 1);
-    };
-    const auto bottomOf = [&](qsizetype index) {
-        return index + 1 < tops.size() ? tops.at(index + 1) : textHeight;
-    };
     const qreal sheetHeight = info.paperSize.height() - margins.top() - margins.bottom();
-
-    // Sheets cut at line boundaries; a line taller than a sheet is cut through. Margins that
-    // leave no room put everything on one sheet rather than on endless ones.
-    QList<QPair<qreal, qreal>> sheets;
-    if (sheetHeight < 1) {
-        sheets.append({0, textHeight});
-    } else {
-        qreal offset = 0;
-        do {
-            const qreal limit = offset + sheetHeight;
-            qreal cut = limit;
-            if (limit < textHeight) {
-                const qsizetype index = viewAt(limit);
-                const qreal top = tops.at(index);
-                const qreal local = views.at(index)->breakBefore(limit - top,
-                                                                 std::max<qreal>(0, offset - top));
-                if (top + local > offset && local > std::max<qreal>(0, offset - top))
-                    cut = top + local;
-                else if (top > offset)
-                    cut = top; // where the view begins: no line is cut there
-            }
-            cut = std::min(cut, textHeight);
-            sheets.append({offset, cut});
-            offset = cut;
-            // Finding the cuts reads every line once: a small part of the bar.
-            if (!PrintThread::progress(kCutShare * offset / textHeight))
-                return {};
-        } while (offset < textHeight);
-    }
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        PrintMetrics::prepare(writer, info.paperSize);
-        QPainter painter(&writer);
-        for (qsizetype i = 0; i < sheets.size(); ++i) {
-            if (i > 0)
-                writer.newPage();
-            const auto [top, bottom] = sheets.at(i);
-            for (qsizetype index = viewAt(top);
-                 index < views.size() && tops.at(index) < bottom; ++index) {
-                const JCPrintableTextView *view = views.at(index);
-                const qreal from = std::max(top, tops.at(index));
-                const qreal to = std::min(bottom, bottomOf(index));
-                if (to <= from)
-                    continue;
-                painter.save();
-                painter.translate(margins.left(), margins.top() + (from - top));
-                if (view->backgroundColor().isValid())
-                    painter.fillRect(QRectF(0, 0, view->frame().width(), to - from),
-                                     view->backgroundColor());
-                view->drawText(&painter, from - tops.at(index), to - from);
-                painter.restore();
+    QPdfWriter writer(&buffer);
+    PrintMetrics::prepare(writer, info.paperSize);
+    QPainter painter(&writer);
+    int sheet = 1;
+    const auto stop = [&painter] {
+        painter.end();
+        return QByteArray();
+    };
+    // Where the current sheet begins in the whole text, and where the next view's part of it
+    // begins: a view holds the text from its overlap down to its end.
+    qreal offset = 0;
+    qreal start = 0;
+    for (qsizetype index = 0; index < count; ++index) {
+        const JCPrintableTextView *view = source(index);
+        const qreal used = std::max(view->usedHeight(), view->frame().height());
+        const qreal skip = index > 0 ? std::clamp(view->stackOverlap(), qreal(0), used) : 0;
+        const qreal end = start + used - skip;
+        // Draws the view's part of the text from `from` to `to` (whole-text coordinates) on the
+        // current sheet. A part that begins with the view is drawn from the view's top, its
+        // overlap above the sheet's band: blank room, and a view drawn from its top keeps the
+        // layout it shares with others of its markup.
+        const auto draw = [&](qreal from, qreal to) {
+            if (to <= from)
+                return;
+            painter.save();
+            painter.translate(margins.left(), margins.top() + (from - offset));
+            if (view->backgroundColor().isValid())
+                painter.fillRect(QRectF(0, 0, view->frame().width(), to - from),
+                                 view->backgroundColor());
+            if (from <= start) {
+                painter.translate(0, -skip);
+                view->drawText(&painter, 0, skip + (to - from));
+            } else {
+                view->drawText(&painter, skip + (from - start), to - from);
             }
-            views.first()->drawPageBorderWithSize(&painter, info.paperSize, int(i + 1),
-                                                  margins.bottom(), printFooter);
-            if (!PrintThread::progress(kCutShare +
-                                       (1 - kCutShare) * double(i + 1) / double(sheets.size()))) {
-                painter.end();
-                return {};
+            painter.restore();
+        };
+        // Sheets are cut at line boundaries; a line taller than a sheet is cut through. Margins
+        // that leave no room put everything on one sheet rather than on endless ones.
+        while (sheetHeight >= 1 && end > offset + sheetHeight) {
+            const qreal limit = offset + sheetHeight;
+            const qreal after = std::max(start, offset);
+            const qreal local =
+                view->breakBefore(skip + (limit - start), skip + (after - start)) - skip;
+            qreal cut = limit;
+            if (start + local > after)
+                cut = start + local;
+            else if (start > offset)
+                cut = start; // where the view begins: no line is cut there
+            // A row that continues the table before begins its sheet with its first line, as
+            // in the one table; white space above that line stays with the sheet before.
+            if (skip > 0 && cut == start && start > offset) {
+                if (const std::optional<qreal> row = view->firstTableRowTop(); row && *row > skip)
+                    cut = std::min(limit, start + (*row - skip));
+            }
+            draw(after, cut);
+            drawPageBorderWithSize(&painter, info.paperSize, sheet, margins.bottom(),
+                                   printFooter);
+            writer.newPage();
+            ++sheet;
+            offset = cut;
+            const double within = end > start ? (offset - start) / (end - start) : 0;
+            if (!PrintThread::progress((double(index) + std::clamp(within, 0.0, 1.0)) /
+                                       double(count))) {
+                return stop();
             }
         }
+        draw(std::max(start, offset), end);
+        start = end;
+        if (!PrintThread::progress(double(index + 1) / double(count)))
+            return stop();
     }
+    drawPageBorderWithSize(&painter, info.paperSize, sheet, margins.bottom(), printFooter);
+    painter.end();
     return bytes;
 }
 
 void JCPrintableTextView::drawPageBorderWithSize(QPainter *painter, const QSizeF &borderSize,
                                                  int pageNumber, qreal bottomMargin,
-                                                 const QString &printFooter) const
+                                                 const QString &printFooter)
 {
     const QString text = printFooter + QString::number(pageNumber);
     const QFont font = FontSubstitutes::systemFont(8);

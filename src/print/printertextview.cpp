@@ -739,6 +739,15 @@ qreal PrinterTextView::breakBefore(qreal limit, qreal after) const
     return m_inset.height() + m_text->breaks().breakBefore(y, after - m_inset.height());
 }
 
+std::optional<qreal> PrinterTextView::firstTableRowTop() const
+{
+    layoutTextByQt();
+    const std::optional<qreal> top = m_text->breaks().firstRowTop();
+    if (!top)
+        return std::nullopt;
+    return m_inset.height() + *top;
+}
+
 void PrinterTextView::drawRect(QPainter *painter) const
 {
     if (m_backgroundColor.isValid())

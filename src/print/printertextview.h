@@ -8,6 +8,7 @@
 #include <QTextDocumentFragment>
 
 #include <memory>
+#include <optional>
 
 class QTextCharFormat;
 class QTextDocument;
@@ -73,6 +74,9 @@ public:
     // view coordinates of the full text, that cuts no table row and no line, or failing that no
     // line. A value ≤ after means every y in between cuts through a line.
     qreal breakBefore(qreal limit, qreal after) const;
+    // Where the first line of the text's first table row begins (view coordinates), where a
+    // page that starts with that row begins; none without a table.
+    std::optional<qreal> firstTableRowTop() const;
 
     void substituteVariables(const QVariantMap &variables) override;
     bool namesVariable(const QString &name) const override;
@@ -118,7 +122,8 @@ private:
     QTextCharFormat formatAt(int position) const;
 
     mutable std::shared_ptr<Text> m_text;
-    QSizeF m_inset;
+    // None unless set: a default QSizeF is −1 × −1.
+    QSizeF m_inset{0, 0};
     QColor m_backgroundColor;
     qreal m_contentOffset = 0;
 };

@@ -73,7 +73,10 @@ TextPageBreaks::TextPageBreaks(const QTextDocument *document)
         lines += own;
     }
     Bands rows = lines;
+    const qsizetype lineCount = rows.size();
     appendRows(document->rootFrame(), linesOfBlock, rows);
+    if (rows.size() > lineCount)
+        m_firstRowTop = rows.at(lineCount).first;
     m_lines = merged(lines);
     m_rows = merged(rows);
 }

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPair>
 
+#include <optional>
+
 class QTextDocument;
 
 // Where a laid-out text may be cut between pages. The best cut leaves every line and every
@@ -20,6 +22,9 @@ public:
     // every y in between cuts through a line.
     qreal breakBefore(qreal limit, qreal after) const;
 
+    // The top of the first line of the first table row; none without a table.
+    std::optional<qreal> firstRowTop() const { return m_firstRowTop; }
+
     // Top and bottom of every line of a laid-out document, sorted.
     static QList<QPair<qreal, qreal>> lineExtents(const QTextDocument *document);
 
@@ -30,4 +35,5 @@ private:
 
     Bands m_lines; // lines, merged where they overlap
     Bands m_rows;  // lines and table rows, merged where they overlap
+    std::optional<qreal> m_firstRowTop;
 };

@@ -5,6 +5,7 @@
 #include "platform/settings.h"
 #include "print/printthread.h"
 #include "statement/amounttext.h"
+#include "statement/printjob.h"
 
 #include <algorithm>
 #include <array>
@@ -68,36 +69,34 @@ QString listRow(const Item &item, qint64 number, const QLocale &locale,
     QString title = esc(p.text(ItemKey::title));
     if (p.boolValue(ItemKey::unpaidBool))
         title = QStringLiteral("(Offener Posten)<br>") + title;
-    auto cell = [&widths, column = size_t(0)](int, const QString &content,
-                                               bool right = false) mutable -> QString {
-        const size_t at = column++;
-        return listCell(at, widths[at], content, right);
+    // One cell after the other: the operands of a chain of "+" may be evaluated in any order,
+    // and each cell takes the next column's width.
+    QString row = QStringLiteral("<tr>");
+    size_t column = 0;
+    const auto cell = [&](const QString &content, bool right = false) {
+        row += listCell(column, widths[column], content, right);
+        ++column;
     };
     const QString arrow =
         p.integerValue(ItemKey::kind) == 1 ? QStringLiteral("\u21E5") : QStringLiteral("\u21E4");
-    return QStringLiteral("<tr>") +
-           cell(32, QStringLiteral("<b>%1</b>").arg(number)) +
-           cell(56, QStringLiteral("<span style=\"font-size: 6px;\">%1</span>")
-                        .arg(locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat))) +
-           cell(244, title) +
-           cell(62, QStringLiteral("%1<br><span style=\"font-size: 6px;\">%2</span>")
-                        .arg(esc(p.text(ItemKey::number)), esc(p.text(ItemKey::misc1)))) +
-           cell(104, esc(p.text(ItemKey::group))) + cell(244, esc(p.text(ItemKey::account))) +
-           cell(66,
-                taxed ? AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmountWithout)),
-                                                locale)
-                      : QString(),
-                true) +
-           cell(32,
-                taxed
-                    ? QStringLiteral("<span style=\"font-size: 6px;\">%1</span>")
-                          .arg(AmountText::percentText(p.floatValue(ItemKey::taxPerecent), locale))
-                    : QString(),
-                true) +
-           cell(62, AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), locale),
-                true) +
-           cell(8, QStringLiteral("<span style=\"font-size: 6px;\">%1</span>").arg(arrow), true) +
-           QStringLiteral("</tr>");
+    cell(QStringLiteral("<b>%1</b>").arg(number));
+    cell(QStringLiteral("<span style=\"font-size: 6px;\">%1</span>")
+             .arg(locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat)));
+    cell(title);
+    cell(QStringLiteral("%1<br><span style=\"font-size: 6px;\">%2</span>")
+             .arg(esc(p.text(ItemKey::number)), esc(p.text(ItemKey::misc1))));
+    cell(esc(p.text(ItemKey::group)));
+    cell(esc(p.text(ItemKey::account)));
+    cell(taxed ? AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmountWithout)), locale)
+               : QString(),
+         true);
+    cell(taxed ? QStringLiteral("<span style=\"font-size: 6px;\">%1</span>")
+                     .arg(AmountText::percentText(p.floatValue(ItemKey::taxPerecent), locale))
+               : QString(),
+         true);
+    cell(AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), locale), true);
+    cell(QStringLiteral("<span style=\"font-size: 6px;\">%1</span>").arg(arrow), true);
+    return row + QStringLiteral("</tr>");
 }
 
 } // namespace
@@ -120,7 +119,7 @@ struct EntryList
         // The head's large font ends here: its size would win over each cell's own.
         return QStringLiteral("</font><table border=\"0\" cellpadding=\"2\" cellspacing=\"1\" "
                               "width=\"%1\" style=\"text-align: left; width: %1px; %2font-size: "
-                              "7px;\"><tr>")
+                              "7px;\">")
             .arg(QString::number(tableWidth),
                  first ? QStringLiteral("height: 65px; ") : QString());
     }
@@ -144,6 +143,7 @@ EntryList listOf(const PeriodPrintInput &input, const Options &options,
     const std::array<const char *, 10> header{"Nr.",       "Datum",        "Bezeichnung", "Nummer",
                                               "Kategorie", "Kostenstelle", "exkl.",       "Satz",
                                               "Summe",     ""};
+    list.headerRow = QStringLiteral("<tr>");
     for (size_t i = 0; i < header.size(); ++i) {
         list.headerRow += listCell(i, widths[i],
                                    QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(header[i])),
@@ -369,18 +369,25 @@ Printed printed(const PeriodPrintInput &input, const Options &options, int rowsP
     result.html = head + list.intro + list.tableStart(true) + list.headerRow +
                   list.rows.join(QString());
     QStringList &parts = result.parts;
+    parts.reserve(1 + list.rows.size());
     parts.append(head + list.intro);
     rowsPerPart = std::max(1, rowsPerPart);
+    const QString end = QStringLiteral("</table>");
     qsizetype row = 0;
     do {
-        QString part = list.tableStart(row == 0);
+        const qsizetype last = std::min(list.rows.size(), row + rowsPerPart);
+        // The first part holds the column heads; it is the whole table when nothing follows.
+        QString part = list.tableStart(row == 0 && last == list.rows.size());
         if (row == 0)
             part += list.headerRow;
-        const qsizetype end = std::min(list.rows.size(), row + rowsPerPart);
-        for (; row < end; ++row)
+        for (; row < last; ++row)
             part += list.rows.at(row);
-        parts.append(part + QStringLiteral("</table>"));
+        parts.append(part + end);
     } while (row < list.rows.size());
+    if (parts.size() > 2) {
+        result.continuedFrom = 2;
+        result.seam = PrintJob::tableSeam(list.tableStart(false), list.rows.first());
+    }
     return result;
 }
 

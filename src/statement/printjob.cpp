@@ -1,6 +1,7 @@
 #include "statement/printjob.h"
 
 #include "platform/uitext.h"
+#include "print/htmltemplates.h"
 #include "print/jcprintabletextview.h"
 #include "print/printthread.h"
 #include "platform/fileerrors.h"
@@ -10,8 +11,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace PrintJob {
 
@@ -30,31 +31,40 @@ QByteArray printedPdfFromHtml(const QString &html, const QString &footer)
     return printedPdf(text, footer);
 }
 
-QByteArray printedPdfFromParts(const QStringList &parts, const QString &footer)
+QByteArray printedPdfFromParts(const QStringList &parts, const QString &footer,
+                               qsizetype continuedFrom, qreal seam)
 {
     const JCPrintableTextView::PrintInfo info;
     const QRectF frame(0, 0, info.paperSize.width() - 100, 10);
-    // Reading and laying out the parts takes about as long as drawing their sheets.
-    constexpr double readShare = 0.5;
-    std::vector<std::unique_ptr<JCPrintableTextView>> views;
-    views.reserve(size_t(parts.size()));
-    QList<const JCPrintableTextView *> stack;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        // Read straight into the view's own text (prepared for print, its fonts mapped when it
-        // is laid out), without copies of a document read elsewhere.
-        auto view = std::make_unique<JCPrintableTextView>(frame);
-        view->freshTextStorage()->setHtml(parts.at(i));
-        // Laid out here, part by part, so that the progress moves and a stop is heard.
-        view->usedHeight();
-        stack.append(view.get());
-        views.push_back(std::move(view));
-        if (!PrintThread::progress(readShare * double(i + 1) / double(parts.size())))
-            return {};
-    }
-    PrintThread::ProgressScope drawing([](double share) {
-        return PrintThread::progress(share < 0 ? share : readShare + (1 - readShare) * share);
-    });
-    return JCPrintableTextView::printStack(stack, info, footer);
+    std::unique_ptr<JCPrintableTextView> view;
+    const auto source = [&](qsizetype index) -> const JCPrintableTextView * {
+        // The view before gives its text back first: a part of the same markup takes that
+        // text and only puts its own words into it.
+        view.reset();
+        view = std::make_unique<JCPrintableTextView>(frame, PrinterTextView::Recycled());
+        // Read as setHtml() reads it, its fonts mapped; the parts of one markup share one
+        // layout (see HtmlTemplates).
+        view->setSharedLayout(
+            HtmlTemplates::read(parts.at(index), view->textStorage(), nullptr, true));
+        view->setAttributesFixed();
+        if (continuedFrom >= 0 && index >= continuedFrom)
+            view->setStackOverlap(seam);
+        return view.get();
+    };
+    return JCPrintableTextView::printStack(parts.size(), source, info, footer);
+}
+
+qreal tableSeam(const QString &table, const QString &row)
+{
+    const JCPrintableTextView::PrintInfo info;
+    const QRectF frame(0, 0, info.paperSize.width() - 100, 10);
+    const auto height = [&frame](const QString &html) {
+        JCPrintableTextView view(frame);
+        view.freshTextStorage()->setHtml(html);
+        return view.usedHeight();
+    };
+    const QString end = QStringLiteral("</table>");
+    return std::max<qreal>(0, 2 * height(table + row + end) - height(table + row + row + end));
 }
 
 Result<void> saveToFile(const QString &html, const QString &footer, const QString &path)

@@ -20,9 +20,18 @@ QByteArray printedPdf(const QTextDocument &text, const QString &footer);
 QByteArray printedPdfFromHtml(const QString &html, const QString &footer);
 
 // The PDF of HTML parts printed one below the other as one text, each part read and laid out
-// on its own (see JCPrintableTextView::printStack). The job tells its progress as it goes
+// on its own as the print reaches it (see JCPrintableTextView::printStack), the parts of one
+// markup sharing their layout. Parts from `continuedFrom` on continue the table of the part
+// before, each a table of its own: they lie `seam` points higher, over the spacing below the
+// table before (see tableSeam()). The job tells its progress part by part
 // (PrintThread::progress) and, told to stop, returns nothing.
-QByteArray printedPdfFromParts(const QStringList &parts, const QString &footer);
+QByteArray printedPdfFromParts(const QStringList &parts, const QString &footer,
+                               qsizetype continuedFrom = -1, qreal seam = 0);
+
+// How much higher a table of one row lies when it continues the same table before it, so that
+// the rows are as far apart as in one table: a table's spacing above its first row and below
+// its last, laid out as the print job lays it out. `table` opens the table, `row` is one row.
+qreal tableSeam(const QString &table, const QString &row);
 
 // Prints HTML as above into the file at `path`; a file there is replaced only by a complete PDF.
 Result<void> saveToFile(const QString &html, const QString &footer, const QString &path);

@@ -675,14 +675,13 @@ void StatementController::runDocuments(bool withOverview, QWidget *jobWindow,
         QString html;
         if (withOverview) {
             // The file and the export keep the overview as one HTML; it is printed in parts.
-            QStringList parts;
+            OverviewDocument::Printed printed;
             {
                 PrintThread::ProgressScope list([&control, statementShare](double share) {
                     return control.progress(share < 0 ? share : statementShare + 0.02 * share);
                 });
-                OverviewDocument::Printed printed = OverviewDocument::printed(input, options);
+                printed = OverviewDocument::printed(input, options);
                 html = std::move(printed.html);
-                parts = std::move(printed.parts);
             }
             if (!control.progress(statementShare + 0.02))
                 return;
@@ -690,7 +689,8 @@ void StatementController::runDocuments(bool withOverview, QWidget *jobWindow,
                 const double from = statementShare + 0.02;
                 return control.progress(share < 0 ? share : from + (0.97 - from) * share);
             });
-            outcome->overview = PrintJob::printedPdfFromParts(parts, overviewFooter);
+            outcome->overview = PrintJob::printedPdfFromParts(printed.parts, overviewFooter,
+                                                              printed.continuedFrom, printed.seam);
         }
         // Nothing is written for a cancelled job: each file is whole or not there.
         if (control.cancelled())

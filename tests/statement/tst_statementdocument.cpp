@@ -255,26 +255,35 @@ private Q_SLOTS:
         }
     }
 
-    // The overview printed in parts reads as the one document: the same head, every entry once,
-    // in order, across the seams of the parts and the cuts of the sheets; its progress moves
-    // part by part and sheet by sheet, and a stop ends it with nothing.
+    // The overview printed in parts is the one document printed: every entry on the same sheet,
+    // each cell where the one table puts it, across the seams of the parts and the cuts of the
+    // sheets; its progress moves part by part, and a stop ends it with nothing.
+    void overviewPrintedInParts_data()
+    {
+        QTest::addColumn<int>("rowsPerPart");
+        QTest::newRow("a table per row") << 1;
+        QTest::newRow("tables of 100 rows") << 100;
+    }
+
     void overviewPrintedInParts()
     {
+        QFETCH(int, rowsPerPart);
         QList<ItemPtr> items;
         for (int n = 1; n <= 430; ++n) {
-            // Every fifth unpaid: its title takes two lines.
+            // Every fifth unpaid: its title takes two lines; every third without VAT: two
+            // cells empty.
             const QByteArray title = QStringLiteral("Eintrag %1 Ende").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
-            items << makeEntry({n % 2 ? 1 : 2, true, 1, 100.0 + n, 19, n % 5 == 0, 1 + n % 28,
-                                title.constData(), "1"});
+            items << makeEntry({n % 2 ? 1 : 2, n % 3 != 0, 1, 100.0 + n, 19, n % 5 == 0,
+                                1 + n % 28, title.constData(), "1"});
         }
         const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), items);
         const PeriodPrintInput in = input(period);
         const OverviewDocument::Options options{true, 1};
-        const QStringList parts = OverviewDocument::printParts(in, options, 100);
-        QCOMPARE(parts.size(), 1 + 5);
-        const OverviewDocument::Printed both = OverviewDocument::printed(in, options, 100);
-        QCOMPARE(both.parts, parts);
+        const OverviewDocument::Printed both = OverviewDocument::printed(in, options, rowsPerPart);
+        QCOMPARE(both.parts.size(), 1 + (430 + rowsPerPart - 1) / rowsPerPart);
+        QCOMPARE(both.parts, OverviewDocument::printParts(in, options, rowsPerPart));
         QCOMPARE(both.html, OverviewDocument::html(in, options));
+        QCOMPARE(both.continuedFrom, 2);
         const QString footer = OverviewDocument::printFooter(in);
 
         QList<double> shares;
@@ -285,19 +294,69 @@ private Q_SLOTS:
                     shares.append(share);
                 return true;
             });
-            inParts = PrintJob::printedPdfFromParts(parts, footer);
+            inParts = PrintJob::printedPdfFromParts(both.parts, footer, both.continuedFrom,
+                                                    both.seam);
         }
         PrintTest::Pdf printed(inParts);
-        PrintTest::Pdf whole(PrintJob::printedPdfFromHtml(OverviewDocument::html(in, options), footer));
+        PrintTest::Pdf whole(PrintJob::printedPdfFromHtml(both.html, footer));
         QVERIFY(printed.pageCount() > 5);
-        QVERIFY(std::abs(printed.pageCount() - whole.pageCount()) <= 1);
+        QCOMPARE(printed.pageCount(), whole.pageCount());
         QCOMPARE(printed.text(0), whole.text(0));
 
+        // Where a text stands on its sheet, found after `from` in the sheet's text.
+        const auto sheetTexts = [](PrintTest::Pdf &pdf) {
+            QStringList texts;
+            for (int page = 0; page < pdf.pageCount(); ++page)
+                texts << pdf.document().getAllText(page).text();
+            return texts;
+        };
+        const QStringList wholeTexts = sheetTexts(whole);
+        const QStringList partsTexts = sheetTexts(printed);
+        const auto place = [&](PrintTest::Pdf &pdf, int page, const QString &text, qsizetype from) {
+            const qsizetype at = (&pdf == &whole ? wholeTexts : partsTexts).at(page).indexOf(text, from);
+            return std::pair{at, at < 0 ? QRectF()
+                                        : pdf.document()
+                                              .getSelectionAtIndex(page, int(at), int(text.size()))
+                                              .boundingRectangle()};
+        };
+        const auto near = [](const QRectF &a, const QRectF &b) {
+            return std::abs(a.left() - b.left()) < 0.5 && std::abs(a.right() - b.right()) < 0.5 &&
+                   std::abs(a.top() - b.top()) < 0.5;
+        };
+        // The sheet of each entry in the one document.
+        QList<int> sheetOf{-1};
+        for (int n = 1, page = 0; n <= 430; ++n) {
+            const QString title = QStringLiteral("Eintrag %1 Ende").arg(n, 4, 10, QLatin1Char('0'));
+            while (page < whole.pageCount() && !wholeTexts.at(page).contains(title))
+                ++page;
+            QVERIFY2(page < whole.pageCount(), qPrintable(title));
+            sheetOf << page;
+        }
+        sheetOf << -1;
+        // Reading a place from the PDF is slow: the first and last entry of every sheet, the
+        // first of every part of 100 and every seventh.
+        for (int n = 1; n <= 430; ++n) {
+            const int page = sheetOf.at(n);
+            if (n % 7 != 0 && n % 100 != 1 && sheetOf.at(n - 1) == page && sheetOf.at(n + 1) == page)
+                continue;
+            const QString title = QStringLiteral("Eintrag %1 Ende").arg(n, 4, 10, QLatin1Char('0'));
+            const auto [wholeAt, wholeRect] = place(whole, page, title, 0);
+            const auto [partsAt, partsRect] = place(printed, page, title, 0);
+            QVERIFY2(partsAt >= 0, qPrintable(title + QStringLiteral(" not on sheet %1").arg(page + 1)));
+            QVERIFY2(near(partsRect, wholeRect), qPrintable(title));
+            // The entry's sum, right-aligned in the last column but one.
+            const QString sum = kGerman.toString(100.0 + n, 'f', 2);
+            const QRectF wholeSum = place(whole, page, sum, wholeAt).second;
+            const QRectF partsSum = place(printed, page, sum, partsAt).second;
+            QVERIFY2(!partsSum.isNull() && near(partsSum, wholeSum), qPrintable(title + QLatin1Char(' ') + sum));
+        }
+        // Every entry once, in stored order (sorted by receipt, all "1"), each sheet footed.
         static const QRegularExpression entry(QStringLiteral("Eintrag (\\d{4}) Ende"));
         QList<int> numbers;
-        for (int page = 0; page < printed.pageCount(); ++page) {
-            const QString text = printed.text(page);
-            QVERIFY2(text.endsWith(footer.simplified() + QLatin1Char(' ') + QString::number(page + 1)),
+        for (int sheet = 0; sheet < printed.pageCount(); ++sheet) {
+            const QString text = printed.text(sheet);
+            QVERIFY2(text.endsWith(footer.simplified() + QLatin1Char(' ') +
+                                   QString::number(sheet + 1)),
                      qPrintable(text.right(80)));
             for (auto match = entry.globalMatch(text); match.hasNext();)
                 numbers << match.next().captured(1).toInt();
@@ -305,10 +364,9 @@ private Q_SLOTS:
         QList<int> expected;
         for (int n = 1; n <= 430; ++n)
             expected << n;
-        // Sorted by receipt (all "1"), so in stored order.
         QCOMPARE(numbers, expected);
 
-        QVERIFY(shares.size() >= parts.size() + printed.pageCount());
+        QVERIFY(shares.size() >= both.parts.size());
         QVERIFY(std::is_sorted(shares.cbegin(), shares.cend()));
         QCOMPARE(shares.last(), 1.0);
 
@@ -320,7 +378,8 @@ private Q_SLOTS:
             halted = halted || share >= 0.5;
             return !halted;
         });
-        QVERIFY(PrintJob::printedPdfFromParts(parts, footer).isEmpty());
+        QVERIFY(PrintJob::printedPdfFromParts(both.parts, footer, both.continuedFrom, both.seam)
+                    .isEmpty());
         QVERIFY(PrintThread::stopped());
         QVERIFY(asked < shares.size());
     }
