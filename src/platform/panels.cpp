@@ -1,5 +1,7 @@
 #include "platform/panels.h"
 
+#include "platform/alerts.h"
+
 #include <QAtomicPointer>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -86,24 +88,47 @@ QStringList Panels::open(const OpenPanel &panel)
     shown.canCreateDirectories = panel.canCreateDirectories;
     shown.directory = panel.directory;
 
-    QStringList chosen;
-    const QStringList answer = present(shown);
-    for (const QString &path : answer) {
-        if (path.isEmpty())
-            continue;
-        const bool isFolder = QFileInfo(path).isDir();
-        const bool allowed =
-            isFolder ? panel.canChooseDirectories
-                     : panel.canChooseFiles && hasAllowedExtension(path, panel.allowedExtensions);
-        if (!allowed) {
-            qCInfo(lcPanels) << "not a choice this panel allows:" << path;
-            continue;
+    for (;;) {
+        QStringList chosen;
+        QString refused;
+        const QStringList answer = present(shown);
+        for (const QString &path : answer) {
+            if (path.isEmpty())
+                continue;
+            const bool isFolder = QFileInfo(path).isDir();
+            const bool allowed =
+                isFolder ? panel.canChooseDirectories
+                         : panel.canChooseFiles &&
+                               hasAllowedExtension(path, panel.allowedExtensions);
+            if (!allowed) {
+                qCInfo(lcPanels) << "not a choice this panel allows:" << path;
+                if (refused.isEmpty() && !isFolder)
+                    refused = path;
+                continue;
+            }
+            chosen.append(path);
+            if (!panel.allowsMultipleSelection)
+                break;
         }
-        chosen.append(path);
-        if (!panel.allowsMultipleSelection)
-            break;
+        // A file of another kind, typed or chosen with "Alle Dateien", is not dropped without a
+        // word: the user is told what the panel takes and chooses again.
+        if (!chosen.isEmpty() || refused.isEmpty() || panel.allowedExtensions.isEmpty())
+            return chosen;
+        QStringList endings;
+        for (const QString &extension : panel.allowedExtensions)
+            endings << QStringLiteral("„.%1“").arg(extension);
+        const UiText text =
+            endings.size() == 1
+                ? UiText("Die Datei „%1“ kann hier nicht geöffnet werden. Bitte wähle eine Datei "
+                         "mit der Endung %2.")
+                : UiText("Die Datei „%1“ kann hier nicht geöffnet werden. Bitte wähle eine Datei "
+                         "mit einer der Endungen %2.");
+        Alerts::current().run(UiText("Fehler!"),
+                              UiText::verbatim(text.shown().arg(
+                                  Alerts::quoted(QFileInfo(refused).fileName()),
+                                  endings.join(QStringLiteral(", ")))));
+        shown.directory = QFileInfo(refused).absolutePath();
     }
-    return chosen;
 }
 
 QString Panels::save(const SavePanel &panel)

@@ -60,7 +60,8 @@ public:
     // Installs `panels` (not owned; nullptr uninstalls) and returns the one it replaces.
     static Panels *setCurrent(Panels *panels);
 
-    // The chosen paths; files without an allowed extension are dropped.
+    // The chosen paths. A file without an allowed extension is refused with an alert that names
+    // the endings the panel takes, and the panel is shown again; cancelling gives nothing.
     QStringList open(const OpenPanel &panel);
     // The chosen path, with the allowed extension added when the typed name lacks it.
     QString save(const SavePanel &panel);

@@ -1,5 +1,6 @@
 #include "platform/localization.h"
 #include "platform/panels.h"
+#include "platform/scriptedalerts.h"
 #include "platform/scriptedpanels.h"
 
 #include <QDir>
@@ -107,38 +108,67 @@ void TestPanels::savePanelAsShown()
 
 void TestPanels::openKeepsAllowedChoices_data()
 {
-    QTest::addColumn<QStringList>("answer");
+    QTest::addColumn<QList<QStringList>>("answers");
+    QTest::addColumn<QStringList>("extensions");
     QTest::addColumn<bool>("multiple");
     QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("told");
 
     const QString a = QStringLiteral("/tmp/a.kvdby");
     const QString b = QStringLiteral("/tmp/b.KVDBY");
-    const QString other = QStringLiteral("/tmp/c.kvdbt");
-    QTest::newRow("one") << QStringList{a} << false << QStringList{a};
-    QTest::newRow("extension in capitals") << QStringList{b} << false << QStringList{b};
-    QTest::newRow("other extension refused") << QStringList{other} << false << QStringList();
-    QTest::newRow("several, single selection") << QStringList{a, b} << false << QStringList{a};
+    const QString other = QStringLiteral("/tmp/Auszüge/c.kvdbt");
+    const QStringList year{QStringLiteral("kvdby")};
+    const QString toldYear = QStringLiteral("Die Datei „c.kvdbt“ kann hier nicht geöffnet werden. "
+                                            "Bitte wähle eine Datei mit der Endung „.kvdby“.");
+    QTest::newRow("one") << QList<QStringList>{{a}} << year << false << QStringList{a} << "";
+    QTest::newRow("extension in capitals")
+        << QList<QStringList>{{b}} << year << false << QStringList{b} << "";
+    QTest::newRow("other extension: told, then cancelled")
+        << QList<QStringList>{{other}, {}} << year << false << QStringList() << toldYear;
+    QTest::newRow("other extension: told, then chosen again")
+        << QList<QStringList>{{other}, {a}} << year << false << QStringList{a} << toldYear;
+    QTest::newRow("other extension, two allowed")
+        << QList<QStringList>{{other}, {}} << QStringList{QStringLiteral("csv"), QStringLiteral("txt")}
+        << false << QStringList()
+        << QStringLiteral("Die Datei „c.kvdbt“ kann hier nicht geöffnet werden. Bitte wähle eine "
+                          "Datei mit einer der Endungen „.csv“, „.txt“.");
+    QTest::newRow("several, single selection")
+        << QList<QStringList>{{a, b}} << year << false << QStringList{a} << "";
     QTest::newRow("several, multiple selection, one refused")
-        << QStringList{a, other, b} << true << QStringList{a, b};
-    QTest::newRow("cancelled") << QStringList() << false << QStringList();
+        << QList<QStringList>{{a, other, b}} << year << true << QStringList{a, b} << "";
+    QTest::newRow("cancelled") << QList<QStringList>{{}} << year << false << QStringList() << "";
 }
 
+// What a panel takes is chosen; a file of another kind is refused in German, naming the endings
+// the panel takes, and the panel comes back in that file's folder.
 void TestPanels::openKeepsAllowedChoices()
 {
-    QFETCH(QStringList, answer);
+    QFETCH(QList<QStringList>, answers);
+    QFETCH(QStringList, extensions);
     QFETCH(bool, multiple);
     QFETCH(QStringList, expected);
+    QFETCH(QString, told);
 
     ScriptedPanels panels;
-    panels.answer(answer);
+    ScriptedAlerts alerts;
+    for (const QStringList &answer : answers)
+        panels.answer(answer);
     OpenPanel panel;
     panel.title = UiText("Kolvar Jahr importieren");
-    panel.allowedExtensions = {QStringLiteral("kvdby")};
+    panel.allowedExtensions = extensions;
     panel.allowsMultipleSelection = multiple;
     QCOMPARE(Panels::current().open(panel), expected);
+    QCOMPARE(panels.shown().size(), answers.size());
+    QCOMPARE(panels.pendingAnswers(), 0);
     QCOMPARE(panels.last().kind, ShownPanel::Open);
     QCOMPARE(panels.last().allowedExtensions, panel.allowedExtensions);
     QVERIFY(!panels.last().canChooseDirectories);
+    QCOMPARE(alerts.count(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty()) {
+        QCOMPARE(alerts.last().title, QStringLiteral("Fehler!"));
+        QCOMPARE(alerts.last().text, told);
+        QCOMPARE(panels.last().directory, QStringLiteral("/tmp/Auszüge"));
+    }
 }
 
 void TestPanels::chooseFolder()
