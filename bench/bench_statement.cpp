@@ -151,17 +151,16 @@ struct Stall
     double figuresMs = 0; // from the selection to the figures shown
 };
 
-// The window open on the first of two periods of `entries` each; the second selected as a click
-// in the period table selects it, optionally while a year report runs on the print thread.
-Stall voranmeldungSwitch(Settings &settings, int entries, bool behindReport)
+// A client whose year 2015 holds periods of the given titles, each of `entries` entries, put
+// into the tree with the year selected.
+void installBook(ControllerTree &tree, const QStringList &titles, int entries)
 {
-    ControllerTree tree(settings);
     auto year = std::make_shared<Year>();
     year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
     QList<ThelistPtr> periods;
-    for (const char *title : {"März", "April"}) {
+    for (const QString &title : titles) {
         auto period = std::make_shared<Thelist>();
-        period->setValue(ThelistKey::title, Value::text(QString::fromUtf8(title)));
+        period->setValue(ThelistKey::title, Value::text(title));
         period->setItems(makeList<Item>(StatementFixture::makeEntries(entries)));
         periods << period;
     }
@@ -171,6 +170,14 @@ Stall voranmeldungSwitch(Settings &settings, int entries, bool behindReport)
     RecordList<Client> clients = makeList<Client>({client});
     tree.clients()->setContent(clients);
     tree.years()->setSelectionIndex(0);
+}
+
+// The window open on the first of two periods of `entries` each; the second selected as a click
+// in the period table selects it, optionally while a year report runs on the print thread.
+Stall voranmeldungSwitch(Settings &settings, int entries, bool behindReport)
+{
+    ControllerTree tree(settings);
+    installBook(tree, {QStringLiteral("März"), QStringLiteral("April")}, entries);
     settings.setBool(EntrySettings::firstStepsDone, true);
     settings.setBool(JournalSettings::patience, true);
 
@@ -254,17 +261,7 @@ struct SheetRun
 SheetRun printSheet(Settings &settings, int entries, double cancelAt)
 {
     ControllerTree tree(settings);
-    auto year = std::make_shared<Year>();
-    year->setValue(YearKey::dateValue, Value::text(QStringLiteral("2015")));
-    auto period = std::make_shared<Thelist>();
-    period->setValue(ThelistKey::title, Value::text(QStringLiteral("März")));
-    period->setItems(makeList<Item>(StatementFixture::makeEntries(entries)));
-    year->setThelists(makeList<Thelist>({period}));
-    auto client = std::make_shared<Client>();
-    client->setTheYears(makeList<Year>({year}));
-    RecordList<Client> clients = makeList<Client>({client});
-    tree.clients()->setContent(clients);
-    tree.years()->setSelectionIndex(0);
+    installBook(tree, {QStringLiteral("März")}, entries);
     settings.setBool(EntrySettings::firstStepsDone, true);
     settings.setBool(OverviewDocument::withListKey(), true);
 

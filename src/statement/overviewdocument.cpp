@@ -349,11 +349,6 @@ QString html(const PeriodPrintInput &input, const Options &options)
     return head + list;
 }
 
-QStringList printParts(const PeriodPrintInput &input, const Options &options, int rowsPerPart)
-{
-    return printed(input, options, rowsPerPart).parts;
-}
-
 Printed printed(const PeriodPrintInput &input, const Options &options, int rowsPerPart)
 {
     Options headOnly = options;

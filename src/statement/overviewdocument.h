@@ -34,14 +34,11 @@ Options optionsFromSettings(const class Settings &settings);
 
 QString html(const PeriodPrintInput &input, const Options &options);
 
-// The same overview cut into parts that a print job lays out each on its own and prints one
-// below the other (PrintJob::printedPdfFromParts): the head with the list's heading, then the
-// entry list as tables of `rowsPerPart` rows, the first with the column heads. One table of
-// thousands of rows is laid out far more slowly than its rows, and rows of one markup printed
-// each as a table of its own share their layout.
-QStringList printParts(const PeriodPrintInput &input, const Options &options,
-                       int rowsPerPart = 1);
-// Both at once, the list made once: the HTML as html() gives it and its print parts; parts from
+// The same overview, the list made once: the HTML as html() gives it, and the parts a print job
+// lays out each on its own and prints one below the other (PrintJob::printedPdfFromParts): the
+// head with the list's heading, then the entry list as tables of `rowsPerPart` rows, the first
+// with the column heads. One table of thousands of rows is laid out far more slowly than its
+// rows, and rows of one markup printed each as a table of its own share their layout. Parts from
 // `continuedFrom` on continue the table of the part before and lie `seam` points higher (see
 // PrintJob::tableSeam()).
 struct Printed

@@ -281,7 +281,6 @@ private Q_SLOTS:
         const OverviewDocument::Options options{true, 1};
         const OverviewDocument::Printed both = OverviewDocument::printed(in, options, rowsPerPart);
         QCOMPARE(both.parts.size(), 1 + (430 + rowsPerPart - 1) / rowsPerPart);
-        QCOMPARE(both.parts, OverviewDocument::printParts(in, options, rowsPerPart));
         QCOMPARE(both.html, OverviewDocument::html(in, options));
         QCOMPARE(both.continuedFrom, 2);
         const QString footer = OverviewDocument::printFooter(in);
