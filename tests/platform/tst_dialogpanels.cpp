@@ -1,6 +1,8 @@
 #include "platform/dialogpanels.h"
+#include "platform/scriptedalerts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,13 +13,17 @@
 
 namespace {
 
+// Acts on the next file dialog shown; one acted on before (still closing) is not taken again.
 void whenDialogShown(const std::function<void(QFileDialog *)> &act, int attempts = 200)
 {
     QTimer::singleShot(10, [act, attempts] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()))
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (dialog && !dialog->property("actedOn").toBool()) {
+            dialog->setProperty("actedOn", true);
             act(dialog);
-        else if (attempts > 0)
+        } else if (attempts > 0) {
             whenDialogShown(act, attempts - 1);
+        }
     });
 }
 
@@ -46,6 +52,7 @@ private Q_SLOTS:
     void saveProposesNameAndAddsExtension();
     void openChoosesExistingFiles();
     void cancelGivesNothing();
+    void fileOfAnotherKindIsRefused();
     void folderPanelAndLastFolder();
 
 private:
@@ -121,6 +128,35 @@ void TestDialogPanels::cancelGivesNothing()
     panel.allowedExtension = QStringLiteral("kvdb2015");
     panel.directory = m_dir.path();
     QVERIFY(Panels::current().save(panel).isEmpty());
+}
+
+// A bank statement typed as "auszug.pdf" into the CSV import's dialog: the program says which
+// endings it takes and shows the dialog again in that folder, where the CSV file is chosen.
+void TestDialogPanels::fileOfAnotherKindIsRefused()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("Bank"));
+    QVERIFY(QDir().mkpath(folder));
+    touch(folder + QStringLiteral("/auszug.pdf"));
+    touch(folder + QStringLiteral("/umsatz.csv"));
+    ScriptedAlerts alerts;
+    QString secondFolder;
+    whenDialogShown([&](QFileDialog *dialog) {
+        typeAndAccept(dialog, folder + QStringLiteral("/auszug.pdf"));
+        whenDialogShown([&](QFileDialog *again) {
+            secondFolder = again->directory().absolutePath();
+            typeAndAccept(again, QStringLiteral("umsatz.csv"));
+        });
+    });
+    OpenPanel panel;
+    panel.title = UiText("CSV Datei auswählen");
+    panel.allowedExtensions = {QStringLiteral("csv"), QStringLiteral("txt")};
+    panel.directory = m_dir.path();
+    QCOMPARE(Panels::current().open(panel), QStringList{folder + QStringLiteral("/umsatz.csv")});
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.last().text,
+             QStringLiteral("Die Datei „auszug.pdf“ kann hier nicht geöffnet werden. Bitte wähle "
+                            "eine Datei mit einer der Endungen „.csv“, „.txt“."));
+    QCOMPARE(secondFolder, folder);
 }
 
 void TestDialogPanels::folderPanelAndLastFolder()
