@@ -3,7 +3,9 @@
 #include "controls/itswitch.h"
 #include "entries/centshift.h"
 #include "entries/entrydate.h"
+#include "entries/entrysession.h"
 #include "model/recordkeys.h"
+#include "platform/alerts.h"
 #include "platform/binder.h"
 #include "platform/listcontroller.h"
 
@@ -17,9 +19,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSortFilterProxyModel>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -102,7 +107,9 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
                     (key.isEmpty() || key == ItemKey::date))
                     showDate();
             });
-    connect(m_date, &QLineEdit::editingFinished, this, &EntryWindow::takeDate);
+    // Enter in the field says what is wrong with a date it cannot read; leaving the field only
+    // beeps, and the typed text stays for the next try either way.
+    connect(m_date, &QLineEdit::editingFinished, this, [this] { takeDate(m_returnInDate); });
     showDate();
     Binder::bind(m_group, items, ItemKey::group, Value::Kind::Text);
     // The sum is taken over by the controller when the entry is stored or left: what the field
@@ -175,10 +182,30 @@ EntryWindow::EntryWindow(ListController *items, QWidget *parent)
     // Enter in the account field is its lookup, not "Sichern".
     m_account->installEventFilter(this);
     m_date->installEventFilter(this);
+    // A grey field takes no click; the click asks why, and the field says it.
+    m_sum->installEventFilter(this);
+}
+
+QString EntryWindow::sumDisabledReason()
+{
+    return tr("Wähle erst „Ausgabe“ oder „Einnahme“, dann kannst du die Summe eingeben.");
 }
 
 bool EntryWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_sum && !m_sum->isEnabled()) {
+        // Shown on the release: a tip goes at the next press or release.
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto *click = static_cast<QMouseEvent *>(event);
+            QToolTip::showText(click->globalPosition().toPoint(), sumDisabledReason(), m_sum);
+            return true;
+        }
+        if (event->type() == QEvent::ToolTip) {
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), sumDisabledReason(),
+                               m_sum);
+            return true;
+        }
+    }
     if ((watched == m_account || watched == m_date) && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter)
@@ -197,20 +224,30 @@ void EntryWindow::showSumNote()
     if (shown)
         m_heightWithoutNote = isVisible() ? height() : -1;
     m_form->setRowVisible(m_sumNote, shown);
-    if (!shown && isVisible() && m_heightWithoutNote > 0) {
-        // The room the window grew by for the note goes with it.
+    if (!shown && isVisible()) {
+        // The room the window grew by for the note goes with it; a note that was there when the
+        // window opened leaves the height its content asks for without it.
         layout()->activate();
-        resize(width(), std::max(m_heightWithoutNote, minimumSizeHint().height()));
+        const int without = m_heightWithoutNote > 0 ? m_heightWithoutNote : contentHeight();
+        resize(width(), std::max(without, minimumSizeHint().height()));
     }
     if (!shown)
         m_heightWithoutNote = -1;
 }
 
+int EntryWindow::contentHeight() const
+{
+    if (QLayout *box = layout())
+        box->activate();
+    return std::max(sizeHint().height(), minimumSizeHint().height());
+}
+
 void EntryWindow::showDate()
 {
     const RecordPtr record = m_items->selectedObject();
-    // A date being typed stays until it is taken, whatever else of the entry changes.
-    if (record.get() == m_dateShownFor && m_date->hasFocus() && m_date->isModified())
+    // A date being typed, or one refused, stays until it is taken, whatever else of the entry
+    // changes.
+    if (record.get() == m_dateShownFor && m_date->isModified())
         return;
     m_dateShownFor = record.get();
     const QDateTime date = record ? record->value(ItemKey::date).toDateTime() : QDateTime();
@@ -222,11 +259,11 @@ bool EntryWindow::takeTypedDate()
 {
     if (!m_date->isModified())
         return true;
-    takeDate();
+    takeDate(true);
     return !m_dateRefused;
 }
 
-void EntryWindow::takeDate()
+void EntryWindow::takeDate(bool announce)
 {
     const RecordPtr record = m_items->selectedObject();
     if (!record)
@@ -234,10 +271,22 @@ void EntryWindow::takeDate()
     const QDateTime stored = record->value(ItemKey::date).toDateTime();
     const std::optional<QDate> typed = EntryDate::parse(m_date->text());
     if (!typed) {
+        // The entry keeps its date; the text stays, marked as changed, so that nothing stores
+        // the entry until the date is mended or the entry given up.
         m_dateRefused = true;
-        QApplication::beep();
-        m_date->setModified(false);
-        showDate();
+        if (!announce || m_announcingDate) {
+            QApplication::beep();
+            return;
+        }
+        const QScopedValueRollback guard(m_announcingDate, true);
+        Alerts::current().run(EntryMessages::errorTitle,
+                              UiText::verbatim(dateRefusal(m_date->text())));
+        if (isVisible()) {
+            raise();
+            activateWindow();
+            m_date->setFocus(Qt::OtherFocusReason);
+            m_date->selectAll();
+        }
         return;
     }
     m_dateRefused = false;
@@ -250,6 +299,12 @@ void EntryWindow::takeDate()
     }
     date.setDate(*typed);
     m_items->setValue(record, ItemKey::date, Value::date(date));
+}
+
+QString EntryWindow::dateRefusal(const QString &typed)
+{
+    return tr("„%1“ ist kein Datum. Bitte gib das Datum als TT.MM.JJJJ ein, zum Beispiel %2.")
+        .arg(Alerts::quoted(typed.trimmed(), 40), EntryDate::text(QDate::currentDate()));
 }
 
 void EntryWindow::setTitleSuggestions(QAbstractItemModel *titles)
@@ -319,6 +374,17 @@ void EntryWindow::setRateLabels(const QStringList &labels)
         m_tag->setItemText(i, labels.value(i));
     m_tag->setItemText(3, tr("steuerfrei"));
     m_tag->setItemText(4, tr("nicht steuerbar"));
+}
+
+void EntryWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // A refused date goes with the opening it was typed in.
+    if (!event->spontaneous() && m_date->isModified()) {
+        m_date->setModified(false);
+        m_dateRefused = false;
+        showDate();
+    }
 }
 
 void EntryWindow::closeEvent(QCloseEvent *event)

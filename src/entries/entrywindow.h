@@ -70,8 +70,12 @@ public:
     // Shows the date of the selected entry again (after a value was put back).
     void showDate();
     // Takes a date still being typed into the entry (before it is stored or left); false when
-    // the text is no date (the date stays as it was).
+    // the text is no date: the alert says so, the date stays as it was and the text as typed.
     bool takeTypedDate();
+    // Why the sum field is grey, said when it is clicked or pointed at.
+    static QString sumDisabledReason();
+    // The alert's text for a date that cannot be read.
+    static QString dateRefusal(const QString &typed);
 
 Q_SIGNALS:
     void taxTagChosen(int tag);
@@ -86,14 +90,18 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Takes the typed date into the entry; a text that is no date beeps and the date stays.
-    void takeDate();
+    // Takes the typed date into the entry. A text that is no date is refused: the entry keeps its
+    // date, the field keeps the text; `announce` says why in an alert, else it beeps.
+    void takeDate(bool announce);
     // Shows or hides the line under the sum for the text the sum field holds.
     void showSumNote();
+    // The height the window's content asks for, as it is now.
+    int contentHeight() const;
 
     ListController *m_items;
     QLineEdit *m_title;
@@ -101,6 +109,7 @@ private:
     QLineEdit *m_number;
     QLineEdit *m_date;
     bool m_dateRefused = false;
+    bool m_announcingDate = false;
     bool m_returnInAccount = false;
     bool m_returnInDate = false;
     const void *m_dateShownFor = nullptr; // the record whose date the field shows

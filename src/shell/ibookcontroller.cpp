@@ -7,6 +7,7 @@
 #include "shell/manualbook.h"
 #include "app/weblinks.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 IBookController::IBookController(QWidget *parent)
@@ -56,13 +58,15 @@ IBookController::IBookController(QWidget *parent)
     zoom->minButton()->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
     zoom->maxButton()->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
     zoom->setToolTip(tr("Vergrößerung"));
+    // The percentages are of the page at the window's width, so that 100 % (the width it opens
+    // at) and its neighbours are one percent apart.
     connect(zoom, &QSlider::valueChanged, this, [this](int percent) {
         if (percent == 100) {
             m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
             return;
         }
+        m_view->setZoomFactor(percent / 100.0 * fitWidthFactor());
         m_view->setZoomMode(QPdfView::ZoomMode::Custom);
-        m_view->setZoomFactor(percent / 100.0);
     });
     auto *row = new QHBoxLayout;
     row->addWidget(zoom);
@@ -91,6 +95,19 @@ bool IBookController::load(const QString &pdfPath)
         m_thumbnails->addItem(item);
     }
     return true;
+}
+
+double IBookController::fitWidthFactor() const
+{
+    const int page = std::max(0, m_view->pageNavigator()->currentPage());
+    // The view's own measure of a page at zoom 1: its points at the screen's logical resolution.
+    const double width = m_document->pagePointSize(page).width() *
+                         QGuiApplication::primaryScreen()->logicalDotsPerInch() / 72.0;
+    const QMargins margins = m_view->documentMargins();
+    const int available = m_view->viewport()->width() - margins.left() - margins.right();
+    if (width <= 0 || available <= 0)
+        return 1;
+    return available / width;
 }
 
 double IBookController::printScale(const QSizeF &page, const QSizeF &paper)

@@ -28,6 +28,9 @@ public:
     static double printScale(const QSizeF &page, const QSizeF &paper);
 
 private:
+    // The zoom factor at which the current page fills the view's width.
+    double fitWidthFactor() const;
+
     QPdfDocument *m_document;
     QPdfView *m_view;
     QListWidget *m_thumbnails;

@@ -27,6 +27,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTableView>
 #include <QTextBrowser>
 #include <QToolBar>
 
@@ -198,7 +200,22 @@ QXPreferencePanel::QXPreferencePanel(KolvarAppDelegate *delegate, QWidget *paren
             showPane(currentPane(), false);
     });
 
+    // A template added or edited while its pane is shown may widen the pane's columns: the
+    // window grows with them, as far as the screen lets it, rather than the pane scrolling.
+    if (auto *templates = m_panes.at(Templates)->findChild<TemplatesPane *>()) {
+        connect(templates->table()->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this] { refitShownPane(Templates); }, Qt::QueuedConnection);
+    }
+
     firstPane();
+}
+
+void QXPreferencePanel::refitShownPane(int tag)
+{
+    // Only a pane that outgrew its room: a window the user widened keeps its width.
+    if (isVisible() && currentPane() == tag &&
+        m_panes.at(tag)->sizeHint().width() > m_stack->width())
+        showPane(tag, false);
 }
 
 void QXPreferencePanel::hideEvent(QHideEvent *event)

@@ -47,6 +47,8 @@ protected:
 
 private:
     void showPane(int tag, bool selectItem);
+    // Fits the window to the pane again when that pane is shown and wants more room.
+    void refitShownPane(int tag);
     void selectAndShow(int tag);
     // Places the window where it was left and keeps its frame within its screen's free area.
     void placeOnScreen();

@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <bit>
 #include <csignal>
 #include <unistd.h>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void cleanup();
 
     void twoIncomesListed();
+    void unreadableDateRefused_data();
+    void unreadableDateRefused();
     void leavingAtTheEnd_data();
     void leavingAtTheEnd();
     void overlayWhileAnEntryIsOpen_data();
@@ -189,6 +192,81 @@ void TestEntryRoad::twoIncomesListed()
     QCOMPARE(items->count(), 3);
     QCOMPARE(items->selectedObject(), RecordPtr(m_entries->session().entry()));
     QVERIFY(window()->close());
+}
+
+void TestEntryRoad::unreadableDateRefused_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("Enter in the date") << "Enter in the date";
+    QTest::newRow("date left, Sichern") << "date left, Sichern";
+    QTest::newRow("date left, Enter elsewhere") << "date left, Enter elsewhere";
+}
+
+// An amount typed before the kind is chosen cannot go into the grey sum field, and a click there
+// says why; typed into the date it is no date: storing refuses it with a word, the text stays
+// for mending, the entry keeps its date, and the mended date is the one stored.
+void TestEntryRoad::unreadableDateRefused()
+{
+    QFETCH(QString, road);
+    start();
+    makeJanuary();
+    m_entries->action(QStringLiteral("addItem"))->trigger();
+    EntryWindow *w = window();
+    QVERIFY(w->isVisible());
+    const ItemPtr entry = m_entries->session().entry();
+    const QDateTime dated = entry->value(ItemKey::date).toDateTime();
+    QTest::keyClicks(w->titleField(), QStringLiteral("Miete"));
+
+    QVERIFY(!w->sumField()->isEnabled());
+    QTest::mouseClick(w->sumField(), Qt::LeftButton);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), EntryWindow::sumDisabledReason());
+    QToolTip::hideText();
+
+    w->dateField()->setFocus();
+    w->dateField()->end(false);
+    QTest::keyClicks(w->dateField(), QStringLiteral("59,50"));
+    const QString typed = w->dateField()->text();
+    QVERIFY(typed.endsWith(QStringLiteral("59,50")));
+    if (road == "Enter in the date") {
+        QTest::keyClick(w->dateField(), Qt::Key_Return);
+    } else {
+        w->titleField()->setFocus();
+        QTRY_VERIFY(!w->dateField()->hasFocus());
+        // Leaving beeps only; the text stays.
+        QCOMPARE(m_alerts->count(), 0);
+        QCOMPARE(w->dateField()->text(), typed);
+        if (road == "date left, Sichern")
+            QTest::mouseClick(w->storeButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(w->titleField(), Qt::Key_Return);
+    }
+    QCOMPARE(m_alerts->count(), 1);
+    QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+    QVERIFY2(m_alerts->last().text.contains(QStringLiteral("„%1“").arg(typed)),
+             qPrintable(m_alerts->last().text));
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->dateField()->text(), typed);
+    QCOMPARE(entry->value(ItemKey::date).toDateTime(), dated);
+    QCOMPARE(w->focusWidget(), w->dateField());
+
+    // A second Enter says it again and stores nothing.
+    QTest::keyClick(w->dateField(), Qt::Key_Return);
+    QCOMPARE(m_alerts->count(), 2);
+    QVERIFY(w->isVisible());
+
+    // Mended, with the kind and the sum: Enter stores the entry with the date typed.
+    w->dateField()->selectAll();
+    QTest::keyClicks(w->dateField(), QStringLiteral("15.01.2026"));
+    QTest::mouseClick(w->expenseButton(), Qt::LeftButton);
+    QVERIFY(w->sumField()->isEnabled());
+    QTest::keyClicks(w->sumField(), QStringLiteral("59,50"));
+    QTest::keyClick(w->sumField(), Qt::Key_Return);
+    QCOMPARE(m_alerts->count(), 2);
+    QVERIFY(!w->isVisible());
+    QCOMPARE(entry->value(ItemKey::date).toDateTime().toLocalTime().date(), QDate(2026, 1, 15));
+    QCOMPARE(entry->floatValue(ItemKey::amount), 59.5f);
+    QCOMPARE(entry->integerValue(ItemKey::kind), 1);
 }
 
 void TestEntryRoad::leavingAtTheEnd_data()

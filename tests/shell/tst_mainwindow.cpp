@@ -38,6 +38,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QPdfView>
+#include <QScrollBar>
+#include <QSlider>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -66,6 +69,7 @@ private Q_SLOTS:
     void toolbarArrangementSurvivesARestart();
     void windowsOpenOnce();
     void missingManualFallsBack();
+    void manualZoomStepsByOnePercent();
     void closingSavesAndQuits();
     void popoversOfTheSelectedEntry();
     void searchListsOfTheEntryWindow();
@@ -393,6 +397,43 @@ void TestMainWindow::missingManualFallsBack()
     QCOMPARE(window->thumbnails()->count(), window->document()->pageCount());
     QCOMPARE(IBookController::printScale(QSizeF(1000, 500), QSizeF(500, 800)), 0.5);
     QCOMPARE(IBookController::printScale(QSizeF(100, 100), QSizeF(500, 800)), 1.0);
+}
+
+// The zoom's percentages are of the page at the window's width: one step of the slider from
+// 100 % widens the page by one percent of the view, not to a size of its own.
+void TestMainWindow::manualZoomStepsByOnePercent()
+{
+    const QString built = QStringLiteral(KOLVAR_BUILD_DIR "/share/kolvar/Kolvar-Handbuch.pdf");
+    QWidget parent;
+    IBookController *window = ManualWindow::showIBookWindow(Settings::shared(), built, &parent);
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *slider = window->findChild<QSlider *>(QStringLiteral("zoomSlider"));
+    auto *view = window->findChild<QPdfView *>();
+    QVERIFY(slider && view);
+    QScrollBar *across = view->horizontalScrollBar();
+    const auto documentWidth = [view, across] {
+        return across->maximum() + view->viewport()->width();
+    };
+    const QMargins margins = view->documentMargins();
+    const double fitted = view->viewport()->width() - margins.left() - margins.right();
+    QCOMPARE(slider->value(), 100);
+    QCOMPARE(across->maximum(), 0);
+
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    QCOMPARE(slider->value(), 101);
+    const double page = documentWidth() - margins.left() - margins.right();
+    QVERIFY2(qAbs(page - 1.01 * fitted) <= 2,
+             qPrintable(QStringLiteral("%1 against %2").arg(page).arg(1.01 * fitted)));
+
+    slider->setValue(200);
+    QVERIFY(qAbs(documentWidth() - margins.left() - margins.right() - 2 * fitted) <= 2);
+
+    // Back at 100 % the page fills the width again, whatever the view's width is now.
+    QTest::keyClick(slider, Qt::Key_Home);
+    slider->setValue(100);
+    QCOMPARE(across->maximum(), 0);
 }
 
 void TestMainWindow::closingSavesAndQuits()
