@@ -295,6 +295,9 @@ TemplatesPane::TemplatesPane(ListController *templates, ListController *accounts
     // table rather than cutting the names down to a few letters. The last one takes what is left.
     table()->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table()->horizontalHeader()->setStretchLastSection(true);
+    // Columns grown by a name typed: the window that holds the pane learns its new wish.
+    connect(table()->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { updateGeometry(); });
 }
 
 QSize TemplatesPane::sizeHint() const

@@ -4,6 +4,7 @@
 #include "controls/rpborderlesssegmentedcontrol.h"
 #include "entries/addcontroller.h"
 #include "entries/entrywindow.h"
+#include "entries/listpanes.h"
 #include "model/recordkeys.h"
 #include "platform/notificationcenter.h"
 #include "platform/scriptedalerts.h"
@@ -39,6 +40,7 @@
 #include <QMenu>
 #include <QPdfDocument>
 #include <QPdfView>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QPushButton>
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void unlandedFeaturesTriggerTheirAction();
     void calculatorAndPreferences();
     void preferencePaneSwitchKeepsTheTop();
+    void templatesPaneGrowsWithItsColumns();
     void welcomeSheetAndAssistant_data();
     void welcomeSheetAndAssistant();
     void toolbarArrangementSurvivesARestart();
@@ -238,6 +241,31 @@ void TestMainWindow::preferencePaneSwitchKeepsTheTop()
     QVERIFY(prefs->height() != heightAccounts);
     prefs->changePanes(42); // no pane
     QCOMPARE(prefs->currentPane(), 7);
+}
+
+// A template named while its pane is shown widens the pane's columns: the window grows with
+// them rather than the pane or its table scrolling sideways.
+void TestMainWindow::templatesPaneGrowsWithItsColumns()
+{
+    start();
+    QXPreferencePanel *prefs = m_window->preferences();
+    prefs->selectTab4();
+    QVERIFY(QTest::qWaitForWindowExposed(prefs));
+    auto *pane = prefs->findChild<TemplatesPane *>();
+    auto *scroller = prefs->findChild<QScrollArea *>(QStringLiteral("paneScroller"));
+    QVERIFY(pane && scroller);
+    const int before = prefs->width();
+    QTest::mouseClick(pane->addButton(), Qt::LeftButton);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QLineEdit *>(editor));
+    QTest::keyClicks(editor, QStringLiteral("Bueromaterial der Zweigstelle Nord"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(prefs->width() > before);
+    // Named for a pane that still fits this screen.
+    QVERIFY(pane->sizeHint().width() < prefs->screen()->availableGeometry().width() - 40);
+    QTRY_COMPARE(pane->table()->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(scroller->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(prefs->screen()->availableGeometry().contains(prefs->frameGeometry()));
 }
 
 void TestMainWindow::welcomeSheetAndAssistant_data()
