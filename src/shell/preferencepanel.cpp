@@ -284,7 +284,9 @@ void QXPreferencePanel::showPane(int tag, bool selectItem)
     m_stack->setCurrentIndex(tag);
     const QRect frame =
         ShellGeometry::frameForPane(geometry(), paneSize + QSize(drawer, 0), chrome, freeArea());
-    resize(frame.size());
+    // The pane sets the window's size, as the user cannot: the window manager offers no
+    // maximising and no resizing of it.
+    setFixedSize(frame.size());
     // Wayland leaves a shown window where its compositor put it.
     if (!isVisible() || QGuiApplication::platformName() != QLatin1String("wayland"))
         move(frame.topLeft() - (geometry().topLeft() - pos()));
@@ -343,7 +345,7 @@ void QXPreferencePanel::placeOnScreen()
     // A place stored beside a smaller pane, or on a larger screen, would put it past the edge.
     const QRect frame = ScreenFit::keptInside(geometry(), freeArea());
     if (frame.size() != size())
-        resize(frame.size());
+        setFixedSize(frame.size());
     if (frame.topLeft() != geometry().topLeft())
         move(frame.topLeft() - (geometry().topLeft() - pos()));
 }

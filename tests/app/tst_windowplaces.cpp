@@ -537,6 +537,13 @@ void TestWindowPlaces::mainWindowStaysPutBehindReportPreview()
 }
 
 // The preferences come back where they were left, every time and after a restart, to the pixel.
+namespace {
+// The function bits of _MOTIF_WM_HINTS.
+constexpr long motifMinimize = 1L << 3;
+constexpr long motifClose = 1L << 5;
+constexpr long motifMaximize = 1L << 4;
+} // namespace
+
 void TestWindowPlaces::preferencesReopenWhereLeft()
 {
     if (m_program.state() == QProcess::NotRunning)
@@ -556,6 +563,16 @@ void TestWindowPlaces::preferencesReopenWhereLeft()
             qInfo().noquote() << "preferences round" << round + 1 << text(first) << "→"
                               << text(frame);
         QCOMPARE(frame, first);
+        if (round == 0) {
+            // The window asks for no minimise and maximise buttons; the window manager offers no
+            // maximising of a window its panes size (minimising stays openbox's own choice).
+            const long functions = m_screen.motifFunctions(prefs);
+            QVERIFY(functions & motifClose);
+            QCOMPARE(functions & (motifMinimize | motifMaximize), 0L);
+            QVERIFY(!m_screen.allows(prefs, "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+            QVERIFY(!m_screen.allows(prefs, "_NET_WM_ACTION_MAXIMIZE_VERT"));
+            QVERIFY(m_screen.allows(prefs, "_NET_WM_ACTION_CLOSE"));
+        }
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(QStringLiteral("Einstellungen"), true));
     }

@@ -258,6 +258,22 @@ public:
 
     // The window's frame as on screen: the window manager's frame around it, or the window
     // itself where none is.
+    // Whether the window manager offers `action` ("_NET_WM_ACTION_MAXIMIZE_HORZ") on the window.
+    bool allows(Window window, const char *action) const
+    {
+        const Atom wanted = XInternAtom(m_display, action, False);
+        const std::vector<long> actions = property(window, "_NET_WM_ALLOWED_ACTIONS", 64);
+        return std::find(actions.begin(), actions.end(), long(wanted)) != actions.end();
+    }
+
+    // The functions a window asks the window manager for in its Motif hints (0 when it asks
+    // for none).
+    long motifFunctions(Window window) const
+    {
+        const std::vector<long> hints = property(window, "_MOTIF_WM_HINTS", 5);
+        return hints.size() >= 2 && (hints.at(0) & 1) ? hints.at(1) : 0;
+    }
+
     QRect frame(Window window) const
     {
         const Window top = topLevel(window);
