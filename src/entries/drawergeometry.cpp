@@ -50,7 +50,9 @@ Placement arrange(const QRect &window, const QRect &screen, const QList<Drawer> 
         for (Edge edge : candidates) {
             if ((edge == Edge::Left && leftTaken) || (edge == Edge::Right && rightTaken))
                 continue;
-            const QRect candidate = besides(window, drawer.size, edge, bottomUsed);
+            const QSize size =
+                edge == Edge::Bottom && drawer.below.isValid() ? drawer.below : drawer.size;
+            const QRect candidate = besides(window, size, edge, bottomUsed);
             const QRect united = all.united(candidate);
             chosen = edge;
             frame = candidate;

@@ -16,6 +16,9 @@ struct Drawer
 {
     QSize size;
     Edge preferred = Edge::Right;
+    // Its size hung under the window, where a drawer whose text reflows takes the window's
+    // width (less the insets); empty: `size` there too.
+    QSize below;
 };
 
 struct Placement

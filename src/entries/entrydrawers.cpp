@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -34,7 +35,22 @@ Drawer::Drawer(QWidget *window, DrawerGeometry::Edge edge, QWidget *content, con
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addWidget(content);
+    // A text set in a column of its own width reflows when the drawer hangs under its window.
+    if (content->hasHeightForWidth())
+        m_columnWidth = content->property(columnWidthProperty).toInt();
     window->installEventFilter(this);
+}
+
+QSize Drawer::chrome() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    return QSize(margins.left() + margins.right(), margins.top() + margins.bottom()) +
+           2 * QSize(frameWidth(), frameWidth());
+}
+
+QSize Drawer::sizeFor(int contentWidth) const
+{
+    return QSize(contentWidth, m_content->heightForWidth(contentWidth)) + chrome();
 }
 
 void Drawer::open()
@@ -98,7 +114,7 @@ bool Drawer::event(QEvent *event)
 {
     // The border comes once the window manager has framed the drawer: place it again with it.
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isOpen() && m_window
-        && frameGeometry().size() != m_placedFrame)
+        && frameGeometry().size() - size() != m_placedBorder)
         arrange(m_window, true);
     return QFrame::event(event);
 }
@@ -117,26 +133,63 @@ void Drawer::arrange(QWidget *window, bool mayShift)
     // The window manager may give even a frameless drawer a border: its whole frame is placed.
     // Its border is known only once framed, and not always reported then: until it is, a
     // border of one pixel is counted, as the common window managers draw one.
+    const QRect windowFrame = window->frameGeometry();
+    QList<QSize> borders;
     for (Drawer *drawer : open) {
-        drawer->m_placedFrame = drawer->frameGeometry().size();
-        QSize frame = drawer->m_placedFrame;
-        if (frame == drawer->size() && QGuiApplication::platformName() == QLatin1String("xcb"))
-            frame += QSize(2, 2);
-        sizes.append({frame, drawer->m_edge});
+        QSize border = drawer->frameGeometry().size() - drawer->size();
+        if (border.isNull() && QGuiApplication::platformName() == QLatin1String("xcb"))
+            border = QSize(2, 2);
+        borders.append(border);
+        DrawerGeometry::Drawer wish{drawer->frameGeometry().size(), drawer->m_edge, QSize()};
+        if (wish.size == drawer->size())
+            wish.size += border;
+        if (drawer->m_columnWidth > 0) {
+            // Its column beside the window, its text across the window's width under it.
+            wish.size = drawer->sizeFor(drawer->m_columnWidth) + border;
+            const int across = windowFrame.width() - 2 * DrawerGeometry::inset -
+                               drawer->chrome().width() - border.width();
+            if (across > drawer->m_columnWidth)
+                wish.below = drawer->sizeFor(across) + border;
+        }
+        sizes.append(wish);
     }
     const QScreen *screen = window->screen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 16, 1 << 16);
-    const DrawerGeometry::Placement placement =
-        DrawerGeometry::arrange(window->frameGeometry(), available, sizes, mayShift);
-    if (!placement.windowShift.isNull()) {
-        // The drawers are placed with it; its move event only finds them there.
-        for (qsizetype i = 0; i < open.size(); ++i)
-            open.at(i)->move(placement.drawers.at(i).topLeft());
-        WindowGeometry::moveFrameBy(window, placement.windowShift);
-        return;
+    // The main window's menu stays in reach: the window and its drawers keep below it where
+    // they fit there, and take the whole screen only where they do not.
+    QRect underMenu = available;
+    if (const auto *main = qobject_cast<const QMainWindow *>(
+            window->parentWidget() ? window->parentWidget()->window() : nullptr)) {
+        if (const QWidget *menu = main->menuWidget(); menu && menu->isVisible()) {
+            const int below = menu->mapToGlobal(QPoint(0, menu->height())).y();
+            if (below > underMenu.top() && below < underMenu.bottom())
+                underMenu.setTop(below);
+        }
     }
-    for (qsizetype i = 0; i < open.size(); ++i)
-        open.at(i)->move(placement.drawers.at(i).topLeft());
+    const auto fits = [](const DrawerGeometry::Placement &placement, const QRect &window,
+                         const QRect &area) {
+        if (!area.contains(window.translated(placement.windowShift)))
+            return false;
+        return std::all_of(placement.drawers.begin(), placement.drawers.end(),
+                           [&area](const QRect &drawer) { return area.contains(drawer); });
+    };
+    DrawerGeometry::Placement placement =
+        DrawerGeometry::arrange(windowFrame, underMenu, sizes, mayShift);
+    if (underMenu != available && !fits(placement, windowFrame, underMenu))
+        placement = DrawerGeometry::arrange(windowFrame, available, sizes, mayShift);
+    for (qsizetype i = 0; i < open.size(); ++i) {
+        Drawer *drawer = open.at(i);
+        const QRect frame = placement.drawers.at(i);
+        if (frame.size() - borders.at(i) != drawer->size())
+            drawer->resize(frame.size() - borders.at(i));
+        // Its border as known now (none when not yet framed): a border that comes later
+        // places the drawers again, a size of their own making does not.
+        drawer->m_placedBorder = drawer->frameGeometry().size() - drawer->size();
+        drawer->move(frame.topLeft());
+    }
+    // The drawers are placed with the window; its move event only finds them there.
+    if (!placement.windowShift.isNull())
+        WindowGeometry::moveFrameBy(window, placement.windowShift);
 }
 
 QLabel *helpText(const QString &text)
@@ -145,7 +198,10 @@ QLabel *helpText(const QString &text)
     label->setWordWrap(true);
     label->setTextFormat(Qt::RichText);
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    label->setFixedWidth(240);
+    // Beside its window a column of this width; under it, as wide as the window.
+    label->setProperty(Drawer::columnWidthProperty, 240);
+    label->setMinimumWidth(120);
+    label->resize(240, label->heightForWidth(240));
     return label;
 }
 

@@ -19,6 +19,9 @@ class Drawer : public QFrame
 public:
     Drawer(QWidget *window, DrawerGeometry::Edge edge, QWidget *content, const QString &name);
 
+    // A content that reflows (a text) names its width beside the window in this property.
+    static constexpr const char *columnWidthProperty = "drawerColumnWidth";
+
     bool isOpen() const { return isVisible(); }
     DrawerGeometry::Edge edge() const { return m_edge; }
     QWidget *content() const { return m_content; }
@@ -39,11 +42,17 @@ private:
     // Places every open drawer of the window; `mayShift` lets the window move onto the screen.
     static void arrange(QWidget *window, bool mayShift);
 
+    // The room around the content: the layout's margins and the frame.
+    QSize chrome() const;
+    // The drawer's size with its content `contentWidth` wide.
+    QSize sizeFor(int contentWidth) const;
+
     QPointer<QWidget> m_window;
     DrawerGeometry::Edge m_edge;
     QWidget *m_content;
     quint64 m_openedAt = 0; // opening order among the window's drawers
-    QSize m_placedFrame;    // the frame size the last arrangement counted with
+    QSize m_placedBorder;   // the window manager's border the last arrangement counted with
+    int m_columnWidth = 0;  // the width of a text that reflows under the window; 0: none
 };
 
 // The text of a help drawer: word-wrapped, at a readable width.

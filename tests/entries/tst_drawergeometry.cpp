@@ -14,6 +14,7 @@ private Q_SLOTS:
     void arrange_data();
     void arrange();
     void stayingPut();
+    void reflowedBelow();
 };
 
 void TestDrawerGeometry::arrange_data()
@@ -55,7 +56,7 @@ void TestDrawerGeometry::arrange()
 
     QList<DrawerGeometry::Drawer> drawers;
     for (Edge edge : edges)
-        drawers.append({QSize(260, 220), edge});
+        drawers.append({QSize(260, 220), edge, {}});
     const DrawerGeometry::Placement placement = DrawerGeometry::arrange(window, screen, drawers);
     QCOMPARE(placement.edges, placed);
     QCOMPARE(placement.windowShift, shift);
@@ -76,9 +77,41 @@ void TestDrawerGeometry::stayingPut()
     // A window the user moved stays where it is; its drawer takes the other side rather than
     // hang off the screen.
     const DrawerGeometry::Placement placement = DrawerGeometry::arrange(
-        QRect(0, 100, 684, 460), QRect(0, 0, 1600, 1000), {{QSize(260, 220), Edge::Left}}, false);
+        QRect(0, 100, 684, 460), QRect(0, 0, 1600, 1000), {{QSize(260, 220), Edge::Left, {}}}, false);
     QCOMPARE(placement.windowShift, QPoint());
     QCOMPARE(placement.drawers.first(), QRect(684, 100 + DrawerGeometry::inset, 260, 220));
+}
+
+// The inspector's 900 at 1024×700 leave no room beside: the help text hung under the window
+// takes its width and so its few lines, and window and drawer fit under the top 60 pixels (the
+// main window's menu) without the drawer's tall column running off the screen.
+void TestDrawerGeometry::reflowedBelow()
+{
+    const QRect underMenu(0, 60, 1024, 640);
+    const QRect window(QPoint(62, 120), QSize(900, 460));
+    const QSize column(262, 380);
+    const QSize reflowed(900 - 2 * DrawerGeometry::inset, 120);
+
+    // A drawer that cannot reflow needs 840 pixels: the window moves to the top, the drawer
+    // still runs off.
+    DrawerGeometry::Placement placement =
+        DrawerGeometry::arrange(window, underMenu, {{column, Edge::Right, {}}});
+    QCOMPARE(placement.edges, QList<Edge>{Edge::Bottom});
+    QVERIFY(!underMenu.contains(placement.drawers.first()));
+
+    placement = DrawerGeometry::arrange(window, underMenu, {{column, Edge::Right, reflowed}});
+    QCOMPARE(placement.edges, QList<Edge>{Edge::Bottom});
+    const QRect moved = window.translated(placement.windowShift);
+    QVERIFY(underMenu.contains(moved));
+    QCOMPARE(placement.drawers.first().size(), reflowed);
+    QVERIFY(underMenu.contains(placement.drawers.first()));
+    QVERIFY(!placement.drawers.first().intersects(moved));
+
+    // Where it fits beside, a drawer keeps its column.
+    placement = DrawerGeometry::arrange(QRect(QPoint(458, 270), QSize(684, 460)),
+                                        QRect(0, 0, 1600, 1000), {{column, Edge::Right, reflowed}});
+    QCOMPARE(placement.edges, QList<Edge>{Edge::Right});
+    QCOMPARE(placement.drawers.first().size(), column);
 }
 
 QTEST_GUILESS_MAIN(TestDrawerGeometry)
