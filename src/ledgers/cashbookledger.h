@@ -60,6 +60,9 @@ inline const QString deleteEntry = QStringLiteral(
 inline const QString cannotDelete =
     QStringLiteral("Dieser Eintrag kann nicht gelöscht werden: Das Kassenbuch hätte am %1 einen "
                    "negativen Kassenbestand (%2).");
+// The sheets' sum fields as an amount beyond the bound names them ("Der Übertrag ist zu groß: …").
+inline const QString depositField = QStringLiteral("Die Summe");
+inline const QString carryOverField = QStringLiteral("Der Übertrag");
 // Filled with the day (dd.MM.yyyy) and the book's year.
 inline const QString outsideYear =
     QStringLiteral("Das Datum %1 liegt nicht im Jahr %2 dieses Kassenbuchs.");
