@@ -1,6 +1,6 @@
 #include "entries/centshift.h"
 
-#include "platform/boundvalue.h"
+#include "entries/amountreader.h"
 #include "platform/uitext.h"
 #include "statement/amounttext.h"
 
@@ -24,7 +24,8 @@ std::optional<float> storedIfShifted(double amount)
     if (!std::isfinite(amount))
         return std::nullopt;
     const float stored = float(amount);
-    if (std::fabs(stored) < exactBelow)
+    // An amount beyond a float is no shift but no amount at all: the readers refuse it.
+    if (!std::isfinite(stored) || std::fabs(stored) < exactBelow)
         return std::nullopt;
     if (AmountText::commaStringFromNumber(stored) == AmountText::commaStringFromNumber(amount))
         return std::nullopt;
@@ -35,7 +36,7 @@ QString noteForSum(const QString &sumText)
 {
     if (sumText.trimmed().isEmpty())
         return QString();
-    const std::optional<double> typed = BoundValue::parseNumber(sumText);
+    const std::optional<double> typed = AmountReader::read(sumText).amount;
     if (!typed)
         return QString();
     const std::optional<float> stored = storedIfShifted(*typed);

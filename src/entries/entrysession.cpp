@@ -2,6 +2,7 @@
 
 #include "attachments/attachmentstore.h"
 #include "app/entrysettings.h"
+#include "entries/amountreader.h"
 #include "model/model.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
@@ -15,6 +16,8 @@ namespace EntryRules {
 QString validate(const Item &item, const QString &sumText, const VatRates &rates)
 {
     const std::optional<float> sum = VatCalculation::parseSum(sumText);
+    if (AmountReader::read(sumText).tooLarge)
+        return AmountReader::tooLargeText(EntryMessages::theSum);
     if (sumText.trimmed().isEmpty() || !sum)
         return EntryMessages::missingSum;
     const bool withVat = item.boolValue(ItemKey::taxBool);

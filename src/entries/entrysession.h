@@ -22,6 +22,8 @@ inline const QString noPeriod = QStringLiteral("Du musst erst eine Abrechnung an
 inline const QString missingSum = QStringLiteral(
     "Posten ist unvollständig ausgefüllt. Bitte Summe angeben. Dazu musst du vorher angeben "
     "haben, ob der Posten eine Ausgabe oder eine Einnahme ist.");
+// The sum field, as a sum beyond the bound is refused ("Die Summe ist zu groß: …").
+inline const QString theSum = QStringLiteral("Die Summe");
 inline const QString missingRate =
     QStringLiteral("Posten ist unvollständig ausgefüllt. Bitte Steuersatz angeben.");
 inline const QString vatOnZero =

@@ -1,6 +1,7 @@
 #include "entries/vatcalculation.h"
 
 #include "app/entrysettings.h"
+#include "entries/amountreader.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "platform/boundvalue.h"
@@ -94,10 +95,10 @@ std::optional<float> parseSum(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return 0.0f;
-    const std::optional<double> number = BoundValue::parseNumber(text);
-    if (!number)
+    const std::optional<double> amount = AmountReader::read(text).amount;
+    if (!amount)
         return std::nullopt;
-    return float(*number);
+    return float(*amount);
 }
 
 namespace {

@@ -37,8 +37,9 @@ inline const QString compensationAccountNumber = QStringLiteral("ZZ 9999");
 
 bool isCompensation(const Item &item);
 
-// The gross sum a sum field's text stands for: the German reading of the text, narrowed to a
-// float once. An empty text is 0; a text that is no number gives nothing.
+// The gross sum a sum field's text stands for: the German reading of the text (AmountReader),
+// narrowed to a float once. An empty text is 0; a text that is no number, or an amount beyond
+// 9.999.999,99 €, gives nothing.
 std::optional<float> parseSum(const QString &text);
 
 // The text a sum field shows for a stored gross sum: the amount in euros and cents ("59,50"),

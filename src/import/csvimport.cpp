@@ -1,5 +1,6 @@
 #include "import/csvimport.h"
 
+#include "entries/amountreader.h"
 #include "foundation/csvparser.h"
 #include "foundation/strippedcsv.h"
 #include "import/importreaders.h"
@@ -116,9 +117,15 @@ Result<QList<ItemPtr>> buildEntries(const CSVParser::Table &rows, const Configur
             fault(QObject::tr("Steuersatz %1 ungültig").arg(quoted(cells[7])));
             continue;
         }
-        const std::optional<double> amount = ImportReaders::parsedDecimalNumberfromString(cells[8]);
-        if (!amount) {
+        const std::optional<double> read = ImportReaders::parsedDecimalNumberfromString(cells[8]);
+        if (!read) {
             fault(QObject::tr("Betrag %1 ungültig").arg(quoted(cells[8])));
+            continue;
+        }
+        const std::optional<double> amount = AmountReader::checked(*read);
+        if (!amount) {
+            fault(QObject::tr("Betrag %1 zu groß (höchstens %2)")
+                      .arg(quoted(cells[8]), AmountReader::boundText()));
             continue;
         }
         const bool withVat = *rate > 0.0f;

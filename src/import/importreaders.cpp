@@ -2,7 +2,9 @@
 
 #include <QVarLengthArray>
 #include <QString>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace ImportReaders {
 
@@ -11,6 +13,14 @@ namespace {
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// What may stand between the digits of an amount: decimal marks, group marks and blanks.
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char(',') || c == QLatin1Char(' ')
+           || c == QLatin1Char('\'') || c == QChar(0x00A0) || c == QChar(0x202F)
+           || c == QChar(0x2009);
 }
 
 } // namespace
@@ -31,45 +41,55 @@ std::optional<double> parsedDecimalNumberfromString(QStringView text)
     const bool negative = text.left(first).contains(QLatin1Char('-'))
                           || text.mid(last + 1).contains(QLatin1Char('-'));
 
-    // The runs of other characters between the digits: the last one is the decimal mark unless
-    // another run is the same text.
-    const auto forEachRun = [&](auto &&visit) {
-        for (qsizetype i = first; i <= last;) {
-            if (isDigit(text[i])) {
-                ++i;
-                continue;
-            }
-            const qsizetype start = i;
-            while (!isDigit(text[i]))
-                ++i;
-            visit(text.mid(start, i - start), i);
-        }
+    // The runs of other characters between the digits, each with where it ends.
+    struct Run
+    {
+        QStringView text;
+        qsizetype end;
     };
-    QStringView mark;
-    qsizetype markEnd = -1;
-    forEachRun([&](QStringView run, qsizetype end) {
-        mark = run;
-        markEnd = end;
-    });
+    QVarLengthArray<Run, 8> runs;
+    for (qsizetype i = first; i <= last;) {
+        if (isDigit(text[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype start = i;
+        while (!isDigit(text[i])) {
+            // Only marks and blanks part digits: "1e39" or "12x5" is no amount written by hand.
+            if (!isSeparator(text[i]))
+                return std::nullopt;
+            ++i;
+        }
+        runs.append({text.mid(start, i - start), i});
+    }
+    // The last run is the decimal mark unless another run is the same text.
     qsizetype decimalEnd = -1; // the decimal mark's run ends here
-    if (markEnd >= 0) {
-        int occurrences = 0;
-        int runs = 0;
-        forEachRun([&](QStringView run, qsizetype) {
-            occurrences += run == mark ? 1 : 0;
-            ++runs;
+    if (!runs.isEmpty()) {
+        const Run &mark = runs.last();
+        const auto occurrences = std::count_if(runs.cbegin(), runs.cend(), [&](const Run &run) {
+            return run.text == mark.text;
         });
         if (occurrences == 1)
-            decimalEnd = markEnd;
+            decimalEnd = mark.end;
         // "1.190" groups thousands, as the entry window reads it: one "." followed by exactly
         // three digits, after one to three digits. With a leading 0 ("0.190") it could only be a
         // decimal in English notation, which a German file would not write: refused, not guessed.
-        const qsizetype before = markEnd - mark.size() - first;
-        if (runs == 1 && mark == QLatin1StringView(".") && last - markEnd + 1 == 3 && before >= 1
-            && before <= 3) {
+        const qsizetype before = mark.end - mark.text.size() - first;
+        if (runs.size() == 1 && mark.text == QLatin1StringView(".") && last - mark.end + 1 == 3
+            && before >= 1 && before <= 3) {
             if (text[first] == QLatin1Char('0'))
                 return std::nullopt;
             decimalEnd = -1;
+        }
+        // Every other run groups thousands: the digits after it up to the next run (or the end)
+        // are three, so "1,2,3" or "1.234.56" is refused rather than read as 123 or 123456.
+        for (qsizetype r = 0; r < runs.size(); ++r) {
+            if (runs[r].end == decimalEnd)
+                continue;
+            const qsizetype groupEnd =
+                r + 1 < runs.size() ? runs[r + 1].end - runs[r + 1].text.size() : last + 1;
+            if (groupEnd - runs[r].end != 3)
+                return std::nullopt;
         }
     }
     QVarLengthArray<char, 64> number;
@@ -84,9 +104,12 @@ std::optional<double> parsedDecimalNumberfromString(QStringView text)
     }
     double value = 0.0;
     const auto result = std::from_chars(number.constData(), number.constData() + number.size(), value);
+    // More digits than a double holds are still a number, one no amount can be.
+    if (result.ec == std::errc::result_out_of_range)
+        return negative ? -HUGE_VAL : HUGE_VAL;
     if (result.ec != std::errc())
         return std::nullopt;
-    return value;
+    return value == 0.0 ? 0.0 : value;
 }
 
 std::optional<float> rateFromText(QStringView text)

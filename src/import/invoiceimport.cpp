@@ -1,5 +1,6 @@
 #include "import/invoiceimport.h"
 
+#include "entries/amountreader.h"
 #include "import/plistcheck.h"
 #include "model/recordkeys.h"
 #include "platform/listcontroller.h"
@@ -16,6 +17,12 @@ namespace InvoiceImport {
 namespace {
 
 using PlistCheck::Kind;
+
+// An amount the checks let through; -0 reads 0.
+double amountOf(const QVariant &value)
+{
+    return AmountReader::checked(value.toDouble()).value_or(0.0);
+}
 
 QString invoiceLabel(qsizetype i)
 {
@@ -144,7 +151,7 @@ QVariantMap invoiceOf(const Item &item)
 Result<QVariantList> checkGrandTotal(const QVariant &root)
 {
     static const std::vector<KeyRule> invoiceRules{{"uid", Kind::TextOrInteger, true},
-                          {"gross", Kind::Number, true},
+                          {"gross", Kind::Amount, true},
                           {"items", Kind::ArrayOfDictionaries, true},
                           {"name", Kind::TextOrInteger, false},
                           {"clientName", Kind::Text, false},
@@ -153,7 +160,7 @@ Result<QVariantList> checkGrandTotal(const QVariant &root)
                           {"datePaid", Kind::Date, false},
                           {"dateSent", Kind::Date, false}};
     static const std::vector<KeyRule> lineRules{{"uid", Kind::TextOrInteger, true},
-                          {"cost", Kind::Number, true},
+                          {"cost", Kind::Amount, true},
                           {"name", Kind::Text, false},
                           {"taxPercentage", Kind::Number, false}};
     return checkInvoices(root, invoiceRules, lineRules);
@@ -187,7 +194,7 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
                                     client, PlistCheck::text(line.value(QStringLiteral("name")))));
                 ImportFields::setText(*item, EntryKeys::ids().number, number);
                 ImportFields::setText(*item, EntryKeys::ids().misc3, PlistCheck::text(line.value(QStringLiteral("uid"))));
-                const double cost = line.value(QStringLiteral("cost")).toDouble();
+                const double cost = amountOf(line.value(QStringLiteral("cost")));
                 ImportFields::setFloat(*item, EntryKeys::ids().amount, float(cost));
                 CentShift::noteRead(shifted, *item, cost);
                 setVat(*item, *rate);
@@ -207,7 +214,7 @@ Result<QList<ItemPtr>> buildGrandTotal(const QVariantList &invoices, GrandTotalK
             ImportFields::setText(*item, EntryKeys::ids().title, client);
             ImportFields::setText(*item, EntryKeys::ids().number, number);
             ImportFields::setText(*item, EntryKeys::ids().misc3, PlistCheck::text(invoice.value(QStringLiteral("uid"))));
-            const double gross = invoice.value(QStringLiteral("gross")).toDouble();
+            const double gross = amountOf(invoice.value(QStringLiteral("gross")));
             ImportFields::setFloat(*item, EntryKeys::ids().amount, float(gross));
             CentShift::noteRead(shifted, *item, gross);
             if (invoiceRate)
@@ -262,7 +269,7 @@ Result<QVariantList> checkLumo(const QVariant &root)
                           {"due", Kind::Date, false},
                           {"paid", Kind::Date, false},
                           {"sent", Kind::Date, false}};
-    static const std::vector<KeyRule> lineRules{{"amount", Kind::Number, true},
+    static const std::vector<KeyRule> lineRules{{"amount", Kind::Amount, true},
                           {"title", Kind::Text, false},
                           {"isTax1Applied", Kind::Bool, false},
                           {"isTax2Applied", Kind::Bool, false},
@@ -304,7 +311,7 @@ Result<QList<ItemPtr>> buildLumo(const QVariantList &invoices, const ConfiguredR
                                 .arg(invoiceTitle, client,
                                      PlistCheck::text(line.value(QStringLiteral("title")))));
             ImportFields::setText(*item, EntryKeys::ids().number, number);
-            const double amount = line.value(QStringLiteral("amount")).toDouble();
+            const double amount = amountOf(line.value(QStringLiteral("amount")));
             ImportFields::setFloat(*item, EntryKeys::ids().amount, float(amount));
             CentShift::noteRead(shifted, *item, amount);
             // The highest-numbered applied rate decides; a rate of 0 is no VAT.

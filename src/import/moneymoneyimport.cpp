@@ -1,5 +1,6 @@
 #include "import/moneymoneyimport.h"
 
+#include "entries/amountreader.h"
 #include "import/plistcheck.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"
@@ -32,7 +33,7 @@ Result<QVariantList> check(const QVariant &root)
         const char *key;
         Kind kind;
         bool required;
-    } rules[] = {{"amount", Kind::Number, true},    {"name", Kind::Text, false},
+    } rules[] = {{"amount", Kind::Amount, true},    {"name", Kind::Text, false},
                  {"purpose", Kind::Text, false},    {"category", Kind::Text, false},
                  {"comment", Kind::Text, false},    {"valueDate", Kind::Date, false},
                  {"bookingDate", Kind::Date, false}};
@@ -54,7 +55,10 @@ QList<ItemPtr> build(const QVariantList &transactions, CentShift::Sources *shift
     items.reserve(transactions.size());
     for (const QVariant &element : transactions) {
         const QVariantMap transaction = element.toMap();
-        const double read = transaction.value(QStringLiteral("amount")).toDouble();
+        // check() let only amounts through; -0 reads 0, an income.
+        const double read =
+            AmountReader::checked(transaction.value(QStringLiteral("amount")).toDouble())
+                .value_or(0.0);
         const float a = float(read);
         const bool expense = a < 0.0f;
         auto item = ImportMath::newEntry();

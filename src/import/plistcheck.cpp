@@ -1,7 +1,10 @@
 #include "import/plistcheck.h"
 
+#include "entries/amountreader.h"
+
 #include <QDateTime>
 #include <QObject>
+#include <cmath>
 
 namespace PlistCheck {
 
@@ -30,6 +33,9 @@ bool valueFits(const QVariant &value, Kind kind)
         break;
     case Kind::Number:
         fits = isNumber(value);
+        break;
+    case Kind::Amount:
+        fits = isNumber(value) && AmountReader::checked(value.toDouble()).has_value();
         break;
     case Kind::Integer:
         fits = value.typeId() == QMetaType::LongLong;
@@ -84,9 +90,13 @@ QString check(const QVariantMap &map, const QString &key, Kind kind, bool requir
     if (it == map.constEnd()) {
         return required ? QObject::tr("%1: „%2“ fehlt").arg(record, key) : QString();
     }
-    return valueFits(*it, kind)
-               ? QString()
-               : QObject::tr("%1: „%2“ hat einen unpassenden Wert").arg(record, key);
+    if (valueFits(*it, kind))
+        return QString();
+    // A number beyond the bound is named as such, as the CSV import names its rows.
+    if (kind == Kind::Amount && isNumber(*it) && !std::isnan(it->toDouble()))
+        return QObject::tr("%1: „%2“ zu groß (höchstens %3)")
+            .arg(record, key, AmountReader::boundText());
+    return QObject::tr("%1: „%2“ hat einen unpassenden Wert").arg(record, key);
 }
 
 } // namespace PlistCheck

@@ -7,7 +7,8 @@
 // importer expects. Messages name the record and the key ("Rechnung 3: „gross“ fehlt").
 namespace PlistCheck {
 
-enum class Kind { Text, Number, Integer, TextOrInteger, Bool, Date, ArrayOfDictionaries };
+// An Amount is a Number that AmountReader takes: finite and at most 9.999.999,99 € either way.
+enum class Kind { Text, Number, Amount, Integer, TextOrInteger, Bool, Date, ArrayOfDictionaries };
 
 // Empty when `map` holds `key` of `kind` (or lacks an optional one); else the German reason.
 QString check(const QVariantMap &map, const QString &key, Kind kind, bool required,

@@ -1,6 +1,6 @@
 #include "ledgers/cashbookledger.h"
 
-#include "entries/vatcalculation.h"
+#include "entries/amountreader.h"
 #include "foundation/spreadsheetsafe.h"
 #include "ledgers/ledgertext.h"
 #include "model/recordkeys.h"
@@ -373,12 +373,30 @@ void prepare(ListController &entries)
     entries.setSortDescriptors({{K::nummer}});
 }
 
-float journalAmount(const Item &entry)
+namespace {
+
+// The journal entry's sum as the book takes it; nothing for a sum beyond the bound of amounts,
+// which a file of an older version may hold.
+std::optional<float> takenAmount(const Item &entry)
 {
     const Value amount = entry.value(ItemKey::amount);
-    if (amount.isText())
-        return VatCalculation::parseSum(amount.toString()).value_or(0.0f);
-    return float(amount.floatValue());
+    if (amount.isText()) {
+        const AmountReader::Reading reading = AmountReader::read(amount.toString());
+        if (reading.tooLarge)
+            return std::nullopt;
+        return float(reading.amount.value_or(0.0));
+    }
+    const float stored = float(amount.floatValue());
+    if (!AmountReader::checked(double(stored)))
+        return std::nullopt;
+    return stored;
+}
+
+} // namespace
+
+float journalAmount(const Item &entry)
+{
+    return takenAmount(entry).value_or(0.0f);
 }
 
 bool keepsBalance(float balance, float change)
@@ -398,6 +416,8 @@ float takeOverChange(const Item &entry)
 
 bool checkPossibillity(float balance, const Item &entry)
 {
+    if (!takenAmount(entry))
+        return false;
     return keepsBalance(balance, takeOverChange(entry));
 }
 
@@ -457,6 +477,8 @@ QString deletionRefusal(const Shortfall &shortfall)
 
 QString takeOverRefusal(const Cashbook &book, const Item &journal)
 {
+    if (!takenAmount(journal))
+        return AmountReader::tooLargeText(Messages::journalField);
     return depositRefusal(book, takeOverChange(journal),
                           LedgerText::localDay(journal.value(ItemKey::date)));
 }
@@ -473,7 +495,7 @@ CashBookItemPtr takeOver(ListController &entries, Cashbook &book, Item &journal,
                          const QString &title, const QString &beleg, const QString &konto)
 {
     const QDate day = LedgerText::localDay(journal.value(ItemKey::date));
-    if (!yearRefusal(book, day).isEmpty())
+    if (!yearRefusal(book, day).isEmpty() || !takenAmount(journal))
         return {};
     const float amount = journalAmount(journal);
     const bool expense = journal.integerValue(ItemKey::kind) == 1;

@@ -60,6 +60,10 @@ inline const QString deleteEntry = QStringLiteral(
 inline const QString cannotDelete =
     QStringLiteral("Dieser Eintrag kann nicht gelöscht werden: Das Kassenbuch hätte am %1 einen "
                    "negativen Kassenbestand (%2).");
+// The sheets' sum fields as an amount beyond the bound names them ("Der Übertrag ist zu groß: …").
+inline const QString depositField = QStringLiteral("Die Summe");
+inline const QString carryOverField = QStringLiteral("Der Übertrag");
+inline const QString journalField = QStringLiteral("Die Summe des Postens");
 // Filled with the day (dd.MM.yyyy) and the book's year.
 inline const QString outsideYear =
     QStringLiteral("Das Datum %1 liegt nicht im Jahr %2 dieses Kassenbuchs.");
@@ -72,7 +76,7 @@ inline const QString marker = QStringLiteral("isKassenbuch");
 void prepare(ListController &entries);
 
 // The gross sum of a journal entry as the entry calculation reads it: a typed German text, or
-// the number an import stored.
+// the number an import stored; 0 for a sum beyond the bound (takeOverRefusal() names it).
 float journalAmount(const Item &entry);
 
 // Whether a change of the balance keeps it at or above 0 (−0.001 for float arithmetic); a change
@@ -118,8 +122,8 @@ std::optional<Shortfall> shortfallWithout(const Cashbook &book, const CashBookIt
 // The alert text of a deletion refused for the shortfall.
 QString deletionRefusal(const Shortfall &shortfall);
 
-// What stops the take-over of the journal entry into the book: the alert text of the year or of
-// the negative balance; empty when it may go ahead.
+// What stops the take-over of the journal entry into the book: the alert text of a sum beyond
+// the bound, of the year or of the negative balance; empty when it may go ahead.
 QString takeOverRefusal(const Cashbook &book, const Item &journal);
 // The same for a deposit (a withdrawal when below 0) of `sum` on `day`.
 QString depositRefusal(const Cashbook &book, float sum, const QDate &day);

@@ -3,6 +3,7 @@
 #include "controls/qxfloatcashtocolortransformer.h"
 
 #include "app/controllertree.h"
+#include "entries/amountreader.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"
@@ -275,7 +276,10 @@ void KassenbuchController::openBareinzahlung()
                 &KassenbuchController::cancelBareinzahlung);
         // A sum that is no German number or a day that is no date cannot be confirmed.
         const auto update = [this, sum] {
-            m_depositOk->setEnabled(LedgerText::typedSum(sum->text()).has_value() &&
+            // A number beyond the bound is refused on confirming, with the field named.
+            const QString text = sum->text();
+            m_depositOk->setEnabled((LedgerText::typedSum(text).has_value() ||
+                                     LedgerText::typedSumTooLarge(text)) &&
                                     LedgerWidgets::typedDate(m_depositDate).has_value());
         };
         connect(sum, &QLineEdit::textChanged, m_depositOk, update);
@@ -296,6 +300,12 @@ void KassenbuchController::openBareinzahlung()
 void KassenbuchController::addBareinzahlung()
 {
     const CashbookPtr book = selectedBook();
+    if (LedgerText::typedSumTooLarge(m_settings, L::Keys::depositSum)) {
+        Alerts::current().run(L::Messages::error,
+                              UiText::verbatim(AmountReader::tooLargeText(L::Messages::depositField)),
+                              {UiText("OK")});
+        return;
+    }
     const std::optional<float> sum = LedgerText::typedSum(m_settings, L::Keys::depositSum);
     const std::optional<QDate> day =
         m_depositDate ? LedgerWidgets::typedDate(m_depositDate) : std::nullopt;
@@ -358,7 +368,8 @@ void KassenbuchController::addCashBook()
         // A book cannot start below 0: a negative carry-over cannot be confirmed.
         connect(sum, &QLineEdit::textChanged, m_newBookOk, [this](const QString &text) {
             const std::optional<float> typed = LedgerText::typedSum(text);
-            m_newBookOk->setEnabled(typed && *typed >= 0.0f);
+            m_newBookOk->setEnabled((typed && *typed >= 0.0f) ||
+                                    LedgerText::typedSumTooLarge(text));
         });
         form->addRow(buttons);
     }
@@ -370,6 +381,13 @@ void KassenbuchController::closeAddCashBook()
 {
     std::optional<float> carryOver;
     if (m_settings.boolForKey(L::Keys::carryOver)) {
+        if (LedgerText::typedSumTooLarge(m_settings, L::Keys::carryOverSum)) {
+            Alerts::current().run(
+                L::Messages::error,
+                UiText::verbatim(AmountReader::tooLargeText(L::Messages::carryOverField)),
+                {UiText("OK")});
+            return;
+        }
         carryOver = LedgerText::typedSum(m_settings, L::Keys::carryOverSum);
         if (!carryOver || *carryOver < 0.0f)
             return;

@@ -1,5 +1,7 @@
 #include "ledgers/ledgertext.h"
 
+#include "entries/amountreader.h"
+
 #include "foundation/spreadsheetsafe.h"
 
 #include "entries/vatcalculation.h"
@@ -249,23 +251,58 @@ QString csvField(const QString &text, bool doubleQuotes)
     return field;
 }
 
+namespace {
+
+// What a sheet's sum field holds: a text as typed, or a number the settings store holds.
+AmountReader::Reading storedReading(const Settings &settings, const QString &key)
+{
+    const QVariant stored = settings.valueForKey(key);
+    if (!stored.isValid())
+        return {0.0, false};
+    if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray) {
+        if (stored.toString().trimmed().isEmpty())
+            return {0.0, false};
+        return AmountReader::read(stored.toString());
+    }
+    bool ok = false;
+    const double number = stored.toDouble(&ok);
+    if (!ok)
+        return {};
+    AmountReader::Reading reading;
+    reading.amount = AmountReader::checked(number);
+    reading.tooLarge = !reading.amount;
+    return reading;
+}
+
+std::optional<float> inCents(const AmountReader::Reading &reading)
+{
+    if (!reading.amount)
+        return std::nullopt;
+    return AmountReader::wholeCents(*reading.amount);
+}
+
+} // namespace
+
 std::optional<float> typedSum(const QString &text)
 {
-    return VatCalculation::parseSum(text);
+    if (text.trimmed().isEmpty())
+        return 0.0f;
+    return inCents(AmountReader::read(text));
 }
 
 std::optional<float> typedSum(const Settings &settings, const QString &key)
 {
-    const QVariant stored = settings.valueForKey(key);
-    if (!stored.isValid())
-        return 0.0f;
-    if (stored.typeId() == QMetaType::QString || stored.typeId() == QMetaType::QByteArray)
-        return typedSum(stored.toString());
-    bool ok = false;
-    const double number = stored.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return float(number);
+    return inCents(storedReading(settings, key));
+}
+
+bool typedSumTooLarge(const QString &text)
+{
+    return AmountReader::read(text).tooLarge;
+}
+
+bool typedSumTooLarge(const Settings &settings, const QString &key)
+{
+    return storedReading(settings, key).tooLarge;
 }
 
 QString writeFailedText(const QString &path)

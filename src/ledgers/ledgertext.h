@@ -70,10 +70,15 @@ void appendCsvField(QString &out, QStringView text, bool doubleQuotes = true);
 // A field of the user's text: a "'" before a text a spreadsheet would take for a formula.
 void appendCsvTextField(QString &out, QStringView text, bool doubleQuotes = true);
 
-// A sum typed into a sheet (a text, or a number the settings store holds): a German number,
-// empty or absent reads 0; a text that is no number gives nothing.
+// A sum typed into a sheet (a text, or a number the settings store holds), taken in whole cents
+// (AmountReader): a German number, empty or absent reads 0; a text that is no number, or an
+// amount beyond 9.999.999,99 €, gives nothing.
 std::optional<float> typedSum(const Settings &settings, const QString &key);
 std::optional<float> typedSum(const QString &text);
+// Whether the sum is a number beyond the bound: it is refused with an alert naming the field,
+// where a text that is no number keeps the sheet's button off.
+bool typedSumTooLarge(const QString &text);
+bool typedSumTooLarge(const Settings &settings, const QString &key);
 
 // Whether a marker field (misc7 … misc9) counts as set.
 inline bool isMarked(const QString &marker)

@@ -3,6 +3,7 @@
 #include "attachments/attachmentname.h"
 #include "controls/itswitch.h"
 #include "entries/addcontroller.h"
+#include "entries/amountcases.h"
 #include "entries/calculatorpopup.h"
 #include "entries/entriestable.h"
 #include "entries/entrydate.h"
@@ -184,6 +185,8 @@ private Q_SLOTS:
     void listedByDate();
     void vatTickedSetsTheFirstRate_data();
     void vatTickedSetsTheFirstRate();
+    void sumsAtTheBound_data();
+    void sumsAtTheBound();
     void sumStoredOffByACentIsNamed_data();
     void sumStoredOffByACentIsNamed();
     void periodDecidesTheDateQuestion_data();
@@ -1095,6 +1098,53 @@ void TestEntryWindow::windowFitsWhatItShows()
     QTest::keyClicks(window->sumField(), QStringLiteral("15"));
     QVERIFY(!window->sumNote()->isVisible());
     QTRY_COMPARE(window->height(), plain);
+}
+
+void TestEntryWindow::sumsAtTheBound_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("value");
+    for (const AmountCase &c : amountCases)
+        QTest::newRow(c.name) << c.text() << int(c.outcome) << c.value;
+}
+
+// "Sichern" takes a sum of at most 9.999.999,99 € as its float, finite; a larger number is refused
+// naming the sum, as a word is, and the window stays open with nothing stored.
+void TestEntryWindow::sumsAtTheBound()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, outcome);
+    QFETCH(double, value);
+    Fixture f(conf());
+    EntryWindow *window = f.enter(QStringLiteral("Honorar"), typed, true);
+    QCOMPARE(window->sumField()->text(), typed);
+    // Without VAT, so that a sum of 0 is stored as well.
+    if (window->taxCheck()->isChecked())
+        QTest::mouseClick(window->taxCheck(), Qt::LeftButton, {},
+                          QPoint(5, window->taxCheck()->height() / 2));
+    QVERIFY(!window->taxCheck()->isChecked());
+    QTest::mouseClick(window->storeButton(), Qt::LeftButton);
+    if (outcome != AmountCase::Taken) {
+        QCOMPARE(f.alerts.count(), 1);
+        QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+        if (outcome == AmountCase::TooLarge)
+            QCOMPARE(f.alerts.last().text,
+                     QStringLiteral("Die Summe ist zu groß: Kolvar nimmt Beträge bis "
+                                    "9.999.999,99 € an."));
+        else
+            QVERIFY(f.alerts.last().text.contains(QStringLiteral("Bitte Summe angeben")));
+        QVERIFY(window->isVisible());
+        // No "Gespeichert wird inf €" under a sum that is not stored at all.
+        QVERIFY(!window->sumNote()->isVisible());
+        QVERIFY(!f.entry(0)->value(ItemKey::amount).isNumber());
+        return;
+    }
+    QCOMPARE(f.alerts.count(), 0);
+    QVERIFY(!window->isVisible());
+    const float stored = float(value) + 0.0f;
+    QCOMPARE(bits(f.entry(0)->floatValue(ItemKey::amount)), bits(stored));
+    QCOMPARE(bits(f.entry(0)->floatValue(ItemKey::finalAmount)), bits(stored));
 }
 
 void TestEntryWindow::sumStoredOffByACentIsNamed_data()

@@ -1,4 +1,6 @@
 #include "app/entrysettings.h"
+#include "entries/amountcases.h"
+#include "entries/amountreader.h"
 #include "entries/vatcalculation.h"
 #include "entrytesthelpers.h"
 #include "model/item.h"
@@ -31,6 +33,8 @@ private Q_SLOTS:
     void nothingWritten();
     void parseSum_data();
     void parseSum();
+    void amountsAtTheBound_data();
+    void amountsAtTheBound();
     void sumText_data();
     void sumText();
     void storeRate_data();
@@ -210,6 +214,37 @@ void TestVatCalculation::parseSum()
     QCOMPARE(bool(parsed), isNumber);
     if (parsed)
         QCOMPARE(bits(*parsed), bits(sum));
+}
+
+void TestVatCalculation::amountsAtTheBound_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("value");
+    for (const AmountCase &c : amountCases)
+        QTest::newRow(c.name) << c.text() << int(c.outcome) << c.value;
+}
+
+// Every typed amount goes through one reader: finite and at most 9.999.999,99 € either way, or
+// nothing; a number beyond the bound is told apart from a text that is no number.
+void TestVatCalculation::amountsAtTheBound()
+{
+    QFETCH(QString, text);
+    QFETCH(int, outcome);
+    QFETCH(double, value);
+    const std::optional<float> parsed = VatCalculation::parseSum(text);
+    const AmountReader::Reading reading = AmountReader::read(text);
+    QCOMPARE(parsed.has_value(), outcome == AmountCase::Taken);
+    QCOMPARE(reading.amount.has_value(), outcome == AmountCase::Taken);
+    QCOMPARE(reading.tooLarge, outcome == AmountCase::TooLarge);
+    if (parsed) {
+        QVERIFY(std::isfinite(*parsed));
+        // "-0" is 0, never an expense of −0.
+        QCOMPARE(bits(*parsed), bits(float(value) + 0.0f));
+    }
+    // Blanks around a number change nothing.
+    QCOMPARE(VatCalculation::parseSum(QStringLiteral(" %1 ").arg(text)).has_value(),
+             parsed.has_value());
 }
 
 void TestVatCalculation::sumText_data()

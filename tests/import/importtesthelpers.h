@@ -5,9 +5,11 @@
 #include "model/client.h"
 #include "model/group.h"
 #include "model/item.h"
+#include "model/model.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
 #include "model/year.h"
+#include "platform/keyedarchive.h"
 #include "platform/listcontroller.h"
 #include "platform/settings.h"
 
@@ -70,4 +72,15 @@ inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QB
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+// The entries of the fixture's period as the program reads them back from the archive it writes.
+inline QList<ItemPtr> entriesReadBack(const ClientPtr &client)
+{
+    const KeyedArchive::Result back = Model::unarchive(KeyedArchive::archiveObject(client));
+    if (!back.ok())
+        qFatal("archive not read back: %s", qPrintable(back.error));
+    const ClientPtr copy = back.value.objectAs<Client>();
+    const RecordList<Item> items = copy->theYears()->at(0)->thelists()->at(0)->items();
+    return QList<ItemPtr>(items->cbegin(), items->cend());
 }

@@ -1,9 +1,11 @@
 #include "import/csvimport.h"
 #include "importtesthelpers.h"
+#include "entries/amountcases.h"
 #include "foundation/textfileencoding.h"
 #include "platform/encodings.h"
 
 #include <QDateTime>
+#include <cmath>
 
 // The CSV import from the file to the entries of the period: the amount fields of the four kinds
 // of row, the rate tags, the delimiters and the encoding, and files refused as a whole.
@@ -23,6 +25,8 @@ private Q_SLOTS:
     void refusedFilesLeaveThePeriodAlone_data();
     void refusedFilesLeaveThePeriodAlone();
     void manyTextsKeepTheirOwn();
+    void amountsAtTheBound_data();
+    void amountsAtTheBound();
 
 private:
     QList<ItemPtr> import(ImportFixture &f, const QByteArray &windows1252, QString *error = nullptr);
@@ -290,6 +294,79 @@ void TestCsvImport::manyTextsKeepTheirOwn()
     // The list of the period's entries on screen follows the one-step append.
     QCOMPARE(f.items().count(), 2 * distinct + 1);
     QCOMPARE(f.entries().mid(1), made);
+}
+
+void TestCsvImport::amountsAtTheBound_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("value");
+    for (const AmountCase &c : amountCases)
+        QTest::newRow(c.name) << c.text() << int(c.csv) << c.value;
+}
+
+// An amount of the seventh row is stored as its float, finite, and read back so from the
+// archive; or the file is refused with that row named among its faults, and nothing of it is
+// imported.
+void TestCsvImport::amountsAtTheBound()
+{
+    QFETCH(QString, cell);
+    QFETCH(int, outcome);
+    QFETCH(double, value);
+    ImportFixture f(m_dir.filePath(QStringLiteral("bound-%1.conf").arg(QTest::currentDataTag())));
+    QByteArray bytes;
+    for (int i = 0; i < 6; ++i)
+        bytes += "1.1.2016;R;Gut;N;K;8400;Erlöse;0;119\n";
+    bytes += "2.1.2016;R;Grenze;N;K;8400;Erlöse;0;" + cell.toUtf8() + "\n";
+    bytes += "3.1.2016;R;Kaputt;N;K;8400;Erlöse;0;Summe\n";
+    const QString path = writeFile(m_dir, QStringLiteral("bound.csv"), bytes);
+    const auto rows = CsvImport::readFile(path);
+    QVERIFY(rows.ok());
+    QList<CentShift::Row> shifts;
+    const auto built =
+        CsvImport::buildEntries(rows.value, ConfiguredRates::fromSettings(f.settings), &shifts);
+    QVERIFY(!built.ok());
+    const QString quoted = QStringLiteral("„%1“").arg(cell);
+    switch (outcome) {
+    case AmountCase::NoNumber:
+        QVERIFY2(built.error.contains(QStringLiteral("Zeile 7: Betrag %1 ungültig\n").arg(quoted)),
+                 qPrintable(built.error));
+        break;
+    case AmountCase::TooLarge:
+        QVERIFY2(built.error.contains(
+                     QStringLiteral("Zeile 7: Betrag %1 zu groß (höchstens 9.999.999,99 €)\n")
+                         .arg(quoted)),
+                 qPrintable(built.error));
+        break;
+    default:
+        QVERIFY2(!built.error.contains(QStringLiteral("Zeile 7")), qPrintable(built.error));
+    }
+    // The other fault named as well; nothing of the file in the period.
+    QVERIFY(built.error.contains(QStringLiteral("Zeile 8: Betrag „Summe“ ungültig")));
+    QVERIFY(shifts.isEmpty());
+    QCOMPARE(f.entries().size(), 1);
+    if (outcome != AmountCase::Taken)
+        return;
+
+    // Without the broken last row the file goes in whole.
+    bytes.truncate(bytes.lastIndexOf("3.1.2016"));
+    QString error;
+    const QList<ItemPtr> made = import(f, bytes, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(made.size(), 7);
+    const float a = float(value) + 0.0f; // "-0" is 0: an income
+    const auto check = [&](const ItemPtr &entry) {
+        QCOMPARE(bits(entry->floatValue(ItemKey::finalAmount)), bits(a));
+        QCOMPARE(bits(entry->floatValue(ItemKey::amount)), bits(std::fabs(a)));
+        QCOMPARE(entry->integerValue(ItemKey::kind), a < 0 ? 1 : 2);
+        for (const QString &key : {ItemKey::incomeWith, ItemKey::expenseWith, ItemKey::finalAmountWith})
+            QVERIFY(std::isfinite(entry->floatValue(key)));
+    };
+    check(made.last());
+    const QList<ItemPtr> back = entriesReadBack(f.client);
+    QCOMPARE(back.size(), 8);
+    check(back.last());
+    QCOMPARE(back.last()->text(ItemKey::title), QStringLiteral("Grenze"));
 }
 
 QTEST_GUILESS_MAIN(TestCsvImport)

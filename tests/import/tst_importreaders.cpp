@@ -2,6 +2,8 @@
 
 #include <QTest>
 #include <clocale>
+#include <cmath>
+#include <limits>
 
 // The readers of imported cells, as people write amounts, rates and dates; run under the German
 // locale, where the C library would read "19.5" as 19.
@@ -56,6 +58,22 @@ void TestImportReaders::amounts_data()
     QTest::newRow("zero") << "0" << true << 0.0;
     QTest::newRow("empty") << "" << false << 0.0;
     QTest::newRow("word") << "Summe" << false << 0.0;
+    // A mark that groups is followed by three digits, or the cell is no amount.
+    QTest::newRow("1,2,3 is refused, not read as 123") << "1,2,3" << false << 0.0;
+    QTest::newRow("1.234.56 is refused") << "1.234.56" << false << 0.0;
+    QTest::newRow("1.2.3,4 is refused") << "1.2.3,4" << false << 0.0;
+    QTest::newRow("12 34,5 is refused") << "12 34,5" << false << 0.0;
+    QTest::newRow("1 234 567,88") << "1 234 567,88" << true << 1234567.88;
+    // Only marks and blanks part digits.
+    QTest::newRow("1e39 is no amount") << "1e39" << false << 0.0;
+    QTest::newRow("12x50 is no amount") << "12x50" << false << 0.0;
+    QTest::newRow("-0 is 0") << "-0" << true << 0.0;
+    QTest::newRow("-0,00 is 0") << "-0,00" << true << 0.0;
+    // Read as the number it is; the bound of amounts refuses it (AmountReader::checked).
+    QTest::newRow("forty digits") << "1234567890123456789012345678901234567890" << true
+                                  << 1234567890123456789012345678901234567890.0;
+    QTest::newRow("beyond a double")
+        << QString(400, QLatin1Char('9')) << true << std::numeric_limits<double>::infinity();
 }
 
 void TestImportReaders::amounts()
@@ -65,8 +83,10 @@ void TestImportReaders::amounts()
     QFETCH(double, value);
     const std::optional<double> read = ImportReaders::parsedDecimalNumberfromString(text);
     QCOMPARE(read.has_value(), readable);
-    if (readable)
+    if (readable) {
         QCOMPARE(*read, value);
+        QCOMPARE(std::signbit(*read), std::signbit(value));
+    }
 }
 
 void TestImportReaders::rates_data()

@@ -4,6 +4,7 @@
 #include "import/moneymoneyimport.h"
 #include "import/plistloader.h"
 #include "importtesthelpers.h"
+#include "entries/amountcases.h"
 #include "model/model.h"
 #include "platform/keyedarchive.h"
 #include "platform/xmlplistreader.h"
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void xmlReadsAsItsBinaryForm();
     void amountsStoredOffByACent_data();
     void amountsStoredOffByACent();
+    void amountsAtTheBound_data();
+    void amountsAtTheBound();
 
 private:
     QString conf() const
@@ -792,6 +795,98 @@ void TestPreviewImport::amountsStoredOffByACent()
             return bits(entry->floatValue(ItemKey::finalAmount)) == bits(row.stored);
         }));
     }
+}
+
+void TestPreviewImport::amountsAtTheBound_data()
+{
+    QTest::addColumn<int>("program");
+    QTest::addColumn<int>("dateSource");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("named"); // the record a refusal names
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("value");
+    for (const AmountCase &c : amountCases) {
+        const QByteArray v = c.plistValue();
+        QTest::addRow("GrandTotal %s", c.name)
+            << int(ImportSession::Program::GrandTotal) << int(InvoiceImport::DueDate)
+            << xmlPlist("<array>"
+                        "<dict><key>uid</key><string>A</string><key>gross</key><real>10</real>"
+                        "<key>clientName</key><string>Gut</string><key>items</key><array/></dict>"
+                        "<dict><key>uid</key><string>B</string><key>gross</key>" + v +
+                        "<key>clientName</key><string>Grenze</string><key>items</key><array/>"
+                        "</dict></array>")
+            << "Rechnung 2: „gross“" << int(c.outcome) << c.value;
+        QTest::addRow("Lumo %s", c.name)
+            << int(ImportSession::Program::Lumo) << int(InvoiceImport::DueDate)
+            << xmlPlist("<array><dict><key>title</key><string>R1</string>"
+                        "<key>address</key><string>Kunde</string>"
+                        "<key>due</key><date>2016-01-03T12:00:00Z</date><key>items</key><array>"
+                        "<dict><key>title</key><string>Gut</string>"
+                        "<key>amount</key><real>10</real></dict>"
+                        "<dict><key>title</key><string>Grenze</string>"
+                        "<key>amount</key>" + v + "</dict>"
+                        "</array></dict></array>")
+            << "Rechnung 1, Posten 2: „amount“" << int(c.outcome) << c.value;
+        QTest::addRow("MoneyMoney %s", c.name)
+            << int(ImportSession::Program::MoneyMoney) << int(MoneyMoneyImport::BookingDate)
+            << xmlPlist("<dict><key>items</key><array>"
+                        "<dict><key>amount</key><real>10</real>"
+                        "<key>name</key><string>Gut</string>"
+                        "<key>bookingDate</key><date>2016-01-03T12:00:00Z</date></dict>"
+                        "<dict><key>amount</key>" + v +
+                        "<key>name</key><string>Grenze</string>"
+                        "<key>bookingDate</key><date>2016-01-03T12:00:00Z</date></dict>"
+                        "</array></dict>")
+            << "Umsatz 2: „amount“" << int(c.outcome) << c.value;
+    }
+}
+
+// An amount of a GrandTotal, Lumo or MoneyMoney file is stored as its float, finite, and read
+// back so from the archive; or the file is refused with the record and key named, and nothing of
+// it comes into the preview or the period.
+void TestPreviewImport::amountsAtTheBound()
+{
+    QFETCH(int, program);
+    QFETCH(int, dateSource);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, named);
+    QFETCH(int, outcome);
+    QFETCH(double, value);
+    ImportFixture f(conf());
+    f.settings.setString(QStringLiteral("prefsDocPath"), m_docs);
+    ImportSession session(ImportSession::Program(program), f.settings);
+    const Result<void> opened = session.open(writeFile(m_dir, QStringLiteral("bound"), bytes));
+    if (outcome != AmountCase::Taken) {
+        const QString why = outcome == AmountCase::TooLarge
+                                ? QStringLiteral(" zu groß (höchstens 9.999.999,99 €)")
+                                : QStringLiteral(" hat einen unpassenden Wert");
+        QCOMPARE(opened.error, named + why);
+        QVERIFY(session.preview().isEmpty());
+        QVERIFY(!session.importInto(f.items(), f.client).ok());
+        QCOMPARE(f.entries().size(), 1);
+        return;
+    }
+    QVERIFY2(opened.ok(), qPrintable(opened.error));
+    QVERIFY(session.applyDate(dateSource).ok());
+    const auto imported = session.importInto(f.items(), f.client);
+    QVERIFY2(imported.ok(), qPrintable(imported.error));
+    for (const CentShift::Row &row : imported.value.shifts)
+        QVERIFY(std::isfinite(row.stored));
+    const float a = float(value) + 0.0f; // "-0" is 0: an income
+    const auto check = [a](const QList<ItemPtr> &entries) {
+        QCOMPARE(entries.size(), 3);
+        const auto at = std::find_if(entries.cbegin(), entries.cend(), [](const ItemPtr &e) {
+            return e->text(ItemKey::title).startsWith(QStringLiteral("Grenze")) ||
+                   e->text(ItemKey::title).endsWith(QStringLiteral("Grenze"));
+        });
+        QVERIFY(at != entries.cend());
+        QCOMPARE(bits((*at)->floatValue(ItemKey::finalAmount)), bits(a));
+        for (const QString &key : {ItemKey::amount, ItemKey::finalAmountWithout,
+                                   ItemKey::incomeWith, ItemKey::expenseWith})
+            QVERIFY(std::isfinite((*at)->floatValue(key)));
+    };
+    check(f.entries());
+    check(entriesReadBack(f.client));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewImport)

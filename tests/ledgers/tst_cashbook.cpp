@@ -9,6 +9,8 @@
 #include "model/model.h"
 #include "platform/keyedarchive.h"
 
+#include <limits>
+
 namespace L = CashBookLedger;
 namespace K = CashBookItemKey;
 
@@ -89,6 +91,12 @@ void TestCashBook::balanceCheck_data()
         << 5.0f << qint64(0) << Value::text("-10") << false << 5.0f;
     QTest::newRow("refund: expense below 0 puts money in")
         << 0.0f << qint64(1) << Value::text("-23,80") << true << 23.8f;
+    // No sum beyond the bound, which an older file may hold, comes into the book.
+    QTest::newRow("stored beyond a float")
+        << 10.0f << qint64(2) << Value::fromFloat(std::numeric_limits<float>::infinity())
+        << false << 10.0f;
+    QTest::newRow("typed beyond the bound")
+        << 10.0f << qint64(2) << Value::text("10.000.000,00") << false << 10.0f;
 }
 
 void TestCashBook::balanceCheck()

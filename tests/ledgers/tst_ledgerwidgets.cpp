@@ -1,6 +1,7 @@
 // The ledger windows offscreen: the user's paths through the cash book, the depreciation and
 // inventory sheets and the overview.
 #include "ledgertesthelpers.h"
+#include "entries/amountcases.h"
 #include "platform/scriptedlongwork.h"
 #include "print/printtestsupport.h"
 
@@ -21,6 +22,7 @@
 #include "model/cashbookitem.h"
 #include "model/inventoryitem.h"
 #include "model/model.h"
+#include "platform/keyedarchive.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void cashBookRoads_data();
     void cashBookRoads();
     void cashSheetsClosedStoreNothing();
+    void cashBookSumsAtTheBound_data();
+    void cashBookSumsAtTheBound();
     void takeOverKeepsTheEntryItShowed();
     void cashTablesAlignAmounts();
     void ledgerTablesAlignAmounts_data();
@@ -505,6 +509,125 @@ void TestLedgerWidgets::cashBookRoads()
     auto *table = child<QTableView>(cash.window(), "cashBookItems");
     QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("15.03.2025"));
     QCOMPARE(table->model()->index(1, 7).data().toString(), balance);
+}
+
+void TestLedgerWidgets::cashBookSumsAtTheBound_data()
+{
+    QTest::addColumn<QString>("field"); // "carryOverSum" or "depositSum"
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("value");
+    for (const char *field : {"carryOverSum", "depositSum"}) {
+        for (const AmountCase &c : amountCases) {
+            // A sum that would take the book below 0 is refused by that rule (cashBookRoads).
+            if (c.outcome == AmountCase::Taken && c.value < 0)
+                continue;
+            QTest::addRow("%s %s", field, c.name) << field << c.text() << int(c.outcome) << c.value;
+        }
+    }
+}
+
+// "Neues Kassenbuch …" with a carry-over, or two "Bareinzahlung …" into a book of 106,00: a sum is
+// taken in whole cents, so the table, the print's rows and its head show one balance, and the
+// archive holds it; a sum beyond the bound is refused with an alert naming the field, and one
+// that is no number keeps the button off; either stores nothing.
+void TestLedgerWidgets::cashBookSumsAtTheBound()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, outcome);
+    QFETCH(double, value);
+    LedgerFixture f;
+    QWidget main;
+    KassenbuchController cash(f.tree, f.settings, &main);
+    cash.openAction()->trigger();
+    const bool carryOver = field == QLatin1String("carryOverSum");
+    CashbookPtr book;
+    if (!carryOver)
+        book = CashBookLedger::addCashBook(*f.tree.cashBooks(), *f.tree.cashBookItems(), "2025",
+                                           106.0f, QStringLiteral("Übertrag"));
+    const int alertsBefore = f.alerts.count();
+    bool okWasOn = false;
+    const auto enter = [&]() -> QDialog * {
+        QDialog *sheet = nullptr;
+        QString button;
+        if (carryOver) {
+            QTest::mouseClick(child<QPushButton>(cash.window(), "addCashBook"), Qt::LeftButton);
+            sheet = cash.newBookSheet();
+            auto *year = child<QComboBox>(sheet, "cashBookYearPopup");
+            year->setFocus();
+            QTest::keyClicks(year, QStringLiteral("2025"));
+            auto *carry = child<QCheckBox>(sheet, "carryOver");
+            QTest::mouseClick(carry, Qt::LeftButton, {}, QPoint(5, carry->height() / 2));
+            button = QStringLiteral("Anlegen");
+        } else {
+            QTest::mouseClick(child<QPushButton>(cash.window(), "openBareinzahlung"),
+                              Qt::LeftButton);
+            sheet = cash.depositSheet();
+            typeInto(child<QLineEdit>(sheet, "depositDate"), QStringLiteral("15.03.2025"));
+            button = QStringLiteral("Hinzufügen");
+        }
+        typeInto(child<QLineEdit>(sheet, field.toLatin1().constData()), typed);
+        QPushButton *ok = buttonTexted(sheet, button);
+        // A text that is no number keeps the button off, as a day that is no date does.
+        okWasOn = ok->isEnabled();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return sheet;
+    };
+    const QByteArray before = KeyedArchive::archiveObject(f.client);
+    QDialog *sheet = enter();
+    QCOMPARE(okWasOn, outcome != AmountCase::NoNumber);
+    if (outcome != AmountCase::Taken) {
+        QVERIFY(sheet->isVisible());
+        if (outcome == AmountCase::TooLarge) {
+            QCOMPARE(f.alerts.count(), alertsBefore + 1);
+            QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
+            QCOMPARE(f.alerts.last().text,
+                     QStringLiteral("%1 ist zu groß: Kolvar nimmt Beträge bis 9.999.999,99 € an.")
+                         .arg(carryOver ? QStringLiteral("Der Übertrag") : QStringLiteral("Die Summe")));
+        } else {
+            QCOMPARE(f.alerts.count(), alertsBefore);
+        }
+        QCOMPARE(KeyedArchive::archiveObject(f.client), before);
+        return;
+    }
+    QVERIFY(!sheet->isVisible());
+    QCOMPARE(f.alerts.count(), alertsBefore);
+    if (carryOver)
+        book = std::dynamic_pointer_cast<Cashbook>(f.tree.cashBooks()->selectedObject());
+    else
+        QVERIFY(!enter()->isVisible());
+    QVERIFY(okWasOn);
+    QVERIFY(book);
+    // Whole cents of what the entry window would show for the same sum: 0,005 shows 0,00.
+    const double cents = std::round(double(float(value)) * 100.0) / 100.0;
+    const double expected = carryOver ? cents : 106.0 + 2 * cents;
+    const float stored = float(book->floatValue(CashbookKey::kassenbestand));
+    QVERIFY(std::isfinite(stored));
+    QCOMPARE(stored, float(expected));
+    const QString shown = LedgerText::amount(expected, true);
+
+    auto *table = child<QTableView>(cash.window(), "cashBookItems");
+    const int last = table->model()->rowCount() - 1;
+    QCOMPARE(table->model()->index(last, 7).data().toString(), shown);
+    double bestand = 0;
+    qint64 number = 0;
+    for (const CashBookItemPtr &entry : *book->items())
+        CashBookLedger::itemHTMLStringFromItem(*entry, ++number, bestand, true);
+    QCOMPARE(LedgerText::amount(bestand, true), shown);
+    QVERIFY2(CashBookLedger::headHtml(*book, QString(), QString(), QDate(2025, 3, 15), QString())
+                 .contains(LedgerText::amount(stored, stored >= 1000)),
+             qPrintable(LedgerText::amount(stored, stored >= 1000)));
+
+    // Read back as the program reads its archive.
+    const KeyedArchive::Result back = Model::unarchive(KeyedArchive::archiveObject(f.client));
+    QVERIFY2(back.ok(), qPrintable(back.error));
+    const ClientPtr copy = back.value.objectAs<Client>();
+    const CashbookPtr again = copy->cashbooks()->last();
+    QCOMPARE(float(again->floatValue(CashbookKey::kassenbestand)), stored);
+    for (qsizetype i = 0; i < again->items()->size(); ++i)
+        QCOMPARE(again->items()->at(i)->value(CashBookItemKey::sumEinnahme),
+                 book->items()->at(i)->value(CashBookItemKey::sumEinnahme));
 }
 
 void TestLedgerWidgets::cashSheetsClosedStoreNothing()
