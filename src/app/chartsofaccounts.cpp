@@ -4,13 +4,13 @@
 #include "app/textcleaning.h"
 #include "foundation/spreadsheetsafe.h"
 #include "model/client.h"
+#include "platform/checkedwrite.h"
 #include "platform/fileerrors.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcChartsOfAccounts, "kolvar.accounts")
 
@@ -128,13 +128,13 @@ QByteArray accountsCSV(const QList<AccountPtr> &arranged)
 WriteResult writeAccountsCSV(const QList<AccountPtr> &arranged, const QString &path)
 {
     const QByteArray bytes = accountsCSV(arranged);
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    const Result<void> written = CheckedWrite::write(path, bytes);
+    if (written.ok())
         return {};
     WriteResult result;
     result.error = QStringLiteral("Die Datei „%1“ konnte nicht gesichert werden.")
                        .arg(QFileInfo(path).fileName());
-    result.detail = FileErrors::reason(file);
+    result.detail = written.error;
     qCWarning(lcChartsOfAccounts) << "accounts CSV not written to" << path << ":" << result.detail;
     return result;
 }

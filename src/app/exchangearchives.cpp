@@ -3,13 +3,12 @@
 #include "app/databasearchive.h"
 #include "model/model.h"
 #include "platform/alerts.h"
+#include "platform/checkedwrite.h"
 #include "platform/fileerrors.h"
-#include "platform/ownerfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ExchangeArchives {
 
@@ -20,19 +19,20 @@ ArchiveNode yearRoot(const YearPtr &year)
     return ArchiveNode::fromDictionary({{yearRootKey, ArchiveNode::fromObject(year)}});
 }
 
-QString writeError(const QString &path, const QSaveFile &file)
+QString writeError(const QString &path, const Result<void> &written)
 {
+    if (written.ok())
+        return QString();
     return QObject::tr("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
-        .arg(QDir::toNativeSeparators(path), FileErrors::reason(file));
+        .arg(QDir::toNativeSeparators(path), written.error);
 }
 
 // A file left unfinished by a failed write is discarded; an older file of the name stays.
 QString writeArchive(const QString &path, const ArchiveNode &root)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && KeyedArchive::archive(root, &file) && file.commit())
-        return QString();
-    return writeError(path, file);
+    return writeError(path, CheckedWrite::write(path, [&root](QIODevice &device) {
+                          return KeyedArchive::archive(root, &device);
+                      }));
 }
 
 QString fileName(const QString &path)
@@ -209,11 +209,9 @@ namespace {
 
 QString writeWhole(const QString &path, const QByteArray &data, bool ownerOnly)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && (!ownerOnly || (OwnerFiles::restrict(file), true))
-        && file.write(data) == data.size() && file.commit())
-        return QString();
-    return writeError(path, file);
+    return writeError(path, CheckedWrite::write(path, data,
+                                                ownerOnly ? CheckedWrite::Mode::OwnerOnly
+                                                          : CheckedWrite::Mode::Umask));
 }
 
 } // namespace

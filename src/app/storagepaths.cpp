@@ -1,11 +1,15 @@
 #include "app/storagepaths.h"
 
+#include "platform/checkedwrite.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcStoragePaths, "kolvar.storage.paths")
 
 namespace StoragePaths {
 
@@ -50,8 +54,16 @@ DataPath pathForDataFile(Settings &settings)
                              ? QString()
                              : QDir(result.folder).filePath(databaseFileName);
     if (!settings.boolForKey(backupFor2015Key) && !result.archivePath.isEmpty()) {
-        // QFile::copy refuses to replace an existing copy: the first copy is kept for good.
-        QFile::copy(result.archivePath, QDir(result.folder).filePath(pre2015CopyName));
+        // The first copy is kept for good (a copy an earlier version made readable to others is
+        // restricted); one that cannot be made whole is not made.
+        const QString copy = QDir(result.folder).filePath(pre2015CopyName);
+        if (QFileInfo::exists(result.archivePath) || QFileInfo::exists(copy)) {
+            const Result<void> copied = CheckedWrite::copy(
+                result.archivePath, copy, CheckedWrite::Mode::OwnerOnly,
+                CheckedWrite::Existing::Keep);
+            if (!copied.ok())
+                qCWarning(lcStoragePaths) << "no copy" << copy << "made:" << copied.error;
+        }
     }
     result.folderExists = !result.folder.isEmpty() && QFileInfo(result.folder).isDir();
     settings.setString(defaultDataPathKey, result.archivePath);

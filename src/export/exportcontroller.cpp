@@ -103,7 +103,7 @@ void ExportController::openTabJournalExport()
         });
     if (started)
         return;
-    const QString error = ExchangeArchives::writeFile(
+    const QString error = ExchangeArchives::writeOwnerFile(
         previewPath, PeriodExport::previewPdf(
                          QString(), m_settings.stringForKey(QString::fromLatin1(
                                         JCPrintableTextView::printFooterKey))));

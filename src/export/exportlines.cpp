@@ -2,11 +2,10 @@
 
 #include "app/textcleaning.h"
 #include "model/recordkeys.h"
-#include "platform/fileerrors.h"
+#include "platform/checkedwrite.h"
 
 #include <QDir>
 #include <QObject>
-#include <QSaveFile>
 
 namespace ExportText {
 
@@ -29,31 +28,30 @@ EncodedExport writeLines(const QString &path, const ExportLines &lines,
                          Encodings::Encoding encoding, QString &error)
 {
     EncodedExport result;
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
-    // A small buffer, written whenever it fills, keeps a large export in the processor's cache.
-    constexpr qsizetype chunk = 1 << 20;
-    QByteArray buffer;
-    buffer.reserve(chunk + 4096);
-    for (const ExportLine &line : lines) {
-        if (!ok)
-            break;
-        const bool exact = Encodings::appendLossy(buffer, line.text, encoding);
-        if (!Encodings::appendLossy(buffer, line.suffix, encoding) || !exact)
-            countLossy(result, line);
-        if (buffer.size() >= chunk) {
-            ok = file.write(buffer) == buffer.size();
-            buffer.clear();
+    const Result<void> written = CheckedWrite::write(path, [&](QIODevice &file) {
+        // A small buffer, written whenever it fills, keeps a large export in the processor's
+        // cache.
+        constexpr qsizetype chunk = 1 << 20;
+        QByteArray buffer;
+        buffer.reserve(chunk + 4096);
+        for (const ExportLine &line : lines) {
+            const bool exact = Encodings::appendLossy(buffer, line.text, encoding);
+            if (!Encodings::appendLossy(buffer, line.suffix, encoding) || !exact)
+                countLossy(result, line);
+            if (buffer.size() >= chunk) {
+                if (file.write(buffer) != buffer.size())
+                    return false;
+                buffer.clear();
+            }
         }
-    }
-    if (ok && !buffer.isEmpty())
-        ok = file.write(buffer) == buffer.size();
-    if (ok && file.commit()) {
+        return buffer.isEmpty() || file.write(buffer) == buffer.size();
+    });
+    if (written.ok()) {
         error.clear();
         return result;
     }
     error = QObject::tr("Die Datei „%1“ konnte nicht geschrieben werden (%2).")
-                .arg(QDir::toNativeSeparators(path), FileErrors::reason(file));
+                .arg(QDir::toNativeSeparators(path), written.error);
     return EncodedExport();
 }
 

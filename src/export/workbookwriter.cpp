@@ -3,6 +3,7 @@
 #include "export/localetexts.h"
 #include "export/entryvalues.h"
 #include "foundation/centsum.h"
+#include "platform/checkedwrite.h"
 #include "platform/fileerrors.h"
 #include "platform/paths.h"
 
@@ -10,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <clocale>
@@ -158,29 +158,10 @@ QString failure(const QString &path, const QString &reason)
 }
 
 // Copies the finished workbook to `path` as a whole: the file there is replaced only when the
-// copy is complete. Returns the German reason of a failure, or nothing.
+// copy is complete and on the disk. Returns the German reason of a failure, or nothing.
 QString copyIntoPlace(const QString &from, const QString &path)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return FileErrors::reason(source, FileErrors::Access::Read);
-    QSaveFile target(path);
-    errno = 0;
-    if (!target.open(QIODevice::WriteOnly))
-        return FileErrors::reason(target);
-    QByteArray chunk;
-    while (!(chunk = source.read(1 << 20)).isEmpty()) {
-        errno = 0;
-        if (target.write(chunk) != chunk.size()) {
-            const QString reason = FileErrors::reason(target);
-            target.cancelWriting();
-            return reason;
-        }
-    }
-    errno = 0;
-    if (!target.commit())
-        return FileErrors::reason(target);
-    return QString();
+    return CheckedWrite::copy(from, path).error;
 }
 
 } // namespace

@@ -453,7 +453,7 @@ bool JournalController::generate(int kind)
     const QString error = pdf.isEmpty()
                               ? tr("Der Bericht „%1“ konnte nicht erstellt werden.")
                                     .arg(YearReports::reportName(kind))
-                              : ExchangeArchives::writeFile(path, pdf);
+                              : ExchangeArchives::writeOwnerFile(path, pdf);
     if (!error.isEmpty()) {
         endGenerating();
         showError(error);
@@ -552,7 +552,7 @@ void JournalController::startReportJob(int kind, YearReports::Input input,
         outcome->error = outcome->pdf.isEmpty()
                              ? tr("Der Bericht „%1“ konnte nicht erstellt werden.")
                                    .arg(YearReports::reportName(kind))
-                             : ExchangeArchives::writeFile(path, outcome->pdf);
+                             : ExchangeArchives::writeOwnerFile(path, outcome->pdf);
         // Opening thousands of pages for the preview held the window for a second: done here.
         if (opensPreview && outcome->error.isEmpty() && !control.cancelled())
             outcome->opened = ReportPreviewWindow::openFile(path);

@@ -64,7 +64,8 @@ bool LedgerPdfWindow::showReport(const LedgerPrint::Report &report, const QStrin
     job.done = [self, report, outcome, fileName](bool finished) {
         if (!self || !finished)
             return;
-        if (!LedgerText::writeFile(LedgerText::pdfPath(fileName), outcome->bytes))
+        if (!LedgerText::writeFile(LedgerText::pdfPath(fileName), outcome->bytes,
+                                   CheckedWrite::Mode::OwnerOnly))
             return;
         self->m_report = report;
         self->m_bytes = outcome->bytes;

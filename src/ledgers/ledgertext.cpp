@@ -7,6 +7,7 @@
 #include "entries/vatcalculation.h"
 #include "app/textcleaning.h"
 #include "platform/alerts.h"
+#include "platform/checkedwrite.h"
 #include "platform/panels.h"
 #include "platform/paths.h"
 #include "platform/record.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <cmath>
 
 namespace LedgerText {
@@ -311,14 +311,15 @@ QString writeFailedText(const QString &path)
         .arg(QFileInfo(path).fileName());
 }
 
-bool writeFile(const QString &path, const QByteArray &bytes)
+bool writeFile(const QString &path, const QByteArray &bytes, CheckedWrite::Mode mode)
 {
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    written = written ? file.commit() : (file.cancelWriting(), false);
-    if (!written)
-        Alerts::current().run("Fehler!", UiText(writeFailedText(path)), {UiText("OK")});
-    return written;
+    const Result<void> written = CheckedWrite::write(path, bytes, mode);
+    if (!written.ok()) {
+        Alerts::current().run(
+            "Fehler!", UiText::verbatim(writeFailedText(path) + QLatin1Char(' ') + written.error),
+            {UiText("OK")});
+    }
+    return written.ok();
 }
 
 bool exportCsv(const QString &text, const QString &proposedName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/checkedwrite.h"
 #include "platform/properties.h"
 #include "platform/value.h"
 
@@ -86,9 +87,11 @@ inline bool isMarked(const QString &marker)
     return marker.size() > 3;
 }
 
-// Writes the bytes atomically; on failure tells the user ("Fehler!", naming the file) and leaves
-// an existing file as it was. Returns whether the file was written.
-bool writeFile(const QString &path, const QByteArray &bytes);
+// Writes the bytes atomically; on failure tells the user ("Fehler!", naming the file and the
+// reason) and leaves an existing file as it was. Returns whether the file was written. A print
+// kept in the program's own folder is the user's alone (CheckedWrite::Mode::OwnerOnly).
+bool writeFile(const QString &path, const QByteArray &bytes,
+               CheckedWrite::Mode mode = CheckedWrite::Mode::Umask);
 // Asks for a CSV file in the save panel ("CSV Datei Exportieren", the name proposed) and writes
 // the text there, cleaned at its two ends, in UTF-8. False when cancelled or not written.
 bool exportCsv(const QString &text, const QString &proposedName);

@@ -27,7 +27,7 @@ QString reason(int error, const QString &path, Access access)
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        if (!path.isEmpty() && !QFileInfo::exists(folderOf(path)))
+        if (!path.isEmpty() && !QFileInfo(folderOf(path)).isDir())
             return QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.").arg(shown(folderOf(path)));
         return QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(shown(path));
     case EACCES:

@@ -1,5 +1,6 @@
 #include "platform/settings.h"
 
+#include "platform/checkedwrite.h"
 #include "platform/ownerfiles.h"
 #include "platform/settingswritergate.h"
 #include "platform/value.h"
@@ -17,7 +18,6 @@
 #include <QLockFile>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <algorithm>
@@ -402,11 +402,12 @@ void applyChanges(const Changes &changes, QVariantMap *keys)
 void keepUnreadable(const QString &path)
 {
     const QString copy = path + QStringLiteral(".unreadable");
-    QFile::remove(copy);
-    if (QFile::copy(path, copy))
+    const Result<void> kept = CheckedWrite::copy(path, copy, CheckedWrite::Mode::OwnerOnly);
+    if (kept.ok())
         qCWarning(lcSettings) << "unreadable settings file" << path << "kept as" << copy;
     else
-        qCWarning(lcSettings) << "unreadable settings file" << path << "could not be kept";
+        qCWarning(lcSettings) << "unreadable settings file" << path << "could not be kept:"
+                              << kept.error;
 }
 
 enum class FileRead { Read, Empty, NotJson, Failed };
@@ -714,17 +715,13 @@ bool SettingsFile::writeChanges(const Changes &changes, const QVariantMap &known
     }
     applyChanges(changes, keys);
 
-    QSaveFile file(m_path);
-    // Restricted before a byte is written; a file system without modes (a FAT stick) keeps it
-    // as it can, the settings are written all the same.
-    const bool opened = file.open(QIODevice::WriteOnly) && (OwnerFiles::restrict(file), true);
-    if (!opened || !writeSettingsFile(file, *keys)) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) { // flushed to the disk, then renamed over the file
-        *error = file.errorString();
+    // Restricted before a byte is written; flushed, checked and synced before it replaces the
+    // file, so a full disk leaves the old file (a file system without modes keeps it as it can).
+    const Result<void> written = CheckedWrite::write(
+        m_path, [keys](QIODevice &file) { return writeSettingsFile(file, *keys); },
+        CheckedWrite::Mode::OwnerOnly);
+    if (!written.ok()) {
+        *error = written.error;
         return false;
     }
     return true;

@@ -6,6 +6,7 @@
 
 #include "controls/reportpreviewwindow.h"
 #include "platform/alerts.h"
+#include "platform/checkedwrite.h"
 #include "platform/longwork.h"
 #include "platform/panels.h"
 #include "platform/paths.h"
@@ -41,7 +42,6 @@
 #include <QPdfDocument>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSplitter>
 #include <QTimer>
 #include <QValueAxis>
@@ -583,6 +583,7 @@ void ReportsWindowController::startPreviewJob(
     {
         QByteArray pdf;
         bool written = false;
+        QString reason; // why it was not written
         // The report's blocks, kept to draw them onto a printer.
         PrinterItems items;
         // The file written, opened with its page sizes read for the preview.
@@ -603,10 +604,14 @@ void ReportsWindowController::startPreviewJob(
         outcome->pdf = CustomReport::reportPdf(in);
         if (control.cancelled())
             return;
-        QSaveFile file(path);
-        outcome->written = file.open(QIODevice::WriteOnly) &&
-                           file.write(outcome->pdf) == outcome->pdf.size() &&
-                           !control.cancelled() && file.commit();
+        const Result<void> written = CheckedWrite::write(
+            path,
+            [&](QIODevice &file) {
+                return file.write(outcome->pdf) == outcome->pdf.size() && !control.cancelled();
+            },
+            CheckedWrite::Mode::OwnerOnly);
+        outcome->written = written.ok();
+        outcome->reason = written.error;
         // Reading thousands of pages' sizes is done here, not on the window's thread.
         if (outcome->written && !control.cancelled())
             outcome->opened = ReportPreviewWindow::openFile(path);
@@ -622,8 +627,8 @@ void ReportsWindowController::startPreviewJob(
         if (!outcome->written) {
             Alerts::current().run(UiText::verbatim(QStringLiteral("Fehler!")),
                                   UiText::verbatim(QStringLiteral(
-                                      "Der Bericht konnte nicht als „%1“ gesichert werden.")
-                                                       .arg(self->m_pdfPath)));
+                                      "Der Bericht konnte nicht als „%1“ gesichert werden. %2")
+                                                       .arg(self->m_pdfPath, outcome->reason)));
             return;
         }
         if (tag != 2)

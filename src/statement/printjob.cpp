@@ -4,9 +4,8 @@
 #include "print/htmltemplates.h"
 #include "print/jcprintabletextview.h"
 #include "print/printthread.h"
-#include "platform/fileerrors.h"
+#include "platform/checkedwrite.h"
 
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -78,13 +77,12 @@ Result<void> saveToFile(const QString &html, const QString &footer, const QStrin
 
 Result<void> writeFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return Result<void>::success();
-    const QString reason = FileErrors::reason(file);
-    file.cancelWriting();
-    return Result<void>::failure(
-        UiText("Die Datei „%1“ konnte nicht geschrieben werden: %2").shown().arg(path, reason));
+    const Result<void> written = CheckedWrite::write(path, bytes, CheckedWrite::Mode::OwnerOnly);
+    if (written.ok())
+        return written;
+    return Result<void>::failure(UiText("Die Datei „%1“ konnte nicht geschrieben werden: %2")
+                                     .shown()
+                                     .arg(path, written.error));
 }
 
 } // namespace PrintJob

@@ -37,7 +37,9 @@ qreal tableSeam(const QString &table, const QString &row);
 Result<void> saveToFile(const QString &html, const QString &footer, const QString &path);
 
 // Writes bytes to `path` in one piece (a file there stays as it was when the write fails). The
-// failure text is the German message "Die Datei „…“ konnte nicht geschrieben werden: …".
+// failure text is the German message "Die Datei „…“ konnte nicht geschrieben werden: …". These
+// are the program's own files with the user's figures (the statement, the overview, the
+// hand-off to the ELSTER client): readable by the user only.
 Result<void> writeFile(const QString &path, const QByteArray &bytes);
 
 } // namespace PrintJob

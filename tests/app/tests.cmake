@@ -6,6 +6,8 @@ kolvar_add_test(app startupsequence)
 kolvar_add_test(app fileopen)
 kolvar_add_test(app singleinstance)
 kolvar_add_ui_test(app exchange)
+# Every writer on a real full disk, and who may read what they write.
+kolvar_add_ui_test(app fullwrites)
 kolvar_add_test(app charts)
 target_link_libraries(tst_charts PRIVATE kolvar_charts)
 kolvar_add_ui_test(app hostilefiles)

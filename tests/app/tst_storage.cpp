@@ -149,10 +149,20 @@ void TestStorage::preCopyIsMadeOnce()
     StoragePaths::pathForDataFile(*m_settings);
     QVERIFY(!QFile::exists(copy)); // no database yet, no copy
     QVERIFY(writeBytes(archive, "first"));
+    // The copy of a database readable to others is the user's alone all the same.
+    QVERIFY(QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                               | QFile::ReadOther));
     StoragePaths::pathForDataFile(*m_settings);
+    QCOMPARE(QFileInfo(copy).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
     QVERIFY(writeBytes(archive, "second"));
+    // A copy an earlier version left readable to others is restricted, never replaced.
+    QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                            | QFile::ReadOther));
     StoragePaths::pathForDataFile(*m_settings);
     QCOMPARE(fileBytes(copy), QByteArray("first"));
+    QCOMPARE(QFileInfo(copy).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+    QCOMPARE(QDir(m_data).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("kolvar-save")),
+             QStringList());
 }
 
 void TestStorage::saveRaisesTheCounterEvenWhenNotAllowed()

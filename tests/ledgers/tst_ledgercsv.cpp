@@ -231,7 +231,9 @@ void TestLedgerCsv::failedWriteIsReported()
     QVERIFY(!LedgerText::exportCsv(QStringLiteral("\"1\";\n"), QStringLiteral("Kassenbuch")));
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
     QCOMPARE(f.alerts.last().text,
-             QStringLiteral("Die Datei „Kassenbuch.csv“ konnte nicht gesichert werden."));
+             QStringLiteral("Die Datei „Kassenbuch.csv“ konnte nicht gesichert werden. "
+                            "Der Ordner „%1“ ist nicht erreichbar.")
+                 .arg(blocker));
 
     if (::geteuid() == 0)
         QSKIP("Folder permissions do not bind the superuser.");

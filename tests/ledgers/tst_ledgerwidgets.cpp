@@ -232,7 +232,9 @@ void TestLedgerWidgets::unwritablePdfShowsNothing()
     QTRY_VERIFY(!LongWork::current().busy());
     QCOMPARE(f.alerts.last().title, QStringLiteral("Fehler!"));
     QCOMPARE(f.alerts.last().text,
-             QStringLiteral("Die Datei „Inventar.pdf“ konnte nicht gesichert werden."));
+             QStringLiteral("Die Datei „Inventar.pdf“ konnte nicht gesichert werden. "
+                            "„%1“ ist ein Ordner, keine Datei.")
+                 .arg(path));
     QVERIFY(!inventory.printWindow() || !inventory.printWindow()->isVisible());
     QVERIFY(QFileInfo(path).isDir());
     QDir(path).removeRecursively();

@@ -13,6 +13,7 @@ kolvar_add_test(platform encodings)
 kolvar_add_test(platform locale)
 kolvar_add_test(platform xmlplistreader)
 kolvar_add_test(platform fileerrors)
+kolvar_add_test(platform checkedwrite)
 
 # Developer program for screenshots of the progress dialog; not part of the test run.
 add_executable(longworkshot platform/longworkshot.cpp)

@@ -1,7 +1,9 @@
+#include "platform/fulldisk.h"
 #include "platform/settings.h"
 #include "platform/settingswritergate.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void writeSeenAtOnceByEveryReader();
     void refusesKindsItCannotKeep();
     void failedWriteKeepsFile();
+    void fullDiskKeepsFile_data();
+    void fullDiskKeepsFile();
     void unreadableFileIsKept();
     void badValueCostsItsKeyAlone_data();
     void badValueCostsItsKeyAlone();
@@ -338,6 +342,53 @@ void TestSettings::failedWriteKeepsFile()
     Settings reopened(path);
     QCOMPARE(reopened.stringForKey(QStringLiteral("prefsCompany")), QStringLiteral("Muster GmbH"));
     QCOMPARE(reopened.stringForKey(QStringLiteral("big")).size(), 256 * 1024);
+}
+
+void TestSettings::fullDiskKeepsFile_data()
+{
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<int>("size");
+    QTest::newRow("no room, a small change") << qint64(0) << 10;
+    // The lock beside the file takes the one block; the new file has none.
+    QTest::newRow("one block, taken by the lock") << qint64(4096) << 10;
+    QTest::newRow("one block, a large change") << qint64(4096) << 100'000;
+}
+
+// A full disk: the file stays as it was, and the next start reads every setting from it.
+void TestSettings::fullDiskKeepsFile()
+{
+    QFETCH(qint64, room);
+    QFETCH(int, size);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("voll"));
+    FullDisk disk(folder);
+    if (!disk.mounted())
+        QSKIP(FullDisk::skipReason());
+    const QString path = folder + QStringLiteral("/Kolvar.conf");
+    {
+        Settings settings(path);
+        settings.setBool(QStringLiteral("veryFirstAlertDone"), true);
+        settings.setString(QStringLiteral("prefsCompany"), QStringLiteral("Muster GmbH"));
+        QVERIFY(settings.synchronize());
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(disk.fill(room));
+    {
+        Settings settings(path);
+        settings.setString(QStringLiteral("prefsCompany"), QString(size, QLatin1Char('x')));
+        QVERIFY(!settings.synchronize());
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral(".filler"), QStringLiteral("Kolvar.conf")}));
+    Settings next(path);
+    QVERIFY(next.boolForKey(QStringLiteral("veryFirstAlertDone")));
+    QCOMPARE(next.stringForKey(QStringLiteral("prefsCompany")), QStringLiteral("Muster GmbH"));
 }
 
 void TestSettings::unreadableFileIsKept()

@@ -454,6 +454,11 @@ private Q_SLOTS:
             readAll(Paths::elsterOutboxFolder() + QStringLiteral("Kolvar_04_2015.xml"));
         QVERIFY(xml.contains("<Kennzahl nr=\"Kz81\">1000,00</Kennzahl>"));
         QVERIFY(xml.contains("<Kennzahl nr=\"Kz83\">210,00</Kennzahl>"));
+        // Firm, tax number and figures: the user's alone.
+        QCOMPARE(QFileInfo(Paths::elsterOutboxFolder() + QStringLiteral("Kolvar_04_2015.xml"))
+                         .permissions()
+                     & 0x0FFF,
+                 QFile::ReadUser | QFile::WriteUser);
         const QString clipboard = QGuiApplication::clipboard()->text();
         QVERIFY(clipboard.contains(QStringLiteral("Voranmeldung April 2015]")));
         QVERIFY(clipboard.contains(QStringLiteral("\t\t81\t1.000,00\n")));
@@ -590,6 +595,9 @@ private Q_SLOTS:
         QVERIFY(sheet->pageCount() >= 1);
         QVERIFY(readAll(StatementFiles::overviewPdfPath()).startsWith("%PDF"));
         QVERIFY(QFile::exists(StatementFiles::overviewHtmlPath()));
+        for (const QString &own : {StatementFiles::statementPath(), StatementFiles::overviewPdfPath(),
+                                   StatementFiles::overviewHtmlPath()})
+            QCOMPARE(QFileInfo(own).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
         QVERIFY(f.settings.stringForKey(QStringLiteral("printFooter"))
                     .endsWith(QStringLiteral("Übersicht März 2015 · Seite ")));
 
