@@ -669,6 +669,7 @@ Database::LoadResult Database::loadDataFromDisk()
         result.status = LoadStatus::NoFile;
         return result;
     }
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         m_loadBlocked = true;
         m_unreadablePath = path.archivePath;
