@@ -8,7 +8,6 @@
 #include "platform/settings.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -24,22 +23,129 @@
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 Q_LOGGING_CATEGORY(lcStorage, "kolvar.storage")
 
 namespace {
 
-// Writes a file whole or not at all: into a marked temporary beside it (so a killed write leaves
-// only a name the next start removes), synced, then renamed over the old file. The reason of a
-// failure is read right after the call that failed, while errno still tells it.
-bool writeAtomically(const QString &path, const std::function<bool(QIODevice *)> &write,
-                     QString *error, QByteArray *digest = nullptr)
+// XXH3 (128 bits) tells whether an archive is still the one last read or written: made from the
+// bytes at hand as they are read or written, it costs no second pass over a large file.
+QByteArray digestOf(XXH128_hash_t hash)
 {
-    QTemporaryFile file(Leftovers::saveTemporaryTemplate(path));
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, hash);
+    return QByteArray(reinterpret_cast<const char *>(canonical.digest), sizeof canonical.digest);
+}
+
+QByteArray digestOf(QByteArrayView bytes)
+{
+    return digestOf(XXH3_128bits(bytes.data(), size_t(bytes.size())));
+}
+
+class Digest
+{
+public:
+    Digest()
+        : m_state(XXH3_createState())
+    {
+        XXH3_128bits_reset(m_state);
+    }
+    ~Digest() { XXH3_freeState(m_state); }
+    Digest(const Digest &) = delete;
+    Digest &operator=(const Digest &) = delete;
+
+    void add(const char *data, qint64 size) { XXH3_128bits_update(m_state, data, size_t(size)); }
+    QByteArray result() const { return digestOf(XXH3_128bits_digest(m_state)); }
+
+private:
+    XXH3_state_t *m_state;
+};
+
+// The temporary of a save, taking the digest of the bytes on their way to the file.
+class DigestingFile final : public QTemporaryFile
+{
+public:
+    using QTemporaryFile::QTemporaryFile;
+    QByteArray result() const { return m_digest.result(); }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 written = QTemporaryFile::writeData(data, size);
+        if (written > 0)
+            m_digest.add(data, written);
+        return written;
+    }
+
+private:
+    Digest m_digest;
+};
+
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    Digest digest;
+    char buffer[1 << 16];
+    for (;;) {
+        const qint64 read = file.read(buffer, sizeof buffer);
+        if (read < 0)
+            return QByteArray();
+        if (read == 0)
+            return digest.result();
+        digest.add(buffer, read);
+    }
+}
+
+QString replacedReason(const QString &archivePath)
+{
+    return Database::tr("Die Kolvar Datenbank „%1“ wurde außerhalb von Kolvar ersetzt oder "
+                        "geändert. Kolvar schreibt nicht darüber und sichert nichts mehr. Bitte "
+                        "beende und starte Kolvar neu.")
+        .arg(QDir::toNativeSeparators(archivePath));
+}
+
+QString otherDatabaseReason(const QString &folder)
+{
+    return Database::tr("Im Ordner „%1“ liegt eine andere Kolvar Datenbank. Kolvar schreibt "
+                        "nicht darüber; wähle im Bereich „Daten“ der Einstellungen, ob sie "
+                        "geöffnet oder ersetzt werden soll.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
+}
+
+// Whether the file at `path` is still what the save found there: the same stamp; gone (writing
+// covers nothing of anyone's); or, for ours, the same bytes under a new stamp.
+bool stillAsFound(const QString &path, const Database::ReplaceCheck &check)
+{
+    const Database::ArchiveStamp now = Database::ArchiveStamp::of(path);
+    if (now == check.found || !now.exists)
+        return true;
+    if (!check.own || !check.found.exists || check.digest.isEmpty() || now.size != check.found.size)
+        return false;
+    return fileDigest(path) == check.digest;
+}
+
+enum class Written { Yes, Failed, Refused };
+
+// Writes a file whole or not at all: into a marked temporary beside it (so a killed write leaves
+// only a name the next start removes), synced, then renamed over the old file, when `mayRename`
+// (asked right before) allows it. The reason of a failure is read right after the call that
+// failed, while errno still tells it.
+Written writeAtomically(const QString &path, const std::function<bool(QIODevice *)> &write,
+                        QString *error, QByteArray *digest = nullptr,
+                        const std::function<bool()> &mayRename = {})
+{
+    DigestingFile file(Leftovers::saveTemporaryTemplate(path));
     errno = 0;
     if (!file.open()) {
-        *error = FileErrors::reason(file);
-        return false;
+        // The temporary has no name yet: the folder is what could not be written.
+        const int failure = errno != 0 ? errno : EACCES;
+        *error = failure == ENOENT || failure == ENOTDIR
+                     ? FileErrors::reason(failure, path)
+                     : FileErrors::reason(failure, QFileInfo(path).absolutePath());
+        return Written::Failed;
     }
     // The temporary is the user's alone; an existing file keeps its owner's rights, never more
     // (a database an earlier version wrote readable to others).
@@ -52,47 +158,52 @@ bool writeAtomically(const QString &path, const std::function<bool(QIODevice *)>
     errno = 0;
     if (!write(&file) || !file.flush()) {
         *error = FileErrors::reason(file);
-        return false;
+        return Written::Failed;
     }
+    if (digest)
+        *digest = file.result();
     errno = 0;
     if (::fsync(file.handle()) != 0) {
         *error = FileErrors::reason(errno, path);
-        return false;
+        return Written::Failed;
     }
-    if (digest) {
-        // Read back from the cache as it will lie on disk: what later saves compare with.
-        QCryptographicHash hash(QCryptographicHash::Sha256);
-        errno = 0;
-        if (!file.seek(0) || !hash.addData(&file)) {
-            *error = FileErrors::reason(file);
-            return false;
-        }
-        *digest = hash.result();
-    }
+    if (mayRename && !mayRename())
+        return Written::Refused; // the temporary goes with `file`
     errno = 0;
     if (::rename(QFile::encodeName(file.fileName()).constData(),
                  QFile::encodeName(path).constData()) != 0) {
         *error = FileErrors::reason(errno, path);
-        return false;
+        return Written::Failed;
     }
     file.setAutoRemove(false);
-    return true;
+    return Written::Yes;
 }
 
 // Encodes and writes the archive; runs on the main thread or on a worker with a snapshot.
 Database::SaveResult writeArchive(const QList<ClientPtr> &clients, const QString &path,
-                                  const Database::ArchiveWriter &writer)
+                                  const Database::ArchiveWriter &writer,
+                                  const Database::ReplaceCheck &check)
 {
     Database::SaveResult result;
     result.folder = QFileInfo(path).absolutePath();
     result.status = Database::SaveStatus::Failed;
-    const bool written = writeAtomically(
+    const Written written = writeAtomically(
         path,
         [&](QIODevice *device) {
             return writer ? writer(clients, device) : DatabaseArchive::write(clients, device);
         },
-        &result.error, &result.writtenDigest);
-    if (!written)
+        &result.error, &result.writtenDigest, [&] { return stillAsFound(path, check); });
+    if (written == Written::Refused) {
+        // Someone put another archive there while this one was being written.
+        qCWarning(lcStorage) << "the database was replaced during a save:" << path;
+        result.status = check.own ? Database::SaveStatus::LockLost
+                                  : Database::SaveStatus::OtherDatabase;
+        result.error = check.own ? replacedReason(path) : otherDatabaseReason(result.folder);
+        result.replaced = check.own;
+        result.writtenDigest.clear();
+        return result;
+    }
+    if (written != Written::Yes)
         return result;
     result.written = Database::ArchiveStamp::of(path);
     result.status = Database::SaveStatus::Saved;
@@ -117,15 +228,6 @@ QString missingFolderReason(const QString &folder)
         return QStringLiteral("Es ist kein Ordner für die Datenbank angegeben.");
     return QStringLiteral("Der Ordner „%1“ ist nicht erreichbar.")
         .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)));
-}
-
-QByteArray fileDigest(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result();
 }
 
 // The lock beside the archive, named as archiveKey() names the archive: one folder, one lock.
@@ -168,7 +270,7 @@ QString Database::copyArchive(const QString &source, const QString &folder, cons
                                     : QStringLiteral("%1_%2_%3.kvdb4").arg(prefix, time).arg(n);
         target = QDir(folder).filePath(name);
     }
-    const bool copied = writeAtomically(
+    const Written copied = writeAtomically(
         target,
         [&in](QIODevice *out) {
             char buffer[1 << 16];
@@ -183,7 +285,7 @@ QString Database::copyArchive(const QString &source, const QString &folder, cons
             }
         },
         error);
-    return copied ? target : QString();
+    return copied == Written::Yes ? target : QString();
 }
 
 Database::Database(Settings &settings, QObject *parent)
@@ -367,21 +469,35 @@ QString Database::titleMark() const
 
 QByteArray Database::digest() const
 {
-    return QCryptographicHash::hash(DatabaseArchive::encode(*m_clients),
-                                    QCryptographicHash::Sha256);
+    return digestOf(DatabaseArchive::encode(*m_clients));
+}
+
+QByteArray Database::storedDigest() const
+{
+    if (m_storedDigest.isEmpty() && m_asRead) {
+        QList<ClientPtr> clients;
+        for (const RecordPtr &client : m_asRead->buildAll())
+            clients.append(std::static_pointer_cast<Client>(client));
+        m_storedDigest = digestOf(DatabaseArchive::encode(clients));
+    }
+    return m_storedDigest;
 }
 
 bool Database::hasUnsavedChanges() const
 {
+    // Like is compared with like: the clients now and as last read or written, both in this
+    // program's encoding (a file of another program or version encodes the same clients
+    // differently).
+    const bool stored = m_asRead || !m_storedDigest.isEmpty();
     // Nothing is saved any more: only what differs from the archive last read or written is lost
     // (an autosave that merely met the lost lock lost nothing).
-    if (m_lockGone && !m_writtenDigest.isEmpty())
-        return digest() != m_writtenDigest;
+    if (m_lockGone && stored)
+        return digest() != storedDigest();
     if (m_unsaved)
         return true;
     // Nothing could be saved this run: only changes since the load are at stake.
-    if ((m_readOnly || m_loadBlocked) && !m_baseline.isEmpty())
-        return digest() != m_baseline;
+    if ((m_readOnly || m_loadBlocked) && stored)
+        return digest() != storedDigest();
     return false;
 }
 
@@ -463,11 +579,7 @@ bool Database::archiveIsAsLeft(const QString &archivePath, SaveResult &result)
     if (!QFileInfo(archivePath).isFile() || archiveUnchanged(archivePath))
         return true;
     qCWarning(lcStorage) << "the database was replaced under the program:" << archivePath;
-    endSaving(tr("Die Kolvar Datenbank „%1“ wurde außerhalb von Kolvar ersetzt oder geändert. "
-                 "Kolvar schreibt nicht darüber und sichert nichts mehr. Bitte beende und "
-                 "starte Kolvar neu.")
-                  .arg(QDir::toNativeSeparators(archivePath)),
-              result);
+    endSaving(replacedReason(archivePath), result);
     return false;
 }
 
@@ -502,7 +614,8 @@ QString Database::keepUnreadableAndAllowSaving()
     m_confirmedArchive = archiveKey(m_unreadablePath);
     m_unreadablePath.clear();
     m_loadBlocked = false;
-    m_baseline.clear();
+    m_asRead.reset();
+    m_storedDigest.clear();
     setSaveAllowed(true);
     Q_EMIT saveStateChanged();
     return QString();
@@ -518,7 +631,8 @@ Database::LoadResult Database::loadDataFromDisk()
     const QString markBefore = titleMark();
     m_loadBlocked = false;
     m_unreadablePath.clear();
-    m_baseline.clear();
+    m_asRead.reset();
+    m_storedDigest.clear();
     m_failureReported = false;
     m_unsaved = false;
     m_confirmedArchive.clear();
@@ -533,10 +647,11 @@ Database::LoadResult Database::loadDataFromDisk()
         if (titleMark() != markBefore)
             Q_EMIT saveStateChanged();
     });
-    // While nothing may be saved, quitting asks only when something changed after the load.
-    const auto keepBaseline = qScopeGuard([this] {
-        if (m_readOnly || m_loadBlocked)
-            m_baseline = digest();
+    // Quitting while nothing may be saved asks only when something changed after the load: the
+    // tree as read is kept (two reference counts a record) and encoded only when asked.
+    const auto keepAsRead = qScopeGuard([this] {
+        QList<RecordPtr> roots(m_clients->cbegin(), m_clients->cend());
+        m_asRead = std::make_shared<const RecordTreeSnapshot>(roots);
     });
     if (!path.folderExists) {
         // Nothing can be read; a folder that turns up later must not get an empty list written
@@ -554,6 +669,7 @@ Database::LoadResult Database::loadDataFromDisk()
         result.status = LoadStatus::NoFile;
         return result;
     }
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         m_loadBlocked = true;
         m_unreadablePath = path.archivePath;
@@ -569,7 +685,7 @@ Database::LoadResult Database::loadDataFromDisk()
     const QByteArray data =
         mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), qsizetype(size))
                : file.readAll();
-    m_writtenDigest = QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    m_writtenDigest = digestOf(data);
     const DatabaseArchive::Decoded decoded = DatabaseArchive::decode(data);
     if (!decoded.ok()) {
         m_loadBlocked = true;
@@ -593,7 +709,7 @@ void Database::raiseSaveCounter()
                           qint64(qint32(m_settings.integerForKey(saveCounterKey) + 1)));
 }
 
-QString Database::prepareSave(SaveResult &result)
+QString Database::prepareSave(SaveResult &result, ReplaceCheck &check)
 {
     raiseSaveCounter();
     if (m_readOnly) {
@@ -626,14 +742,15 @@ QString Database::prepareSave(SaveResult &result)
     }
     if (isOtherArchive(path.archivePath)) {
         result.status = SaveStatus::OtherDatabase;
-        result.error = tr("Im Ordner „%1“ liegt eine andere Kolvar Datenbank. Kolvar schreibt "
-                          "nicht darüber; wähle im Bereich „Daten“ der Einstellungen, ob sie "
-                          "geöffnet oder ersetzt werden soll.")
-                           .arg(QDir::toNativeSeparators(QDir::cleanPath(path.folder)));
+        result.error = otherDatabaseReason(path.folder);
         return QString();
     }
     if (!ensureLock(path.archivePath, result) || !archiveIsAsLeft(path.archivePath, result))
         return QString();
+    // The write takes a while; whatever lies there now is what it may replace.
+    check.own = archiveKey(path.archivePath) == m_ownArchive;
+    check.found = ArchiveStamp::of(path.archivePath);
+    check.digest = m_writtenDigest;
     return path.archivePath;
 }
 
@@ -641,10 +758,11 @@ Database::SaveResult Database::saveDataToDisk()
 {
     waitForPendingSave();
     SaveResult result;
-    const QString path = prepareSave(result);
+    ReplaceCheck check;
+    const QString path = prepareSave(result, check);
     if (!path.isEmpty()) {
         const std::function<void()> putBack = setAsideUnstored ? setAsideUnstored() : nullptr;
-        result = writeArchive(*m_clients, path, m_writer);
+        result = writeArchive(*m_clients, path, m_writer, check);
         if (putBack)
             putBack();
     }
@@ -661,7 +779,8 @@ Database::SaveResult Database::autoSave()
         result.status = SaveStatus::Busy;
         return result;
     }
-    const QString path = prepareSave(result);
+    ReplaceCheck check;
+    const QString path = prepareSave(result, check);
     if (path.isEmpty()) {
         finishSave(result, false);
         return result;
@@ -682,13 +801,13 @@ Database::SaveResult Database::autoSave()
         putBack();
     ++m_ticket;
     m_pending = QtConcurrent::run(
-        [snapshot = std::move(snapshot), path, writer = m_writer] {
+        [snapshot = std::move(snapshot), path, writer = m_writer, check] {
             QList<ClientPtr> clients;
             const QList<RecordPtr> copies = snapshot.buildAll();
             clients.reserve(copies.size());
             for (const RecordPtr &client : copies)
                 clients.append(std::static_pointer_cast<Client>(client));
-            return writeArchive(clients, path, writer);
+            return writeArchive(clients, path, writer, check);
         });
     m_pendingWatcher.setFuture(m_pending);
     result.status = SaveStatus::Started;
@@ -711,6 +830,11 @@ void Database::waitForPendingSave()
 
 void Database::finishSave(const SaveResult &result, bool byCaller)
 {
+    if (result.replaced && !m_lockGone) {
+        // Found right before the rename: the same end as a replacement found before the save.
+        SaveResult ended;
+        endSaving(result.error, ended);
+    }
     if (result.status == SaveStatus::Saved) {
         m_failureReported = false;
         // Ours from now on: later saves may replace it, and a change by anyone else shows.
@@ -720,6 +844,8 @@ void Database::finishSave(const SaveResult &result, bool byCaller)
             m_confirmedArchive.clear();
         m_stamp = result.written;
         m_writtenDigest = result.writtenDigest;
+        m_storedDigest = result.writtenDigest;
+        m_asRead.reset();
         setUnsaved(false);
     } else if (result.status == SaveStatus::Failed || result.status == SaveStatus::FolderMissing ||
                result.status == SaveStatus::OtherDatabase) {

@@ -29,7 +29,8 @@ class Settings;
 // by someone else, or replaced by another program's) ends saving for the run; one that was only
 // removed, with the archive as we left it, is taken again. So does an archive replaced or
 // changed under a lock that stayed ours (a sync tool, a backup copied back by hand): it is
-// compared before every save, and only the same bytes with a new date count as ours.
+// compared before every save and again right before the new one is renamed over it, and only
+// the same bytes with a new date count as ours.
 class Database : public QObject
 {
     Q_OBJECT
@@ -78,7 +79,16 @@ public:
         QString error;  // the reason in German, for an alert
         QString folder; // the data folder the save meant to write into
         ArchiveStamp written; // the archive as this save left it
-        QByteArray writtenDigest; // SHA-256 of the bytes this save wrote
+        QByteArray writtenDigest; // digest of the bytes this save wrote
+        bool replaced = false; // our archive was replaced by another while this save wrote
+    };
+    // What a save expects to replace, checked again right before its rename, on the thread that
+    // renames: another archive found there then is left in place.
+    struct ReplaceCheck
+    {
+        bool own = false;   // the archive loaded or written last
+        ArchiveStamp found; // the file as the save found it (none: nothing there)
+        QByteArray digest;  // the bytes of ours as last read or written
     };
 
     // Who holds the lock of the database.
@@ -203,8 +213,9 @@ Q_SIGNALS:
 private:
     // Every save request counts, allowed or not.
     void raiseSaveCounter();
-    // Shared first steps of both kinds of save; returns the archive path or an empty text.
-    QString prepareSave(SaveResult &result);
+    // Shared first steps of both kinds of save; returns the archive path or an empty text, and
+    // in `check` what the save then expects to replace.
+    QString prepareSave(SaveResult &result, ReplaceCheck &check);
     // `byCaller`: the caller reports a failure itself (an explicit save).
     void finishSave(const SaveResult &result, bool byCaller);
     // The lock is held for `archivePath` and still ours; taken anew for another folder, or when
@@ -225,7 +236,10 @@ private:
     // Saving ends for the run with `reason`, said once as the lost lock is.
     void endSaving(const QString &reason, SaveResult &result);
     void setUnsaved(bool unsaved);
+    // Of the clients as this program encodes them.
     QByteArray digest() const;
+    // Of the clients as last read or written, in the same encoding (made on first need).
+    QByteArray storedDigest() const;
 
     Settings &m_settings;
     RecordList<Client> m_clients;
@@ -244,11 +258,15 @@ private:
     QString m_confirmedArchive; // the user chose to replace it
     QString m_unreadablePath;   // the archive the load could not read
     ArchiveStamp m_stamp;       // the archive as loaded or written last
-    QByteArray m_writtenDigest; // SHA-256 of its bytes
+    QByteArray m_writtenDigest; // digest of its bytes, as they lie on disk
+    // The clients as last read, until a save writes: what they were is encoded only when a
+    // quit asks whether anything would be lost (a file of another program or version encodes
+    // them differently).
+    std::shared_ptr<const RecordTreeSnapshot> m_asRead;
+    mutable QByteArray m_storedDigest; // of the clients as last read or written
     QString m_readOnlyReason;
     std::unique_ptr<QLockFile> m_lock;
     QString m_lockPath;
-    QByteArray m_baseline; // digest of the clients as loaded, while nothing may be saved
     ArchiveWriter m_writer;
     int m_replacing = 0;
     QFuture<SaveResult> m_pending;

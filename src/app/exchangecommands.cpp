@@ -272,6 +272,9 @@ void ExchangeCommands::importAccounts()
         showError(read.error);
         return;
     }
+    // An entry being typed is ended first, so the safety copy holds no draft.
+    if (endOpenWork && !endOpenWork())
+        return;
     const QString error = writeSafetyCopy();
     if (!error.isEmpty()) {
         showError(error);

@@ -38,8 +38,9 @@ public:
     void exportAccounts();
     void importAccounts();
 
-    // Asked before a replacing import replaces the tree: the windows end what they have open (a
-    // question may let the user stay; false then, and nothing is replaced).
+    // Asked before a replacing import (the database or the accounts) keeps its safety copy: the
+    // windows end what they have open (a question may let the user stay; false then, and nothing
+    // is copied or replaced).
     std::function<bool()> endOpenWork;
 
 private:

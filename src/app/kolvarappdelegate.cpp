@@ -306,6 +306,10 @@ void KolvarAppDelegate::loadDataFromDisk()
 
 void KolvarAppDelegate::showUnreadableAlert(const Database::LoadResult &result)
 {
+    // The reason stands in brackets inside a sentence: its own full stop would make two.
+    QString reason = result.error;
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
     Alerts::current().run(
         "Fehler!",
         UiText(tr("Die Kolvar Datenbank „%1“ konnte nicht gelesen werden (%2).\n\n"
@@ -314,7 +318,7 @@ void KolvarAppDelegate::showUnreadableAlert(const Database::LoadResult &result)
                   "Mit „Datei → Kolvar Daten → Datenbank importieren …“ ersetzt du sie durch eine "
                   "exportierte Datenbank: Kolvar legt dann eine Kopie der unlesbaren Datei "
                   "daneben und sichert wieder.")
-                   .arg(QDir::toNativeSeparators(result.path), result.error)),
+                   .arg(QDir::toNativeSeparators(result.path), reason)),
         {"OK"}, AlertStyle::Critical);
 }
 

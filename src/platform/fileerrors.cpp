@@ -83,6 +83,8 @@ QString reason(const QFileDevice &file, Access access)
     case QFileDevice::OpenError:
         if (!QFileInfo::exists(info.absolutePath()) || !info.exists())
             return reason(ENOENT, path);
+        if (info.isDir())
+            return reason(EISDIR, path);
         return reason(EACCES, path, access);
     case QFileDevice::PermissionsError:
         return reason(EACCES, path, access);

@@ -4,6 +4,7 @@
 #include "app/storagepaths.h"
 #include "entries/entrytesthelpers.h"
 #include "entries/entrywindow.h"
+#include "model/account.h"
 #include "model/recordkeys.h"
 #include "platform/messageboxalerts.h"
 #include "platform/scriptedpanels.h"
@@ -288,7 +289,8 @@ void TestEndings::replacingTheTreeAsksAboutTheOpenEntry_data()
     const QStringList stored{QStringLiteral("Drucker 500")};
     const QStringList withNew{QStringLiteral("Drucker 500"), QStringLiteral("Papier 20")};
     const QStringList edited{QStringLiteral("Drucker neu 500")};
-    for (const char *road : {"Öffnen", "Ersetzen …", "Datenbank importieren …"}) {
+    for (const char *road :
+         {"Öffnen", "Ersetzen …", "Datenbank importieren …", "Konten importieren …"}) {
         const auto row = [road](const char *entry, const char *answer, const QStringList &kept) {
             QTest::addRow("%s, %s, %s", road, entry, answer)
                 << QString::fromUtf8(road) << QString::fromLatin1(entry)
@@ -303,8 +305,9 @@ void TestEndings::replacingTheTreeAsksAboutTheOpenEntry_data()
     }
 }
 
-// "Öffnen" and "Ersetzen …" of the folder question and a replacing import, with an entry open in
-// the window: asked about it as Strg+Q asks, before anything is saved, copied or replaced.
+// "Öffnen" and "Ersetzen …" of the folder question and the replacing imports (the database, the
+// accounts), with an entry open in the window: asked about it as Strg+Q asks, before anything is
+// saved, copied or replaced.
 // "Abbrechen" leaves everything as it was, the entry open as typed; otherwise our database is
 // kept with the entry as answered, and the window shows nothing of the tree that went.
 void TestEndings::replacingTheTreeAsksAboutTheOpenEntry()
@@ -315,17 +318,23 @@ void TestEndings::replacingTheTreeAsksAboutTheOpenEntry()
     QFETCH(QStringList, kept);
     start(entry);
     const QByteArray oursBefore = archiveBytes(standard());
-    const bool import = road.startsWith(QLatin1String("Datenbank"));
+    const bool accounts = road.startsWith(QLatin1String("Konten"));
+    const bool import = road.startsWith(QLatin1String("Datenbank")) || accounts;
     ScriptedPanels panels;
     const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                             .filePath(QStringLiteral("Import.kvdb2015"));
+                             .filePath(accounts ? QStringLiteral("Import.kmdb")
+                                                : QStringLiteral("Import.kvdb2015"));
+    const QList<AccountPtr> accountsBefore = *m_delegate->currentClient()->accounts();
     if (import) {
         QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
         auto imported = std::make_shared<Client>();
         imported->setValue(QStringLiteral("company"), Value::text(QStringLiteral("Importiert")));
+        auto account = std::make_shared<Account>();
+        account->setValue(QStringLiteral("title"), Value::text(QStringLiteral("Importkonto")));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(ExchangeArchives::encodeDatabase({imported}));
+        out.write(accounts ? ExchangeArchives::encodeAccounts({account})
+                           : ExchangeArchives::encodeDatabase({imported}));
         out.close();
         panels.answer(file);
         m_alerts->answer(QStringLiteral("Importieren …"));
@@ -336,7 +345,10 @@ void TestEndings::replacingTheTreeAsksAboutTheOpenEntry()
     // An autosave may come in between on a slow machine; only the road's own writes count.
     QSignalSpy saves(&m_delegate->database(), &Database::saveFinished);
     if (import) {
-        m_window->findChild<QAction *>(QStringLiteral("importDatabase"))->trigger();
+        m_window
+            ->findChild<QAction *>(accounts ? QStringLiteral("importAccounts")
+                                            : QStringLiteral("importDatabase"))
+            ->trigger();
     } else {
         QCheckBox *useCustom = folderSwitch();
         QVERIFY(useCustom);
@@ -367,6 +379,7 @@ void TestEndings::replacingTheTreeAsksAboutTheOpenEntry()
         QVERIFY(preCopies.isEmpty() && replaceCopies.isEmpty() && importCopies.isEmpty());
         QCOMPARE(m_delegate->currentClient()->text(QStringLiteral("company")),
                  QStringLiteral("Neue Firma"));
+        QCOMPARE(*m_delegate->currentClient()->accounts(), accountsBefore);
         return;
     }
     QVERIFY(!window()->isVisible());
@@ -387,14 +400,24 @@ void TestEndings::replacingTheTreeAsksAboutTheOpenEntry()
         QCOMPARE(copy.readAll(), m_otherBytes);
         QCOMPARE(preCopies.size(), 1);
     } else {
-        // The safety copy holds ours with the entry as answered; the imported one is in view.
+        // The safety copy holds ours with the entry as answered, and no draft; the imported
+        // database (or accounts) in view.
         QCOMPARE(importCopies.size(), 1);
         const auto safety =
             ExchangeArchives::readDatabase(QDir(standard()).filePath(importCopies.first()));
         QVERIFY(safety.ok());
         QCOMPARE(entriesOf(safety.value), kept);
-        QCOMPARE(m_delegate->currentClient()->text(QStringLiteral("company")),
-                 QStringLiteral("Importiert"));
+        if (accounts) {
+            QCOMPARE(m_delegate->currentClient()->text(QStringLiteral("company")),
+                     QStringLiteral("Neue Firma"));
+            QCOMPARE(entriesOf(*m_delegate->clients()), kept);
+            const QList<AccountPtr> now = *m_delegate->currentClient()->accounts();
+            QCOMPARE(now.size(), 1);
+            QCOMPARE(now.first()->text(QStringLiteral("title")), QStringLiteral("Importkonto"));
+        } else {
+            QCOMPARE(m_delegate->currentClient()->text(QStringLiteral("company")),
+                     QStringLiteral("Importiert"));
+        }
         QVERIFY(preCopies.isEmpty());
     }
     QVERIFY(!m_entries->session().isOpen());

@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+
+#include <cstdio>
 #include <QSysInfo>
 #include <cerrno>
 #include <csignal>
@@ -489,15 +491,17 @@ void TestStartup::lostDatabaseAsksAtQuitOnlyAboutChanges_data()
 {
     QTest::addColumn<QString>("loss");
     QTest::addColumn<bool>("changed");
-    for (const char *loss : {"lock removed, archive written", "archive replaced"}) {
+    for (const char *loss :
+         {"lock removed, archive written", "archive replaced", "archive replaced during Strg+S"}) {
         QTest::addRow("%s, nothing changed", loss) << QString::fromLatin1(loss) << false;
         QTest::addRow("%s, changed", loss) << QString::fromLatin1(loss) << true;
     }
 }
 
-// Someone else wrote the database during the run: the next save says so in a "Fehler!" and
-// writes nothing. The quit by the close button asks only when the tree differs from what was
-// last written, and leaves the other archive as it is.
+// Someone else wrote the database during the run, between saves or while one wrote: the next
+// save (or that one) says so in a "Fehler!" and writes nothing. The quit by the close button
+// asks only when the tree differs from what was last written, and leaves the other archive as
+// it is.
 void TestStartup::lostDatabaseAsksAtQuitOnlyAboutChanges()
 {
     QFETCH(QString, loss);
@@ -506,19 +510,39 @@ void TestStartup::lostDatabaseAsksAtQuitOnlyAboutChanges()
     QVERIFY(delegate);
     m_window->show();
     QCOMPARE(delegate->database().saveDataToDisk().status, Database::SaveStatus::Saved);
-    if (loss.startsWith(QLatin1String("lock removed")))
-        QVERIFY(QFile::remove(
-            QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::lockFileName)));
-    QTest::qWait(20); // a time stamp of its own
-    QVERIFY(AppTest::writeBytes(
-        archivePath(), DatabaseArchive::encode({AppTest::clientNamed(QStringLiteral("Fremd"))})));
-    const QByteArray before = AppTest::fileBytes(archivePath());
-
+    const QByteArray other =
+        DatabaseArchive::encode({AppTest::clientNamed(QStringLiteral("Fremd"))});
     const int alertsBefore = m_alerts->count();
     m_alerts->answer(QStringLiteral("OK"));
-    QCOMPARE(delegate->database().autoSave().status, Database::SaveStatus::LockLost);
+    if (loss.endsWith(QLatin1String("Strg+S"))) {
+        // Put in place once the save has encoded and written ours, before its rename.
+        const QString beside = archivePath() + QStringLiteral(".von-Hand");
+        QVERIFY(AppTest::writeBytes(beside, other));
+        delegate->database().setArchiveWriter(
+            [&](const QList<ClientPtr> &clients, QIODevice *device) {
+                return DatabaseArchive::write(clients, device) &&
+                       ::rename(QFile::encodeName(beside).constData(),
+                                QFile::encodeName(archivePath()).constData()) == 0;
+            });
+        QAction *save = m_window->findChild<QAction *>(QStringLiteral("save"));
+        QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
+        save->trigger();
+        delegate->database().setArchiveWriter({});
+        QVERIFY(!QFile::exists(beside));
+    } else {
+        if (loss.startsWith(QLatin1String("lock removed")))
+            QVERIFY(QFile::remove(
+                QDir(StoragePaths::defaultDataFolder()).filePath(StoragePaths::lockFileName)));
+        QTest::qWait(20); // a time stamp of its own
+        QVERIFY(AppTest::writeBytes(archivePath(), other));
+        QCOMPARE(delegate->database().autoSave().status, Database::SaveStatus::LockLost);
+    }
+    const QByteArray before = AppTest::fileBytes(archivePath());
+    QCOMPARE(before, other);
     QCOMPARE(m_alerts->count(), alertsBefore + 1);
     QCOMPARE(m_alerts->last().title, QStringLiteral("Fehler!"));
+    QVERIFY2(m_alerts->last().text.contains(QStringLiteral("sichert nichts mehr")),
+             qPrintable(m_alerts->last().text));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Kolvar – nicht gesichert"));
     if (changed) {
         delegate->currentClient()->setValue(QStringLiteral("company"), Value::text("Verloren"));

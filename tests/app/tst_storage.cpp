@@ -26,6 +26,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -34,7 +35,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
 
 using namespace AppTest;
@@ -65,6 +68,12 @@ private Q_SLOTS:
     void lockMustStayOurs();
     void archiveReplacedUnderTheLock_data();
     void archiveReplacedUnderTheLock();
+    void archiveReplacedDuringASave_data();
+    void archiveReplacedDuringASave();
+    void otherEncodingReplacedBeforeTheFirstSave_data();
+    void otherEncodingReplacedBeforeTheFirstSave();
+    void unwritableFolderIsNamed_data();
+    void unwritableFolderIsNamed();
     void secondDatabaseOnOneFolderOnlyReads();
     void anotherDatabaseIsNeverWrittenOver_data();
     void anotherDatabaseIsNeverWrittenOver();
@@ -646,6 +655,265 @@ void TestStorage::archiveReplacedUnderTheLock()
     database.reset();
     QCOMPARE(fileBytes(archive), before);
     QVERIFY(!QFile::exists(QDir(m_data).filePath(StoragePaths::lockFileName)));
+}
+
+void TestStorage::archiveReplacedDuringASave_data()
+{
+    QTest::addColumn<bool>("autosave");
+    QTest::addColumn<QString>("change"); // what happens to the archive while the save writes
+    QTest::addColumn<bool>("saves");
+    for (const bool autosave : {true, false}) {
+        const auto row = [autosave](const char *change, bool saves) {
+            QTest::addRow("%s, %s", autosave ? "autosave" : "explicit save", change)
+                << autosave << QString::fromLatin1(change) << saves;
+        };
+        row("nothing", true);
+        row("touched", true);
+        row("removed", true);
+        row("replaced by rename", false);
+        row("written in place, same size", false);
+    }
+}
+
+// Another database put over ours while a save encodes and writes (a backup restored by hand, a
+// sync tool) stays: the archive is compared again right before the rename, on the thread that
+// renames, and the save ends as one that found the replacement before it began. The same bytes
+// under a new stamp, or no file at all, are still written over.
+void TestStorage::archiveReplacedDuringASave()
+{
+    QFETCH(bool, autosave);
+    QFETCH(QString, change);
+    QFETCH(bool, saves);
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    auto database = std::make_unique<Database>(*m_settings);
+    QCOMPARE(database->lockDatabase().status, Database::LockStatus::Locked);
+    database->loadDataFromDisk();
+    database->setSaveAllowed(true);
+    database->clients()->append(clientNamed(QStringLiteral("Unsere")));
+    QCOMPARE(database->saveDataToDisk().status, Database::SaveStatus::Saved);
+
+    // The other database, ready beside ours; the archive writer puts it in place once the new
+    // archive is encoded and written into the temporary, before the rename.
+    const QString beside = m_dir->filePath(QStringLiteral("beside.kvdb4"));
+    const QByteArray other = DatabaseArchive::encode({clientNamed(QStringLiteral("Andere"))});
+    QCOMPARE(other.size(), fileBytes(archive).size());
+    QVERIFY(writeBytes(beside, other));
+    bool changed = false;
+    database->setArchiveWriter([&](const QList<ClientPtr> &clients, QIODevice *device) {
+        if (!DatabaseArchive::write(clients, device))
+            return false;
+        const QByteArray path = QFile::encodeName(archive);
+        const qint64 past = QDateTime::currentSecsSinceEpoch() - 3600;
+        const utimbuf times{time_t(past), time_t(past)};
+        if (change == QLatin1String("touched"))
+            changed = ::utime(path.constData(), &times) == 0;
+        else if (change == QLatin1String("removed"))
+            changed = QFile::remove(archive);
+        else if (change == QLatin1String("replaced by rename"))
+            changed = ::rename(QFile::encodeName(beside).constData(), path.constData()) == 0;
+        else if (change == QLatin1String("written in place, same size"))
+            changed = writeBytes(archive, other) && ::utime(path.constData(), &times) == 0;
+        else
+            changed = true;
+        return true;
+    });
+
+    QSignalSpy failed(database.get(), &Database::saveFailed);
+    QSignalSpy finished(database.get(), &Database::saveFinished);
+    database->clients()->first()->setValue(QStringLiteral("company"), Value::text("Geändert"));
+    const auto save = [&] {
+        if (!autosave)
+            return database->saveDataToDisk();
+        if (database->autoSave().status != Database::SaveStatus::Started || !finished.wait(10000))
+            return Database::SaveResult();
+        return finished.last().first().value<Database::SaveResult>();
+    };
+    const Database::SaveResult result = save();
+    QVERIFY(changed);
+    // Nothing is left under a temporary name either way.
+    const QStringList files = QDir(m_data).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(files, (QStringList{StoragePaths::databaseFileName, StoragePaths::lockFileName}));
+    if (saves) {
+        QCOMPARE(result.status, Database::SaveStatus::Saved);
+        QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(archive)).value)),
+                 QStringList{"Geändert"});
+        QCOMPARE(database->titleMark(), QString());
+        QVERIFY(!database->hasUnsavedChanges());
+        QCOMPARE(failed.count(), 0);
+        // Still ours: the next save writes as well.
+        database->setArchiveWriter({});
+        QCOMPARE(database->saveDataToDisk().status, Database::SaveStatus::Saved);
+        return;
+    }
+
+    // The other database stays as it was put there; the refusal is said as between saves (an
+    // autosave through saveFailed, an explicit save to its caller), and saving ends for the run.
+    const QString reason =
+        QStringLiteral("Die Kolvar Datenbank „%1“ wurde außerhalb von Kolvar ersetzt oder "
+                       "geändert. Kolvar schreibt nicht darüber und sichert nichts mehr. Bitte "
+                       "beende und starte Kolvar neu.")
+            .arg(archive);
+    QCOMPARE(result.status, Database::SaveStatus::LockLost);
+    QCOMPARE(result.error, reason);
+    QCOMPARE(fileBytes(archive), other);
+    QCOMPARE(companies(makeList<Client>(DatabaseArchive::decode(fileBytes(archive)).value)),
+             QStringList{"Andere"});
+    QCOMPARE(failed.count(), autosave ? 1 : 0);
+    if (autosave)
+        QCOMPARE(failed.first().first().value<Database::SaveResult>().error, reason);
+    QCOMPARE(database->titleMark(), QStringLiteral(" – nicht gesichert"));
+    // "Geändert" was never written: quitting now would lose it.
+    QVERIFY(database->hasUnsavedChanges());
+    database->setArchiveWriter({});
+    QCOMPARE(database->autoSave().status, Database::SaveStatus::LockLost);
+    const Database::SaveResult later = database->saveDataToDisk();
+    QCOMPARE(later.status, Database::SaveStatus::LockLost);
+    QCOMPARE(later.error, reason);
+    QCOMPARE(failed.count(), autosave ? 1 : 0);
+    database.reset();
+    QCOMPARE(fileBytes(archive), other);
+}
+
+void TestStorage::otherEncodingReplacedBeforeTheFirstSave_data()
+{
+    QTest::addColumn<QString>("fixture"); // a database this program did not write
+    QTest::addColumn<QString>("how");     // "replaced": before the first autosave; "read-only"
+    const QString data = QStringLiteral(KOLVAR_TEST_DATA "/platform/");
+    QTest::newRow("another program's, replaced")
+        << data + "apple_layout_client.kvdb4" << "replaced";
+    QTest::newRow("another program's in XML, replaced")
+        << data + "apple_layout_client_xml.kvdb4" << "replaced";
+    QTest::newRow("older layout, replaced") << "<older>" << "replaced";
+    QTest::newRow("another program's, read-only")
+        << data + "apple_layout_client.kvdb4" << "read-only";
+}
+
+// A database written by another program or version encodes the same clients otherwise than this
+// one does. When nothing can be saved before the first save (the archive was replaced, another
+// program holds the lock), quitting asks only about what changed since the load: the clients as
+// read are compared with the clients now, both in this program's encoding.
+void TestStorage::otherEncodingReplacedBeforeTheFirstSave()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, how);
+    QByteArray bytes;
+    if (fixture == QLatin1String("<older>")) {
+        bytes = KeyedArchive::archive(ArchiveNode::fromDictionary(
+            {{QStringLiteral("clients"),
+              ArchiveNode::fromObjects(QList<ClientPtr>{clientNamed(QStringLiteral("Alt"))})}}));
+    } else {
+        bytes = fileBytes(fixture);
+        QVERIFY(!bytes.isEmpty());
+    }
+    const QString archive = QDir(m_data).filePath(StoragePaths::databaseFileName);
+    QVERIFY(writeBytes(archive, bytes));
+
+    if (how == QLatin1String("read-only")) {
+        // Another program's lock, held by a live process on another computer.
+        QVERIFY(writeBytes(QDir(m_data).filePath(StoragePaths::lockFileName),
+                           "4242\nkolvar\nnas-buero\nanother-machine-id\nanother-boot-id\n"));
+    }
+    Database database(*m_settings);
+    const Database::LockResult lock = database.lockDatabase();
+    if (how == QLatin1String("read-only")) {
+        QCOMPARE(lock.status, Database::LockStatus::HeldByOther);
+        database.setReadOnly(Database::describeHolder(lock.holder));
+    } else {
+        QCOMPARE(lock.status, Database::LockStatus::Locked);
+    }
+    QCOMPARE(database.loadDataFromDisk().status, Database::LoadStatus::Loaded);
+    database.setSaveAllowed(true);
+    QVERIFY(!database.clients()->isEmpty());
+    // The point of the rows: this program writes the same clients otherwise.
+    QVERIFY(DatabaseArchive::encode(*database.clients()) != bytes);
+
+    if (how == QLatin1String("replaced")) {
+        const QString beside = m_dir->filePath(QStringLiteral("beside.kvdb4"));
+        QVERIFY(
+            writeBytes(beside, DatabaseArchive::encode({clientNamed(QStringLiteral("Fremd"))})));
+        QCOMPARE(::rename(QFile::encodeName(beside).constData(),
+                          QFile::encodeName(archive).constData()),
+                 0);
+        QCOMPARE(database.autoSave().status, Database::SaveStatus::LockLost);
+    } else {
+        QCOMPARE(database.autoSave().status, Database::SaveStatus::ReadOnly);
+    }
+    QVERIFY(!database.hasUnsavedChanges());
+    // A change after the load is at stake, and taking it back again is not.
+    const ClientPtr client = database.clients()->first();
+    const Value company = client->value(QStringLiteral("company"));
+    client->setValue(QStringLiteral("company"), Value::text(QStringLiteral("Geändert")));
+    QVERIFY(database.hasUnsavedChanges());
+    client->setValue(QStringLiteral("company"), company);
+    QVERIFY(!database.hasUnsavedChanges());
+}
+
+void TestStorage::unwritableFolderIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason"); // %1: the data folder
+    QTest::newRow("no write permission") << "permission" << "Keine Schreibberechtigung für „%1“.";
+    QTest::newRow("read-only disk") << "read-only" << "Der Datenträger von „%1“ ist schreibgeschützt.";
+}
+
+// A data folder the save cannot create its temporary in is named in the reason.
+void TestStorage::unwritableFolderIsNamed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    // Another user reaches the folder only where every folder above lets him through: the test's
+    // own temporary folder may not.
+    QTemporaryDir outside(QStringLiteral("/tmp/kolvar-fest-XXXXXX"));
+    QVERIFY(outside.isValid());
+    const QString folder = outside.filePath(QStringLiteral("fest"));
+    QVERIFY(QDir().mkpath(folder));
+    m_settings->setString(StoragePaths::customLocationPathKey, folder);
+    std::function<void()> undo;
+    const auto restore = qScopeGuard([&] {
+        if (undo)
+            undo();
+    });
+    const bool root = ::geteuid() == 0;
+    if (kind == QLatin1String("read-only")) {
+        QProcess mount;
+        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                              QStringLiteral("-o"), QStringLiteral("ro,size=1m"),
+                                              QStringLiteral("tmpfs"), folder});
+        if (!mount.waitForFinished(30000) || mount.exitStatus() != QProcess::NormalExit
+            || mount.exitCode() != 0)
+            QSKIP("no read-only file system can be mounted here (needs root)");
+        undo = [folder] {
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), folder});
+        };
+    } else {
+        // The superuser writes past permissions; as another user on this thread it does not.
+        QVERIFY(QFile::setPermissions(outside.path(), QFile::ReadOwner | QFile::WriteOwner
+                                                          | QFile::ExeOwner | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner
+                                                  | QFile::ReadOther | QFile::ExeOther));
+        if (root) {
+            ::setfsgid(65534);
+            ::setfsuid(65534);
+            QCOMPARE(::setfsuid(uid_t(-1)), 65534);
+        }
+        undo = [folder, root] {
+            if (root) {
+                ::setfsuid(0);
+                ::setfsgid(0);
+            }
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        };
+    }
+    Database database(*m_settings);
+    database.loadDataFromDisk();
+    database.setSaveAllowed(true);
+    database.clients()->append(clientNamed(QStringLiteral("Neu")));
+    const Database::SaveResult result = database.saveDataToDisk();
+    QCOMPARE(result.status, Database::SaveStatus::Failed);
+    QCOMPARE(result.error, reason.arg(folder));
+    QVERIFY(database.isUnsaved());
+    QVERIFY(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                .isEmpty());
 }
 
 // Two programs with homes of their own on one data folder (a NAS, a synced folder): the second

@@ -172,6 +172,7 @@ void TestGerman::unreadableDatabaseAlert_data()
     QTest::newRow("archive without clients")
         << KeyedArchive::archive(ArchiveNode::fromDictionary({}));
     QTest::newRow("root no dictionary") << KeyedArchive::archive(ArchiveNode::fromArray({}));
+    QTest::newRow("a folder in its place") << QByteArray("<folder>");
 }
 
 void TestGerman::unreadableDatabaseAlert()
@@ -180,7 +181,10 @@ void TestGerman::unreadableDatabaseAlert()
     const QString folder = StoragePaths::defaultDataFolder();
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(StoragePaths::databaseFileName);
-    {
+    const bool folderInPlace = bytes == "<folder>";
+    if (folderInPlace) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
@@ -193,8 +197,18 @@ void TestGerman::unreadableDatabaseAlert()
             continue;
         told = true;
         verifyGerman(alert.text);
+        // The reason stands in brackets within the sentence, which ends once.
+        QVERIFY2(!alert.text.contains(QStringLiteral(".).")), qPrintable(alert.text));
+        if (folderInPlace)
+            QVERIFY2(alert.text.contains(QStringLiteral("(„%1“ ist ein Ordner, keine Datei).")
+                                             .arg(QDir::toNativeSeparators(path))),
+                     qPrintable(alert.text));
     }
     QVERIFY(told);
+    if (folderInPlace) {
+        QVERIFY(QFileInfo(path).isDir());
+        return;
+    }
     // The file stays as it was.
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
