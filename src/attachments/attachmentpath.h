@@ -7,9 +7,8 @@
 // record's "filePath", perhaps from an imported archive), so it is trusted only when it resolves
 // to something inside a documents folder the user has chosen in this installation (the one set
 // now or an earlier one, whose receipts stay the user's own): a path that names a file elsewhere,
-// climbs with "..",
-// is relative, is itself a symbolic link, or names a device, is never opened, copied, previewed,
-// zipped or mailed.
+// climbs with "..", is relative, is itself a symbolic link, or names a device, is never opened,
+// copied, previewed, zipped or mailed.
 namespace AttachmentPath {
 
 enum class Verdict {
