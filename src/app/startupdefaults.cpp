@@ -67,6 +67,7 @@ void applyInitDefaults(Settings &s)
     s.setBool(QStringLiteral("allowWindow"), false);
     s.setBool(FileOpenDispatcher::kolProActionKey, false);
     s.setString(FileOpenDispatcher::importFilePathKey, QString(QLatin1String("")));
+    StoragePaths::startDocumentsFolderRecord(s);
 }
 
 bool isFirstStartDue(const Settings &settings)
@@ -91,6 +92,7 @@ void firstStart(Settings &s)
     QDir().mkpath(backups);
     s.setString(StoragePaths::backupPathKey, backups);
     s.setString(StoragePaths::docPathKey, documents);
+    StoragePaths::rememberDocumentsFolder(s, documents);
     s.setBool(QStringLiteral("5StartEver"), true);
 }
 

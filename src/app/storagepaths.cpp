@@ -70,6 +70,48 @@ DataPath pathForDataFile(Settings &settings)
     return result;
 }
 
+QStringList documentsFolders(const Settings &settings)
+{
+    QStringList folders;
+    QStringList seen;
+    auto add = [&](const QString &folder) {
+        const QString key = Paths::canonicalFolder(folder);
+        if (folder.isEmpty() || key.isEmpty() || seen.contains(key))
+            return;
+        seen.append(key);
+        folders.append(folder);
+    };
+    add(settings.stringForKey(docPathKey));
+    for (const QVariant &folder : settings.arrayForKey(chosenDocFoldersKey)) {
+        if (folder.typeId() == QMetaType::QString)
+            add(folder.toString());
+    }
+    return folders;
+}
+
+void rememberDocumentsFolder(Settings &settings, const QString &folder)
+{
+    const QString key = Paths::canonicalFolder(folder);
+    if (folder.isEmpty() || key.isEmpty())
+        return;
+    QVariantList chosen = settings.arrayForKey(chosenDocFoldersKey);
+    for (const QVariant &known : std::as_const(chosen)) {
+        if (known.typeId() == QMetaType::QString &&
+            Paths::canonicalFolder(known.toString()) == key)
+            return;
+    }
+    chosen.append(folder);
+    settings.setValue(chosenDocFoldersKey, chosen);
+}
+
+void startDocumentsFolderRecord(Settings &settings)
+{
+    if (settings.contains(chosenDocFoldersKey))
+        return;
+    rememberDocumentsFolder(settings, defaultDocumentsFolder());
+    rememberDocumentsFolder(settings, settings.stringForKey(docPathKey));
+}
+
 bool isSameOrInside(const QString &inner, const QString &outer)
 {
     const QString a = Paths::canonicalFolder(inner);
@@ -127,7 +169,6 @@ QString chooseFolder(Chooser chooser, const QString &chosenPath, Settings &setti
     }
 
     auto refuse = [&](const QString &text) {
-        settings.setString(ownKey, QString(QLatin1String("")));
         if (!furtherKey.isEmpty())
             settings.setBool(furtherKey, false);
         return text;
@@ -158,6 +199,11 @@ QString chooseFolder(Chooser chooser, const QString &chosenPath, Settings &setti
                 return refuse(QStringLiteral("Der Speicherort für das Backup darf nicht innerhalb "
                                              "des Speicherortes für die Dokumente liegen."));
         }
+    }
+    if (chooser == Chooser::Documents) {
+        // The folder left keeps its receipts: they stay the user's own.
+        rememberDocumentsFolder(settings, settings.stringForKey(docPathKey));
+        rememberDocumentsFolder(settings, chosenPath);
     }
     settings.setString(ownKey, chosenPath);
     return QString();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Settings;
 
@@ -16,6 +17,9 @@ inline const QString makeBackupKey = QStringLiteral("prefsMakeBackup");
 inline const QString defaultDataFolderKey = QStringLiteral("defaultDataFolder");
 inline const QString defaultDataPathKey = QStringLiteral("defaultDataPath");
 inline const QString backupFor2015Key = QStringLiteral("backupFor2015");
+// Every documents folder chosen in this installation, as a list of texts: receipts copied into
+// an earlier one stay the user's own after the folder setting changes.
+inline const QString chosenDocFoldersKey = QStringLiteral("prefsDocPathsChosen");
 
 inline const QString databaseFileName = QStringLiteral("Kolvar.kvdb4");
 // The lock beside the database, held by the one program that writes it.
@@ -50,11 +54,22 @@ QString defaultDataFolder();
 QString defaultBackupFolder();
 QString defaultDocumentsFolder();
 
+// The documents folders whose files are the user's own: the one set now and every one chosen
+// before in this installation. Paths from data are used only inside one of them.
+QStringList documentsFolders(const Settings &settings);
+// Adds `folder` to the documents folders chosen in this installation (once).
+void rememberDocumentsFolder(Settings &settings, const QString &folder);
+// An installation that has no record yet starts one with the default documents folder and the
+// one set now, the folders its earlier receipts lie in.
+void startDocumentsFolderRecord(Settings &settings);
+
 enum class Chooser { Library, Backup, Documents };
 
 // Checks a chosen folder against the other storage folders and writes the settings as the
-// choosers do: the chosen path into the chooser's own key, or on a clash "" and the further
-// change. Returns the text of the "Fehler!" alert, or an empty text when the folder was taken.
+// choosers do: the chosen path into the chooser's own key (a documents folder is remembered as
+// well), or on a clash the further change while the own key keeps the folder it had: an empty
+// folder setting would leave the program without one. Returns the text of the "Fehler!" alert,
+// or an empty text when the folder was taken.
 // Folders are compared in cleaned, absolute form, and a backup folder inside the data or the
 // documents folder is refused as well, as each backup would then hold all earlier ones.
 QString chooseFolder(Chooser chooser, const QString &chosenPath, Settings &settings);

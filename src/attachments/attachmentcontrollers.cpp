@@ -30,7 +30,12 @@ AttachmentPanelState::AttachmentPanelState(int previewSide, QObject *parent)
 void AttachmentPanelState::show(const QString &path)
 {
     m_path = path;
-    m_info = AttachmentInfo::forPath(path);
+    // The one guard decides before anything of the file is read: a file in an earlier
+    // documents folder shows as the user's own, one elsewhere shows nothing of itself.
+    const AttachmentPath::Checked checked =
+        AttachmentPath::check(path, AttachmentPath::Allow::FilesAndFolders);
+    m_info = checked.verdict == AttachmentPath::Verdict::Outside ? AttachmentInfo::outside()
+                                                                 : AttachmentInfo::forPath(path);
     Q_EMIT infoChanged();
     switch (m_info.state) {
     case AttachmentInfo::State::Empty:
@@ -38,17 +43,11 @@ void AttachmentPanelState::show(const QString &path)
         Q_EMIT previewChanged(path, attachmentStateImage(QStringLiteral("dropIt")));
         break;
     case AttachmentInfo::State::Missing:
+    case AttachmentInfo::State::Outside:
         m_previewer.cancel();
         Q_EMIT previewChanged(path, attachmentStateImage(QStringLiteral("No")));
         break;
     case AttachmentInfo::State::Present:
-        // A file elsewhere is never read for a preview, whatever its record names.
-        if (AttachmentPath::check(path, AttachmentPath::Allow::FilesAndFolders).verdict !=
-            AttachmentPath::Verdict::Inside) {
-            m_previewer.cancel();
-            Q_EMIT previewChanged(path, attachmentStateImage(QStringLiteral("No")));
-            break;
-        }
         m_previewer.request(path, qRound(m_side * m_ratio));
         break;
     }

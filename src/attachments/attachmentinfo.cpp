@@ -39,6 +39,14 @@ AttachmentInfo AttachmentInfo::forPath(const QString &path)
     return info;
 }
 
+AttachmentInfo AttachmentInfo::outside()
+{
+    AttachmentInfo info;
+    info.state = State::Outside;
+    info.title = outsideText();
+    return info;
+}
+
 QString AttachmentInfo::sizeText(qint64 bytes)
 {
     static const char *const units[] = {"bytes", "KB", "MB", "GB", "TB", "PB"};

@@ -12,6 +12,7 @@ struct AttachmentInfo
     enum class State {
         Empty,   // nothing selected or nothing attached
         Missing, // the stored path names no file any more
+        Outside, // the stored path leads out of the documents folders: nothing of it is read
         Present,
     };
 
@@ -23,6 +24,9 @@ struct AttachmentInfo
     QString modification;
 
     static AttachmentInfo forPath(const QString &path);
+    // The panel of a path that leads out of the documents folders: its state text alone, no
+    // details of the file it names.
+    static AttachmentInfo outside();
 
     // "512 bytes", "1 KB", "1,5 KB", "1024,0 KB", "3 GB": the size in the largest unit up to PB,
     // one decimal when the fraction is a tenth or more.
@@ -31,6 +35,7 @@ struct AttachmentInfo
     static QString dateText(const QDateTime &time);
 
     static QString missingText() { return QStringLiteral("Datei nicht mehr vorhanden"); }
+    static QString outsideText() { return QStringLiteral("Datei nicht im Ordner für Dateien"); }
 };
 
 // The state images of the panels (":/attachments/<name>.svg"): "dropIt", "No", "coverImage".

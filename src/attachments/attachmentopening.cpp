@@ -2,12 +2,12 @@
 
 #include "attachments/attachmentpath.h"
 #include "platform/alerts.h"
+#include "platform/workspace.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -41,7 +41,7 @@ QString insideOrAlert(const QString &path)
 
 void openFolderOf(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    Workspace::current().openFile(QFileInfo(path).absolutePath());
 }
 
 } // namespace
@@ -81,7 +81,7 @@ bool AttachmentOpening::open(const QString &stored)
     const QString path = insideOrAlert(stored);
     if (path.isEmpty())
         return false;
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    if (Workspace::current().openFile(path))
         return true;
     const QString name = QFileInfo(path).fileName();
     Alerts::current().run(

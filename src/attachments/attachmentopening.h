@@ -3,8 +3,9 @@
 #include <QString>
 
 // Showing a stored file in the file manager and opening it with its program. Both act only on a
-// file or folder inside the documents folder and tell the user when the file is gone or lies
-// elsewhere; an empty path does nothing.
+// file or folder inside a documents folder of this installation and tell the user when the file
+// is gone or lies elsewhere; an empty path does nothing. The desktop is reached through the
+// installed Workspace.
 namespace AttachmentOpening {
 
 // Asks the file manager (the desktop's FileManager1 service) to show the file selected; when

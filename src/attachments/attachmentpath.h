@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where a stored attachment path may lead. The path comes from data (an entry's or a file
 // record's "filePath", perhaps from an imported archive), so it is trusted only when it resolves
-// to something inside the documents folder: a path that names a file elsewhere, climbs with "..",
-// is relative, is itself a symbolic link, or names a device, is never opened, copied, previewed,
-// zipped or mailed.
+// to something inside a documents folder the user has chosen in this installation (the one set
+// now or an earlier one, whose receipts stay the user's own): a path that names a file elsewhere,
+// climbs with "..", is relative, is itself a symbolic link, or names a device, is never opened,
+// copied, previewed, zipped or mailed.
 namespace AttachmentPath {
 
 enum class Verdict {
@@ -26,9 +28,10 @@ struct Checked
     QString resolved; // the canonical path when Inside
 };
 
-// Checks `stored` against `documentsFolder` (as stored in the settings).
-Checked check(const QString &stored, const QString &documentsFolder, Allow allow = Allow::Files);
-// The same against the program's documents folder setting.
+// Checks `stored` against `documentsFolders` (as stored in the settings).
+Checked check(const QString &stored, const QStringList &documentsFolders,
+              Allow allow = Allow::Files);
+// The same against the program's documents folders (StoragePaths::documentsFolders).
 Checked check(const QString &stored, Allow allow = Allow::Files);
 
 // The words an alert adds to a path that was left out for lying elsewhere.

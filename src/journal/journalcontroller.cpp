@@ -823,8 +823,7 @@ QString JournalController::selectedFilePath() const
     const QString path = record ? record->text(ItemKey::filePath) : QString();
     // A path from data that leads out of the documents folder is not handed to the desktop.
     const AttachmentPath::Checked checked = AttachmentPath::check(
-        path, m_settings.stringForKey(StoragePaths::docPathKey),
-        AttachmentPath::Allow::FilesAndFolders);
+        path, StoragePaths::documentsFolders(m_settings), AttachmentPath::Allow::FilesAndFolders);
     switch (checked.verdict) {
     case AttachmentPath::Verdict::Inside:
         return checked.resolved;

@@ -205,7 +205,7 @@ void PackageController::steuerberaterAction()
     m_notices.clear();
     m_action->setEnabled(false);
     // The records are read here, on the main thread; the worker gets paths only.
-    m_plan = PackageFiles::planAttachments(*m_year, m_settings.stringForKey(StoragePaths::docPathKey));
+    m_plan = PackageFiles::planAttachments(*m_year, StoragePaths::documentsFolders(m_settings));
 
     // Over the window the run was started from: the journal window's reports must not be
     // started while the package makes them.

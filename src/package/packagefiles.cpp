@@ -46,9 +46,9 @@ QString numberedName(const QString &name, int number)
 class Planner
 {
 public:
-    Planner(AttachmentPlan &plan, const QString &documentsFolder)
+    Planner(AttachmentPlan &plan, const QStringList &documentsFolders)
         : m_plan(plan)
-        , m_documents(documentsFolder)
+        , m_documents(documentsFolders)
     {}
 
     // The name of the copy, or the empty text when the path is not copied.
@@ -92,7 +92,7 @@ public:
 
 private:
     AttachmentPlan &m_plan;
-    QString m_documents;
+    QStringList m_documents;
     QHash<QString, QString> m_bySource;
     QSet<QString> m_taken;
     QSet<QString> m_skipped;
@@ -129,10 +129,10 @@ QList<ItemPtr> entriesByDate(const QList<ThelistPtr> &periods)
 
 } // namespace
 
-AttachmentPlan planAttachments(const Year &year, const QString &documentsFolder)
+AttachmentPlan planAttachments(const Year &year, const QStringList &documentsFolders)
 {
     AttachmentPlan plan;
-    Planner planner(plan, documentsFolder);
+    Planner planner(plan, documentsFolders);
     for (const auto &file : *year.files())
         planner.add(file->text(FileKey::filePath));
     const QList<ThelistPtr> periods = YearEntries::periodsOf(year);

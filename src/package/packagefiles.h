@@ -50,10 +50,11 @@ struct AttachmentPlan
 };
 
 // Year attachments, then period attachments, then the entries' attachments by date. A path is
-// copied only when it is longer than 3 characters and resolves to a readable file inside
-// `documentsFolder`; the copy reads the resolved path. One file is copied once however often it
-// is attached; a different file whose name is taken gets " (2)", " (3)" … before its extension.
-AttachmentPlan planAttachments(const Year &year, const QString &documentsFolder);
+// copied only when it is longer than 3 characters and resolves to a readable file inside one of
+// `documentsFolders` (StoragePaths::documentsFolders); the copy reads the resolved path. One
+// file is copied once however often it is attached; a different file whose name is taken gets
+// " (2)", " (3)" … before its extension.
+AttachmentPlan planAttachments(const Year &year, const QStringList &documentsFolders);
 
 // Copies a file; false with the German reason in `error`.
 using Copier = std::function<bool(const QString &source, const QString &target, QString *error)>;

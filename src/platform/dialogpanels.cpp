@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -64,12 +65,31 @@ QFileDialog *DialogPanels::createDialog(const ShownPanel &panel)
     return dialog;
 }
 
+QStringList DialogPanels::chosenPaths(const QFileDialog &dialog)
+{
+    if (dialog.fileMode() == QFileDialog::Directory) {
+        // The folder typed into the name field is the one chosen: the dialog would name a row
+        // still selected in its list, or the folder it shows, before the text.
+        const auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        const QString typed = name ? name->text() : QString();
+        if (!typed.isEmpty() && !typed.contains(QLatin1Char('"'))) {
+            QString path = Paths::expandTilde(typed);
+            if (QDir::isRelativePath(path))
+                path = dialog.directory().absoluteFilePath(path);
+            path = QDir::cleanPath(path);
+            if (QFileInfo(path).isDir())
+                return {path};
+        }
+    }
+    return dialog.selectedFiles();
+}
+
 QStringList DialogPanels::present(const ShownPanel &panel)
 {
     QFileDialog *dialog = createDialog(panel);
     QStringList chosen;
     if (dialog->exec() == QDialog::Accepted) {
-        chosen = dialog->selectedFiles();
+        chosen = chosenPaths(*dialog);
         lastFolder() = dialog->directory().absolutePath();
     }
     delete dialog;

@@ -11,6 +11,9 @@ class DialogPanels final : public Panels
 public:
     // Builds the dialog for a panel without showing it (also for tests that drive it).
     static QFileDialog *createDialog(const ShownPanel &panel);
+    // What an accepted dialog hands back: for a folder, the one typed into its name field
+    // (resolved against the folder shown), else its selection.
+    static QStringList chosenPaths(const QFileDialog &dialog);
 
 protected:
     QStringList present(const ShownPanel &panel) override;

@@ -1444,9 +1444,17 @@ void TestStorage::folderChooser()
     const QString ownKey = kind == StoragePaths::Chooser::Library ? StoragePaths::customLocationPathKey
                            : kind == StoragePaths::Chooser::Backup ? StoragePaths::backupPathKey
                                                                    : StoragePaths::docPathKey;
+    const QVariant before = m_settings->valueForKey(ownKey);
     QCOMPARE(StoragePaths::chooseFolder(kind, chosen, *m_settings), error);
-    QCOMPARE(m_settings->stringForKey(ownKey), error.isEmpty() ? chosen : QString(""));
-    QVERIFY(m_settings->contains(ownKey));
+    // A refused folder leaves the setting as it was, never empty.
+    QCOMPARE(m_settings->valueForKey(ownKey), error.isEmpty() ? QVariant(chosen) : before);
+    QCOMPARE(m_settings->contains(ownKey), error.isEmpty() || before.isValid());
+    // Every documents folder taken is remembered, the one left too; a refused one never.
+    const QStringList documents = StoragePaths::documentsFolders(*m_settings);
+    QVERIFY(documents.contains(root + QStringLiteral("/docs")));
+    if (chosen != root + QStringLiteral("/docs"))
+        QCOMPARE(documents.contains(chosen),
+                 kind == StoragePaths::Chooser::Documents && error.isEmpty());
     if (!switchedOff.isEmpty())
         QCOMPARE(m_settings->boolForKey(switchedOff), false);
     else if (error.isEmpty())

@@ -136,11 +136,21 @@ void TestAttachmentInfo::infoOfAFile()
 void TestAttachmentInfo::missingAndEmptyStatesEmptyEveryField()
 {
     const QString present = makePdf(m_dir.filePath(QStringLiteral("da.pdf")));
+    Settings::resetShared(m_dir.filePath(QStringLiteral("Kolvar.conf")));
+    Settings::shared().setString(StoragePaths::docPathKey, m_dir.path());
     AttachmentPanelState panel(256);
     QSignalSpy previews(&panel, &AttachmentPanelState::previewChanged);
 
     panel.show(present);
     QVERIFY(!panel.info().size.isEmpty());
+    // A file outside the documents folders shows nothing of itself beside the state picture.
+    panel.show(QStringLiteral("/etc/passwd"));
+    QCOMPARE(panel.info().state, AttachmentInfo::State::Outside);
+    QCOMPARE(panel.info().title, QStringLiteral("Datei nicht im Ordner für Dateien"));
+    QCOMPARE(panel.info().kind + panel.info().size + panel.info().creation +
+                 panel.info().modification,
+             QString());
+    QCOMPARE(previews.last().at(1).value<QImage>(), attachmentStateImage(QStringLiteral("No")));
     panel.show(m_dir.filePath(QStringLiteral("weg.pdf")));
     QCOMPARE(panel.info().state, AttachmentInfo::State::Missing);
     QCOMPARE(panel.info().title, QStringLiteral("Datei nicht mehr vorhanden"));
@@ -154,6 +164,7 @@ void TestAttachmentInfo::missingAndEmptyStatesEmptyEveryField()
     QCOMPARE(panel.info().title, QString());
     QCOMPARE(previews.last().at(1).value<QImage>(), attachmentStateImage(QStringLiteral("dropIt")));
     QVERIFY(!attachmentStateImage(QStringLiteral("dropIt")).isNull());
+    Settings::resetShared();
 }
 
 void TestAttachmentInfo::preview_data()

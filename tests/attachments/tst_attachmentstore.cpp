@@ -1,4 +1,5 @@
 #include "app/storagepaths.h"
+#include "attachments/attachmentpath.h"
 #include "attachments/attachmentstore.h"
 #include "platform/localization.h"
 #include "platform/scriptedalerts.h"
@@ -93,6 +94,8 @@ private Q_SLOTS:
     void writtenDataIsNumberedToo();
     void removeCopyStaysInTheFolder_data();
     void removeCopyStaysInTheFolder();
+    void everyChosenFolderIsTheUsers_data();
+    void everyChosenFolderIsTheUsers();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -556,6 +559,71 @@ void TestAttachmentStore::removeCopyStaysInTheFolder()
     QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !removed);
     QCOMPARE(readFile(outside), QByteArray("aussen"));
     QCOMPARE(readFile(outsideFolder + QStringLiteral("/a.pdf")), QByteArray("a"));
+}
+
+void TestAttachmentStore::everyChosenFolderIsTheUsers_data()
+{
+    QTest::addColumn<QString>("path"); // "<docs>" the folder set now, "<alt>" the one before,
+                                       // "<refused>" one the chooser refused
+    QTest::addColumn<int>("verdict");
+    using V = AttachmentPath::Verdict;
+    QTest::newRow("folder set now") << "<docs>/neu.pdf" << int(V::Inside);
+    QTest::newRow("folder chosen before") << "<alt>/RE1_Rechnung_1436000000.pdf" << int(V::Inside);
+    QTest::newRow("below the folder before") << "<alt>/2015/a.pdf" << int(V::Inside);
+    QTest::newRow("gone from the folder before") << "<alt>/weg.pdf" << int(V::Missing);
+    QTest::newRow("link from the folder before to the one now")
+        << "<alt>/zuNeu/neu.pdf" << int(V::Inside);
+    QTest::newRow("folder refused by the chooser") << "<refused>/x.pdf" << int(V::Outside);
+    QTest::newRow("system file") << "/etc/passwd" << int(V::Outside);
+    QTest::newRow("link out of the folder before") << "<alt>/verweis.pdf" << int(V::Outside);
+    QTest::newRow("folder link out of the folder before") << "<alt>/raus/q.pdf" << int(V::Outside);
+    QTest::newRow("climbing out of the folder before")
+        << "<alt>/../refused/x.pdf" << int(V::Outside);
+}
+
+// Paths from data are taken inside every documents folder chosen in this installation, the one
+// set now and those before it, and nowhere else; links never lead out of them.
+void TestAttachmentStore::everyChosenFolderIsTheUsers()
+{
+    QFETCH(QString, path);
+    QFETCH(int, verdict);
+    const QString alt = m_dir->filePath(QStringLiteral("alt"));
+    const QString refused = m_dir->filePath(QStringLiteral("refused"));
+    QVERIFY(QDir().mkpath(alt + QStringLiteral("/2015")));
+    QVERIFY(QDir().mkpath(refused + QStringLiteral("/Backup")));
+    QVERIFY(writeFile(alt + QStringLiteral("/RE1_Rechnung_1436000000.pdf"), "a"));
+    QVERIFY(writeFile(alt + QStringLiteral("/2015/a.pdf"), "a"));
+    QVERIFY(writeFile(m_documents + QStringLiteral("/neu.pdf"), "n"));
+    QVERIFY(writeFile(refused + QStringLiteral("/x.pdf"), "x"));
+    QVERIFY(writeFile(m_sources + QStringLiteral("/q.pdf"), "q"));
+    QVERIFY(QFile::link(m_documents, alt + QStringLiteral("/zuNeu")));
+    QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), alt + QStringLiteral("/verweis.pdf")));
+    QVERIFY(QFile::link(m_sources, alt + QStringLiteral("/raus")));
+
+    // The folders as the chooser leaves them: "alt" first, then the one now; "refused" holds
+    // the backups and is turned down.
+    m_settings->setString(StoragePaths::docPathKey, alt);
+    m_settings->setString(StoragePaths::backupPathKey, refused + QStringLiteral("/Backup"));
+    QCOMPARE(StoragePaths::chooseFolder(StoragePaths::Chooser::Documents, m_documents, *m_settings),
+             QString());
+    QVERIFY(!StoragePaths::chooseFolder(StoragePaths::Chooser::Documents, refused, *m_settings)
+                 .isEmpty());
+    QCOMPARE(m_settings->stringForKey(StoragePaths::docPathKey), m_documents);
+
+    path.replace(QStringLiteral("<docs>"), m_documents)
+        .replace(QStringLiteral("<alt>"), alt)
+        .replace(QStringLiteral("<refused>"), refused);
+    const AttachmentPath::Checked checked =
+        AttachmentPath::check(path, StoragePaths::documentsFolders(*m_settings));
+    QCOMPARE(int(checked.verdict), verdict);
+    if (checked.verdict == AttachmentPath::Verdict::Inside)
+        QCOMPARE(checked.resolved, QFileInfo(path).canonicalFilePath());
+
+    // What the settings file holds reads back after a restart.
+    QVERIFY(m_settings->synchronize());
+    Settings again(m_settings->fileName());
+    QCOMPARE(StoragePaths::documentsFolders(again), StoragePaths::documentsFolders(*m_settings));
+    QCOMPARE(StoragePaths::documentsFolders(again), (QStringList{m_documents, alt}));
 }
 
 QTEST_GUILESS_MAIN(TestAttachmentStore)

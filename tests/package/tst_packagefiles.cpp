@@ -78,7 +78,7 @@ void TestPackageFiles::copyRule()
     auto y = year("2015", {january});
     y->setFiles(makeList<File>({attachment(yearFile)}));
 
-    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, dir.path());
+    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, {dir.path()});
     const QList<PackageFiles::CopyPair> expected{{yearFile, "Jahr.pdf"},
                                                  {periodFile, "Zeitraum.pdf"},
                                                  {first, "Rechnung.pdf"},
@@ -131,7 +131,7 @@ void TestPackageFiles::onlyFilesInsideTheDocumentsFolder()
     auto y = year("2015", {period("Januar", {attached(entry("Eins", day(2015, 1, 3), -10), stored)})});
     const QDir previous = QDir::current();
     QDir::setCurrent(dir.path()); // so that the relative path would name a file
-    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, documents);
+    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, {documents});
     QDir::setCurrent(previous.path());
     QCOMPARE(plan.copies.size(), copied ? 1 : 0);
     QCOMPARE(plan.outside, copied ? QStringList() : QStringList{stored});
@@ -159,7 +159,7 @@ void TestPackageFiles::indexAndYearFiles()
     auto open = unpaid(entry("Honorar", day(2015, 1, 15), 500));
     auto y = year("2015", {period("Februar", {paid}), period("Januar", {open})});
 
-    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, dir.path());
+    const PackageFiles::AttachmentPlan plan = PackageFiles::planAttachments(*y, {dir.path()});
     const QString index = dir.filePath("Belege.csv");
     QVERIFY(PackageFiles::writeMacRoman(index, PackageFiles::indexLines(plan)).error.isEmpty());
     const QByteArray bytes = readAll(index);

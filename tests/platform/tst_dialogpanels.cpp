@@ -54,6 +54,8 @@ private Q_SLOTS:
     void cancelGivesNothing();
     void fileOfAnotherKindIsRefused();
     void folderPanelAndLastFolder();
+    void typedFolderIsTheOneChosen_data();
+    void typedFolderIsTheOneChosen();
 
 private:
     DialogPanels m_panels;
@@ -181,6 +183,48 @@ void TestDialogPanels::folderPanelAndLastFolder()
     panel.title = UiText("Kolvar Abrechnung importieren");
     Panels::current().open(panel);
     QVERIFY(shownFolder == m_dir.path() || shownFolder == folder);
+}
+
+void TestDialogPanels::typedFolderIsTheOneChosen_data()
+{
+    QTest::addColumn<QString>("typed"); // "<dir>" the test's folder, "~" the home
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("absolute path") << "<dir>/Belege" << "<dir>/Belege";
+    QTest::newRow("final slash") << "<dir>/Belege/" << "<dir>/Belege";
+    QTest::newRow("from the home") << "~/Belege" << "~/Belege";
+    QTest::newRow("in the folder shown") << "Kolvar/Backup" << "<dir>/Dokumente/Kolvar/Backup";
+}
+
+// A folder whose path is typed into the name field is the one chosen, also while another row of
+// the folder shown is still selected.
+void TestDialogPanels::typedFolderIsTheOneChosen()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    const QString shown = m_dir.filePath(QStringLiteral("Dokumente"));
+    QVERIFY(QDir().mkpath(shown + QStringLiteral("/Kolvar/Backup")));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("Belege"))));
+    QVERIFY(QDir().mkpath(QDir::home().filePath(QStringLiteral("Belege"))));
+    for (QString *text : {&typed, &chosen}) {
+        text->replace(QStringLiteral("<dir>"), m_dir.path());
+        if (text->startsWith(QLatin1Char('~')))
+            text->replace(0, 1, QDir::homePath());
+    }
+    if (typed.startsWith(QDir::homePath()) && chosen == typed)
+        typed.replace(0, QDir::homePath().size(), QStringLiteral("~"));
+    whenDialogShown([&](QFileDialog *dialog) {
+        // A row clicked first, then the path typed into the name field and Return.
+        dialog->selectFile(shown + QStringLiteral("/Kolvar"));
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        name->setFocus();
+        QTRY_VERIFY(name->hasFocus());
+        name->selectAll();
+        QTest::keyClicks(name, typed);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QCOMPARE(Panels::current().chooseFolder("Ordner wählen", shown), chosen);
 }
 
 QTEST_MAIN(TestDialogPanels)
