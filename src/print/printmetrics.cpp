@@ -31,10 +31,6 @@ void PrintMetrics::prepare(QTextDocument *document)
     document->setDocumentMargin(0);
     QTextOption option = document->defaultTextOption();
     option.setUseDesignMetrics(true);
-    // Lines break between words only: Qt's default also breaks a word anywhere once it is wider
-    // than its line, which cut amounts between their digits in narrow cells. A word wider than
-    // its cell widens the cell's column instead, as a browser does.
-    option.setWrapMode(QTextOption::WordWrap);
     document->setDefaultTextOption(option);
     thread_local const QFont helvetica = FontSubstitutes::font(QStringLiteral("Helvetica"), 12);
     document->setDefaultFont(helvetica);

@@ -18,8 +18,8 @@ public:
     // A paint device of 72 dots per inch that text documents lay out against.
     static QPaintDevice *layoutDevice();
 
-    // Sets a text document up for point layout: no document margin, design metrics, lines
-    // broken between words only (never inside one), and Helvetica 12 (through the font substitutes) as its default font. It is not laid out
+    // Sets a text document up for point layout: no document margin, design metrics, and
+    // Helvetica 12 (through the font substitutes) as its default font. It is not laid out
     // before layOut(), so a document filled after this is laid out once, not at every edit.
     static void prepare(QTextDocument *document);
 
