@@ -502,28 +502,31 @@ Report profitDetermination(const Input &input, const Texts &texts)
                                  "border=\"0\"cellpadding=\"2\" cellspacing=\"2\"><tbody><tr><td "
                                  "style=\"height: 24px; width: 67px; text-align: left;\"><small>Summe "
                                  "mit Steuern:</small></td><td style=\"width: 99px; text-align: "
-                                 "left;\"><small>")
+                                 "left; white-space: nowrap;\"><small>")
                 + texts.absoluteRule(a1.value()) + sign
                 + QStringLiteral("</small></td></tr><tr><td style=\"height: 32px; text-align: left; "
                                  "width: 67px; font-weight: bold;\">Summe ohne Steuern:</td><td "
-                                 "style=\"text-align: left; width: 99px; font-weight: bold;\">")
+                                 "style=\"text-align: left; width: 99px; font-weight: bold; "
+                                 "white-space: nowrap;\">")
                 + texts.absoluteRule(a2.value()) + sign
                 + QStringLiteral("</td></tr></tbody></table><br>"),
             10, 0));
         b1 += a1;
         b2 += a2;
     }
+    // The balance cells are 52 points wide, narrower than a six-digit amount: they do not wrap,
+    // so the column widens to the amount instead.
     report.blocks.append(block(
         ruleLine()
             + QStringLiteral("<br><table style=\"text-align: left; width: 294px; font-size: 11px;\" "
                              "border=\"0\"cellpadding=\"2\" cellspacing=\"2\"><tbody><tr><td "
                              "style=\"height: 24px; width: 52px; text-align: left;\"><small>Saldo mit "
                              "Steuern:</small></td><td style=\"width: 156px; width: 52px; text-align: "
-                             "left;\"><small>")
+                             "left; white-space: nowrap;\"><small>")
             + texts.absoluteRule(b1.value()) + sign
             + QStringLiteral("</small></td></tr><tr><td style=\"height: 32px; text-align: left; width: "
                              "52px; font-weight: bold;\">Saldo ohne Steuern:</td><td style=\"text-align: "
-                             "left; width: 52px; font-weight: bold;\">")
+                             "left; width: 52px; font-weight: bold; white-space: nowrap;\">")
             + texts.absoluteRule(b2.value()) + sign + QStringLiteral("</td></tr></tbody></table>"),
         20, 0));
     if (input.showUnpaid) {
@@ -532,12 +535,12 @@ Report profitDetermination(const Input &input, const Texts &texts)
                            "border=\"0\"cellpadding=\"2\" cellspacing=\"2\"><tbody><tr><td "
                            "style=\"height: 24px; width: 52px; text-align: left;\"><small>Offene "
                            "Posten<small> (mit Steuern)</small>:</small></td><td style=\"width: "
-                           "156px; width: 52px; text-align: left;\"><small>")
+                           "156px; width: 52px; text-align: left; white-space: nowrap;\"><small>")
                 + texts.commaString(u1.value()) + sign
                 + QStringLiteral("</small></td></tr><tr><td style=\"height: 32px; text-align: left; "
                                  "width: 52px; font-weight: bold;\">Offene Posten<small> (ohne "
                                  "Steuern)</small>:</td><td style=\"text-align: left; width: 52px; "
-                                 "font-weight: bold;\">")
+                                 "font-weight: bold; white-space: nowrap;\">")
                 + texts.commaString(u2.value()) + sign
                 + QStringLiteral("</td></tr></tbody></table>"),
             0, 0));

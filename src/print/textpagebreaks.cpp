@@ -29,12 +29,15 @@ void appendLines(const QTextBlock &block, QAbstractTextDocumentLayout *layout, B
 }
 
 // One band per table row, from the top of its first line to the bottom of its last, from the
-// lines of every block (by block number).
+// lines of every block (by block number). A table's first row is its heading: it shares a band
+// with the second, so it never ends a page without figures under it, and a table of two rows
+// (a heading and its figures) is never cut.
 void appendRows(const QTextFrame *frame, const std::vector<Bands> &linesOfBlock, Bands &rows)
 {
     const auto children = frame->childFrames();
     for (const QTextFrame *child : children) {
         if (auto *table = qobject_cast<const QTextTable *>(child)) {
+            const qsizetype first = rows.size();
             for (int row = 0; row < table->rows(); ++row) {
                 std::optional<QPair<qreal, qreal>> band;
                 for (int column = 0; column < table->columns(); ++column) {
@@ -53,6 +56,11 @@ void appendRows(const QTextFrame *frame, const std::vector<Bands> &linesOfBlock,
                 }
                 if (band)
                     rows.append(*band);
+            }
+            if (rows.size() - first >= 2) {
+                rows[first].first = std::min(rows[first].first, rows[first + 1].first);
+                rows[first].second = std::max(rows[first].second, rows[first + 1].second);
+                rows.remove(first + 1);
             }
         }
         appendRows(child, linesOfBlock, rows);

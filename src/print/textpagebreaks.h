@@ -8,7 +8,8 @@
 class QTextDocument;
 
 // Where a laid-out text may be cut between pages. The best cut leaves every line and every
-// table row whole; where a row is too tall for that, a cut between lines will do. Lines of
+// table row whole, and a table's first row (its heading) with the second; where a row is too
+// tall for that, a cut between lines will do. Lines of
 // table cells side by side count together: a cut is clean only where no line of any cell
 // straddles it.
 class TextPageBreaks

@@ -567,10 +567,12 @@ QString summaryHtml(const ReportInput &in, const Totals &t)
         + heading(QStringLiteral("Einnahmen"), QStringLiteral("mit Steuern"))
         + heading(QStringLiteral("Einnahmen"), QStringLiteral("ohne Steuern"))
         + QStringLiteral("</tr>");
+    // Amount cells never wrap: Qt would break an amount after its first thousands dot.
     totalsPart += QStringLiteral("<tr><td style=\"text-align: right;\"> </td><td style=\"height: "
-                                 "24px; text-align: right;\">%1</td><td style=\"text-align: "
-                                 "right;\">%2</td><td style=\"text-align: right;\">%3</td><td "
-                                 "style=\"text-align: right;\">%4</td></tr>")
+                                 "24px; text-align: right; white-space: nowrap;\">%1</td><td "
+                                 "style=\"text-align: right; white-space: nowrap;\">%2</td><td "
+                                 "style=\"text-align: right; white-space: nowrap;\">%3</td><td "
+                                 "style=\"text-align: right; white-space: nowrap;\">%4</td></tr>")
                       .arg(cell(t.expenseWith), cell(t.expenseWithout), cell(t.incomeWith),
                            cell(t.incomeWithout));
 
@@ -583,7 +585,8 @@ QString summaryHtml(const ReportInput &in, const Totals &t)
             "'HelveticaNeue-Light';\"><small><small>mit Steuern</small></small></span></td><td "
             "style=\"width: 122px; text-align: right;\"><b>Saldo<br>ohne Steuern</b></td></tr>"
             "<tr><td></td><td style=\"height: 46px;\"></td><td></td><td style=\"text-align: "
-            "right;\">%1</td><td style=\"text-align: right;\"><b>%2</b></td></tr></tbody></table>")
+            "right; white-space: nowrap;\">%1</td><td style=\"text-align: right; white-space: "
+            "nowrap;\"><b>%2</b></td></tr></tbody></table>")
             .arg(cell(t.finalAmountWith), cell(t.finalAmountWithout));
     if (in.showUnpaid) {
         const QString spaces = QString(QStringLiteral("&nbsp;")).repeated(9);
@@ -591,7 +594,8 @@ QString summaryHtml(const ReportInput &in, const Totals &t)
             return QStringLiteral("<tr><td style=\"width: 324px;%1 text-align: right;\"></td>"
                                   "<td style=\"width: 112px; text-align: right;\">%2</td>"
                                   "<td style=\"width: 112px; text-align: right;\">%3</td>"
-                                  "<td style=\"width: 112px; text-align: right;\">%4</td></tr>")
+                                  "<td style=\"width: 112px; text-align: right; white-space: nowrap;\">%4</td>"
+                                  "</tr>")
                 .arg(height, spaces, label, value);
         };
         balancePart +=

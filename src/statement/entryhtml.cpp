@@ -71,9 +71,9 @@ const std::array<QString, 24> &cellOpenings()
         std::array<QString, 24> tags;
         for (size_t row = 0; row < kGrid.size(); ++row) {
             for (size_t column = 0; column < 8; ++column) {
-                // The entry number (up to 15 characters) and the receipt (up to 17) never break:
-                // their column grows instead, and the title's gives way.
-                QString tag = cell(kGrid[row][column], QString(), row >= 1 && column == 4);
+                // The amounts, the entry number (up to 15 characters) and the receipt (up to 17)
+                // never break: their column grows instead, and the title's gives way.
+                QString tag = cell(kGrid[row][column], QString(), column == 4);
                 tag.chop(close.size());
                 tags[row * 8 + column] = tag;
             }

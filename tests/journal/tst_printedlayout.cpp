@@ -27,8 +27,12 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cmath>
 
 using namespace JournalFixture;
 
@@ -56,6 +60,12 @@ public:
         for (const QPolygonF &polygon : m_pdf.document().getAllText(page).bounds())
             boxes << polygon.boundingRect();
         return boxes;
+    }
+
+    // The box of the characters from `at` on the page.
+    QRectF selection(int page, qsizetype at, qsizetype length)
+    {
+        return m_pdf.document().getSelectionAtIndex(page, int(at), int(length)).boundingRectangle();
     }
 
     // The box of the n-th occurrence of `word` on the page; empty when it is not there.
@@ -148,7 +158,7 @@ PeriodPrintInput periodInput(const ThelistPtr &period)
 }
 
 // The ledgers' prints: a cash book, an asset list and an inventory of long texts and amounts.
-QList<std::pair<QString, QByteArray>> ledgerPrints()
+QList<std::pair<QString, QByteArray>> ledgerPrints(float amount = 123456.78f)
 {
     static QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("ledgers.conf")));
@@ -170,13 +180,13 @@ QList<std::pair<QString, QByteArray>> ledgerPrints()
         entry->setValue(CashBookItemKey::beleg, Value::text(kNumber));
         entry->setValue(CashBookItemKey::konto, Value::text(QStringLiteral("Bürobedarf")));
         entry->setValue(i % 2 ? CashBookItemKey::sumEinnahme : CashBookItemKey::sumAusgabe,
-                        Value::fromFloat(123456.78f));
+                        Value::fromFloat(amount));
         entry->setValue(CashBookItemKey::taxRate, Value::fromFloat(19));
         entry->setValue(CashBookItemKey::taxAmount, Value::fromFloat(19711.58f));
         cash << entry;
         auto asset = std::make_shared<Allowance>();
         asset->setValue(AllowanceKey::titel, Value::text(longText));
-        asset->setValue(AllowanceKey::sumComplete, Value::fromFloat(123456.78f));
+        asset->setValue(AllowanceKey::sumComplete, Value::fromFloat(amount));
         asset->setValue(AllowanceKey::sumPerYear, Value::fromFloat(24691.36f));
         asset->setValue(AllowanceKey::taxAmount, Value::fromFloat(19711.58f));
         asset->setValue(AllowanceKey::duePeriod, Value::text(QStringLiteral("5 Jahre")));
@@ -187,7 +197,7 @@ QList<std::pair<QString, QByteArray>> ledgerPrints()
         thing->setValue(InventoryItemKey::comment, Value::text(longText));
         thing->setValue(InventoryItemKey::category, Value::text(QStringLiteral("Büroausstattung")));
         thing->setValue(InventoryItemKey::netto, Value::fromFloat(103745.19f));
-        thing->setValue(InventoryItemKey::brutto, Value::fromFloat(123456.78f));
+        thing->setValue(InventoryItemKey::brutto, Value::fromFloat(amount));
         thing->setValue(InventoryItemKey::date, Value::date(day(2015, 3, 2)));
         inventory << thing;
     }
@@ -205,6 +215,95 @@ YearReports::Texts reportTexts()
     static QTemporaryDir dir;
     Settings settings(dir.filePath(QStringLiteral("texts.conf")));
     return ReportRendering::texts(settings);
+}
+
+// Every text an amount of the entries may print as: each entry's amounts with and without VAT
+// and its VAT, and every sum of them (once and for two periods), in both formats and signs.
+QSet<QString> amountTexts(const QList<ItemPtr> &items, const QList<double> &more)
+{
+    QList<double> values = more;
+    for (const ItemPtr &item : items) {
+        values << item->floatValue(ItemKey::finalAmount)
+               << item->floatValue(ItemKey::finalAmountWithout)
+               << item->floatValue(ItemKey::taxFeePay) + item->floatValue(ItemKey::taxFeeGet);
+    }
+    QSet<QString> texts;
+    const auto add = [&texts](double value) {
+        for (double v : {value, -value}) {
+            texts << AmountText::large(v, kGerman) << AmountText::small(v, kGerman);
+        }
+    };
+    for (qsizetype subset = 1; subset < (qsizetype(1) << values.size()); ++subset) {
+        double sum = 0;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (subset & (qsizetype(1) << i))
+                sum += values.at(i);
+        }
+        add(sum);
+        add(2 * sum);
+    }
+    texts.remove(AmountText::large(0, kGerman));
+    return texts;
+}
+
+// Fails unless every occurrence of each amount text stands on one line: an amount cut
+// between lines reads whole only once the line breaks are taken out, and leaves a piece such
+// as "1." behind. Gives how many of the texts of at least 100.000 were found.
+int verifyAmountsWhole(Layout &layout, const QString &name, const QSet<QString> &amounts)
+{
+    int large = 0;
+    for (int page = 0; page < layout.pageCount(); ++page) {
+        const QString text = layout.text(page).replace(QChar(QChar::Nbsp), QLatin1Char(' '));
+        QString compact = text;
+        compact.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+        // What is left of an amount cut between its digits: "1." or "1," at a line's end (Qt
+        // breaks after a leading digit and its mark), or an amount with one decimal.
+        static const QRegularExpression piece(
+            QStringLiteral("^[-+]?\\d{1,3}[.,]$|^[-+]?(\\d{1,3}\\.)*\\d{1,3},\\d$|^[.,]\\d"));
+        for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")))) {
+            [&] {
+                QVERIFY2(!piece.match(word).hasMatch(),
+                         qPrintable(QStringLiteral("%1, page %2: piece of an amount \"%3\"")
+                                        .arg(name)
+                                        .arg(page + 1)
+                                        .arg(word)));
+            }();
+            if (QTest::currentTestFailed())
+                return large;
+        }
+        for (const QString &amount : amounts) {
+            const qsizetype whole = text.count(amount);
+            const qsizetype joined = compact.count(amount);
+            [&] {
+                QVERIFY2(whole == joined,
+                         qPrintable(QStringLiteral("%1, page %2: %3 broken (%4 whole, %5 in all)")
+                                        .arg(name)
+                                        .arg(page + 1)
+                                        .arg(amount)
+                                        .arg(whole)
+                                        .arg(joined)));
+            }();
+            if (QTest::currentTestFailed())
+                return large;
+            if (whole > 0 && amount.count(QRegularExpression(QStringLiteral("\\d"))) >= 8)
+                ++large;
+            // Each occurrence is as high as one of its digits: one line.
+            for (qsizetype at = text.indexOf(amount); at >= 0; at = text.indexOf(amount, at + 1)) {
+                const qreal height = layout.selection(page, at, amount.size()).height();
+                const qreal digit = layout.selection(page, at + amount.size() - 1, 1).height();
+                [&] {
+                    QVERIFY2(height <= digit * 1.5,
+                             qPrintable(QStringLiteral("%1, page %2: %3 on two lines")
+                                            .arg(name)
+                                            .arg(page + 1)
+                                            .arg(amount)));
+                }();
+                if (QTest::currentTestFailed())
+                    return large;
+            }
+        }
+    }
+    return large;
 }
 
 } // namespace
@@ -296,6 +395,104 @@ private Q_SLOTS:
             }
             if (name == QStringLiteral("Kolvar") || name == QStringLiteral("Abrechnung"))
                 QVERIFY2(layout.pageOf(sum) >= 0, qPrintable(name));
+        }
+    }
+
+    // Every amount of every printed document is one word on one line, from six digits to
+    // 9.999.999, negative ones included, in the narrow balance cells of the profit report too.
+    void everyAmountStaysWhole_data()
+    {
+        QTest::addColumn<QList<double>>("grossAmounts");
+        QTest::addColumn<float>("ledgerAmount");
+        QTest::addRow("117.999,75") << QList<double>{117999.75, 117999.75, 117999.75}
+                                    << 117999.75f;
+        QTest::addRow("1.710.846,75") << QList<double>{1710846.75, -12345.5} << 1710846.75f;
+        QTest::addRow("9.999.999,00") << QList<double>{9999999.0} << 9999999.0f;
+        QTest::addRow("negativ") << QList<double>{-3333333.25, -987654.5, 1000.25}
+                                 << 3333333.25f;
+    }
+
+    void everyAmountStaysWhole()
+    {
+        QFETCH(QList<double>, grossAmounts);
+        QFETCH(float, ledgerAmount);
+        QList<ItemPtr> items;
+        for (int i = 0; i < grossAmounts.size(); ++i) {
+            const double gross = grossAmounts.at(i);
+            // VAT of a quarter-cent grid, so every sum is exact in single precision.
+            const double vat = std::round(std::abs(gross) * 0.19 / 1.19 * 4) / 4;
+            ItemPtr item = numbered(entry(QStringLiteral("Beratung %1").arg(i), day(2015, 3, 2 + i),
+                                          gross, vat),
+                                    QStringLiteral("R%1").arg(i), QStringLiteral("B-%1").arg(i));
+            items << (i == 0 ? unpaid(item) : item);
+        }
+        const QSet<QString> amounts = amountTexts(items, {ledgerAmount});
+        QList<std::pair<QString, QByteArray>> documents = documentsOf(items);
+        documents.append(ledgerPrints(ledgerAmount));
+        QCOMPARE(documents.size(), 10);
+        for (const auto &[name, bytes] : documents) {
+            keep(QStringLiteral("betrag-") + QLatin1String(QTest::currentDataTag()) + u'-' + name,
+                 bytes);
+            Layout layout(bytes);
+            const int large = verifyAmountsWhole(layout, name, amounts);
+            if (QTest::currentTestFailed())
+                return;
+            // Every document prints at least one amount of six digits or more.
+            QVERIFY2(large > 0, qPrintable(name));
+        }
+    }
+
+    // A heading never ends a sheet without its figures: the turnover's column heads stand over
+    // a period, "Saldo" over the balances and "Offene Posten" over the open amounts, whatever
+    // the number of periods.
+    void turnoverHeadingsKeepTheirFigures_data()
+    {
+        QTest::addColumn<int>("periods");
+        for (int n = 1; n <= 40; ++n)
+            QTest::addRow("%d", n) << n;
+    }
+
+    void turnoverHeadingsKeepTheirFigures()
+    {
+        QFETCH(int, periods);
+        QList<ThelistPtr> list;
+        for (int month = 1; month <= periods; ++month) {
+            list << period(QStringLiteral("Monat %1").arg(month),
+                           {unpaid(entry(QStringLiteral("Honorar"), day(2015, 1, 2), 142570.75,
+                                         22763.25)),
+                            entry(QStringLiteral("Miete"), day(2015, 1, 3), -5738.5, 916.25)});
+        }
+        YearReports::Input year = input(list);
+        year.showUnpaid = true;
+        year.prologue = ReportRendering::prologue();
+        year.currency = QStringLiteral("&euro;");
+        const QByteArray bytes = ReportRendering::pdf(YearReports::turnover(year, reportTexts()));
+        keep(QStringLiteral("umsaetze-%1").arg(periods), bytes);
+        Layout layout(bytes);
+        const QRegularExpression amount(QStringLiteral("\\d,\\d\\d"));
+        QSet<QString> found;
+        for (int page = 0; page < layout.pageCount(); ++page) {
+            const QString text = layout.text(page);
+            for (const QString &heading : {QStringLiteral("Ausgaben"), QStringLiteral("Saldo"),
+                                          QStringLiteral("Offene Posten")}) {
+                const qsizetype at = text.lastIndexOf(heading);
+                if (at < 0)
+                    continue;
+                found << heading;
+                QVERIFY2(text.indexOf(amount, at) > at,
+                         qPrintable(QStringLiteral("%1 alone at the foot of page %2 of %3")
+                                        .arg(heading)
+                                        .arg(page + 1)
+                                        .arg(layout.pageCount())));
+            }
+        }
+        QCOMPARE(found.size(), 3);
+        // The twelve periods of an ordinary year need a second sheet: the cut falls between
+        // periods or before the balances, never between "Saldo" and its amounts.
+        if (periods == 12) {
+            QCOMPARE(layout.pageCount(), 2);
+            QCOMPARE(layout.pageOf(QStringLiteral("Saldo")),
+                     layout.pageOf(AmountText::large(12 * (142570.75 - 5738.5), kGerman)));
         }
     }
 

@@ -200,7 +200,7 @@ void TestYearReports::profitSections()
     const QString html = allHtml(report);
     QVERIFY(html.contains(QStringLiteral("<small>a[1200.00] </small>")));
     QVERIFY(html.contains(QStringLiteral("<small>a[-1000.00] </small>")));
-    QVERIFY(html.contains(QStringLiteral("Saldo mit Steuern:</small></td><td width=\"69\" style=\"width: 156px; width: 52px; text-align: left;\"><small>a[190.00] ")));
+    QVERIFY(html.contains(QStringLiteral("Saldo mit Steuern:</small></td><td width=\"69\" style=\"width: 156px; width: 52px; text-align: left; white-space: nowrap;\"><small>a[190.00] ")));
     QVERIFY(html.contains(QStringLiteral("c[200.00] ")));
     QCOMPARE(report.printFooter, QStringLiteral("Firma · Grundlage Gewinnermittlung 2015 · Seite "));
 }

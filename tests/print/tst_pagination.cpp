@@ -77,6 +77,8 @@ private Q_SLOTS:
     void sameRecordTwiceStillEnds();
     void blockTallerThanAPage_data();
     void blockTallerThanAPage();
+    void tableHeadingKeepsItsFigures_data();
+    void tableHeadingKeepsItsFigures();
 };
 
 void TestPagination::stacking_data()
@@ -320,6 +322,49 @@ void TestPagination::blockTallerThanAPage()
     // The caller's record is not changed by splitting.
     QCOMPARE(tall->splitOffset(), 0.0);
     QCOMPARE(tall->topMargin(), margins.top);
+}
+
+void TestPagination::tableHeadingKeepsItsFigures_data()
+{
+    QTest::addColumn<int>("linesBefore");
+    QTest::addColumn<int>("rows");
+    // Lines enough before the table that some cut meets it at each of its rows.
+    for (int before = 44; before <= 60; ++before) {
+        QTest::addRow("%d Zeilen, Tabelle mit 2 Zeilen", before) << before << 2;
+        QTest::addRow("%d Zeilen, Tabelle mit 6 Zeilen", before) << before << 6;
+    }
+}
+
+// A block taller than a page is never cut under a table's heading row: a table of a heading
+// and one row of figures stays whole, a longer one keeps its heading with the first row.
+void TestPagination::tableHeadingKeepsItsFigures()
+{
+    QFETCH(int, linesBefore);
+    QFETCH(int, rows);
+    QString html = lines(linesBefore) + QStringLiteral("<table width=\"400\"><tr><td>Kopfzeile "
+                                                       "Saldo<br>mit Steuern</td><td>Saldo<br>"
+                                                       "ohne Steuern</td></tr>");
+    for (int row = 1; row < rows; ++row) {
+        html += QStringLiteral("<tr><td>Betrag%1 1.710.846,83</td><td>1.641.938,62</td></tr>")
+                    .arg(row);
+    }
+    html += QStringLiteral("</table>") + lines(30, QStringLiteral("Danach"));
+    auto tall = item(html, Margins{40, 40, 0, 0, 0, 0});
+    PrinterDocument document({tall});
+    document.setTopMargin(40);
+    document.setBottomMargin(60);
+    const QStringList pages = pageTexts(document.PDFDocument());
+    QVERIFY(pages.size() >= 2);
+    int headings = 0;
+    for (const QString &page : pages) {
+        if (!page.contains(QStringLiteral("Kopfzeile")))
+            continue;
+        ++headings;
+        QVERIFY2(page.contains(QStringLiteral("Betrag1 ")), qPrintable(page.right(200)));
+        if (rows == 2)
+            QVERIFY(page.contains(QStringLiteral("1.641.938,62")));
+    }
+    QCOMPARE(headings, 1);
 }
 
 QTEST_MAIN(TestPagination)
