@@ -211,7 +211,7 @@ int tableWidthOf(const std::array<int, 10> &widths)
 // printed each as a table of their own would then stand apart from their heads and from each
 // other wherever one holds a longer number, receipt or amount. So every column is made as wide
 // as the widest such cell of the whole list, measured once by Qt itself on the few widest
-// candidates, and the text columns give up the room. `candidates` holds rows of cells.
+// candidates (`rows`), and the title and cost centre give up the room.
 std::array<int, 10> widthsFitting(std::array<int, 10> widths, const QList<const RowCells *> &rows)
 {
     const JCPrintableTextView::PrintInfo info;

@@ -428,7 +428,7 @@ private Q_SLOTS:
             const auto [wholeAt, wholeRect] = place(whole, page, title, 0);
             const auto [partsAt, partsRect] = place(printed, page, title, 0);
             QVERIFY2(partsAt >= 0, qPrintable(title + QStringLiteral(" not on sheet %1").arg(page + 1)));
-            QVERIFY2(near(partsRect, wholeRect), qPrintable(title + QStringLiteral(" %1,%2,%3 vs %4,%5,%6").arg(partsRect.left()).arg(partsRect.right()).arg(partsRect.top()).arg(wholeRect.left()).arg(wholeRect.right()).arg(wholeRect.top())));
+            QVERIFY2(near(partsRect, wholeRect), qPrintable(title));
             // The entry's sum, right-aligned in the last column but one.
             const QString sum = AmountText::nonZeroRule(float(n % 2 ? -grossOf(n) : grossOf(n)), kGerman);
             const QRectF wholeSum = place(whole, page, sum, wholeAt).second;
@@ -456,7 +456,7 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("Nummer of ") + where));
             const auto [groupAt, groupRect] = place(printed, page, QStringLiteral("Reisen"), receiptAt);
             QVERIFY2(groupAt > 0 && underHead(groupRect.left(), groupLeft),
-                     qPrintable(QStringLiteral("Kategorie of ") + where + QStringLiteral(" %1 %2 %3").arg(groupAt).arg(groupRect.left()).arg(groupLeft)));
+                     qPrintable(QStringLiteral("Kategorie of ") + where));
             QVERIFY2(underHead(partsSum.right(), sumRight), qPrintable(QStringLiteral("Summe of ") + where));
             if (n % 3 != 0) {
                 const double net = (n % 2 ? -1 : 1) * (grossOf(n) - 19);
