@@ -21,6 +21,8 @@ public:
     static double fromCents(qint64 cents) { return double(cents) / 100.0; }
 
     void add(double amount) { addCents(cents(amount)); }
+    // Adds a whole number of cents, saturating instead of wrapping.
+    void addCents(qint64 cents);
     CentSum &operator+=(const CentSum &other)
     {
         addCents(other.m_cents);
@@ -45,7 +47,5 @@ public:
     bool isZero() const { return m_cents == 0; }
 
 private:
-    void addCents(qint64 cents);
-
     qint64 m_cents = 0;
 };

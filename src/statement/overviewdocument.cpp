@@ -6,6 +6,17 @@
 #include "print/printthread.h"
 #include "statement/amounttext.h"
 #include "statement/printjob.h"
+#include "statement/vatfigures.h"
+#include "print/jcprintabletextview.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <cmath>
+#include <vector>
 
 #include <algorithm>
 #include <array>
@@ -61,41 +72,91 @@ QString listCell(size_t column, int width, const QString &content, bool right = 
              text ? QString() : QStringLiteral(" white-space: nowrap;"), content);
 }
 
-QString listRow(const Item &item, qint64 number, const QLocale &locale,
-                const std::array<int, 10> &widths)
+// The columns whose cells never break: the number, the date, the receipt, the amounts, the rate
+// and the arrow.
+bool keepsWhole(size_t column)
+{
+    return column != 2 && column != 4 && column != 5;
+}
+
+// What a row's cells hold, before the columns' widths are known.
+struct RowCells
+{
+    std::array<QString, 10> contents;
+    // How wide the plain text of each cell about is, in widths of a digit: enough to pick the
+    // few widest of thousands for Qt to measure.
+    std::array<double, 10> estimate{};
+};
+
+// About the width of a text in widths of a digit, for the sans fonts the print maps to.
+double estimatedWidth(const QString &text)
+{
+    double width = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'.' || u == u',' || u == u':' || u == u';' || u == u'i' || u == u'l' ||
+            u == u'I' || u == u'j' || u == u'!' || u == u'|' || u == u'\'' || u == u' ')
+            width += 0.5;
+        else if (u == u'f' || u == u't' || u == u'r' || u == u'-' || u == u'/')
+            width += 0.7;
+        else if (u == u'W' || u == u'M' || u == u'm' || u == u'w' || u == u'@')
+            width += 1.6;
+        else if (c.isUpper())
+            width += 1.3;
+        else
+            width += 1.0;
+    }
+    return width;
+}
+
+RowCells listCells(const Item &item, qint64 number, const QLocale &locale)
 {
     const Properties &p = item.properties();
     const bool taxed = p.boolValue(ItemKey::taxBool);
     QString title = esc(p.text(ItemKey::title));
     if (p.boolValue(ItemKey::unpaidBool))
         title = QStringLiteral("(Offener Posten)<br>") + title;
-    // One cell after the other: the operands of a chain of "+" may be evaluated in any order,
-    // and each cell takes the next column's width.
-    QString row = QStringLiteral("<tr>");
-    size_t column = 0;
-    const auto cell = [&](const QString &content, bool right = false) {
-        row += listCell(column, widths[column], content, right);
-        ++column;
-    };
+    RowCells row;
     const QString arrow =
         p.integerValue(ItemKey::kind) == 1 ? QStringLiteral("\u21E5") : QStringLiteral("\u21E4");
-    cell(QStringLiteral("<b>%1</b>").arg(number));
-    cell(QStringLiteral("<span style=\"font-size: 6px;\">%1</span>")
-             .arg(locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat)));
-    cell(title);
-    cell(QStringLiteral("%1<br><span style=\"font-size: 6px;\">%2</span>")
-             .arg(esc(p.text(ItemKey::number)), esc(p.text(ItemKey::misc1))));
-    cell(esc(p.text(ItemKey::group)));
-    cell(esc(p.text(ItemKey::account)));
-    cell(taxed ? AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmountWithout)), locale)
-               : QString(),
-         true);
-    cell(taxed ? QStringLiteral("<span style=\"font-size: 6px;\">%1</span>")
-                     .arg(AmountText::percentText(p.floatValue(ItemKey::taxPerecent), locale))
-               : QString(),
-         true);
-    cell(AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), locale), true);
-    cell(QStringLiteral("<span style=\"font-size: 6px;\">%1</span>").arg(arrow), true);
+    const QString numberText = QString::number(number);
+    const QString date = locale.toString(p.date(ItemKey::date).date(), QLocale::ShortFormat);
+    const QString receipt = p.text(ItemKey::number);
+    const QString misc = p.text(ItemKey::misc1);
+    const QString net =
+        taxed ? AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmountWithout)), locale)
+              : QString();
+    const QString rate =
+        taxed ? AmountText::percentText(p.floatValue(ItemKey::taxPerecent), locale) : QString();
+    const QString gross = AmountText::nonZeroRule(float(p.floatValue(ItemKey::finalAmount)), locale);
+    auto &c = row.contents;
+    c[0] = QStringLiteral("<b>%1</b>").arg(numberText);
+    c[1] = QStringLiteral("<span style=\"font-size: 6px;\">%1</span>").arg(date);
+    c[2] = title;
+    c[3] = QStringLiteral("%1<br><span style=\"font-size: 6px;\">%2</span>")
+               .arg(esc(receipt), esc(misc));
+    c[4] = esc(p.text(ItemKey::group));
+    c[5] = esc(p.text(ItemKey::account));
+    c[6] = net;
+    c[7] = taxed ? QStringLiteral("<span style=\"font-size: 6px;\">%1</span>").arg(rate) : QString();
+    c[8] = gross;
+    c[9] = QStringLiteral("<span style=\"font-size: 6px;\">%1</span>").arg(arrow);
+    // Bold digits are wider; text in 6 px is narrower than in 7 px.
+    auto &e = row.estimate;
+    e[0] = 1.1 * estimatedWidth(numberText);
+    e[1] = 6.0 / 7 * estimatedWidth(date);
+    e[3] = std::max(estimatedWidth(receipt), 6.0 / 7 * estimatedWidth(misc));
+    e[6] = estimatedWidth(net);
+    e[7] = 6.0 / 7 * estimatedWidth(rate);
+    e[8] = estimatedWidth(gross);
+    return row;
+}
+
+QString listRow(const RowCells &cells, const std::array<int, 10> &widths)
+{
+    QString row = QStringLiteral("<tr>");
+    for (size_t column = 0; column < cells.contents.size(); ++column)
+        row += listCell(column, widths[column], cells.contents[column], column >= 6);
     return row + QStringLiteral("</tr>");
 }
 
@@ -125,6 +186,100 @@ struct EntryList
     }
 };
 
+QString headerRowOf(const std::array<int, 10> &widths)
+{
+    static const std::array<const char *, 10> header{
+        "Nr.", "Datum", "Bezeichnung", "Nummer", "Kategorie", "Kostenstelle", "exkl.", "Satz",
+        "Summe", ""};
+    QString row = QStringLiteral("<tr>");
+    for (size_t i = 0; i < header.size(); ++i) {
+        row += listCell(i, widths[i], QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(header[i])),
+                        i >= 6);
+    }
+    return row + QStringLiteral("</tr>");
+}
+
+int tableWidthOf(const std::array<int, 10> &widths)
+{
+    int width = 1;
+    for (int column : widths)
+        width += column + 5;
+    return width;
+}
+
+// Qt widens a column to its widest cell that never breaks, in each table on its own: rows
+// printed each as a table of their own would then stand apart from their heads and from each
+// other wherever one holds a longer number, receipt or amount. So every column is made as wide
+// as the widest such cell of the whole list, measured once by Qt itself on the few widest
+// candidates (`rows`), and the title and cost centre give up the room.
+std::array<int, 10> widthsFitting(std::array<int, 10> widths, const QList<const RowCells *> &rows)
+{
+    const JCPrintableTextView::PrintInfo info;
+    const QRectF frame(0, 0, info.paperSize.width() - 100, 10);
+    for (int round = 0; round < 3; ++round) {
+        QString html = QStringLiteral("<table border=\"0\" cellpadding=\"2\" cellspacing=\"1\" "
+                                      "width=\"%1\" style=\"text-align: left; width: %1px; "
+                                      "font-size: 7px;\">")
+                           .arg(tableWidthOf(widths)) +
+                       headerRowOf(widths);
+        for (const RowCells *row : rows) {
+            html += QStringLiteral("<tr>");
+            for (size_t column = 0; column < widths.size(); ++column) {
+                html += listCell(column, widths[column],
+                                 keepsWhole(column) ? row->contents[column] : QString(),
+                                 column >= 6);
+            }
+            html += QStringLiteral("</tr>");
+        }
+        html += QStringLiteral("</table>");
+        JCPrintableTextView view(frame);
+        QTextDocument *document = view.freshTextStorage();
+        document->setHtml(html);
+        view.usedHeight();
+        QTextTable *table = nullptr;
+        for (QTextFrame *child : document->rootFrame()->childFrames()) {
+            if ((table = qobject_cast<QTextTable *>(child)))
+                break;
+        }
+        if (!table || table->columns() != int(widths.size()))
+            return widths;
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        std::array<qreal, 10> left{};
+        for (int column = 0; column < table->columns(); ++column) {
+            left[size_t(column)] =
+                layout->blockBoundingRect(table->cellAt(0, column).firstCursorPosition().block())
+                    .left();
+        }
+        // The layout's units per pixel of the markup, from the two widest text columns, which
+        // nothing widens. A column's width holds its cell's padding; the spacing of 1 pixel
+        // lies between two columns. The layout puts columns at whole half units.
+        const qreal scale = (left[3] - left[2] + left[6] - left[5]) / (widths[2] + widths[5] + 2);
+        if (scale <= 0)
+            return widths;
+        int wider = 0;
+        for (size_t column = 0; column + 1 < widths.size(); ++column) {
+            if (!keepsWhole(column))
+                continue;
+            const qreal step = left[column + 1] - left[column];
+            if (step > (widths[column] + 1) * scale + 0.3) {
+                // A pixel to spare: the column then never takes a cell's width to the unit.
+                const int width = int(std::ceil(step / scale - 1)) + 1;
+                wider += width - widths[column];
+                widths[column] = width;
+            }
+        }
+        if (wider == 0)
+            return widths;
+        // The title and the cost centre give up the room, in their proportions, keeping some
+        // of their own; the category keeps what its head needs.
+        const int shared = widths[2] + widths[5];
+        const int title = std::max(60, widths[2] - wider * widths[2] / shared);
+        widths[5] = std::max(60, shared - wider - title);
+        widths[2] = title;
+    }
+    return widths;
+}
+
 EntryList listOf(const PeriodPrintInput &input, const Options &options,
                  const QList<ItemPtr> &entries, bool booked)
 {
@@ -135,21 +290,6 @@ EntryList listOf(const PeriodPrintInput &input, const Options &options,
     list.intro = QStringLiteral("<br>").repeated(booked ? 9 : 15) +
                  QStringLiteral("<br><br><br><br><h4>%1 &middot; &Uuml;bersicht %2 %3</h4><br><br>")
                      .arg(input.company.toHtmlEscaped(), title, year);
-    // The columns are scaled to the text's width, so that every one of them prints.
-    const std::array<int, 10> widths = listColumnWidths(options.textWidth);
-    list.tableWidth = 1;
-    for (int width : widths)
-        list.tableWidth += width + 5;
-    const std::array<const char *, 10> header{"Nr.",       "Datum",        "Bezeichnung", "Nummer",
-                                              "Kategorie", "Kostenstelle", "exkl.",       "Satz",
-                                              "Summe",     ""};
-    list.headerRow = QStringLiteral("<tr>");
-    for (size_t i = 0; i < header.size(); ++i) {
-        list.headerRow += listCell(i, widths[i],
-                                   QStringLiteral("<b>%1</b>").arg(QString::fromUtf8(header[i])),
-                                   i >= 6);
-    }
-    list.headerRow += QStringLiteral("</tr>");
 
     QList<ItemPtr> ordered = entries;
     if (options.sortOrder == 0) {
@@ -162,13 +302,59 @@ EntryList listOf(const PeriodPrintInput &input, const Options &options,
             return a->text(ItemKey::misc1) < b->text(ItemKey::misc1);
         });
     }
-    list.rows.reserve(ordered.size());
+    std::vector<RowCells> cells;
+    cells.reserve(size_t(ordered.size()));
     qint64 number = 0;
+    // A long list takes a while: its progress is told to a print job that makes it, half for
+    // the cells and half for the rows.
+    const auto tell = [&ordered](qint64 done, double from) {
+        if (done % 256 == 0)
+            PrintThread::progress(from + 0.5 * double(done) / double(ordered.size()));
+    };
     for (const ItemPtr &item : ordered) {
-        list.rows.append(listRow(*item, ++number, input.locale, widths));
-        // A long list takes a while: its progress is told to a print job that makes it.
-        if (number % 256 == 0)
-            PrintThread::progress(double(number) / double(ordered.size()));
+        cells.push_back(listCells(*item, ++number, input.locale));
+        tell(number, 0);
+    }
+
+    // The few widest cells of each column that never breaks, for Qt to measure.
+    constexpr qsizetype kCandidates = 6;
+    std::array<std::vector<size_t>, 10> widest;
+    for (size_t column = 0; column < widest.size(); ++column) {
+        if (!keepsWhole(column) || column == 9)
+            continue;
+        std::vector<size_t> &best = widest[column];
+        for (size_t row = 0; row < cells.size(); ++row) {
+            const double estimate = cells[row].estimate[column];
+            if (qsizetype(best.size()) == kCandidates &&
+                estimate <= cells[best.back()].estimate[column])
+                continue;
+            if (qsizetype(best.size()) == kCandidates)
+                best.pop_back();
+            const auto at = std::find_if(best.begin(), best.end(), [&](size_t other) {
+                return cells[other].estimate[column] < estimate;
+            });
+            best.insert(at, row);
+        }
+    }
+    // Probe rows: the k-th widest of every column side by side.
+    std::vector<RowCells> probe(static_cast<size_t>(kCandidates));
+    for (size_t column = 0; column < widest.size(); ++column) {
+        for (size_t k = 0; k < widest[column].size(); ++k)
+            probe[k].contents[column] = cells[widest[column][k]].contents[column];
+    }
+    QList<const RowCells *> probeRows;
+    for (const RowCells &row : probe)
+        probeRows.append(&row);
+    // The columns are scaled to the text's width, so that every one of them prints.
+    const std::array<int, 10> widths =
+        widthsFitting(listColumnWidths(options.textWidth), probeRows);
+    list.tableWidth = tableWidthOf(widths);
+    list.headerRow = headerRowOf(widths);
+
+    list.rows.reserve(qsizetype(cells.size()));
+    for (size_t row = 0; row < cells.size(); ++row) {
+        list.rows.append(listRow(cells[row], widths));
+        tell(qint64(row + 1), 0.5);
     }
     return list;
 }
@@ -238,30 +424,14 @@ QString html(const PeriodPrintInput &input, const Options &options)
         return list;
     }();
 
-    // VAT per configured rate, in stored order, as the return adds it. The other totals add
-    // each entry's amount as its line prints it, in whole cents.
-    std::array<double, 4> output{};
-    std::array<double, 4> input_{};
-    CentSum income, incomeNet, expenses, expensesNet, taxPay, taxGet;
-    for (const ItemPtr &item : entries) {
-        const Properties &p = item->properties();
-        income.add(float(p.floatValue(ItemKey::incomeWith)));
-        incomeNet.add(float(p.floatValue(ItemKey::incomeWithout)));
-        expenses.add(float(p.floatValue(ItemKey::expenseWith)));
-        expensesNet.add(float(p.floatValue(ItemKey::expenseWithout)));
-        taxPay.add(float(p.floatValue(ItemKey::taxFeePay)));
-        taxGet.add(float(p.floatValue(ItemKey::taxFeeGet)));
-        const qint64 tag = p.integerValue(ItemKey::taxTag);
-        if (!p.boolValue(ItemKey::taxBool) || tag < 1 || tag > 3)
-            continue;
-        if (p.integerValue(ItemKey::kind) == 1)
-            input_[size_t(tag)] += float(p.floatValue(ItemKey::taxFeeGet));
-        else
-            output[size_t(tag)] += float(p.floatValue(ItemKey::taxFeePay));
-    }
+    // The figures of the return, as its window shows them: the rate tables and the summary
+    // read the same sums, each entry's amounts in whole cents as its line prints them.
+    const VatFigures figures = VatFigures::compute(entries);
+    const auto output = [&](int tag) { return figures.outputVat(tag); };
+    const auto input_ = [&](int tag) { return figures.inputVat(tag); };
     // A rate's balance is the difference of the two amounts printed above it.
-    const auto difference = [&](size_t tag) {
-        return CentSum::fromCents(CentSum::cents(output[tag]) - CentSum::cents(input_[tag]));
+    const auto difference = [&](int tag) {
+        return CentSum::fromCents(figures.outputVatCents(tag) - figures.inputVatCents(tag));
     };
 
     auto ruleB = [&](double value) {
@@ -295,19 +465,23 @@ QString html(const PeriodPrintInput &input, const Options &options)
     }
 
     const QString incomeTable = rateTable(input, QStringLiteral("Einnahmen"),
-                                          {ruleA(output[1]), ruleA(output[2]), ruleA(output[3])});
+                                          {ruleA(output(1)), ruleA(output(2)), ruleA(output(3))});
     const QString expenseTable = rateTable(input, QStringLiteral("Ausgaben"),
-                                           {ruleA(input_[1]), ruleA(input_[2]), ruleA(input_[3])});
+                                           {ruleA(input_(1)), ruleA(input_(2)), ruleA(input_(3))});
     const QString balanceTable = rateTable(
         input, QStringLiteral("Saldo"),
         {ruleB(difference(1)), ruleB(difference(2)), ruleB(difference(3))});
 
     // Net, gross and VAT of incomes and expenses; the balance row adds the two rows above it.
-    const CentSum taxes = taxPay - taxGet;
-    const std::array<std::array<double, 3>, 3> summary{{
-        {incomeNet.value(), income.value(), taxPay.value()},
-        {expensesNet.value(), expenses.value(), (-taxGet).value()},
-        {(incomeNet + expensesNet).value(), (income + expenses).value(), taxes.value()},
+    const auto cents = [](double amount) { return CentSum::cents(amount); };
+    const qint64 incomeNet = cents(figures.incomeWithout()), income = cents(figures.incomeWith());
+    const qint64 expensesNet = cents(figures.expenseWithout()),
+                 expenses = cents(figures.expenseWith());
+    const qint64 taxPay = cents(figures.taxFeePay()), taxGet = cents(figures.taxFeeGet());
+    const std::array<std::array<qint64, 3>, 3> summary{{
+        {incomeNet, income, taxPay},
+        {expensesNet, expenses, -taxGet},
+        {incomeNet + expensesNet, income + expenses, taxPay - taxGet},
     }};
     const QString labels[3] = {QStringLiteral("Einnahmen"), QStringLiteral("Ausgaben"),
                                QStringLiteral("Saldo")};
@@ -321,8 +495,10 @@ QString html(const PeriodPrintInput &input, const Options &options)
             return last ? QStringLiteral("<b>%1</b>").arg(text) : text;
         };
         summaryTable += QStringLiteral("<tr>") + td(56, wrap(labels[row]), false);
-        for (double value : summary[row])
-            summaryTable += td(112, wrap(AmountText::withCurrency(ruleB(value), currency)));
+        for (qint64 value : summary[row]) {
+            summaryTable += td(112, wrap(AmountText::withCurrency(
+                                        ruleB(CentSum::fromCents(value)), currency)));
+        }
         summaryTable += QStringLiteral("</tr>");
     }
     summaryTable += QStringLiteral("</table>");

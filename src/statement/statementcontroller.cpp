@@ -578,11 +578,22 @@ void StatementController::calculateTabVoid()
     const ThelistPtr period = selectedPeriod();
     if (!period)
         return;
-    // The fields are bound to the period, so its values are what the fields show.
-    const float balance = float(period->floatValue(ThelistKey::payment)) +
-                          float(period->floatValue(ThelistKey::additionalPayment)) -
-                          float(period->floatValue(ThelistKey::rePayment));
+    // The fields are bound to the period, so its values are what the fields show. Added in
+    // whole cents as the fields show them: the balance is what they add up to, and stays
+    // finite whatever a stored file holds.
+    const auto cents = [&period](const QString &key) {
+        return CentSum::cents(float(period->floatValue(key)));
+    };
+    const float balance = float(CentSum::fromCents(cents(ThelistKey::payment) +
+                                                   cents(ThelistKey::additionalPayment) -
+                                                   cents(ThelistKey::rePayment)));
     m_controllers.lists()->setValue(period, ThelistKey::balance, Value::fromFloat(balance));
+}
+
+void StatementController::storeTypedPayments()
+{
+    if (m_voranmeldung)
+        m_voranmeldung->storeTypedPayments();
 }
 
 void StatementController::changeAlLCalculates()
@@ -829,10 +840,11 @@ void StatementController::book()
     // Booked means filed, whichever figures were taken; only the user clears the flag.
     periods->setValue(period, ThelistKey::taxBool, Value::fromBool(true));
     if (answer == Alerts::FirstButton) {
+        // The figures as the window shows them; the payment adds the three shown above it.
         const float repayment = float(m_figures.figure(VatFigures::AbziehbareBetraegeSteuerAmount));
-        const float payment = float(m_figures.figure(VatFigures::Tax1Amount)) +
-                              float(m_figures.figure(VatFigures::Tax2Amount)) +
-                              float(m_figures.figure(VatFigures::Tax3Amount));
+        const float payment = float(CentSum::fromCents(m_figures.figureCents(VatFigures::Tax1Amount) +
+                                                       m_figures.figureCents(VatFigures::Tax2Amount) +
+                                                       m_figures.figureCents(VatFigures::Tax3Amount)));
         const float balance = float(m_figures.figure(VatFigures::Saldo));
         w->erstattungFieldBuchung->setText(AmountText::commaStringFromNumber(repayment));
         w->zahlungFieldBuchung->setText(AmountText::commaStringFromNumber(payment));
@@ -1123,5 +1135,10 @@ StatementController *installStatementFeature(FeatureHost &host, KolvarAppDelegat
     // The main window's toolbar item and "Ablage" menu start the window and the print sheet.
     for (QAction *action : controller->actions())
         host.adoptAction(action);
+    // A payment typed and not yet left is kept by every ending, as leaving its field keeps it.
+    delegate.addQuitStep([open = QPointer<StatementController>(controller)] {
+        if (open)
+            open->storeTypedPayments();
+    });
     return controller;
 }

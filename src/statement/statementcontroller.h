@@ -77,6 +77,9 @@ public:
                        QWidget *jobWindow = nullptr, const QString &overviewCopyPath = {});
     // The period balance from the payment fields.
     void calculateTabVoid();
+    // The payments typed into the window and not yet left, stored as leaving them does: every
+    // ending of the program runs it before its save.
+    void storeTypedPayments();
 
 private:
     // How a statement is printed: its job's name and input, and the copy of the period it was

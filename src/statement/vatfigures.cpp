@@ -87,12 +87,25 @@ inline void VatFigures::add(const Properties &properties, const Properties::KeyI
     auto amount = [&slots](Slot slot) {
         return slots[slot] ? double(float(slots[slot]->floatValue())) : 0.0;
     };
+    // An entry's VAT in cents is what its two printed amounts differ by: the gross (net plus
+    // VAT, exact in double) less the net, each rounded to the cent. Rounded on its own, the VAT
+    // and the net may each take the other's half cent, and thousands of entries then drift off
+    // their gross.
+    const double incomeNet = amount(IncomeWithout);
+    const double outputVat = amount(TaxFeePay);
+    const qint64 incomeNetCents = CentSum::cents(incomeNet);
+    const qint64 outputVatCents = CentSum::cents(incomeNet + outputVat) - incomeNetCents;
+    const double expenseGross = amount(ExpenseWith);
+    const double inputVat = amount(TaxFeeGet);
+    const qint64 expenseGrossCents = CentSum::cents(expenseGross);
+    const qint64 inputVatCents = CentSum::cents(expenseGross + inputVat) - expenseGrossCents;
+
     m_incomeWith.add(amount(IncomeWith));
-    m_incomeWithout.add(amount(IncomeWithout));
-    m_expenseWith.add(amount(ExpenseWith));
+    m_incomeWithout.add(incomeNet);
+    m_expenseWith.add(expenseGross);
     m_expenseWithout.add(amount(ExpenseWithout));
-    m_taxFeePay.add(amount(TaxFeePay));
-    m_taxFeeGet.add(amount(TaxFeeGet));
+    m_taxFeePay.addCents(outputVatCents);
+    m_taxFeeGet.addCents(inputVatCents);
     m_openWith.add(amount(OpenWith));
     m_openWithout.add(amount(OpenWithout));
 
@@ -103,11 +116,11 @@ inline void VatFigures::add(const Properties &properties, const Properties::KeyI
         return;
     const qint64 kind = slots[Kind] ? slots[Kind]->integerValue() : 0;
     if (kind == 1) {
-        m_inputVat[tag] += amount(TaxFeeGet);
-        m_grossExpenses[tag] += amount(ExpenseWith);
+        m_inputVat[tag].addCents(inputVatCents);
+        m_grossExpenses[tag].addCents(expenseGrossCents);
     } else {
-        m_outputVat[tag] += amount(TaxFeePay);
-        m_netIncome[tag] += amount(IncomeWithout);
+        m_outputVat[tag].addCents(outputVatCents);
+        m_netIncome[tag].addCents(incomeNetCents);
     }
 }
 
@@ -135,40 +148,41 @@ VatFigures VatFigures::computeValues(const std::vector<Properties> &entries)
 
 void VatFigures::finish()
 {
-    double inputVat = 0;
-    double grossExpenses = 0;
-    double outputVat = 0;
+    CentSum inputVat;
+    CentSum grossExpenses;
+    CentSum outputVat;
     for (int tag = 1; tag <= 5; ++tag) {
         inputVat += m_inputVat[tag];
         grossExpenses += m_grossExpenses[tag];
         outputVat += m_outputVat[tag];
     }
     auto &f = m_figures;
-    f[SteuerfreieUmsaetze] = m_netIncome[4];
-    f[Tax1Sum] = m_netIncome[1];
-    f[Tax2Sum] = m_netIncome[2];
-    f[Tax3Sum] = m_netIncome[3];
-    f[Tax1Amount] = m_outputVat[1];
-    f[Tax2Amount] = m_outputVat[2];
-    f[Tax3Amount] = m_outputVat[3];
-    f[NichtSteuerbar] = m_netIncome[5];
+    f[SteuerfreieUmsaetze] = m_netIncome[4].inCents();
+    f[Tax1Sum] = m_netIncome[1].inCents();
+    f[Tax2Sum] = m_netIncome[2].inCents();
+    f[Tax3Sum] = m_netIncome[3].inCents();
+    f[Tax1Amount] = m_outputVat[1].inCents();
+    f[Tax2Amount] = m_outputVat[2].inCents();
+    f[Tax3Amount] = m_outputVat[3].inCents();
+    f[NichtSteuerbar] = m_netIncome[5].inCents();
     // The expense total is negative; the deductible amount is its magnitude.
-    f[AbziehbareBetraege] = grossExpenses + grossExpenses * -2;
-    f[AbziehbareBetraegeSteuerAmount] = inputVat;
-    f[Saldo] = outputVat - inputVat;
+    f[AbziehbareBetraege] = (-grossExpenses).inCents();
+    f[AbziehbareBetraegeSteuerAmount] = inputVat.inCents();
+    // In whole cents, so the balance is the tax figures above it, added as they show.
+    f[Saldo] = (outputVat - inputVat).inCents();
 }
 
 void VatFigures::publish(Settings &settings) const
 {
     // Doubles: a float setting loses cents above 131,072.
-    for (int figure = 0; figure < FigureCount; ++figure)
-        settings.setDouble(settingsKey(Figure(figure)), m_figures.at(figure));
+    for (int index = 0; index < FigureCount; ++index)
+        settings.setDouble(settingsKey(Figure(index)), figure(Figure(index)));
 }
 
 VatFigures VatFigures::fromSettings(const Settings &settings)
 {
     VatFigures result;
     for (int figure = 0; figure < FigureCount; ++figure)
-        result.m_figures[figure] = settings.doubleForKey(settingsKey(Figure(figure)));
+        result.m_figures[figure] = CentSum::cents(settings.doubleForKey(settingsKey(Figure(figure))));
     return result;
 }

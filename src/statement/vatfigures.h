@@ -12,9 +12,10 @@
 class Settings;
 
 // The VAT figures of one period and the sums its statement prints, from one pass over its
-// entries in stored order. Amounts are single precision in the records; the figures are kept in
-// double and rounded only when written out, the statement's totals add each entry's amount as
-// its line prints it, in whole cents.
+// entries in stored order. Amounts are single precision in the records; every figure and total
+// adds each entry's amounts as its line prints them, rounded to the cent, in whole cents: a
+// figure is the exact sum rounded once, a base plus its tax is the gross of the same entries,
+// and the balance is the sum of the tax figures shown above it.
 class VatFigures
 {
 public:
@@ -39,7 +40,8 @@ public:
     // The same from the entries' dictionaries, as a job copies them.
     static VatFigures computeValues(const std::vector<Properties> &entries);
 
-    double figure(Figure figure) const { return m_figures.at(figure); }
+    double figure(Figure figure) const { return CentSum::fromCents(m_figures.at(figure)); }
+    qint64 figureCents(Figure figure) const { return m_figures.at(figure); }
     // The name of a figure's field; its setting is "tab-" followed by it.
     static QString fieldName(Figure figure);
     static QString settingsKey(Figure figure);
@@ -50,13 +52,16 @@ public:
     static VatFigures fromSettings(const Settings &settings);
 
     // Per tax tag 1 to 5 (index 0 unused), over entries that carry VAT.
-    double netIncome(int tag) const { return m_netIncome.at(tag); }
-    double outputVat(int tag) const { return m_outputVat.at(tag); }
-    double inputVat(int tag) const { return m_inputVat.at(tag); }
+    double netIncome(int tag) const { return m_netIncome.at(tag).value(); }
+    double outputVat(int tag) const { return m_outputVat.at(tag).value(); }
+    double inputVat(int tag) const { return m_inputVat.at(tag).value(); }
+    qint64 outputVatCents(int tag) const { return m_outputVat.at(tag).inCents(); }
+    qint64 inputVatCents(int tag) const { return m_inputVat.at(tag).inCents(); }
 
     // Totals over every entry, each entry's amount rounded to the cent as its line shows it:
     // gross and net income, gross and net expenses (negative), output VAT TP, input VAT TG,
-    // unpaid gross and net. Each is a whole number of cents.
+    // unpaid gross and net. Each is a whole number of cents. An entry's VAT is what its gross
+    // and net amounts show: gross less net, in cents.
     double incomeWith() const { return m_incomeWith.value(); }
     double incomeWithout() const { return m_incomeWithout.value(); }
     double expenseWith() const { return m_expenseWith.value(); }
@@ -72,11 +77,11 @@ private:
     // The eleven figures from the sums.
     void finish();
 
-    std::array<double, FigureCount> m_figures{};
-    std::array<double, 6> m_netIncome{};
-    std::array<double, 6> m_outputVat{};
-    std::array<double, 6> m_inputVat{};
-    std::array<double, 6> m_grossExpenses{};
+    std::array<qint64, FigureCount> m_figures{};
+    std::array<CentSum, 6> m_netIncome{};
+    std::array<CentSum, 6> m_outputVat{};
+    std::array<CentSum, 6> m_inputVat{};
+    std::array<CentSum, 6> m_grossExpenses{};
     CentSum m_incomeWith;
     CentSum m_incomeWithout;
     CentSum m_expenseWith;

@@ -9,6 +9,10 @@
 #include "platform/listcontroller.h"
 #include "statement/amounttext.h"
 #include "statement/elsterhandoff.h"
+#include "entries/vatcalculation.h"
+#include "foundation/centsum.h"
+#include "platform/alerts.h"
+#include "platform/uitext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +33,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -60,10 +66,23 @@ QPushButton *button(const QString &name, const QString &text)
     return result;
 }
 
+// A payment as typed: the amount it stands for, or nothing when it is no number, not finite or
+// beyond the largest amount Kolvar takes (9.999.999,99 €, to the cent, as every amount field).
+std::optional<double> paymentAmount(const QString &text)
+{
+    const std::optional<float> amount = VatCalculation::parseSum(text);
+    if (!amount || !std::isfinite(*amount) || std::abs(CentSum::cents(*amount)) > 999'999'999)
+        return std::nullopt;
+    return double(*amount);
+}
+
 // Ties an amount field to a key of the selected period: it shows the stored amount with two
 // decimals ("1.234,56") and stores what was typed when the field is left. A text that is no
-// number is not stored; the field then shows the stored amount again.
-void bindAmount(QLineEdit *field, ListController *periods, const QString &key)
+// amount is refused with an alert naming the field and is not stored; the field then shows the
+// stored amount again. Returns the step that stores what the field holds as leaving it does,
+// for an ending that does not leave it; it tells of a refusal only when asked to.
+std::function<void(bool)> bindAmount(QLineEdit *field, ListController *periods, const QString &key,
+                                     const QString &label)
 {
     const QPointer<ListController> controller(periods);
     auto show = [field, controller, key] {
@@ -74,53 +93,74 @@ void bindAmount(QLineEdit *field, ListController *periods, const QString &key)
         if (field->text() != text)
             field->setText(text);
     };
-    QObject::connect(field, &QLineEdit::editingFinished, field, [field, controller, key, show] {
+    auto store = [field, controller, key, label, show](bool tell) {
         const RecordPtr period = controller ? controller->selectedObject() : RecordPtr();
-        if (!period)
+        if (!period || !field->isModified()) {
+            show();
             return;
-        // An emptied field means no amount.
-        const QString text = field->text().trimmed();
-        std::optional<double> amount =
-            text.isEmpty() ? std::optional<double>(0.0) : BoundValue::parseNumber(text);
-        // The period keeps its amounts as floats: what one cannot hold ("1e39", forty digits)
-        // would be stored as infinity, so it is refused like any other non-number.
-        if (amount && !std::isfinite(float(*amount)))
-            amount.reset();
-        if (amount && field->isModified()) {
-            controller->setValue(period, key, Value::fromFloat(float(*amount)));
         }
+        const std::optional<double> amount = paymentAmount(field->text());
+        // Taken or refused, the typed text is done with before an alert could end the editing
+        // a second time.
         field->setModified(false);
+        if (amount)
+            controller->setValue(period, key, Value::fromFloat(float(*amount)));
         show();
-    });
+        if (!amount && tell) {
+            Alerts::current().run(
+                "Fehler!",
+                UiText("„%1“ ist kein gültiger Betrag. Kolvar nimmt Beträge bis "
+                       "9.999.999,99 € an; gespeichert bleibt der bisherige Betrag.")
+                    .shown()
+                    .arg(label));
+        }
+    };
+    QObject::connect(field, &QLineEdit::editingFinished, field, [store] { store(true); });
     QObject::connect(periods, &ListController::selectionChanged, field, show);
     QObject::connect(periods, &ListController::contentChanged, field, show);
     QObject::connect(periods, &ListController::objectChanged, field,
                      [field, controller, key, show](const RecordPtr &record, const QString &changed) {
+                         // What is being typed stays until the field is left.
+                         if (field->isModified())
+                             return;
                          if ((changed.isEmpty() || changed == key) &&
                              (!record || !controller || record == controller->selectedObject()))
                              show();
                      });
     show();
+    return store;
 }
 
-// Ties a booking field to a key of the selected period: the amount as booked, shown only once
-// the period's return is booked (filed, as the tax report counts it), so another period's
-// booking never shows. Every period carries a date from its creation on, so the date tells
-// nothing.
-void bindBooking(QLineEdit *field, ListController *periods, const QString &key)
+// Ties the booking fields to their keys of the selected period: the amounts as booked, shown
+// only once the period's return is booked (filed, as the tax report counts it), so another
+// period's booking never shows. Every period carries a date from its creation on, so the date
+// tells nothing. The fields are renewed together, so they always show one state of the period,
+// never one field of it beside the others of an earlier one.
+void bindBookings(const std::array<std::pair<QLineEdit *, QString>, 3> &bound,
+                  ListController *periods)
 {
     const QPointer<ListController> controller(periods);
-    auto show = [field, controller, key] {
+    auto show = [bound, controller] {
         const RecordPtr period = controller ? controller->selectedObject() : RecordPtr();
         const bool booked = period && period->boolValue(ThelistKey::taxBool);
-        field->setText(booked ? AmountText::commaStringFromNumber(float(period->floatValue(key)))
-                              : QString());
+        for (const auto &[field, key] : bound) {
+            field->setText(booked
+                               ? AmountText::commaStringFromNumber(float(period->floatValue(key)))
+                               : QString());
+        }
     };
-    QObject::connect(periods, &ListController::selectionChanged, field, show);
-    QObject::connect(periods, &ListController::contentChanged, field, show);
-    QObject::connect(periods, &ListController::objectChanged, field,
-                     [controller, key, show](const RecordPtr &record, const QString &changed) {
-                         if ((changed.isEmpty() || changed == key || changed == ThelistKey::taxBool) &&
+    QLineEdit *anchor = bound.front().first;
+    QObject::connect(periods, &ListController::selectionChanged, anchor, show);
+    QObject::connect(periods, &ListController::contentChanged, anchor, show);
+    QObject::connect(periods, &ListController::objectChanged, anchor,
+                     [bound, controller, show](const RecordPtr &record, const QString &changed) {
+                         const bool ours =
+                             changed.isEmpty() || changed == ThelistKey::taxBool ||
+                             std::any_of(bound.cbegin(), bound.cend(),
+                                         [&changed](const auto &field) {
+                                             return field.second == changed;
+                                         });
+                         if (ours &&
                              (!record || !controller || record == controller->selectedObject()))
                              show();
                      });
@@ -166,10 +206,12 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     paymentForm->addRow(tr("Nachzahlung:"), tabAdditionalPayField);
     paymentForm->addRow(tr("Erstattung:"), tabRepaymentField);
     paymentForm->addRow(tr("Saldo:"), tabBalanceField);
-    bindAmount(tabPaymentField, periods, ThelistKey::payment);
-    bindAmount(tabAdditionalPayField, periods, ThelistKey::additionalPayment);
-    bindAmount(tabRepaymentField, periods, ThelistKey::rePayment);
-    bindAmount(tabBalanceField, periods, ThelistKey::balance);
+    m_paymentStores = {
+        bindAmount(tabPaymentField, periods, ThelistKey::payment, tr("Zahlung")),
+        bindAmount(tabAdditionalPayField, periods, ThelistKey::additionalPayment,
+                   tr("Nachzahlung")),
+        bindAmount(tabRepaymentField, periods, ThelistKey::rePayment, tr("Erstattung")),
+        bindAmount(tabBalanceField, periods, ThelistKey::balance, tr("Saldo"))};
 
     auto *bookingBox = new QGroupBox(tr("Gebucht"));
     auto *bookingForm = new QFormLayout(bookingBox);
@@ -179,9 +221,10 @@ VoranmeldungWindow::VoranmeldungWindow(ListController *periods, Settings *settin
     bookingForm->addRow(tr("Zahlung:"), zahlungFieldBuchung);
     bookingForm->addRow(tr("Erstattung:"), erstattungFieldBuchung);
     bookingForm->addRow(tr("Saldo:"), saldoFieldBuchung);
-    bindBooking(zahlungFieldBuchung, periods, ThelistKey::payment);
-    bindBooking(erstattungFieldBuchung, periods, ThelistKey::rePayment);
-    bindBooking(saldoFieldBuchung, periods, ThelistKey::balance);
+    bindBookings({{{zahlungFieldBuchung, ThelistKey::payment},
+                   {erstattungFieldBuchung, ThelistKey::rePayment},
+                   {saldoFieldBuchung, ThelistKey::balance}}},
+                 periods);
     // The filed flag of the period: booking sets it, only the user clears it.
     filedBox = new QCheckBox(tr("Voranmeldung erstellt"));
     filedBox->setObjectName(QStringLiteral("taxBoolCheckBox"));
@@ -333,6 +376,13 @@ void VoranmeldungWindow::showFigures(const VatFigures &figures)
         m_figures[figure]->setText(
             AmountText::commaStringFromNumber(figures.figure(VatFigures::Figure(figure))));
     }
+}
+
+void VoranmeldungWindow::storeTypedPayments()
+{
+    // No alert at an ending: a text that is no amount is dropped as its cancel.
+    for (const auto &store : m_paymentStores)
+        store(false);
 }
 
 void VoranmeldungWindow::clearFigures()

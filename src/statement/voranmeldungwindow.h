@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 class ListController;
 class QCheckBox;
@@ -57,6 +59,9 @@ public:
 
     // Shows the figures as the fields display them.
     void showFigures(const VatFigures &figures);
+    // Stores the payments typed and not yet left as leaving their fields does; what is no
+    // amount is dropped without a word. Every ending of the program runs it.
+    void storeTypedPayments();
     // Empties the figure fields (no period to show).
     void clearFigures();
     // "Voranmeldung <period> <year>".
@@ -70,6 +75,7 @@ public:
 
 private:
     std::array<QLineEdit *, VatFigures::FigureCount> m_figures{};
+    std::vector<std::function<void(bool)>> m_paymentStores;
     QStackedWidget *m_stack = nullptr;
     bool m_openItems = false;
     // The window's width without the help panel, as large as its content wants it.

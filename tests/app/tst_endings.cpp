@@ -106,6 +106,8 @@ private Q_SLOTS:
     void replacingTheTreeAsksAboutTheOpenEntry_data();
     void replacingTheTreeAsksAboutTheOpenEntry();
     void stayingAfterTheCloseButtonKeepsTheKeyboard();
+    void typedPaymentKeptByEveryEnding_data();
+    void typedPaymentKeptByEveryEnding();
 
 private:
     // Ours in the standard folder with "Drucker" stored; `entry` then open in the window ("new":
@@ -441,6 +443,63 @@ void TestEndings::stayingAfterTheCloseButtonKeepsTheKeyboard()
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(window()));
     QWidget *focus = QApplication::focusWidget();
     QVERIFY(focus && window()->isAncestorOf(focus));
+}
+
+void TestEndings::typedPaymentKeptByEveryEnding_data()
+{
+    QTest::addColumn<QString>("ending");
+    for (const char *ending : {"Strg+Q", "SIGTERM", "logout", "window closed"})
+        QTest::newRow(ending) << QString::fromLatin1(ending);
+}
+
+// A payment typed into the "Voranmeldung" window and not yet left reaches the disk whichever
+// way the program ends, as closing the window keeps it.
+void TestEndings::typedPaymentKeptByEveryEnding()
+{
+    QFETCH(QString, ending);
+    start(QString());
+    QAction *open = nullptr;
+    for (QAction *action : m_window->findChildren<QAction *>()) {
+        if (action->objectName() == QLatin1String("voranmeldungButton"))
+            open = action;
+    }
+    QVERIFY(open);
+    open->trigger();
+    QWidget *voranmeldung = nullptr;
+    QTRY_VERIFY((voranmeldung = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("voranmeldungWindow") && widget->isVisible())
+                return widget;
+        return static_cast<QWidget *>(nullptr);
+    }()));
+    auto *payment = voranmeldung->findChild<QLineEdit *>(QStringLiteral("tabPaymentField"));
+    QVERIFY(payment);
+    QTRY_VERIFY(payment->isVisible() && payment->isEnabled());
+    QApplication::setActiveWindow(voranmeldung);
+    QVERIFY(QTest::qWaitForWindowActive(voranmeldung));
+    payment->setFocus();
+    QTRY_VERIFY(payment->hasFocus());
+    payment->selectAll();
+    QTest::keyClicks(payment, QStringLiteral("123,45"));
+    QVERIFY(payment->hasFocus());
+
+    if (ending == QLatin1String("Strg+Q")) {
+        QTest::keyClick(voranmeldung, Qt::Key_Q, Qt::ControlModifier);
+    } else if (ending == QLatin1String("SIGTERM")) {
+        ::kill(::getpid(), SIGTERM);
+        QTRY_VERIFY(m_delegate->sessionEnding());
+    } else if (ending == QLatin1String("logout")) {
+        m_delegate->saveAtSessionEnd();
+    } else {
+        voranmeldung->close();
+        QVERIFY(m_delegate->applicationShouldTerminate());
+    }
+    const QList<ClientPtr> clients = readArchive(standard());
+    QVERIFY(!clients.isEmpty() && clients.first()->theYears() &&
+            !clients.first()->theYears()->isEmpty());
+    const ThelistPtr period = clients.first()->theYears()->first()->thelists()->first();
+    QCOMPARE(period->floatValue(ThelistKey::payment), double(123.45f));
+    QCOMPARE(m_alerts->count(), 0);
 }
 
 QTEST_MAIN(TestEndings)

@@ -7,6 +7,7 @@
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
+#include "entries/vatcalculation.h"
 
 #include <QDateTime>
 
@@ -81,6 +82,38 @@ inline QList<ItemPtr> journal()
     QList<ItemPtr> items;
     for (const Entry &entry : entries)
         items << makeEntry(entry);
+    return items;
+}
+
+// `count` entries as the entry window calculates them, amounts below 3.000 € with every number
+// of cents, incomes and expenses at the rates 19, 7 and 0 % (tags 1, 2, 3); one in eleven
+// without VAT. The same seed gives the same entries.
+inline QList<ItemPtr> generated(int count, quint32 seed = 1)
+{
+    VatRates rates;
+    rates.rate1 = 19.0f;
+    rates.rate2 = 7.0f;
+    rates.rate3 = 0.0f;
+    quint32 state = seed;
+    const auto next = [&state](quint32 below) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % below;
+    };
+    QList<ItemPtr> items;
+    for (int n = 0; n < count; ++n) {
+        auto item = std::make_shared<Item>();
+        const bool taxed = next(11) != 0;
+        item->setValue(ItemKey::kind, Value::fromInt(next(3) == 0 ? 1 : 2));
+        item->setValue(ItemKey::taxBool, Value::fromBool(taxed));
+        item->setValue(ItemKey::taxTag, Value::fromInt(int(1 + next(3))));
+        item->setValue(ItemKey::title, Value::text(QStringLiteral("Posten %1").arg(n + 1)));
+        item->setValue(ItemKey::misc1, Value::text(QString::number(n + 1)));
+        item->setValue(ItemKey::date,
+                       Value::date(QDateTime(QDate(2015, 5, 1 + n % 31), QTime(12, 0))));
+        const qint64 cents = qint64(next(3000)) * 100 + next(100);
+        VatCalculation::calculate(*item, float(double(cents) / 100.0), rates);
+        items << item;
+    }
     return items;
 }
 

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <limits>
+
 using namespace StatementFixture;
 
 namespace {
@@ -62,6 +64,15 @@ QStringList rowAfter(const QString &html, const QString &label)
             return texts.mid(1);
     }
     return {};
+}
+
+// The cents of a printed amount ("-1.234,56 €" → -123456).
+qint64 printedCents(QString text)
+{
+    text.remove(QStringLiteral("€")).remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    bool ok = false;
+    const qint64 cents = text.trimmed().toLongLong(&ok);
+    return ok ? cents : std::numeric_limits<qint64>::min();
 }
 
 } // namespace
@@ -205,6 +216,47 @@ private Q_SLOTS:
                  (QStringList{"1.581,50 €", "1.631,50 €", "50,00 €"}));
     }
 
+    void overviewVatIsTheWindows_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("240 entries") << 240;
+        QTest::newRow("3,000 entries") << 3000;
+    }
+    // The rate tables, the summary and the return's figures are one computation: the rates'
+    // VAT adds up to the summary's, and each is the figure the window shows.
+    void overviewVatIsTheWindows()
+    {
+        QFETCH(int, count);
+        const ThelistPtr period =
+            StatementFixture::period(QStringLiteral("Mai"), generated(count, quint32(count)));
+        const QString html = OverviewDocument::html(input(period), {});
+        const VatFigures figures = VatFigures::compute(*period->items());
+        const QStringList output = rowAfter(html, QStringLiteral("Einnahmen")).mid(0, 3);
+        const QStringList input_ = rowAfter(html, QStringLiteral("Ausgaben")).mid(0, 3);
+        QCOMPARE(output.size(), 3);
+        QCOMPARE(input_.size(), 3);
+        const VatFigures::Figure taxes[] = {VatFigures::Tax1Amount, VatFigures::Tax2Amount,
+                                            VatFigures::Tax3Amount};
+        qint64 outputSum = 0, inputSum = 0;
+        for (int rate = 0; rate < 3; ++rate) {
+            QCOMPARE(printedCents(output.at(rate)), figures.figureCents(taxes[rate]));
+            outputSum += printedCents(output.at(rate));
+            inputSum += printedCents(input_.at(rate));
+        }
+        QCOMPARE(inputSum, figures.figureCents(VatFigures::AbziehbareBetraegeSteuerAmount));
+        const QString summary = html.mid(html.indexOf(QStringLiteral("ohne Steuern")));
+        const QStringList incomes = rowAfter(summary, QStringLiteral("Einnahmen"));
+        const QStringList expenses = rowAfter(summary, QStringLiteral("Ausgaben"));
+        const QStringList balance = rowAfter(summary, QStringLiteral("Saldo"));
+        QCOMPARE(incomes.size(), 3);
+        QCOMPARE(printedCents(incomes.at(2)), outputSum);
+        QCOMPARE(printedCents(expenses.at(2)), -inputSum);
+        QCOMPARE(printedCents(balance.at(2)), figures.figureCents(VatFigures::Saldo));
+        // Net plus VAT is the gross, line by line of the summary.
+        for (const QStringList &row : {incomes, expenses, balance})
+            QCOMPARE(printedCents(row.at(0)) + printedCents(row.at(2)), printedCents(row.at(1)));
+    }
+
     void overviewListSpacing_data()
     {
         QTest::addColumn<bool>("booked");
@@ -268,19 +320,30 @@ private Q_SLOTS:
     void overviewPrintedInParts()
     {
         QFETCH(int, rowsPerPart);
+        // Numbers past 999 (one digit more from 1000 on), a receipt number of 16 characters and
+        // a seven-digit amount: cells wider than their column's head would widen the column of
+        // the table they are in.
+        constexpr int count = 1012;
+        constexpr int longReceipt = 77, bigAmount = 203;
+        const auto grossOf = [](int n) { return n == bigAmount ? 1234567.88 : 100.0 + n; };
         QList<ItemPtr> items;
-        for (int n = 1; n <= 430; ++n) {
+        for (int n = 1; n <= count; ++n) {
             // Every fifth unpaid: its title takes two lines; every third without VAT: two
             // cells empty.
             const QByteArray title = QStringLiteral("Eintrag %1 Ende").arg(n, 4, 10, QLatin1Char('0')).toUtf8();
-            items << makeEntry({n % 2 ? 1 : 2, n % 3 != 0, 1, 100.0 + n, 19, n % 5 == 0,
-                                1 + n % 28, title.constData(), "1"});
+            const ItemPtr item = makeEntry({n % 2 ? 1 : 2, n % 3 != 0, 1, grossOf(n), 19,
+                                            n % 5 == 0, 1 + n % 28, title.constData(), "1"});
+            item->setValue(ItemKey::group, Value::text(QStringLiteral("Reisen")));
+            item->setValue(ItemKey::number, Value::text(n == longReceipt
+                                                            ? QStringLiteral("INV2015050012345")
+                                                            : QStringLiteral("R%1").arg(n)));
+            items << item;
         }
         const ThelistPtr period = StatementFixture::period(QStringLiteral("März"), items);
         const PeriodPrintInput in = input(period);
         const OverviewDocument::Options options{true, 1};
         const OverviewDocument::Printed both = OverviewDocument::printed(in, options, rowsPerPart);
-        QCOMPARE(both.parts.size(), 1 + (430 + rowsPerPart - 1) / rowsPerPart);
+        QCOMPARE(both.parts.size(), 1 + (count + rowsPerPart - 1) / rowsPerPart);
         QCOMPARE(both.html, OverviewDocument::html(in, options));
         QCOMPARE(both.continuedFrom, 2);
         const QString footer = OverviewDocument::printFooter(in);
@@ -311,12 +374,15 @@ private Q_SLOTS:
         };
         const QStringList wholeTexts = sheetTexts(whole);
         const QStringList partsTexts = sheetTexts(printed);
+        const auto rectAt = [](PrintTest::Pdf &pdf, int page, qsizetype at, qsizetype size) {
+            return at < 0 ? QRectF()
+                          : pdf.document()
+                                .getSelectionAtIndex(page, int(at), int(size))
+                                .boundingRectangle();
+        };
         const auto place = [&](PrintTest::Pdf &pdf, int page, const QString &text, qsizetype from) {
             const qsizetype at = (&pdf == &whole ? wholeTexts : partsTexts).at(page).indexOf(text, from);
-            return std::pair{at, at < 0 ? QRectF()
-                                        : pdf.document()
-                                              .getSelectionAtIndex(page, int(at), int(text.size()))
-                                              .boundingRectangle()};
+            return std::pair{at, rectAt(pdf, page, at, text.size())};
         };
         const auto near = [](const QRectF &a, const QRectF &b) {
             return std::abs(a.left() - b.left()) < 0.5 && std::abs(a.right() - b.right()) < 0.5 &&
@@ -324,7 +390,7 @@ private Q_SLOTS:
         };
         // The sheet of each entry in the one document.
         QList<int> sheetOf{-1};
-        for (int n = 1, page = 0; n <= 430; ++n) {
+        for (int n = 1, page = 0; n <= count; ++n) {
             const QString title = QStringLiteral("Eintrag %1 Ende").arg(n, 4, 10, QLatin1Char('0'));
             while (page < whole.pageCount() && !wholeTexts.at(page).contains(title))
                 ++page;
@@ -332,11 +398,31 @@ private Q_SLOTS:
             sheetOf << page;
         }
         sheetOf << -1;
+
+        // The column heads, on the list's first sheet: left edges of the columns set left,
+        // right edges of those set right.
+        const int headSheet = sheetOf.at(1);
+        const qsizetype headsAt = partsTexts.at(headSheet).indexOf(QStringLiteral("Kostenstelle"));
+        QVERIFY(headsAt > 0);
+        const qsizetype headsFrom = partsTexts.at(headSheet).lastIndexOf(QStringLiteral("Nr."), headsAt);
+        QVERIFY(headsFrom > 0);
+        const auto head = [&](const QString &text) {
+            return place(printed, headSheet, text, headsFrom).second;
+        };
+        const qreal nrLeft = head(QStringLiteral("Nr.")).left();
+        const qreal numberLeft = head(QStringLiteral("Nummer")).left();
+        const qreal groupLeft = head(QStringLiteral("Kategorie")).left();
+        const qreal netRight = head(QStringLiteral("exkl.")).right();
+        const qreal rateRight = head(QStringLiteral("Satz")).right();
+        const qreal sumRight = head(QStringLiteral("Summe")).right();
+        const auto underHead = [](qreal cell, qreal head) { return std::abs(cell - head) <= 0.5; };
+
         // Reading a place from the PDF is slow: the first and last entry of every sheet, the
-        // first of every part of 100 and every seventh.
-        for (int n = 1; n <= 430; ++n) {
+        // first of every part of 100, every 37th and the wide ones.
+        for (int n = 1; n <= count; ++n) {
             const int page = sheetOf.at(n);
-            if (n % 7 != 0 && n % 100 != 1 && sheetOf.at(n - 1) == page && sheetOf.at(n + 1) == page)
+            if (n % 37 != 0 && n % 100 != 1 && n != longReceipt && n != bigAmount &&
+                (n < 998 || n > 1001) && sheetOf.at(n - 1) == page && sheetOf.at(n + 1) == page)
                 continue;
             const QString title = QStringLiteral("Eintrag %1 Ende").arg(n, 4, 10, QLatin1Char('0'));
             const auto [wholeAt, wholeRect] = place(whole, page, title, 0);
@@ -344,10 +430,45 @@ private Q_SLOTS:
             QVERIFY2(partsAt >= 0, qPrintable(title + QStringLiteral(" not on sheet %1").arg(page + 1)));
             QVERIFY2(near(partsRect, wholeRect), qPrintable(title));
             // The entry's sum, right-aligned in the last column but one.
-            const QString sum = kGerman.toString(100.0 + n, 'f', 2);
+            const QString sum = AmountText::nonZeroRule(float(n % 2 ? -grossOf(n) : grossOf(n)), kGerman);
             const QRectF wholeSum = place(whole, page, sum, wholeAt).second;
-            const QRectF partsSum = place(printed, page, sum, partsAt).second;
+            const auto [sumAt, partsSum] = place(printed, page, sum, partsAt);
             QVERIFY2(!partsSum.isNull() && near(partsSum, wholeSum), qPrintable(title + QLatin1Char(' ') + sum));
+
+            // Every cell under its head, on every sheet.
+            const QString &text = partsTexts.at(page);
+            const QRegularExpression number(QStringLiteral("(?<!\\S)%1(?!\\S)").arg(n));
+            qsizetype numberAt = -1;
+            for (auto match = number.globalMatch(text); match.hasNext();) {
+                const auto found = match.next();
+                if (found.capturedStart() > partsAt)
+                    break;
+                numberAt = found.capturedStart();
+            }
+            const QString where = QStringLiteral("%1 on sheet %2").arg(title).arg(page + 1);
+            QVERIFY2(numberAt >= 0, qPrintable(where));
+            QVERIFY2(underHead(rectAt(printed, page, numberAt, QString::number(n).size()).left(), nrLeft),
+                     qPrintable(QStringLiteral("Nr. of ") + where));
+            const QString receipt = n == longReceipt ? QStringLiteral("INV2015050012345")
+                                                     : QStringLiteral("R%1").arg(n);
+            const auto [receiptAt, receiptRect] = place(printed, page, receipt, partsAt);
+            QVERIFY2(receiptAt > 0 && underHead(receiptRect.left(), numberLeft),
+                     qPrintable(QStringLiteral("Nummer of ") + where));
+            const auto [groupAt, groupRect] = place(printed, page, QStringLiteral("Reisen"), receiptAt);
+            QVERIFY2(groupAt > 0 && underHead(groupRect.left(), groupLeft),
+                     qPrintable(QStringLiteral("Kategorie of ") + where));
+            QVERIFY2(underHead(partsSum.right(), sumRight), qPrintable(QStringLiteral("Summe of ") + where));
+            if (n % 3 != 0) {
+                const double net = (n % 2 ? -1 : 1) * (grossOf(n) - 19);
+                const auto [netAt, netRect] =
+                    place(printed, page, AmountText::nonZeroRule(float(net), kGerman), groupAt);
+                QVERIFY2(netAt > 0 && netAt < sumAt && underHead(netRect.right(), netRight),
+                         qPrintable(QStringLiteral("exkl. of ") + where));
+                const auto [rateAt, rateRect] =
+                    place(printed, page, AmountText::percentText(19, kGerman), netAt);
+                QVERIFY2(rateAt > 0 && rateAt < sumAt && underHead(rateRect.right(), rateRight),
+                         qPrintable(QStringLiteral("Satz of ") + where));
+            }
         }
         // Every entry once, in stored order (sorted by receipt, all "1"), each sheet footed.
         static const QRegularExpression entry(QStringLiteral("Eintrag (\\d{4}) Ende"));
@@ -361,7 +482,7 @@ private Q_SLOTS:
                 numbers << match.next().captured(1).toInt();
         }
         QList<int> expected;
-        for (int n = 1; n <= 430; ++n)
+        for (int n = 1; n <= count; ++n)
             expected << n;
         QCOMPARE(numbers, expected);
 

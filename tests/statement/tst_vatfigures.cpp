@@ -4,12 +4,31 @@
 #include "statement/vatfigures.h"
 #include "statementfixture.h"
 
+#include "foundation/centsum.h"
+#include "model/recordkeys.h"
 #include "platform/settings.h"
+#include "statement/amounttext.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using Figure = VatFigures::Figure;
+
+namespace {
+
+// The cents a figure's field shows ("-1.234,56" → -123456).
+qint64 shownCents(double figure)
+{
+    QString text = AmountText::commaStringFromNumber(figure);
+    text.remove(QLatin1Char('.')).remove(QLatin1Char(','));
+    bool ok = false;
+    const qint64 cents = text.toLongLong(&ok);
+    return ok ? cents : std::numeric_limits<qint64>::min();
+}
+
+} // namespace
 
 class TestVatFigures : public QObject
 {
@@ -51,6 +70,64 @@ private Q_SLOTS:
         QCOMPARE(figures.taxFeeGet(), 24.0);
         QCOMPARE(figures.openWith(), 119.0 - 53.5);
         QCOMPARE(figures.openWithout(), 100.0 - 50);
+    }
+
+    void kennzahlenAreExactSums_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("240 entries") << 240;
+        QTest::newRow("3,000 entries") << 3000;
+    }
+    // Each Kennzahl is the sum of the entries' amounts in cents as their lines show them, a base
+    // plus its tax is the gross of the same entries, and the balance is the tax figures above it
+    // as the window shows them.
+    void kennzahlenAreExactSums()
+    {
+        QFETCH(int, count);
+        const QList<ItemPtr> items = StatementFixture::generated(count, quint32(count));
+        std::array<qint64, 4> net{}, gross{}, inputVat{};
+        qint64 expenses = 0;
+        for (const ItemPtr &item : items) {
+            if (!item->boolValue(ItemKey::taxBool))
+                continue;
+            const auto cents = [&item](const QString &key) {
+                return CentSum::cents(float(item->floatValue(key)));
+            };
+            const qint64 tag = item->integerValue(ItemKey::taxTag);
+            if (item->integerValue(ItemKey::kind) == 1) {
+                expenses += cents(ItemKey::expenseWith);
+                inputVat[size_t(tag)] += cents(ItemKey::expenseWithout) - cents(ItemKey::expenseWith);
+            } else {
+                net[size_t(tag)] += cents(ItemKey::incomeWithout);
+                gross[size_t(tag)] += cents(ItemKey::incomeWith);
+            }
+        }
+        const VatFigures figures = VatFigures::compute(items);
+        const Figure sums[] = {VatFigures::Tax1Sum, VatFigures::Tax2Sum, VatFigures::Tax3Sum};
+        const Figure taxes[] = {VatFigures::Tax1Amount, VatFigures::Tax2Amount,
+                                VatFigures::Tax3Amount};
+        for (size_t tag = 1; tag <= 3; ++tag) {
+            QCOMPARE(figures.figureCents(sums[tag - 1]), net[tag]);
+            QCOMPARE(figures.figureCents(sums[tag - 1]) + figures.figureCents(taxes[tag - 1]),
+                     gross[tag]);
+            QCOMPARE(shownCents(figures.figure(sums[tag - 1])), net[tag]);
+        }
+        QCOMPARE(figures.figureCents(VatFigures::AbziehbareBetraege), -expenses);
+        QCOMPARE(figures.figureCents(VatFigures::AbziehbareBetraegeSteuerAmount),
+                 inputVat[1] + inputVat[2] + inputVat[3]);
+        // 83 = the tax at the three rates less 66, as the fields show them.
+        QCOMPARE(shownCents(figures.figure(VatFigures::Saldo)),
+                 shownCents(figures.figure(VatFigures::Tax1Amount)) +
+                     shownCents(figures.figure(VatFigures::Tax2Amount)) +
+                     shownCents(figures.figure(VatFigures::Tax3Amount)) -
+                     shownCents(figures.figure(VatFigures::AbziehbareBetraegeSteuerAmount)));
+        // The statement's VAT totals are the same sums.
+        QCOMPARE(CentSum::cents(figures.taxFeePay()),
+                 figures.figureCents(VatFigures::Tax1Amount) +
+                     figures.figureCents(VatFigures::Tax2Amount) +
+                     figures.figureCents(VatFigures::Tax3Amount));
+        QCOMPARE(CentSum::cents(figures.taxFeeGet()),
+                 figures.figureCents(VatFigures::AbziehbareBetraegeSteuerAmount));
     }
 
     void emptyPeriodGivesZeros()

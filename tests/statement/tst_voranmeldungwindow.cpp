@@ -391,19 +391,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("grouped") << "1.234,56" << 1234.56 << "1.234,56";
-        QTest::newRow("plain") << "99,5" << 99.5 << "99,50";
-        QTest::newRow("not a number") << "abc" << 7.25 << "7,25";
-        // More than a float holds would be stored as infinity.
-        QTest::newRow("1e39") << "1e39" << 7.25 << "7,25";
-        QTest::newRow("forty digits") << QString(40, QLatin1Char('9')) << 7.25 << "7,25";
-        QTest::newRow("emptied") << "" << 0.0 << "0,00";
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("grouped") << "1.234,56" << 1234.56 << "1.234,56" << false;
+        QTest::newRow("plain") << "99,5" << 99.5 << "99,50" << false;
+        QTest::newRow("negative") << "-45,9" << -45.9 << "-45,90" << false;
+        QTest::newRow("not a number") << "abc" << 7.25 << "7,25" << true;
+        // More than a float holds would be stored as infinity; what it holds is beyond any
+        // amount, and two of them add up to infinity.
+        QTest::newRow("1e39") << "1e39" << 7.25 << "7,25" << true;
+        QTest::newRow("3e38") << "3e38" << 7.25 << "7,25" << true;
+        QTest::newRow("forty digits") << QString(40, QLatin1Char('9')) << 7.25 << "7,25" << true;
+        QTest::newRow("ten million") << "10.000.000" << 7.25 << "7,25" << true;
+        QTest::newRow("emptied") << "" << 0.0 << "0,00" << false;
     }
     void paymentsTyped()
     {
         QFETCH(QString, typed);
         QFETCH(double, stored);
         QFETCH(QString, shown);
+        QFETCH(bool, refused);
         Fixture f(conf(), QStringLiteral("März"), journal());
         f.period->setValue(ThelistKey::payment, Value::fromFloat(7.25f));
         VoranmeldungWindow *window = f.open();
@@ -413,6 +419,37 @@ private Q_SLOTS:
         QCOMPARE(f.period->floatValue(ThelistKey::payment), double(float(stored)));
         QCOMPARE(window->tabPaymentField->text(), shown);
         QCOMPARE(window->tabBalanceField->text(), shown);
+        QCOMPARE(f.alerts.count(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(f.alerts.shown().at(0).title, QStringLiteral("Fehler!"));
+            QVERIFY2(f.alerts.shown().at(0).text.contains(QStringLiteral("„Zahlung“")),
+                     qPrintable(f.alerts.shown().at(0).text));
+        }
+    }
+
+    // "Zahlung" and "Nachzahlung" each as large as a float holds: both refused, each naming its
+    // field; nothing stored, and the balance, the window and the statement stay finite.
+    void hugePaymentsRefused()
+    {
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal());
+        f.period->setValue(ThelistKey::payment, Value::fromFloat(10));
+        f.period->setValue(ThelistKey::additionalPayment, Value::fromFloat(5));
+        f.period->setValue(ThelistKey::taxBool, Value::fromBool(true));
+        VoranmeldungWindow *window = f.open();
+        typeAndTab(window->tabPaymentField, QStringLiteral("3e38"));
+        typeAndTab(window->tabAdditionalPayField, QStringLiteral("3e38"));
+        QCOMPARE(f.alerts.count(), 2);
+        QVERIFY(f.alerts.shown().at(0).text.contains(QStringLiteral("„Zahlung“")));
+        QVERIFY(f.alerts.shown().at(1).text.contains(QStringLiteral("„Nachzahlung“")));
+        QCOMPARE(f.period->floatValue(ThelistKey::payment), 10.0);
+        QCOMPARE(f.period->floatValue(ThelistKey::additionalPayment), 5.0);
+        QCOMPARE(f.period->floatValue(ThelistKey::balance), 15.0);
+        QCOMPARE(window->tabBalanceField->text(), QStringLiteral("15,00"));
+        QTest::mouseClick(window->calculateButton, Qt::LeftButton);
+        f.settle();
+        const QString statement = statementText(f);
+        QVERIFY2(!statement.contains(QStringLiteral("inf")), qPrintable(statement.left(600)));
+        QVERIFY(statement.contains(QStringLiteral("15,00")));
     }
 
     // The currency chosen in the preferences is where the window's pop-up starts, and what the
@@ -920,6 +957,30 @@ private Q_SLOTS:
         // Closed after whatever the print thread still does for the tests before.
         QTRY_VERIFY_WITH_TIMEOUT(closedOn.load() != nullptr, 60000);
         QVERIFY(closedOn.load() != QThread::currentThread());
+    }
+
+    // After "Eigene" the booking shows the three amounts of one state, also when the window
+    // opens again and works the balance out anew: never the balance of now beside the zeros
+    // shown after the answer.
+    void bookingShowsOneState()
+    {
+        Fixture f(conf(), QStringLiteral("März"), bookingJournal());
+        f.period->setValue(ThelistKey::payment, Value::fromFloat(5));
+        f.period->setValue(ThelistKey::additionalPayment, Value::fromFloat(77));
+        f.period->setValue(ThelistKey::rePayment, Value::fromFloat(2));
+        VoranmeldungWindow *window = f.open();
+        f.alerts.answer(QStringLiteral("Eigene"));
+        f.alerts.answer(QStringLiteral("OK"));
+        QTest::mouseClick(window->bookButton, Qt::LeftButton);
+        f.settle();
+        QCOMPARE(booked(window),
+                 (QStringList{QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral("0,00")}));
+        window->close();
+        f.period->setValue(ThelistKey::additionalPayment, Value::fromFloat(79));
+        window = f.open();
+        QCOMPARE(f.period->floatValue(ThelistKey::balance), 82.0);
+        QCOMPARE(booked(window), (QStringList{QStringLiteral("5,00"), QStringLiteral("2,00"),
+                                              QStringLiteral("82,00")}));
     }
 
     // "Gebucht" shows the booking of the period shown: none for a period never booked, and the
