@@ -71,6 +71,14 @@ public:
         m_ending.addQuitQuestion(
             [question = std::move(question)](const UiText &) { return question(); });
     }
+    // Work only the program's end stops (a replacement of the database leaves it alone): asked
+    // by a quit the user started after the quit questions (false keeps the program running),
+    // and `step` run by every ending before the save.
+    void addEndingQuestion(std::function<bool()> question)
+    {
+        m_ending.addEndingQuestion(std::move(question));
+    }
+    void addEndingStep(std::function<void()> step) { m_ending.addEndingStep(std::move(step)); }
     // Before the database is replaced: the quit questions with "Abbrechen" to stay, then the
     // quit steps, so no window keeps a record of the tree that goes. False when the user stays.
     bool endOpenWork() { return m_ending.endOpenWork(); }

@@ -39,6 +39,12 @@ const QRegularExpression &exportTemporaryPattern()
     return pattern;
 }
 
+const QRegularExpression &packageStagingPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.kolvar-package-[A-Za-z0-9]{6}$"));
+    return pattern;
+}
+
 QString saveTemporaryTemplate(const QString &path)
 {
     const QFileInfo info(path);
@@ -49,6 +55,11 @@ QString saveTemporaryTemplate(const QString &path)
 QString documentsCopyTemplate(const QString &folder)
 {
     return folder + QStringLiteral("/.kolvar-copy-XXXXXX");
+}
+
+QString packageStagingTemplate(const QString &folder)
+{
+    return folder + QStringLiteral("/.kolvar-package-XXXXXX");
 }
 
 int removeOlderThan(const QString &folder, const QRegularExpression &pattern,
@@ -93,6 +104,7 @@ int removeAtStart(Settings &settings, const QDateTime &runStart)
     removed += removeOlderThan(data, databaseSavePattern(), runStart);
     removed += removeOlderThan(Paths::applicationSupportFolder(), exportTemporaryPattern(),
                                runStart);
+    removed += removeOlderThan(Paths::desktopFolder(), packageStagingPattern(), runStart);
     return removed;
 }
 

@@ -22,11 +22,15 @@ const QRegularExpression &documentsCopyPattern(); // ".kolvar-copy-XXXXXX" (docu
 // ".<name>.kolvar-save-XXXXXX" (data folder): the database, and the copies made beside it.
 const QRegularExpression &databaseSavePattern();
 const QRegularExpression &exportTemporaryPattern(); // ".kolvar-export-XXXXXX" (support folder)
+// ".kolvar-package-XXXXXX" (desktop): a tax-adviser package not yet put in place.
+const QRegularExpression &packageStagingPattern();
 
 // The template of a temporary that is renamed to `path` once written whole.
 QString saveTemporaryTemplate(const QString &path);
 // The template of an attachment copy's temporary in `folder`.
 QString documentsCopyTemplate(const QString &folder);
+// The template of a package's hidden folder in `folder`.
+QString packageStagingTemplate(const QString &folder);
 
 // Removes the files and folders in `folder` whose names match `pattern` and that were last
 // changed before `before`; returns how many were removed. Symbolic links are removed, never
@@ -34,8 +38,8 @@ QString documentsCopyTemplate(const QString &folder);
 int removeOlderThan(const QString &folder, const QRegularExpression &pattern,
                     const QDateTime &before);
 
-// The start-up's sweep over the backup folder, the documents folder, the data folder and the
-// program's support folder, as the settings name them.
+// The start-up's sweep over the backup folder, the documents folder, the data folder, the
+// program's support folder, as the settings name them, and the desktop.
 int removeAtStart(Settings &settings, const QDateTime &runStart);
 
 } // namespace Leftovers

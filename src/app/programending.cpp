@@ -10,13 +10,64 @@
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
 #include <QSessionManager>
+#include <QSignalBlocker>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
 Q_DECLARE_LOGGING_CATEGORY(lcDelegate)
+
+namespace {
+
+// The ending whose data an exit() saves, while it lives.
+std::atomic<ProgramEnding *> exitSaver{nullptr};
+QtMessageHandler previousMessageHandler = nullptr;
+
+void saveOnExit()
+{
+    ProgramEnding *ending = exitSaver.load();
+    const QCoreApplication *app = QCoreApplication::instance();
+    // Only the main thread touches the records; an exit() from elsewhere saves nothing.
+    if (!ending || !app || QThread::currentThread() != app->thread())
+        return;
+    if (exitSaver.compare_exchange_strong(ending, nullptr))
+        ending->saveAtExit();
+}
+
+void forwardMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (previousMessageHandler)
+        previousMessageHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Qt's xcb plugin says this right before it calls exit(): everything still stands here, so the
+// last save runs now rather than among the static destructors of exit().
+void watchMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    forwardMessage(type, context, message);
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The X11 connection broke")))
+        saveOnExit();
+}
+
+} // namespace
 
 ProgramEnding::ProgramEnding(KolvarAppDelegate &delegate)
     : m_delegate(delegate)
 {
+    // Made now, so it is torn down only after the save at exit has waited for its work.
+    QThreadPool::globalInstance();
+    exitSaver.store(this);
+    static const bool installed = [] {
+        previousMessageHandler = qInstallMessageHandler(watchMessages);
+        return std::atexit(saveOnExit) == 0;
+    }();
+    Q_UNUSED(installed);
     connect(&m_sessionEnd, &SessionEnd::requested, this, &ProgramEnding::endSession);
     if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::commitDataRequest, this, &ProgramEnding::commitData);
@@ -34,8 +85,32 @@ void ProgramEnding::commitData(QSessionManager &manager)
     m_delegate.settings().synchronize();
 }
 
+ProgramEnding::~ProgramEnding()
+{
+    // Ended as main() ends it: the data was saved on the way.
+    ProgramEnding *self = this;
+    exitSaver.compare_exchange_strong(self, nullptr);
+}
+
+void ProgramEnding::saveAtExit()
+{
+    Database &database = m_delegate.database();
+    // No window reacts to the outcome: their display may be gone.
+    const QSignalBlocker quiet(&database);
+    m_delegate.controllers().storeSelection(false);
+    const Database::SaveResult result = database.saveDataToDisk();
+    if (database.hasUnsavedChanges() || result.status == Database::SaveStatus::Busy)
+        qCWarning(lcDelegate) << "the database could not be saved at the program's end:"
+                              << result.error;
+    else
+        qCInfo(lcDelegate) << "saved at the program's end";
+    m_delegate.settings().synchronize();
+}
+
 Database::SaveResult ProgramEnding::saveForQuit()
 {
+    for (const std::function<void()> &step : m_endingSteps)
+        step();
     for (const std::function<void()> &step : m_quitSteps)
         step();
     Q_EMIT m_delegate.willTerminate();
@@ -115,6 +190,9 @@ bool ProgramEnding::applicationShouldTerminate()
 {
     for (const auto &mayQuit : m_quitQuestions)
         if (!mayQuit(UiText("Nicht beenden")))
+            return false;
+    for (const auto &mayEnd : m_endingQuestions)
+        if (!mayEnd())
             return false;
     return mayEndAfter(saveForQuit());
 }

@@ -21,6 +21,7 @@ class ProgramEnding : public QObject
 
 public:
     explicit ProgramEnding(KolvarAppDelegate &delegate);
+    ~ProgramEnding() override;
 
     // Whether a signal or the session manager has ended the program (the data is saved).
     bool sessionEnding() const { return m_sessionEnding; }
@@ -39,6 +40,21 @@ public:
     {
         m_quitQuestions.push_back(std::move(question));
     }
+    // Work the program's end stops (not a replacement of the database): a quit the user starts
+    // asks `question` (false keeps the program running), and every ending runs `step` before the
+    // save.
+    void addEndingQuestion(std::function<bool()> question)
+    {
+        m_endingQuestions.push_back(std::move(question));
+    }
+    void addEndingStep(std::function<void()> step) { m_endingSteps.push_back(std::move(step)); }
+
+    // The last save when the process ends by exit() from inside the event loop: Qt's X11
+    // connection does so when the display is gone (a crashed server, a session ended by killing
+    // its processes), before a stop signal's queued save can run. Writes what was stored, never
+    // a draft, after any save still running, and asks and closes nothing (the display may be
+    // gone). Runs once per process, on the main thread only.
+    void saveAtExit();
 
     // Cancels the modal dialogs open now (as Esc would); whether there were any.
     static bool cancelOpenDialogs();
@@ -57,6 +73,8 @@ private:
     bool m_sessionEnding = false;
     std::vector<std::function<void()>> m_quitSteps;
     std::vector<std::function<bool(const UiText &)>> m_quitQuestions;
+    std::vector<std::function<bool()>> m_endingQuestions;
+    std::vector<std::function<void()>> m_endingSteps;
     bool m_askingToEnd = false; // the quit's question about unsaved changes is open
     int m_endRounds = 0;        // stop signal: rounds spent cancelling dialogs
 };

@@ -3,6 +3,7 @@
 #include "app/controllertree.h"
 #include "app/featurehost.h"
 #include "app/fileopendispatcher.h"
+#include "app/firststeps.h"
 #include "app/importerregistry.h"
 #include "import/csvimport.h"
 #include "import/csvimportsheet.h"
@@ -164,8 +165,11 @@ void ImportFeature::importCsvFile(const QString &path)
         refuseFile(path, entries.error);
         return;
     }
-    if (CsvImport::appendEntries(items, entries.value))
+    if (CsvImport::appendEntries(items, entries.value)) {
+        // Imported entries open what waits for the first entry, as a typed one does.
+        FirstSteps::noteImported(m_settings, int(entries.value.size()));
         ImportNotices::showCentShifts(shifts);
+    }
 }
 
 void ImportFeature::importFile(ImportSession::Program program, const QString &path)

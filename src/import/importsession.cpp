@@ -1,6 +1,7 @@
 #include "import/importsession.h"
 
 #include "import/csvimport.h"
+#include "app/firststeps.h"
 #include "attachments/attachmentstore.h"
 #include "import/moneymoneyimport.h"
 #include "import/plistcheck.h"
@@ -217,6 +218,8 @@ Result<ImportSession::Outcome> ImportSession::importInto(ListController &items,
     }
     CsvImport::appendEntries(items, toAppend);
     m_imported = true;
+    // Imported entries open what waits for the first entry, as a typed one does.
+    FirstSteps::noteImported(m_settings, outcome.appended);
     return Result<Outcome>::success(outcome);
 }
 

@@ -1,4 +1,6 @@
 #include "journal/journalcontroller.h"
+
+#include "app/firststeps.h"
 #include "controls/controlimages.h"
 #include "controls/entryrowstyle.h"
 #include "controls/openitemcolortransformer.h"
@@ -246,7 +248,8 @@ YearPtr JournalController::selectedYear() const
 void JournalController::openJournalWindow()
 {
     m_settings.setBool(JournalSettings::buttonsHidden, true);
-    if (!m_settings.boolForKey(EntrySettings::firstStepsDone)) {
+    // Books begun by an import hold entries before one was ever typed.
+    if (!FirstSteps::done(m_settings, m_controllers)) {
         Alerts::current().run(UiText(QStringLiteral("Hinweis!")),
                               UiText(QStringLiteral(
                                   "Das Erstellen von Jahresberichten steht erst zur Verfügung, "

@@ -27,6 +27,9 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 namespace I = InventoryLedger;
@@ -214,6 +217,7 @@ void InventoryController::openItemAddWindow()
         return;
     m_itemFields.item = item;
     m_itemFields.entry = entry;
+    m_itemFields.list = currentList();
     showSheetDate(m_itemFields);
     m_itemAddSheet->open();
     m_itemFields.combo->setFocus();
@@ -255,6 +259,7 @@ void InventoryController::confirmSheet(QDialog *sheet, SheetFields &fields)
     }
     fields.item.reset();
     fields.entry.reset();
+    fields.list.reset();
     if (sheet)
         sheet->accept();
 }
@@ -263,6 +268,7 @@ void InventoryController::dropSheetItem(SheetFields &fields)
 {
     const InventoryItemPtr item = std::exchange(fields.item, InventoryItemPtr());
     fields.entry.reset();
+    fields.list.reset();
     if (item)
         m_controllers.inventorys()->removeObject(item);
 }
@@ -275,6 +281,40 @@ void InventoryController::endSheets()
     // A sheet gone before its item (torn down with its window) leaves nothing behind either.
     dropSheetItem(m_itemFields);
     dropSheetItem(m_directFields);
+}
+
+RecordList<InventoryItem> InventoryController::currentList() const
+{
+    const ClientPtr client = m_controllers.currentClient();
+    return client ? client->inventorys() : RecordList<InventoryItem>();
+}
+
+std::function<void()> InventoryController::setAsideUnstored()
+{
+    struct Aside
+    {
+        RecordList<InventoryItem> list;
+        InventoryItemPtr item;
+        qsizetype at;
+    };
+    std::vector<Aside> aside;
+    for (const SheetFields *fields : {&m_itemFields, &m_directFields}) {
+        if (!fields->item || !fields->list)
+            continue;
+        const qsizetype at = fields->list->indexOf(fields->item);
+        if (at < 0)
+            continue;
+        // Straight out of the list, without telling the views: it is back before any of them
+        // runs again.
+        fields->list->removeAt(at);
+        aside.push_back({fields->list, fields->item, at});
+    }
+    if (aside.empty())
+        return {};
+    return [aside = std::move(aside)] {
+        for (auto it = aside.rbegin(); it != aside.rend(); ++it)
+            it->list->insert(std::min(it->at, it->list->size()), it->item);
+    };
 }
 
 void InventoryController::itemAddAction()
@@ -304,6 +344,7 @@ void InventoryController::openDirectAddWindow()
             makeSheet(window(), QStringLiteral("inventoryDirectAddWindow"), m_directFields, false);
     m_directFields.item = std::dynamic_pointer_cast<InventoryItem>(inventory->add());
     m_directFields.entry.reset();
+    m_directFields.list = currentList();
     showSheetDate(m_directFields);
     m_directAddSheet->open();
     m_directFields.combo->setFocus();

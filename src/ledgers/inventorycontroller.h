@@ -40,6 +40,10 @@ public:
     // Every ending of the program cancels an open sheet before the save, so an item never
     // confirmed is not stored.
     void endSheets();
+    // Called right before a save captures the tree: takes the items of open sheets, which are
+    // not confirmed yet, out of their lists, and returns what puts them back (empty for
+    // nothing). So no save, the autosave included, writes an item its sheet may still drop.
+    std::function<void()> setAsideUnstored();
 
     // How long after start the categories are gathered, in milliseconds.
     static constexpr int suggestionsDelay = 3000;
@@ -69,7 +73,11 @@ private:
         QPushButton *ok = nullptr;
         InventoryItemPtr item;
         ItemPtr entry;
+        // The list the item was added to, the client's inventory as the sheet opened.
+        RecordList<InventoryItem> list;
     };
+    // The list the inventory controller shows now.
+    RecordList<InventoryItem> currentList() const;
     QDialog *makeSheet(QWidget *parent, const QString &name, SheetFields &fields, bool taken);
     // Shows the day of the sheet's item.
     void showSheetDate(SheetFields &fields);

@@ -1,6 +1,7 @@
 #include "ledgers/ledgersfeature.h"
 
 #include "app/featurehost.h"
+#include "app/database.h"
 #include "app/kolvarappdelegate.h"
 #include "entries/addcontroller.h"
 #include "ledgers/allowancecontroller.h"
@@ -32,6 +33,24 @@ void installLedgersFeature(FeatureHost &host, KolvarAppDelegate &delegate,
         if (open)
             open->endSheets();
     });
+    // Saves write what was confirmed: an open sheet's item stays out of the archive, beside
+    // whatever the windows installed before set aside.
+    Database &database = delegate.database();
+    database.setAsideUnstored = [before = std::move(database.setAsideUnstored),
+                                 open = QPointer<InventoryController>(inventory)] {
+        std::function<void()> putBackBefore = before ? before() : std::function<void()>();
+        std::function<void()> putBackSheets = open ? open->setAsideUnstored()
+                                                   : std::function<void()>();
+        if (!putBackBefore && !putBackSheets)
+            return std::function<void()>();
+        return std::function<void()>([putBackBefore = std::move(putBackBefore),
+                                      putBackSheets = std::move(putBackSheets)] {
+            if (putBackSheets)
+                putBackSheets();
+            if (putBackBefore)
+                putBackBefore();
+        });
+    };
     host.addFeatureMenu(QObject::tr("Nebenbücher"),
                         {cashBook->openAction(), inventory->openAction(),
                          allowances->openAction(), overview->openAction(), nullptr,

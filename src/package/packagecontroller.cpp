@@ -1,6 +1,8 @@
 #include "package/packagecontroller.h"
 
 #include "app/controllertree.h"
+#include "app/firststeps.h"
+#include "app/leftovers.h"
 #include "app/storagepaths.h"
 #include "attachments/attachmentpath.h"
 #include "app/entrysettings.h"
@@ -21,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -41,7 +44,12 @@ const QString successText = QStringLiteral(
     "Selbstverständlich gilt dies auch für Beraterinnen.");
 
 const QString canceledText = QStringLiteral(
-    "Das Zusammenstellen wurde abgebrochen. Der Ordner „Kolvar Jahresberichte“ ist unvollständig.");
+    "Das Zusammenstellen wurde abgebrochen. Auf deinem Schreibtisch wurde kein Ordner „Kolvar "
+    "Jahresberichte“ angelegt.");
+
+const QString endingText = QStringLiteral(
+    "Das Steuerberater-Paket wird gerade zusammengestellt. Wenn du Kolvar jetzt beendest, wird "
+    "es abgebrochen, und auf deinem Schreibtisch bleibt nichts davon zurück.");
 
 constexpr int stepCount = 6;
 
@@ -80,6 +88,31 @@ bool canWriteInto(const QString &folder)
     return probe.open();
 }
 
+// A new hidden folder beside `folder`, made with the user's umask as the folder itself would
+// be; empty when none can be made.
+QString makeStagingFolder(const QString &folder)
+{
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return QString();
+    const QString pattern = Leftovers::packageStagingTemplate(parent);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = pattern;
+        const qsizetype at = name.lastIndexOf(QStringLiteral("XXXXXX"));
+        static const char letters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int i = 0; i < 6; ++i)
+            name[at + i] = QLatin1Char(
+                letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+        // mkdir fails when the name is taken, so a folder is never shared with another run.
+        if (QDir().mkdir(name))
+            return name;
+        if (!QFileInfo::exists(name))
+            return QString();
+    }
+    return QString();
+}
+
 } // namespace
 
 PackageController::PackageController(ControllerTree &controllers, Settings &settings,
@@ -100,7 +133,10 @@ PackageController::PackageController(ControllerTree &controllers, Settings &sett
                     m_progress->setValue(std::min(m_step, stepCount - 1) + copied);
             });
     connect(&m_copy, &QFutureWatcher<PackageFiles::CopyOutcome>::finished, this, [this] {
-        if (m_running && m_step >= stepCount - 1)
+        // A run given up at the program's end waited only for its copy to stop.
+        if (!m_running)
+            removeStaging();
+        else if (!m_asking && m_step >= stepCount - 1)
             finishRun();
     });
     connect(&m_zip, &QFutureWatcher<QString>::finished, this, [this] {
@@ -140,6 +176,55 @@ PackageController::~PackageController()
     m_copy.cancel();
     m_copy.waitForFinished();
     m_zip.waitForFinished();
+    // The program ends with a run unfinished: nothing of it stays.
+    removeStaging();
+}
+
+void PackageController::removeStaging()
+{
+    if (m_staging.isEmpty())
+        return;
+    QDir(m_staging).removeRecursively();
+    m_staging.clear();
+}
+
+bool PackageController::mayEnd()
+{
+    if (!m_running)
+        return true;
+    // The run waits for the answer, so it does not finish under the question.
+    m_asking = true;
+    const int choice = alert(QStringLiteral("Achtung!"), endingText,
+                             {QStringLiteral("Nicht beenden"), QStringLiteral("Trotzdem beenden")});
+    m_asking = false;
+    if (choice == Alerts::SecondButton) {
+        abandon();
+        return true;
+    }
+    if (m_running)
+        QTimer::singleShot(0, this, &PackageController::nextStep);
+    return false;
+}
+
+void PackageController::abandon()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    m_canceled = true;
+    m_asking = false;
+    m_copy.cancel();
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->deleteLater();
+    }
+    m_action->setEnabled(true);
+    m_year.reset();
+    m_periods.clear();
+    Q_EMIT runningChanged(false);
+    // A copy still writing into the hidden folder ends first (at its current file).
+    if (m_copy.isFinished())
+        removeStaging();
 }
 
 void PackageController::steuerberaterAction()
@@ -149,7 +234,7 @@ void PackageController::steuerberaterAction()
     const QPointer<QWidget> host = QApplication::activeWindow();
     if (m_journal)
         m_journal->setActionKind(JournalController::TaxAdviser);
-    if (!m_settings.boolForKey(EntrySettings::firstStepsDone)) {
+    if (!FirstSteps::done(m_settings, m_controllers)) {
         alert(QStringLiteral("Hinweis!"),
               QStringLiteral("Das Erstellen von Jahresberichten steht erst zur Verfügung, nachdem "
                              "du den ersten Posten erfolgreich angelegt hast."),
@@ -184,8 +269,13 @@ void PackageController::steuerberaterAction()
             return;
         }
     }
-    const QString filesFolder = QDir(m_folder).filePath(PackageFiles::filesFolderName);
-    if (!QDir().mkpath(filesFolder) || !canWriteInto(m_folder) || !canWriteInto(filesFolder)) {
+    // Built whole in a hidden folder beside the package's place, then put there: a run that is
+    // cancelled, ended or killed never leaves a half package under its name.
+    m_staging = m_copy.isFinished() ? makeStagingFolder(m_folder) : QString();
+    const QString filesFolder = QDir(m_staging).filePath(PackageFiles::filesFolderName);
+    if (m_staging.isEmpty() || !QDir().mkpath(filesFolder) || !canWriteInto(m_staging) ||
+        !canWriteInto(filesFolder)) {
+        removeStaging();
         alert(QStringLiteral("Fehler!"),
               tr("Der Ordner „%1“ kann nicht angelegt oder beschrieben werden.")
                   .arg(QDir::toNativeSeparators(m_folder)),
@@ -251,7 +341,7 @@ void PackageController::cancel()
 
 void PackageController::nextStep()
 {
-    if (!m_running)
+    if (!m_running || m_asking)
         return;
     if (m_canceled) {
         // The copy stops after its current file; the run ends once it has.
@@ -281,10 +371,10 @@ void PackageController::addError(const QString &file, const QString &error)
 
 void PackageController::runStep(int step)
 {
-    const QDir folder(m_folder);
+    const QDir folder(m_staging);
     switch (step) {
     case 0: {
-        const PackageFiles::Written csv = PackageFiles::writeYearCsv(m_folder, *m_year);
+        const PackageFiles::Written csv = PackageFiles::writeYearCsv(m_staging, *m_year);
         if (!csv.error.isEmpty())
             addError(QStringLiteral("Jahresbericht.csv"), csv.error);
         if (!csv.notice.isEmpty())
@@ -316,7 +406,7 @@ void PackageController::runStep(int step)
         break;
     case 3: {
         const QList<PackageFiles::Written> written = PackageFiles::writeYearXmlAndWorkbook(
-            m_folder, *m_year, m_settings.boolForKey(ReportSettings::showUnpaid));
+            m_staging, *m_year, m_settings.boolForKey(ReportSettings::showUnpaid));
         const QStringList names{QStringLiteral("Jahresbericht.xml"),
                                 QStringLiteral("Jahresbericht.xlsx")};
         for (int i = 0; i < written.size(); ++i) {
@@ -355,10 +445,24 @@ void PackageController::finishRun()
     m_periods.clear();
 
     if (m_canceled || copied.canceled) {
+        removeStaging();
         alert(QStringLiteral("Hinweis!"), canceledText, {QStringLiteral("OK")});
         Q_EMIT finished();
         return;
     }
+    // Whole (or with its failures named below): the package takes its place under its name. A
+    // folder of that name made meanwhile is never replaced.
+    if (!QDir().rename(m_staging, m_folder)) {
+        removeStaging();
+        alert(QStringLiteral("Fehler!"),
+              tr("Der Ordner „%1“ konnte nicht angelegt werden. Auf deinem Schreibtisch wurde "
+                 "nichts verändert.")
+                  .arg(QDir::toNativeSeparators(m_folder)),
+              {QStringLiteral("OK")});
+        Q_EMIT finished();
+        return;
+    }
+    m_staging.clear();
     if (!m_plan.outside.isEmpty()) {
         // Named before the outcome: these files were never read, whatever their records say.
         QStringList lines;

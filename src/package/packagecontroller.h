@@ -32,8 +32,11 @@ public:
     bool isRunning() const { return m_running; }
     QProgressDialog *progressDialog() const { return m_progress; }
 
-    // The package folder; the desktop's by default (tests choose their own).
+    // The package folder; the desktop's by default (tests choose their own). A run builds the
+    // package in a hidden folder beside it and puts it in place under this name once whole.
     QString folder() const { return m_folder; }
+    // The hidden folder of the run under way (empty without one).
+    QString stagingFolder() const { return m_staging; }
     void setFolder(const QString &folder) { m_folder = folder; }
     void setCopier(PackageFiles::Copier copier) { m_copier = std::move(copier); }
 
@@ -41,6 +44,12 @@ public Q_SLOTS:
     void steuerberaterAction();
     // Cancels a run after the current step and the current file.
     void cancel();
+    // A quit the user started, while a run goes on: asks whether to end it; false keeps the
+    // program running and the run going.
+    bool mayEnd();
+    // The program ends: a run under way stops without a word, and no part of it stays on the
+    // desktop (the hidden folder goes once the current copy has ended).
+    void abandon();
 
 Q_SIGNALS:
     // A run has begun (after its guards and questions) or ended (before its last alert).
@@ -57,6 +66,8 @@ private:
     void sendMail();
     void mailFallback();
     void addError(const QString &file, const QString &error);
+    // Removes the run's hidden folder, if any.
+    void removeStaging();
     // The copy of the year every file of a run is built from, and its periods as the period
     // list shows them.
     void takeCopy(const YearPtr &year);
@@ -71,6 +82,8 @@ private:
 
     bool m_running = false;
     bool m_canceled = false;
+    bool m_asking = false; // the question of a quit is open: the run waits for its answer
+    QString m_staging;
     int m_step = 0;
     YearPtr m_year; // the copy, not the year of the books
     QList<ThelistPtr> m_periods;

@@ -28,18 +28,25 @@ QStringList titles(const ListController *controller, const QString &key)
     return out;
 }
 
-// Every entry the client's books hold now.
+// Every entry the books hold now, of every client: switching to another client leaves the
+// window's entries in the books, so only a deletion (or another database) takes them away.
 QSet<const Item *> entriesInBooks(ControllerTree &controllers)
 {
     QSet<const Item *> entries;
-    for (const YearPtr &year : controllers.currentYears()) {
-        if (!year || !year->thelists())
+    const RecordListRef clients = controllers.clients()->content();
+    for (qsizetype c = 0; c < clients.size(); ++c) {
+        const auto client = std::dynamic_pointer_cast<Client>(clients.at(c));
+        if (!client || !client->theYears())
             continue;
-        for (const ThelistPtr &period : *year->thelists()) {
-            if (!period || !period->items())
+        for (const YearPtr &year : *client->theYears()) {
+            if (!year || !year->thelists())
                 continue;
-            for (const ItemPtr &item : *period->items())
-                entries.insert(item.get());
+            for (const ThelistPtr &period : *year->thelists()) {
+                if (!period || !period->items())
+                    continue;
+                for (const ItemPtr &item : *period->items())
+                    entries.insert(item.get());
+            }
         }
     }
     return entries;

@@ -9,11 +9,14 @@
 #include "import/importfeature.h"
 #include "journal/journalfeature.h"
 #include "ledgers/ledgersfeature.h"
+#include "package/packagecontroller.h"
 #include "package/packagefeature.h"
 #include "reports/reportsfeature.h"
 #include "shell/mainwindow.h"
 #include "shell/shellinstall.h"
 #include "statement/statementcontroller.h"
+
+#include <QPointer>
 
 // The year and period windows of the entries refresh the attachment lists through their hidden
 // refresh actions, and a copy made for a new entry goes again when that entry is cancelled.
@@ -42,7 +45,18 @@ AddController *installProgram(MainWindow &window, KolvarAppDelegate &delegate, S
     StatementController *statement = installStatementFeature(host, delegate);
     entries->setExportController(installExportFeature(host, delegate, statement));
     JournalController *journal = installJournalFeature(host, delegate.controllers(), settings);
-    installPackageFeature(host, delegate.controllers(), settings, journal);
+    PackageController *package =
+        installPackageFeature(host, delegate.controllers(), settings, journal);
+    // A package under way is asked about at Strg+Q and given up at every ending, so no half
+    // package stays on the desktop; a database replaced meanwhile leaves it alone (it works on
+    // its own copy of the year).
+    delegate.addEndingQuestion([package = QPointer<PackageController>(package)] {
+        return !package || package->mayEnd();
+    });
+    delegate.addEndingStep([package = QPointer<PackageController>(package)] {
+        if (package)
+            package->abandon();
+    });
     connectAttachments(*entries, installAttachmentsFeature(host, delegate));
     installReportsFeature(host, delegate.controllers(), settings);
     return entries;

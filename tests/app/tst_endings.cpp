@@ -5,6 +5,8 @@
 #include "entries/entrytesthelpers.h"
 #include "entries/entrywindow.h"
 #include "model/account.h"
+#include "package/packagecontroller.h"
+#include "package/packagefiles.h"
 #include "model/recordkeys.h"
 #include "platform/messageboxalerts.h"
 #include "platform/scriptedpanels.h"
@@ -16,10 +18,14 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QThread>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <atomic>
 #include <csignal>
 #include <unistd.h>
 
@@ -108,6 +114,8 @@ private Q_SLOTS:
     void stayingAfterTheCloseButtonKeepsTheKeyboard();
     void typedPaymentKeptByEveryEnding_data();
     void typedPaymentKeptByEveryEnding();
+    void endingDuringThePackage_data();
+    void endingDuringThePackage();
 
 private:
     // Ours in the standard folder with "Drucker" stored; `entry` then open in the window ("new":
@@ -500,6 +508,99 @@ void TestEndings::typedPaymentKeptByEveryEnding()
     const ThelistPtr period = clients.first()->theYears()->first()->thelists()->first();
     QCOMPARE(period->floatValue(ThelistKey::payment), double(123.45f));
     QCOMPARE(m_alerts->count(), 0);
+}
+
+void TestEndings::endingDuringThePackage_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("answer"); // to the question of Strg+Q
+    QTest::newRow("Strg+Q, Trotzdem beenden") << "Strg+Q" << "Trotzdem beenden";
+    QTest::newRow("Strg+Q, Nicht beenden") << "Strg+Q" << "Nicht beenden";
+    QTest::newRow("SIGTERM") << "SIGTERM" << "";
+    QTest::newRow("logout") << "logout" << "";
+}
+
+// "Steuerberater-Paket …" under way when the program is ended: Strg+Q asks first; ended, the
+// run stops and leaves nothing on the desktop, neither the package under its name nor its
+// hidden folder, and what was stored is saved. Kept running, the run ends whole.
+void TestEndings::endingDuringThePackage()
+{
+    QFETCH(QString, ending);
+    QFETCH(QString, answer);
+    start(QString());
+    const QString documents = m_otherDir->filePath(QStringLiteral("Dokumente"));
+    QVERIFY(QDir().mkpath(documents));
+    Settings::shared().setString(StoragePaths::docPathKey, documents);
+    QFile receipt(QDir(documents).filePath(QStringLiteral("Rechnung.pdf")));
+    QVERIFY(receipt.open(QIODevice::WriteOnly));
+    receipt.write("%PDF-1.4 Beleg");
+    receipt.close();
+    january()->items()->first()->setValue(ItemKey::filePath, Value::text(receipt.fileName()));
+    m_delegate->yearController()->setSelectionIndex(0);
+
+    auto *package = m_window->findChild<PackageController *>();
+    QVERIFY(package);
+    const QString desktop = m_otherDir->filePath(QStringLiteral("Schreibtisch"));
+    package->setFolder(QDir(desktop).filePath(PackageFiles::folderName));
+    // The copy of the receipt waits until the test lets it go: the run is under way at the end.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    package->setCopier([held](const QString &source, const QString &target, QString *error) {
+        while (held->load())
+            QThread::msleep(1);
+        return PackageFiles::copyFile(source, target, error);
+    });
+    const auto release = qScopeGuard([held] { held->store(false); });
+    const auto onDesktop = [&desktop] {
+        return QDir(desktop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    package->steuerberaterAction();
+    QVERIFY(package->isRunning());
+    QVERIFY(!package->stagingFolder().isEmpty());
+    QCOMPARE(onDesktop().size(), 1);
+    m_alerts->clear();
+    if (ending == QLatin1String("Strg+Q")) {
+        m_alerts->answer(answer);
+        // Strg+Q's action ("Beenden"), as the key reaches it from the run's progress.
+        QVERIFY(package->progressDialog() && package->progressDialog()->isVisible());
+        auto *quit = m_window->findChild<QAction *>(QStringLiteral("quitApp"));
+        QVERIFY(quit);
+        QCOMPARE(quit->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        quit->trigger();
+        QCOMPARE(m_alerts->count(), 1);
+        QCOMPARE(m_alerts->last().title, QStringLiteral("Achtung!"));
+        QCOMPARE(m_alerts->last().buttons,
+                 (QStringList{QStringLiteral("Nicht beenden"), QStringLiteral("Trotzdem beenden")}));
+        QCOMPARE(m_window->isVisible(), answer == QLatin1String("Nicht beenden"));
+    } else if (ending == QLatin1String("SIGTERM")) {
+        QCOMPARE(::kill(::getpid(), SIGTERM), 0);
+        QTRY_VERIFY(m_delegate->sessionEnding());
+    } else {
+        m_delegate->saveAtSessionEnd();
+    }
+    QVERIFY2(m_alerts->failures().isEmpty(), qPrintable(m_alerts->failures().join(", ")));
+
+    if (answer == QLatin1String("Nicht beenden")) {
+        // The run goes on and ends whole, under its name.
+        QVERIFY(package->isRunning());
+        QSignalSpy finished(package, &PackageController::finished);
+        held->store(false);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 60000);
+        QCOMPARE(m_alerts->last().title, QStringLiteral("Erfolgreich!"));
+        QCOMPARE(onDesktop(), QStringList{PackageFiles::folderName});
+        QVERIFY(QFile::exists(QDir(package->folder()).filePath(QStringLiteral("Belege.csv"))));
+        QVERIFY(QFile::exists(
+            QDir(package->folder()).filePath(QStringLiteral("Dateien/Rechnung.pdf"))));
+        return;
+    }
+    QVERIFY(!package->isRunning());
+    // A signal or the session's end asks nothing, and the stopped run says nothing either.
+    QCOMPARE(m_alerts->count(), ending == QLatin1String("Strg+Q") ? 1 : 0);
+    // The copy under way ends at its file; then nothing of the run is left.
+    held->store(false);
+    QTRY_VERIFY(onDesktop().isEmpty());
+    QVERIFY(package->stagingFolder().isEmpty());
+    QCOMPARE(entriesOf(readArchive(standard())), QStringList{QStringLiteral("Drucker 500")});
 }
 
 QTEST_MAIN(TestEndings)

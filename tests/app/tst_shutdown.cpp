@@ -1,6 +1,9 @@
+#include "app/databasearchive.h"
 #include "app/processend.h"
 #include "app/seededhome.h"
 #include "app/entrysettings.h"
+#include "app/storagepaths.h"
+#include "entries/yearsandperiods.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "model/thelist.h"
@@ -16,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void initTestCase();
     void stopSignalLeavesWhatQuitLeaves_data();
     void stopSignalLeavesWhatQuitLeaves();
+    void lostDisplayKeepsTheStoredEntry_data();
+    void lostDisplayKeepsTheStoredEntry();
 
 private:
     enum class Scene { WelcomeSheet, EntryWindow };
@@ -218,6 +224,129 @@ void TestShutdown::stopSignalLeavesWhatQuitLeaves()
         if (!expected.count(key))
             differing << key;
     QVERIFY2(differing.isEmpty(), qPrintable(differing.join(QStringLiteral(", "))));
+}
+
+void TestShutdown::lostDisplayKeepsTheStoredEntry_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("X server ends") << "server ends";
+    QTest::newRow("X server crashes") << "server crashes";
+    QTest::newRow("X server crashes, SIGTERM together") << "crash and SIGTERM";
+    QTest::newRow("SIGTERM, then the X server ends") << "SIGTERM and server ends";
+}
+
+// An entry stored with "Sichern", then, long before the next autosave, the display goes: the
+// server ends or crashes, alone or together with a stop signal (a session ended by killing its
+// processes). What was stored is on disk as after Strg+Q, read back by the program's reader.
+void TestShutdown::lostDisplayKeepsTheStoredEntry()
+{
+    QFETCH(QString, ending);
+    // A server of this test's own: it goes at the end of every row.
+    VirtualScreen screen;
+    if (!screen.start())
+        QSKIP("Xvfb is needed to run the program on a screen");
+    QDir(m_home.path()).removeRecursively();
+    seedFirstStart(m_home.path(), confPath(),
+                   [](KolvarAppDelegate &delegate, const ThelistPtr &period, Settings &settings) {
+                       // The period of today: an entry typed with today's date lies in it.
+                       const QDate today = QDate::currentDate();
+                       period->setValue(ThelistKey::title,
+                                        Value::text(YearsAndPeriods::periodTitles().at(
+                                            today.month() - 1)));
+                       delegate.currentClient()->theYears()->at(0)->setValue(
+                           YearKey::dateValue, Value::text(QString::number(today.year())));
+                       settings.setBool(QStringLiteral("prefsAlwaysShowWelcomeSheet"), true);
+                       settings.setBool(EntrySettings::firstStepsDone, true);
+                       settings.setBool(EntrySettings::alwaysRememberLastSettings, true);
+                       settings.setInteger(EntrySettings::rememberKind, 1);
+                   });
+    QVERIFY(!QTest::currentTestFailed());
+    QVERIFY(Settings::shared().synchronize());
+    Settings::resetShared(m_home.filePath(QStringLiteral("elsewhere.conf")));
+    const QString archive = m_home.filePath(QStringLiteral(".local/share/Kolvar/")) +
+                            StoragePaths::databaseFileName;
+    const auto storedTitles = [&archive] {
+        QStringList titles;
+        QFile file(archive);
+        if (!file.open(QIODevice::ReadOnly))
+            return titles;
+        const auto decoded = DatabaseArchive::decode(file.readAll());
+        if (!decoded.ok() || decoded.value.isEmpty())
+            return titles;
+        const ThelistPtr period =
+            decoded.value.first()->theYears()->first()->thelists()->first();
+        for (const ItemPtr &item : *period->items())
+            titles << item->text(ItemKey::title);
+        return titles;
+    };
+    QCOMPARE(storedTitles(), QStringList());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), screen.name());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral(".run")));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(KOLVAR_PROGRAM), QStringList());
+    QVERIFY2(waitForStart(program), "the program did not start");
+    const auto cleanup = qScopeGuard([&program] { (void)stopProcess(program, 5000); });
+
+    Window main = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (main = screen.windowTitled(QStringLiteral("Kolvar"))) != 0; }, 20000));
+    Window entry = 0;
+    // Strg+N once the main window takes keys (the start-up may still be under way).
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            if (!screen.focus(main, 2000))
+                return false;
+            screen.type(XK_n, true);
+            return QTest::qWaitFor(
+                [&] { return (entry = screen.windowTitled(QStringLiteral("Posten"))) != 0; },
+                2000);
+        },
+        20000));
+    QVERIFY(screen.focus(entry));
+    // From the account field back to the title, the title typed; twelve stops on lies the sum.
+    for (int i = 0; i < 4; ++i)
+        screen.type(XK_Tab, false, true);
+    screen.typeText(QStringLiteral("Drucker"));
+    for (int i = 0; i < 12; ++i)
+        screen.type(XK_Tab);
+    screen.typeText(QStringLiteral("12"));
+    screen.type(XK_Return);
+    // Stored, the window goes; refused, an alert says why.
+    Window refused = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            refused = screen.windowTitled(QStringLiteral("Fehler!"));
+            return refused || !screen.windowTitled(QStringLiteral("Posten"));
+        },
+        10000));
+    QVERIFY2(!refused, "the entry was refused as typed");
+    // Not on disk yet: the next autosave is half a minute away.
+    QCOMPARE(storedTitles(), QStringList());
+
+    if (ending == QLatin1String("server ends")) {
+        screen.end();
+    } else if (ending == QLatin1String("server crashes")) {
+        screen.crash();
+    } else if (ending == QLatin1String("crash and SIGTERM")) {
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        screen.crash();
+    } else {
+        QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+        screen.end();
+    }
+    const ProcessEnd end = waitForEnd(program, 20000);
+    QVERIFY2(end.ended, qPrintable(end.describe()));
+    QCOMPARE(storedTitles(), QStringList{QStringLiteral("Drucker")});
+    // Saved once, by the program that held the lock: no temporary of the save is left beside it.
+    const QStringList beside = QDir(QFileInfo(archive).absolutePath())
+                                   .entryList({QStringLiteral(".*kolvar-save*")},
+                                              QDir::Files | QDir::Hidden);
+    QVERIFY2(beside.isEmpty(), qPrintable(beside.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestShutdown)

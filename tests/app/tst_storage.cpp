@@ -18,6 +18,7 @@
 #include "model/model.h"
 #include "model/thelist.h"
 #include "model/year.h"
+#include "platform/paths.h"
 #include "platform/settings.h"
 
 #include <QCryptographicHash>
@@ -1143,6 +1144,7 @@ void TestStorage::leftoversOfKilledWorkAreRemoved()
     const QString backups = m_dir->filePath(QStringLiteral("backup"));
     const QString documents = m_dir->filePath(QStringLiteral("docs"));
     const QString support = StoragePaths::defaultDataFolder();
+    const QString desktop = Paths::desktopFolder();
     m_settings->setString(StoragePaths::backupPathKey, backups);
     m_settings->setString(StoragePaths::docPathKey, documents);
     const QDateTime runStart = QDateTime::currentDateTime();
@@ -1179,6 +1181,10 @@ void TestStorage::leftoversOfKilledWorkAreRemoved()
         {m_data + "/Kolvar.kvdb4.kolvar-save-aB3dE6", false, true, false}, // not hidden
         {support + "/.kolvar-export-xY12zW", false, true, true},
         {support + "/Abrechnung.pdf", false, true, false},
+        // A tax-adviser package not put in place yet; the one in place stays.
+        {desktop + "/.kolvar-package-Ab12Cd", true, true, true},
+        {desktop + "/.kolvar-package-Ef34Gh", true, false, false},
+        {desktop + "/Kolvar Jahresberichte", true, true, false},
     };
     for (const Entry &entry : entries) {
         QVERIFY(QDir().mkpath(entry.folder ? entry.path : QFileInfo(entry.path).absolutePath()));

@@ -348,6 +348,24 @@ public:
         return active.empty() ? 0 : Window(active.front());
     }
 
+    // The server ends at once, as a crashed one does: its clients lose their connection
+    // without a word. Waits until it has ended.
+    void crash()
+    {
+        if (m_display) {
+            XCloseDisplay(m_display);
+            m_display = nullptr;
+        }
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            (void)waitForEnd(m_server, 10000);
+        }
+        (void)stopProcess(m_manager, 5000);
+    }
+
+    // The server ends as asked to (SIGTERM), closing its clients' connections.
+    void end() { stop(); }
+
 private:
     void stop()
     {

@@ -1,4 +1,5 @@
 #include "app/databasearchive.h"
+#include "app/entrysettings.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "import/csvimportsheet.h"
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void rememberedChoicesShownBeforeAnyClick_data();
     void rememberedChoicesShownBeforeAnyClick();
     void closedSheetAppendsNothing();
+    void importDoesTheFirstSteps_data();
+    void importDoesTheFirstSteps();
     void csvThousandsAsInTheEntryWindow();
     void csvInUtf8FromTheSheet();
     void hintsTellTheLinuxRoad_data();
@@ -471,6 +474,51 @@ void TestImportSheets::closedSheetAppendsNothing()
     QCOMPARE(f.feature.previewSheet()->table()->item(0, 2)->text(),
              QStringLiteral("Webdesign |  | Startseite"));
     QVERIFY(f.entries().isEmpty());
+}
+
+void TestImportSheets::importDoesTheFirstSteps_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("CSV") << "csv" << 2;
+    QTest::newRow("CSV refused") << "bad csv" << 0;
+    QTest::newRow("Lumo, Importieren") << "preview" << 2;
+    QTest::newRow("Lumo, sheet closed") << "closed" << 0;
+}
+
+// Books begun by an import: the entries taken over count as the first one stored, so the
+// year reports, the package and the returns no longer wait for a typed one. A refused file or
+// a closed sheet takes nothing over and opens nothing.
+void TestImportSheets::importDoesTheFirstSteps()
+{
+    QFETCH(QString, road);
+    QFETCH(int, entries);
+    SheetFixture f(conf());
+    f.settings.setBool(ImportFeature::firstCsvKey, true);
+    QVERIFY(!f.settings.boolForKey(EntrySettings::firstStepsDone));
+    if (road.endsWith(QLatin1String("csv"))) {
+        const QByteArray rows = road == QLatin1String("csv")
+                                    ? "1.2.2016;R1;Papier;;B\xfcro;4930;B\xfcrobedarf;19;-11,90\n"
+                                      "2.2.2016;R2;Honorar;RE-1;;8400;Erl\xf6se;19;1.190,00\n"
+                                    : "1.2.2016;R1;Papier;;B;1;A;19;-11,90\n"
+                                      "31.02.2015;R;T;N;K;1;A;19;1\n";
+        f.feature.importCsvFile(writeFile(m_dir, QStringLiteral("posten.csv"), rows));
+    } else {
+        readyToOpen(f);
+        f.panels.answer(fixture(QStringLiteral("credit-notes.kollumo")));
+        programAction(f.feature, QStringLiteral("Lumo-Rechnungen …"))->trigger();
+        QTRY_VERIFY(f.feature.previewSheet());
+        ImportPreviewSheet *sheet = f.feature.previewSheet();
+        if (road == QLatin1String("closed")) {
+            sheet->close();
+        } else {
+            QTest::keyClick(sheet->dateChoice(), Qt::Key_Down);
+            QTest::mouseClick(sheet->importButton(), Qt::LeftButton);
+        }
+        QTRY_VERIFY(!f.feature.previewSheet());
+    }
+    QCOMPARE(f.entries().size(), entries);
+    QCOMPARE(f.settings.boolForKey(EntrySettings::firstStepsDone), entries > 0);
 }
 
 // "1.190" is 1.190,00 €, as the entry window reads it.

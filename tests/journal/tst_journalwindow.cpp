@@ -165,19 +165,26 @@ void TestJournalWindow::openingGuards_data()
 {
     QTest::addColumn<bool>("firstSteps");
     QTest::addColumn<bool>("periods");
+    QTest::addColumn<bool>("entries");
     QTest::addColumn<bool>("patience");
     QTest::addColumn<QStringList>("alerts");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("no first entry") << false << true << false << QStringList{"Hinweis!"} << false;
-    QTest::newRow("no period") << true << false << false << QStringList{"Fehler!"} << false;
-    QTest::newRow("hint") << true << true << false << QStringList{"Geduld!"} << true;
-    QTest::newRow("patient") << true << true << true << QStringList{} << true;
+    QTest::newRow("no first entry") << false << true << false << false << QStringList{"Hinweis!"}
+                                    << false;
+    // Books begun by an import: entries, but none ever typed.
+    QTest::newRow("imported entries") << false << true << true << false
+                                      << QStringList{"Geduld!"} << true;
+    QTest::newRow("no period") << true << false << false << false << QStringList{"Fehler!"}
+                               << false;
+    QTest::newRow("hint") << true << true << true << false << QStringList{"Geduld!"} << true;
+    QTest::newRow("patient") << true << true << true << true << QStringList{} << true;
 }
 
 void TestJournalWindow::openingGuards()
 {
     QFETCH(bool, firstSteps);
     QFETCH(bool, periods);
+    QFETCH(bool, entries);
     QFETCH(bool, patience);
     QFETCH(QStringList, alerts);
     QFETCH(bool, opens);
@@ -188,6 +195,11 @@ void TestJournalWindow::openingGuards()
         f.y2015->thelists()->clear();
         RecordEvents::listChanged(f.y2015->thelists());
     }
+    if (!entries) {
+        for (const YearPtr &year : {f.y2015, f.y2014})
+            for (const ThelistPtr &period : *year->thelists())
+                period->items()->clear();
+    }
     f.controller.openJournalWindow();
     QStringList titles;
     for (const ShownAlert &alert : f.alerts.shown())
@@ -195,6 +207,10 @@ void TestJournalWindow::openingGuards()
     QCOMPARE(titles, alerts);
     QCOMPARE(f.controller.journalWindow()->isVisible(), opens);
     QVERIFY(f.settings.boolForKey(JournalSettings::buttonsHidden));
+    if (alerts.contains(QStringLiteral("Hinweis!")))
+        QCOMPARE(f.alerts.shown().first().text,
+                 QStringLiteral("Das Erstellen von Jahresberichten steht erst zur Verfügung, "
+                                "nachdem du den ersten Posten erfolgreich angelegt hast."));
 }
 
 void TestJournalWindow::reportKindButtons()

@@ -158,24 +158,32 @@ private:
 void TestPackageRun::guards_data()
 {
     QTest::addColumn<bool>("firstSteps");
+    QTest::addColumn<bool>("entries");
     QTest::addColumn<int>("year");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("no first entry") << false << 0 << "Hinweis!";
-    QTest::newRow("no period") << true << 1 << "Fehler!";
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("no first entry") << false << false << 0 << QStringList{"Hinweis!"};
+    QTest::newRow("no period") << true << true << 1 << QStringList{"Fehler!"};
+    // Books begun by an import: entries, but none ever typed.
+    QTest::newRow("imported entries") << false << true << 0
+                                      << QStringList({"Geduld!", "Erfolgreich!"});
 }
 
 void TestPackageRun::guards()
 {
     QFETCH(bool, firstSteps);
+    QFETCH(bool, entries);
     QFETCH(int, year);
-    QFETCH(QString, title);
+    QFETCH(QStringList, titles);
     Fixture f(m_data->path());
     f.settings.setBool(EntrySettings::firstStepsDone, firstSteps);
+    if (!entries)
+        f.clients->first()->theYears()->first()->thelists()->first()->items()->clear();
     f.tree.years()->setSelectionIndex(year);
     QVERIFY(f.run());
-    QCOMPARE(f.alerts.titles(), QStringList{title});
-    QVERIFY(!QFileInfo::exists(f.package.folder()));
+    QCOMPARE(f.alerts.titles(), titles);
+    QCOMPARE(QFileInfo::exists(f.package.folder()), titles.size() > 1);
     QCOMPARE(f.journal.actionKind(), unsigned(JournalController::TaxAdviser));
+    QDir(f.package.folder()).removeRecursively();
 }
 
 // Every file lands, and "Erfolgreich!" comes only once the (slow) copy has ended.
@@ -376,9 +384,15 @@ void TestPackageRun::cancel()
     f.package.cancel();
     QVERIFY(done.wait(60000));
     QCOMPARE(f.alerts.shown.last().text,
-             QStringLiteral("Das Zusammenstellen wurde abgebrochen. Der Ordner „Kolvar "
-                            "Jahresberichte“ ist unvollständig."));
-    QVERIFY(!QFileInfo::exists(f.package.folder() + "/Belege.csv"));
+             QStringLiteral("Das Zusammenstellen wurde abgebrochen. Auf deinem Schreibtisch wurde "
+                            "kein Ordner „Kolvar Jahresberichte“ angelegt."));
+    // Nothing of the run is left: neither the package nor its hidden folder.
+    QVERIFY(!QFileInfo::exists(f.package.folder()));
+    QVERIFY(f.package.stagingFolder().isEmpty());
+    const QString desktop = QFileInfo(f.package.folder()).absolutePath();
+    QCOMPARE(QDir(desktop).entryList({QStringLiteral(".kolvar-package-*")},
+                                     QDir::AllEntries | QDir::Hidden),
+             QStringList());
 }
 
 void TestPackageRun::mail_data()
@@ -464,6 +478,9 @@ void TestPackageRun::journalWindowButton()
     QVERIFY(button->isVisible());
     QVERIFY(!indicator->isVisible());
     f.settings.setBool(EntrySettings::firstStepsDone, firstSteps);
+    // Without a first entry the books hold none either.
+    if (!firstSteps)
+        f.clients->first()->theYears()->first()->thelists()->first()->items()->clear();
 
     QSignalSpy done(&f.package, &PackageController::finished);
     QTest::mouseClick(button, Qt::LeftButton);

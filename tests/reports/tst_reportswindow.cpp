@@ -55,6 +55,8 @@ private Q_SLOTS:
     void popoverClosesWithTheWindow();
     void deletedEntryLeavesTheReport_data();
     void deletedEntryLeavesTheReport();
+    void clientSwitchKeepsTheReport_data();
+    void clientSwitchKeepsTheReport();
 
 private:
     // Runs the filter button and waits for the chart.
@@ -603,6 +605,76 @@ void TestReportsWindow::deletedEntryLeavesTheReport()
     QVERIFY(sheet.contains(QStringLiteral("Miete")));
     QVERIFY(sheet.contains(QStringLiteral("Honorar")));
     QVERIFY(!sheet.contains(QStringLiteral("Gebühr")));
+    QCOMPARE(alerts.count(), 0);
+}
+
+void TestReportsWindow::clientSwitchKeepsTheReport_data()
+{
+    QTest::addColumn<bool>("newClient");
+    QTest::newRow("Neuer Benutzer") << true;
+    QTest::newRow("the other client") << false;
+}
+
+// Switching to another client while "Eigene Berichte" is open takes nothing out of the window:
+// back at its client the count and sums are those of before, also after "Filter anwenden"; a
+// deletion still leaves it, and the other client keeps its entries.
+void TestReportsWindow::clientSwitchKeepsTheReport()
+{
+    QFETCH(bool, newClient);
+    ScriptedLongWork longWork;
+    ScriptedAlerts alerts;
+    ControllerTree tree(*m_settings);
+    auto client = std::make_shared<Client>();
+    client->setTheYears(makeList<Year>(
+        {year(QStringLiteral("2024"), {period(QStringLiteral("Q1"), {m_entries.at(1), m_entries.at(0)})}),
+         year(QStringLiteral("2023"), {period(QStringLiteral("Juni"), {m_entries.at(2)})})}));
+    const ItemPtr otherEntry = entry("Fremd", day(2024, 4, 1), 77);
+    auto other = std::make_shared<Client>();
+    other->setTheYears(makeList<Year>(
+        {year(QStringLiteral("2024"), {period(QStringLiteral("April"), {otherEntry})})}));
+    const auto clients = makeList<Client>({client, other});
+    tree.clients()->setContent(clients);
+    tree.clients()->setSelectionIndex(0);
+    tree.years()->setSelectionIndex(0);
+    tree.lists()->setSelectionIndex(0);
+
+    QWidget mainWindow;
+    mainWindow.show();
+    openCustomReports(&mainWindow, tree, *m_settings, {});
+    QTRY_COMPARE(mainWindow.findChildren<ReportsWindowController *>().size(), 1);
+    ReportsWindowController &window = *mainWindow.findChildren<ReportsWindowController *>().first();
+    QTRY_VERIFY(window.isVisible());
+    window.endEdit()->setDate(QDate(2024, 12, 31));
+    applyFilter(window);
+    QCOMPARE(window.chartTotals().count, 3);
+    QCOMPARE(window.chartTotals().finalAmountWith, 739.5);
+
+    if (newClient)
+        QVERIFY(tree.clients()->add());
+    else
+        tree.clients()->setSelectionIndex(1);
+    QCOMPARE(tree.clients()->selectionIndex(), newClient ? 2 : 1);
+    QVERIFY(!tree.years()->arrangedObjects().contains(client->theYears()->first()));
+    tree.clients()->setSelectionIndex(0);
+    tree.years()->setSelectionIndex(0);
+    tree.lists()->setSelectionIndex(0);
+    const ItemPtr fee = m_entries.at(1);
+    QVERIFY(tree.items()->arrangedObjects().contains(fee));
+    // The deletion's drop runs after the switches' ones: only the deleted entry leaves.
+    tree.items()->removeObject(fee);
+    QTRY_COMPARE(window.chartTotals().count, 2);
+    QCOMPARE(window.chartTotals().finalAmountWith, 749.5);
+    QCOMPARE(window.array().size(), 2);
+
+    applyFilter(window);
+    QCOMPARE(window.chartTotals().count, 2);
+    QCOMPARE(window.chartTotals().expenseWith, -250.5);
+    QCOMPARE(window.chartTotals().finalAmountWith, 749.5);
+    QVERIFY2(window.chartText().contains(QStringLiteral("Posten: 2")),
+             qPrintable(window.chartText()));
+    QVERIFY(window.chartText().contains(QStringLiteral("749,50")));
+    QCOMPARE(other->theYears()->first()->thelists()->first()->items()->size(), 1);
+    QCOMPARE(other->theYears()->first()->thelists()->first()->items()->first(), otherEntry);
     QCOMPARE(alerts.count(), 0);
 }
 
