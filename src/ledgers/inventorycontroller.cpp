@@ -3,6 +3,7 @@
 #include "controls/qxdatetoyeartransformer.h"
 
 #include "app/controllertree.h"
+#include "controls/windowgeometry.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"
 #include "ledgers/ledgerwidgets.h"
@@ -216,7 +217,8 @@ void InventoryController::openItemAddWindow()
     m_itemFields.entry = entry;
     showSheetDate(m_itemFields);
     m_itemAddSheet->open();
-    m_itemFields.combo->setFocus();
+    // Opened from the ledger window, not from its parent: it asks for the keyboard.
+    WindowGeometry::takeKeyboard(m_itemAddSheet, m_itemFields.combo);
 }
 
 void InventoryController::showSheetDate(SheetFields &fields)
@@ -306,7 +308,8 @@ void InventoryController::openDirectAddWindow()
     m_directFields.entry.reset();
     showSheetDate(m_directFields);
     m_directAddSheet->open();
-    m_directFields.combo->setFocus();
+    // Opened from the ledger window, not from its parent: it asks for the keyboard.
+    WindowGeometry::takeKeyboard(m_directAddSheet, m_directFields.combo);
 }
 
 void InventoryController::directAddAction()

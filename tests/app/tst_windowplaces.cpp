@@ -1,9 +1,9 @@
 #include "app/database.h"
+#include "app/entrysettings.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/seededhome.h"
 #include "controls/windowplacement.h"
-#include "app/entrysettings.h"
 #include "entries/yearsandperiods.h"
 #include "journal/journalsettings.h"
 #include "journal/journaltesthelpers.h"
@@ -22,6 +22,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <tuple>
@@ -64,6 +65,10 @@ private Q_SLOTS:
     void newsletterPanelInFront();
     void backgroundTapLeavesWindowStill_data();
     void backgroundTapLeavesWindowStill();
+    void windowsOpenOnScreen_data();
+    void windowsOpenOnScreen();
+    void openedWindowsTakeKeyboard_data();
+    void openedWindowsTakeKeyboard();
     void cleanupTestCase();
 
 private:
@@ -94,9 +99,13 @@ private:
     void waitForKeyboardHandedOn();
     void focus(Window window);
     // Opens the menu of the main window's menu bar whose mnemonic is `mnemonic`, goes `left`
-    // menus to the left and from its first item `up` items up (round to the last), and chooses
-    // that item: counted from the foot, where no item waits for a selection to be enabled.
+    // menus to the left (to the right when negative) and from its first item `up` items up
+    // (round to the last), and chooses that item: counted from the foot, where no item waits for
+    // a selection to be enabled.
     void chooseFromMenu(Window main, KeySym mnemonic, int left, int up);
+    // Runs the program on a screen of `size` with the settings `change` makes, anew when it runs
+    // on another screen or not at all.
+    void runOnScreen(const QSize &size, const std::function<void(Settings &)> &change);
     bool quitProgram(Window main);
     // Opens a window by a road of windowsReopenWhereLeft() and waits for it.
     Window openByRoad(Window main, const QString &road, const QString &title);
@@ -305,8 +314,8 @@ void TestWindowPlaces::chooseFromMenu(Window main, KeySym mnemonic, int left, in
     m_screen.type(mnemonic, false, false, true);
     if (!QTest::qWaitFor([this] { return m_screen.menuOpen(); }, 5000))
         qWarning() << "no menu opened";
-    for (int i = 0; i < left; ++i)
-        m_screen.type(XK_Left);
+    for (int i = 0; i < std::abs(left); ++i)
+        m_screen.type(left > 0 ? XK_Left : XK_Right);
     for (int i = 0; i < up; ++i)
         m_screen.type(XK_Up);
     m_screen.type(XK_Return);
@@ -740,12 +749,13 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QString>("place");
-    // How long the button is held: 0 a tap, as a touchpad sends it; -1 a drag.
+    // How long the button is held: 0 a tap, as a touchpad sends it; -1 a drag; -2 a burst of
+    // press, travel and release sent at once.
     QTest::addColumn<int>("hold");
     for (const QSize screen : {QSize(1600, 1000), QSize(1024, 700)}) {
         for (const char *place : {"toolbar gap", "glass"}) {
-            for (const auto &[name, hold] :
-                 {std::pair{"tap", 0}, std::pair{"30 ms click", 30}, std::pair{"drag", -1}})
+            for (const auto &[name, hold] : {std::pair{"tap", 0}, std::pair{"30 ms click", 30},
+                                             std::pair{"burst", -2}, std::pair{"drag", -1}})
                 QTest::addRow("%d×%d, %s, %s", screen.width(), screen.height(), place, name)
                     << screen << QString::fromLatin1(place) << hold;
         }
@@ -753,8 +763,10 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill_data()
 }
 
 // A tap on the main window's background (the toolbar's gap, the frosted glass over it while an
-// entry is open) leaves the window where it is, also when the pointer then travels on; a drag
-// there moves the window with the pointer until the button is released.
+// entry is open) leaves the window where it is, also when the pointer then travels on; a burst
+// (press, travel, release at once) leaves it there or moves it once; a drag there moves the
+// window with the pointer until the button is released, the entry window and its drawers with
+// it.
 void TestWindowPlaces::backgroundTapLeavesWindowStill()
 {
     QFETCH(QSize, screen);
@@ -769,6 +781,8 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
                               QStringList{QStringLiteral("RechnerItemIdentifier"),
                                           ToolbarItems::flexibleSpace,
                                           QStringLiteral("JournalItemIdentifier")});
+            // The entry window comes with its help drawer.
+            settings.setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), true);
         });
         if (screen != m_screenSize)
             QVERIFY(startScreen(screen));
@@ -785,6 +799,8 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
         QVERIFY(entry);
     }
     const QRect before = restingFrame(main);
+    const QRect entryBefore = glass ? restingFrame(entry) : QRect();
+    const QList<QRect> drawersBefore = glass ? drawersOf(entry) : QList<QRect>();
     const QRect content = m_screen.content(main);
     // The toolbar's gap lies below the menu bar, half-way across. The glass covers the window
     // below the menu bar, the entry window and its drawers lie over part of it: a corner they
@@ -794,10 +810,9 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
         QList<QRect> over = drawersOf(entry);
         over.append(m_screen.frame(entry));
         start = QPoint();
-        for (const QPoint corner : {content.bottomLeft() + QPoint(40, -40),
-                                    content.bottomRight() + QPoint(-40, -40),
-                                    content.topLeft() + QPoint(40, 80),
-                                    content.topRight() + QPoint(-40, 80)}) {
+        for (const QPoint corner :
+             {content.bottomLeft() + QPoint(40, -40), content.bottomRight() + QPoint(-40, -40),
+              content.topLeft() + QPoint(40, 80), content.topRight() + QPoint(-40, 80)}) {
             if (std::none_of(over.begin(), over.end(),
                              [&](const QRect &frame) { return frame.contains(corner); })) {
                 start = corner;
@@ -816,11 +831,16 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
         }
         return from + towards * (10 * steps);
     };
+    // A flick's travel, past the drag distance.
+    const QPoint flick(30 * towards.x(), 20 * towards.y());
     QPoint released;
     if (hold == 0) {
         // Press and release in one instant.
         m_screen.click(start);
         released = start;
+    } else if (hold == -2) {
+        m_screen.burst(start, flick);
+        released = start + flick;
     } else {
         m_screen.movePointer(start);
         m_screen.button(true);
@@ -836,19 +856,29 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
     travel(released, 20);
     // A window taken along shows it within a moment; a still one stays so.
     const bool moved =
-        QTest::qWaitFor([&] { return m_screen.frame(main) != before; }, hold < 0 ? 10000 : 1500);
+        QTest::qWaitFor([&] { return m_screen.frame(main) != before; }, hold == -1 ? 10000 : 1500);
     const QRect after = restingFrame(main);
     qInfo().noquote() << place << "hold" << hold << "main window" << text(before) << "→"
                       << text(after);
-    if (hold < 0) {
+    const QPoint shift = after.topLeft() - before.topLeft();
+    if (hold == -1) {
         // Moved with the pointer while the button was down: its way, by no more than its 150
         // pixels each way (less the drag distance, and what passed before the program saw it);
         // not on with the pointer after the release.
         QVERIFY2(moved, "a drag on the background did not move the window");
-        const QPoint shift = after.topLeft() - before.topLeft();
         QVERIFY2(shift.x() * towards.x() >= 30 && shift.x() * towards.x() <= 150 &&
                      shift.y() * towards.y() >= 30 && shift.y() * towards.y() <= 150,
                  qPrintable(QStringLiteral("moved by %1,%2").arg(shift.x()).arg(shift.y())));
+    } else if (hold == -2 && after != before) {
+        // Moved once, by no more than the flick; not on with the pointer after it.
+        const bool once = after.size() == before.size() && shift.x() * towards.x() >= 0 &&
+                          shift.x() * towards.x() <= flick.x() * towards.x() &&
+                          shift.y() * towards.y() >= 0 &&
+                          shift.y() * towards.y() <= flick.y() * towards.y();
+        if (!once)
+            m_screen.type(XK_Escape);
+        QVERIFY2(once, qPrintable(QStringLiteral("a burst took the main window along: %1 → %2")
+                                      .arg(text(before), text(after))));
     } else if (after != before) {
         // Taken along: Esc ends the window manager's move and puts the window back.
         m_screen.type(XK_Escape);
@@ -859,9 +889,233 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
     }
     QVERIFY2(!m_screen.menuOpen(), "a click on the background opened a menu");
     if (glass) {
+        // The entry window and its drawers lie over the glass where they lay, however far the
+        // main window went.
+        const QRect entryAfter = frameOnceAt(entry, entryBefore.translated(shift));
+        QVERIFY2(entryAfter == entryBefore.translated(shift),
+                 qPrintable(QStringLiteral("the main window moved by %1,%2, the entry window "
+                                           "%3 → %4")
+                                .arg(shift.x())
+                                .arg(shift.y())
+                                .arg(text(entryBefore), text(entryAfter))));
+        QList<QRect> drawersMoved;
+        for (const QRect &drawer : drawersBefore)
+            drawersMoved.append(drawer.translated(shift));
+        (void)QTest::qWaitFor([&] { return drawersOf(entry) == drawersMoved; }, 5000);
+        QCOMPARE(drawersOf(entry), drawersMoved);
         focus(entry);
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(QStringLiteral("Posten"), true));
+    }
+}
+
+void TestWindowPlaces::runOnScreen(const QSize &size, const std::function<void(Settings &)> &change)
+{
+    if (size == m_screenSize && m_program.state() == QProcess::Running)
+        return;
+    stopProgram();
+    changeSettings(change);
+    if (QTest::currentTestFailed())
+        return;
+    if (size != m_screenSize)
+        QVERIFY(startScreen(size));
+    QVERIFY(startProgram());
+}
+
+void TestWindowPlaces::windowsOpenOnScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("title");
+    const QString period = YearsAndPeriods::periodTitles().at(QDate::currentDate().month() - 1);
+    const std::pair<const char *, QString> roads[] = {
+        {"Aktionen → Eigene Berichte …", QStringLiteral("Eigene Berichte")},
+        {"Aktionen → Berichte …", QStringLiteral("Jahresberichte")},
+        {"Aktionen → Voranmeldung …",
+         QStringLiteral("Voranmeldung %1 %2").arg(period).arg(QDate::currentDate().year())},
+        {"Strg+P", QStringLiteral("Abrechnung drucken")},
+        {"Buchungen → Steuersätze …", QStringLiteral("Steuersätze")},
+        {"Strg+N", QStringLiteral("Posten")},
+        {"Strg+,", QStringLiteral("Einstellungen")},
+        {"Strg+F", QStringLiteral("Suche")},
+        {"F1", QStringLiteral("Kolvar Hilfe")},
+        {"Hilfe → Feedback senden …", QStringLiteral("Hilfe und Feedback")},
+        {"Anhänge → Anhänge des Zeitraums …",
+         QStringLiteral("Anhänge des Zeitraums „%1“").arg(period)},
+    };
+    for (const QSize screen : {QSize(1024, 700), QSize(1600, 1000)})
+        for (const auto &[road, title] : roads)
+            QTest::addRow("%d×%d, %s", screen.width(), screen.height(), road)
+                << screen << QString::fromUtf8(road) << title;
+}
+
+// Every window that centres itself or comes back where it was left opens with its whole frame on
+// the screen, at the size its contents need, every time it opens: on a small screen too.
+void TestWindowPlaces::windowsOpenOnScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, road);
+    QFETCH(QString, title);
+    QVERIFY(m_seeded);
+    runOnScreen(screen, [](Settings &settings) {
+        // The program as it starts the first time on this screen: no place stored yet.
+        for (const char *name : {"main", "preferences", "search", "help", "documents", "feedback",
+                                 "newsletter", "periodFilesWindow", "yearFilesWindow"})
+            settings.remove(QStringLiteral("windowFrame ") + QLatin1String(name));
+        settings.setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), false);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    for (int opening = 1; opening <= 3; ++opening) {
+        if (road == QLatin1String("Aktionen → Eigene Berichte …")) {
+            chooseFromMenu(main, XK_a, 0, 6);
+        } else if (road == QLatin1String("Aktionen → Berichte …")) {
+            chooseFromMenu(main, XK_a, 0, 8);
+        } else if (road == QLatin1String("Aktionen → Voranmeldung …")) {
+            chooseFromMenu(main, XK_a, 0, 10);
+        } else if (road == QLatin1String("Strg+P")) {
+            focus(main);
+            m_screen.type(XK_p, true);
+        } else if (road == QLatin1String("Buchungen → Steuersätze …")) {
+            chooseFromMenu(main, XK_a, -1, 7);
+        } else if (road == QLatin1String("Strg+N")) {
+            focus(main);
+            m_screen.type(XK_n, true);
+        } else if (road == QLatin1String("Strg+,")) {
+            focus(main);
+            m_screen.type(XK_comma, true);
+        } else {
+            const QString byRoad = road == QLatin1String("Strg+F") ? QStringLiteral("search")
+                                   : road == QLatin1String("F1")   ? QStringLiteral("F1")
+                                   : road.startsWith(QLatin1String("Hilfe"))
+                                       ? QStringLiteral("feedback")
+                                       : QStringLiteral("period files");
+            openByRoad(main, byRoad, title);
+        }
+        const Window window = waitFor(title, false, 20000);
+        QVERIFY2(
+            window,
+            qPrintable(
+                QStringLiteral("opening %1: %2 opened no „%3“").arg(opening).arg(road, title)));
+        // As it first comes on screen, and once it has settled.
+        const QRect area = m_screen.workArea();
+        const QRect first = m_screen.frame(window);
+        const QRect frame = restingFrame(window);
+        qInfo().noquote() << title << "opening" << opening << "at" << text(first) << "→"
+                          << text(frame) << "in" << text(area);
+        QVERIFY2(area.contains(frame),
+                 qPrintable(QStringLiteral("opening %1: „%2“ at %3 outside %4")
+                                .arg(opening)
+                                .arg(title, text(frame), text(area))));
+        if (title == QLatin1String("Eigene Berichte") && opening == 1) {
+            // For the eye: the window on the small screen.
+            const QString shot = qEnvironmentVariable("KOLVAR_PLACES_SHOTS");
+            if (!shot.isEmpty())
+                QProcess::execute(QStringLiteral("import"),
+                                  {QStringLiteral("-display"), m_screen.name(),
+                                   QStringLiteral("-window"), QStringLiteral("root"),
+                                   QStringLiteral("%1/reports-%2x%3.png")
+                                       .arg(shot)
+                                       .arg(screen.width())
+                                       .arg(screen.height())});
+        }
+        focus(window);
+        m_screen.type(title == QLatin1String("Posten") || title == QLatin1String("Einstellungen")
+                          ? XK_Escape
+                          : XK_w,
+                      title != QLatin1String("Posten") && title != QLatin1String("Einstellungen"));
+        QVERIFY2(!waitFor(title, true), qPrintable(QStringLiteral("„%1“ stayed open").arg(title)));
+        waitForKeyboardHandedOn();
+    }
+}
+
+void TestWindowPlaces::openedWindowsTakeKeyboard_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Abschreibungen → Ausgewählten Posten hinzufügen …")
+        << "allowance" << QStringLiteral("Abschreibung hinzufügen");
+    QTest::newRow("Inventar → Ausgewählten Posten übernehmen …")
+        << "inventory take-over" << QStringLiteral("Posten ins Inventar übernehmen");
+    QTest::newRow("Inventar → Neuer Gegenstand …")
+        << "inventory new" << QStringLiteral("Neuer Gegenstand");
+    QTest::newRow("Strg+N") << "new"
+                            << "Posten";
+    QTest::newRow("entry open, Buchungen → Posten duplizieren") << "duplicate"
+                                                                << "Posten";
+}
+
+// A window that opens for typing has the keyboard at once, every time: the keys typed next (Esc
+// here) reach it without a click, wherever it was opened from.
+void TestWindowPlaces::openedWindowsTakeKeyboard()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, title);
+    QVERIFY(m_seeded);
+    runOnScreen(QSize(1024, 700), [](Settings &settings) {
+        settings.setBool(QStringLiteral("isFirstAllowanceSetupDone"), true);
+        settings.setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), false);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    const bool allowance = road == QLatin1String("allowance");
+    const bool ledger = allowance || road.startsWith(QLatin1String("inventory"));
+    Window ledgerWindow = 0;
+    if (ledger) {
+        // An entry of the list selected, then the ledger's window: "Aktionen" → "Inventar …" or
+        // "Abschreibungen …".
+        focus(main);
+        m_screen.click(m_screen.content(main).center());
+        chooseFromMenu(main, XK_a, 0, allowance ? 3 : 4);
+        ledgerWindow = waitForOpened(allowance ? QStringLiteral("Abschreibungen und GWGs")
+                                               : QStringLiteral("Inventar"));
+        QVERIFY(ledgerWindow);
+    }
+    for (int opening = 1; opening <= 4; ++opening) {
+        if (ledger) {
+            // The ledger's buttons along its foot: the first takes the selected entry over, the
+            // second adds a new thing.
+            focus(ledgerWindow);
+            if (opening == 1) {
+                for (int i = 0; i < (road == QLatin1String("inventory new") ? 2 : 1); ++i)
+                    m_screen.type(XK_Tab);
+            }
+            m_screen.type(XK_space);
+        } else if (road == QLatin1String("new")) {
+            focus(main);
+            m_screen.type(XK_n, true);
+        } else {
+            // An entry of the list opened, then duplicated from the main window's menu bar.
+            focus(main);
+            m_screen.click(m_screen.content(main).center(), 2);
+            const Window entry = waitForOpened(QStringLiteral("Posten"));
+            QVERIFY(entry);
+            chooseFromMenu(main, XK_a, -1, 9);
+            QVERIFY2(QTest::qWaitFor([&] { return !m_screen.menuOpen(); }, 5000),
+                     "the menu stayed open");
+        }
+        const Window window = waitFor(title);
+        QVERIFY2(window, qPrintable(QStringLiteral("opening %1: no „%2“").arg(opening).arg(title)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_screen.hasKeyboard(window); }, 5000),
+                 qPrintable(QStringLiteral("opening %1: „%2“ came up without the keyboard, "
+                                           "which is with „%3“")
+                                .arg(opening)
+                                .arg(title, m_screen.title(m_screen.activeWindow()))));
+        // Typed at once, Esc reaches it.
+        m_screen.type(XK_Escape);
+        QVERIFY2(!waitFor(title, true),
+                 qPrintable(
+                     QStringLiteral("opening %1: Esc did not reach „%2“").arg(opening).arg(title)));
+        waitForKeyboardHandedOn();
+    }
+    if (ledgerWindow) {
+        focus(ledgerWindow);
+        m_screen.type(XK_w, true);
+        QVERIFY(!waitFor(m_screen.title(ledgerWindow), true));
     }
 }
 
