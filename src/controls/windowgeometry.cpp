@@ -18,6 +18,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
 
 #ifdef KOLVAR_XCB
@@ -485,12 +486,26 @@ void centreAndShow(QWidget *window)
 
 void takeKeyboard(QWidget *window, QWidget *field)
 {
-    // Shown alone, a window opened from another of the program's windows than its parent may be
-    // left without the keyboard by the window manager: asked for it, it gets it once mapped.
     window->raise();
     window->activateWindow();
     if (field)
         field->setFocus(Qt::ActiveWindowFocusReason);
+    // Shown alone, a window opened from another of the program's windows than its parent may be
+    // left without the keyboard, or have it taken back by the window it was opened from while the
+    // window manager maps it: asked again until it has it (or is gone), for a moment at most.
+    auto *retry = new QTimer(window);
+    retry->setInterval(50);
+    QPointer<QWidget> target(window);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(retry, &QTimer::timeout, window, [retry, target, tries] {
+        if (!target || !target->isVisible() || target->isActiveWindow() || ++*tries > 40) {
+            retry->deleteLater();
+            return;
+        }
+        target->raise();
+        target->activateWindow();
+    });
+    retry->start();
 }
 
 namespace {

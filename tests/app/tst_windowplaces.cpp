@@ -7,6 +7,7 @@
 #include "entries/yearsandperiods.h"
 #include "journal/journalsettings.h"
 #include "journal/journaltesthelpers.h"
+#include "model/account.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +107,9 @@ private:
     void chooseFromMenu(Window main, KeySym mnemonic, int left, int up);
     // Runs the program on a screen of `size` with the settings `change` makes, anew when it runs
     // on another screen or not at all.
+    // For the eye: the screen as it is now, saved as `name` in the folder the environment's
+    // KOLVAR_PLACES_SHOTS names (nothing without it).
+    void shoot(const QString &name);
     void runOnScreen(const QSize &size, const std::function<void(Settings &)> &change);
     bool quitProgram(Window main);
     // Opens a window by a road of windowsReopenWhereLeft() and waits for it.
@@ -171,6 +176,11 @@ void TestWindowPlaces::seedHome()
             settings.setString(ShellSettings::webBaseURL, QStringLiteral("https://kolvar.example"));
             // No word of patience before the year reports.
             settings.setBool(JournalSettings::patience, true);
+            // A chart of accounts, which the depreciations need.
+            auto account = std::make_shared<Account>();
+            account->setValue(AccountKey::number, Value::text(QStringLiteral("4930")));
+            account->setValue(AccountKey::title, Value::text(QStringLiteral("Bürobedarf")));
+            delegate.currentClient()->setAccounts(makeList<Account>({account}));
         });
     if (QTest::currentTestFailed())
         return;
@@ -909,6 +919,18 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
     }
 }
 
+void TestWindowPlaces::shoot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KOLVAR_PLACES_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), QStringLiteral("_"));
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-display"), m_screen.name(), QStringLiteral("-window"),
+                       QStringLiteral("root"), folder + QLatin1Char('/') + file + ".png"});
+}
+
 void TestWindowPlaces::runOnScreen(const QSize &size, const std::function<void(Settings &)> &change)
 {
     if (size == m_screenSize && m_program.state() == QProcess::Running)
@@ -970,16 +992,16 @@ void TestWindowPlaces::windowsOpenOnScreen()
     QVERIFY(main);
     for (int opening = 1; opening <= 3; ++opening) {
         if (road == QLatin1String("Aktionen → Eigene Berichte …")) {
-            chooseFromMenu(main, XK_a, 0, 6);
+            chooseFromMenu(main, XK_d, -1, 6);
         } else if (road == QLatin1String("Aktionen → Berichte …")) {
-            chooseFromMenu(main, XK_a, 0, 8);
+            chooseFromMenu(main, XK_d, -1, 8);
         } else if (road == QLatin1String("Aktionen → Voranmeldung …")) {
-            chooseFromMenu(main, XK_a, 0, 10);
+            chooseFromMenu(main, XK_d, -1, 10);
         } else if (road == QLatin1String("Strg+P")) {
             focus(main);
             m_screen.type(XK_p, true);
         } else if (road == QLatin1String("Buchungen → Steuersätze …")) {
-            chooseFromMenu(main, XK_a, -1, 7);
+            chooseFromMenu(main, XK_d, -2, 7);
         } else if (road == QLatin1String("Strg+N")) {
             focus(main);
             m_screen.type(XK_n, true);
@@ -995,6 +1017,8 @@ void TestWindowPlaces::windowsOpenOnScreen()
             openByRoad(main, byRoad, title);
         }
         const Window window = waitFor(title, false, 20000);
+        if (!window)
+            shoot(QStringLiteral("missing-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
         QVERIFY2(
             window,
             qPrintable(
@@ -1009,18 +1033,11 @@ void TestWindowPlaces::windowsOpenOnScreen()
                  qPrintable(QStringLiteral("opening %1: „%2“ at %3 outside %4")
                                 .arg(opening)
                                 .arg(title, text(frame), text(area))));
-        if (title == QLatin1String("Eigene Berichte") && opening == 1) {
-            // For the eye: the window on the small screen.
-            const QString shot = qEnvironmentVariable("KOLVAR_PLACES_SHOTS");
-            if (!shot.isEmpty())
-                QProcess::execute(QStringLiteral("import"),
-                                  {QStringLiteral("-display"), m_screen.name(),
-                                   QStringLiteral("-window"), QStringLiteral("root"),
-                                   QStringLiteral("%1/reports-%2x%3.png")
-                                       .arg(shot)
-                                       .arg(screen.width())
-                                       .arg(screen.height())});
-        }
+        if (title == QLatin1String("Eigene Berichte"))
+            shoot(QStringLiteral("reports-%1x%2-%3")
+                      .arg(screen.width())
+                      .arg(screen.height())
+                      .arg(opening));
         focus(window);
         m_screen.type(title == QLatin1String("Posten") || title == QLatin1String("Einstellungen")
                           ? XK_Escape
@@ -1070,7 +1087,7 @@ void TestWindowPlaces::openedWindowsTakeKeyboard()
         // "Abschreibungen …".
         focus(main);
         m_screen.click(m_screen.content(main).center());
-        chooseFromMenu(main, XK_a, 0, allowance ? 3 : 4);
+        chooseFromMenu(main, XK_d, -1, allowance ? 3 : 4);
         ledgerWindow = waitForOpened(allowance ? QStringLiteral("Abschreibungen und GWGs")
                                                : QStringLiteral("Inventar"));
         QVERIFY(ledgerWindow);
@@ -1094,11 +1111,13 @@ void TestWindowPlaces::openedWindowsTakeKeyboard()
             m_screen.click(m_screen.content(main).center(), 2);
             const Window entry = waitForOpened(QStringLiteral("Posten"));
             QVERIFY(entry);
-            chooseFromMenu(main, XK_a, -1, 9);
+            chooseFromMenu(main, XK_d, -2, 9);
             QVERIFY2(QTest::qWaitFor([&] { return !m_screen.menuOpen(); }, 5000),
                      "the menu stayed open");
         }
         const Window window = waitFor(title);
+        if (!window)
+            shoot(QStringLiteral("missing-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
         QVERIFY2(window, qPrintable(QStringLiteral("opening %1: no „%2“").arg(opening).arg(title)));
         QVERIFY2(QTest::qWaitFor([&] { return m_screen.hasKeyboard(window); }, 5000),
                  qPrintable(QStringLiteral("opening %1: „%2“ came up without the keyboard, "
