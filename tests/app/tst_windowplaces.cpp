@@ -35,6 +35,9 @@
 namespace {
 
 constexpr int cycles = 20;
+// Where the menu bar's "Aktionen" and "Buchungen" lie, from the main window's left edge.
+constexpr int aktionen = 82;
+constexpr int buchungen = 157;
 
 QString text(const QRect &rect)
 {
@@ -105,6 +108,9 @@ private:
     // (round to the last), and chooses that item: counted from the foot, where no item waits for
     // a selection to be enabled.
     void chooseFromMenu(Window main, KeySym mnemonic, int left, int up);
+    // Opens the menu whose title lies `x` pixels into the main window's menu bar with a click,
+    // goes `up` items up from its foot (round from the top) and chooses that item.
+    void clickMenu(Window main, int x, int up);
     // Runs the program on a screen of `size` with the settings `change` makes, anew when it runs
     // on another screen or not at all.
     // For the eye: the screen as it is now, saved as `name` in the folder the environment's
@@ -908,15 +914,38 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
                                 .arg(shift.x())
                                 .arg(shift.y())
                                 .arg(text(entryBefore), text(entryAfter))));
-        QList<QRect> drawersMoved;
-        for (const QRect &drawer : drawersBefore)
-            drawersMoved.append(drawer.translated(shift));
-        (void)QTest::qWaitFor([&] { return drawersOf(entry) == drawersMoved; }, 5000);
-        QCOMPARE(drawersOf(entry), drawersMoved);
+        // Its drawers stay at its edges (another edge where the screen has no room).
+        const QRect edges = entryAfter.adjusted(-3, -3, 3, 3);
+        const auto attached = [&] {
+            const QList<QRect> drawers = drawersOf(entry);
+            return drawers.size() == drawersBefore.size() &&
+                   std::all_of(drawers.begin(), drawers.end(),
+                               [&](const QRect &drawer) { return drawer.intersects(edges); });
+        };
+        (void)QTest::qWaitFor(attached, 5000);
+        for (const QRect &drawer : drawersOf(entry))
+            QVERIFY2(drawer.intersects(edges),
+                     qPrintable(QStringLiteral("a drawer at %1 left behind the entry window at %2")
+                                    .arg(text(drawer), text(entryAfter))));
+        QCOMPARE(drawersOf(entry).size(), drawersBefore.size());
         focus(entry);
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(QStringLiteral("Posten"), true));
     }
+}
+
+void TestWindowPlaces::clickMenu(Window main, int x, int up)
+{
+    if (!QTest::qWaitFor([this] { return !m_screen.menuOpen(); }, 5000))
+        qWarning() << "a menu stayed open";
+    focus(main);
+    m_screen.click(m_screen.content(main).topLeft() + QPoint(x, 10));
+    if (!QTest::qWaitFor([this] { return m_screen.menuOpen(); }, 5000))
+        qWarning() << "no menu opened";
+    // Opened by a click, no item is chosen: the first Up goes to the last.
+    for (int i = 0; i < up; ++i)
+        m_screen.type(XK_Up);
+    m_screen.type(XK_Return);
 }
 
 void TestWindowPlaces::shoot(const QString &name)
@@ -991,17 +1020,17 @@ void TestWindowPlaces::windowsOpenOnScreen()
     const Window main = waitFor(QStringLiteral("Kolvar"));
     QVERIFY(main);
     for (int opening = 1; opening <= 3; ++opening) {
-        if (road == QLatin1String("Aktionen → Eigene Berichte …")) {
-            chooseFromMenu(main, XK_d, -1, 6);
-        } else if (road == QLatin1String("Aktionen → Berichte …")) {
-            chooseFromMenu(main, XK_d, -1, 8);
-        } else if (road == QLatin1String("Aktionen → Voranmeldung …")) {
-            chooseFromMenu(main, XK_d, -1, 10);
+        if (road == QStringLiteral("Aktionen → Eigene Berichte …")) {
+            clickMenu(main, aktionen, 6);
+        } else if (road == QStringLiteral("Aktionen → Berichte …")) {
+            clickMenu(main, aktionen, 8);
+        } else if (road == QStringLiteral("Aktionen → Voranmeldung …")) {
+            clickMenu(main, aktionen, 10);
         } else if (road == QLatin1String("Strg+P")) {
             focus(main);
             m_screen.type(XK_p, true);
-        } else if (road == QLatin1String("Buchungen → Steuersätze …")) {
-            chooseFromMenu(main, XK_d, -2, 7);
+        } else if (road == QStringLiteral("Buchungen → Steuersätze …")) {
+            clickMenu(main, buchungen, 7);
         } else if (road == QLatin1String("Strg+N")) {
             focus(main);
             m_screen.type(XK_n, true);
@@ -1038,11 +1067,13 @@ void TestWindowPlaces::windowsOpenOnScreen()
                       .arg(screen.width())
                       .arg(screen.height())
                       .arg(opening));
+        // Esc closes it (or the help it opened with first); the others Strg+W.
         focus(window);
-        m_screen.type(title == QLatin1String("Posten") || title == QLatin1String("Einstellungen")
-                          ? XK_Escape
-                          : XK_w,
-                      title != QLatin1String("Posten") && title != QLatin1String("Einstellungen"));
+        m_screen.type(XK_Escape);
+        if (waitFor(title, true, 2000)) {
+            focus(window);
+            m_screen.type(XK_w, true);
+        }
         QVERIFY2(!waitFor(title, true), qPrintable(QStringLiteral("„%1“ stayed open").arg(title)));
         waitForKeyboardHandedOn();
     }
@@ -1087,7 +1118,7 @@ void TestWindowPlaces::openedWindowsTakeKeyboard()
         // "Abschreibungen …".
         focus(main);
         m_screen.click(m_screen.content(main).center());
-        chooseFromMenu(main, XK_d, -1, allowance ? 3 : 4);
+        clickMenu(main, aktionen, allowance ? 3 : 4);
         ledgerWindow = waitForOpened(allowance ? QStringLiteral("Abschreibungen und GWGs")
                                                : QStringLiteral("Inventar"));
         QVERIFY(ledgerWindow);
@@ -1098,6 +1129,8 @@ void TestWindowPlaces::openedWindowsTakeKeyboard()
             // second adds a new thing.
             focus(ledgerWindow);
             if (opening == 1) {
+                // From the list, which a click gives the keyboard.
+                m_screen.click(m_screen.content(ledgerWindow).topLeft() + QPoint(60, 80));
                 for (int i = 0; i < (road == QLatin1String("inventory new") ? 2 : 1); ++i)
                     m_screen.type(XK_Tab);
             }
@@ -1106,12 +1139,19 @@ void TestWindowPlaces::openedWindowsTakeKeyboard()
             focus(main);
             m_screen.type(XK_n, true);
         } else {
-            // An entry of the list opened, then duplicated from the main window's menu bar.
+            // A new entry typed (its title, then twelve stops on its sum, as in
+            // mainWindowStaysPut), then duplicated from the main window's menu bar.
             focus(main);
-            m_screen.click(m_screen.content(main).center(), 2);
+            m_screen.type(XK_n, true);
             const Window entry = waitForOpened(QStringLiteral("Posten"));
             QVERIFY(entry);
-            chooseFromMenu(main, XK_d, -2, 9);
+            for (int i = 0; i < 4; ++i)
+                m_screen.type(XK_Tab, false, true);
+            m_screen.typeText(QStringLiteral("Kopie"));
+            for (int i = 0; i < 12; ++i)
+                m_screen.type(XK_Tab);
+            m_screen.typeText(QStringLiteral("12"));
+            clickMenu(main, buchungen, 9);
             QVERIFY2(QTest::qWaitFor([&] { return !m_screen.menuOpen(); }, 5000),
                      "the menu stayed open");
         }
@@ -1126,6 +1166,7 @@ void TestWindowPlaces::openedWindowsTakeKeyboard()
                                 .arg(title, m_screen.title(m_screen.activeWindow()))));
         // Typed at once, Esc reaches it.
         m_screen.type(XK_Escape);
+
         QVERIFY2(!waitFor(title, true),
                  qPrintable(
                      QStringLiteral("opening %1: Esc did not reach „%2“").arg(opening).arg(title)));
