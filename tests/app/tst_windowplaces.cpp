@@ -1164,8 +1164,10 @@ void TestWindowPlaces::openedWindowsTakeKeyboard()
                                            "which is with „%3“")
                                 .arg(opening)
                                 .arg(title, m_screen.title(m_screen.activeWindow()))));
-        // Typed at once, Esc reaches it.
+        // Typed at once, Esc reaches it: the window, or first the suggestions its field opened.
         m_screen.type(XK_Escape);
+        if (waitFor(title, true, 2000) && m_screen.menuOpen())
+            m_screen.type(XK_Escape);
 
         QVERIFY2(!waitFor(title, true),
                  qPrintable(
