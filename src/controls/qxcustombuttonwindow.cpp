@@ -5,6 +5,12 @@
 #include <QStyleHints>
 #include <QWindow>
 
+#ifdef KOLVAR_XCB
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
 QXCustomButtonWindow::QXCustomButtonWindow(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -42,10 +48,35 @@ void QXCustomButtonWindow::mouseMoveEvent(QMouseEvent *event)
     const QPointF travelled = event->globalPosition() - *m_pressedAt;
     if (travelled.manhattanLength() < QGuiApplication::styleHints()->startDragDistance())
         return;
-    // From here the window manager follows the pointer until the button is released.
     m_pressedAt.reset();
+    // From here the window manager follows the pointer until the button is released: only
+    // while it is still down. This motion may have been queued behind the release (a flick on
+    // a touchpad sends press, travel and release at once); a window manager that then waits for
+    // a release would glue the window to the pointer.
+    if (!leftButtonDownNow())
+        return;
     if (windowHandle())
         windowHandle()->startSystemMove();
+}
+
+bool QXCustomButtonWindow::leftButtonDownNow() const
+{
+#ifdef KOLVAR_XCB
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (connection) {
+        // The display server's word now, not the state the queued events tell of.
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        xcb_query_pointer_reply_t *pointer = xcb_query_pointer_reply(
+            connection, xcb_query_pointer(connection, screen->root), nullptr);
+        if (!pointer)
+            return false;
+        const bool down = pointer->mask & XCB_BUTTON_MASK_1;
+        std::free(pointer);
+        return down;
+    }
+#endif
+    return QGuiApplication::mouseButtons() & Qt::LeftButton;
 }
 
 void QXCustomButtonWindow::mouseReleaseEvent(QMouseEvent *event)

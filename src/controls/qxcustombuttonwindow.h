@@ -23,6 +23,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Whether the left button is held at this moment, by the display server's word where there
+    // is one.
+    bool leftButtonDownNow() const;
+
     // Where the left button went down on the background, while it is held and the window has
     // not been handed to the window manager yet.
     std::optional<QPointF> m_pressedAt;

@@ -11,11 +11,14 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMoveEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
+#include <memory>
 #include <optional>
 
 #ifdef KOLVAR_XCB
@@ -139,9 +142,7 @@ std::optional<QMargins> managerFrame(const QWidget *window)
         std::free(atom);
     }
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        connection,
-        xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4),
-        nullptr);
+        connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr);
     std::optional<QMargins> margins;
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
         // Left, right, top, bottom.
@@ -434,15 +435,39 @@ QObject *whenLeft(QWidget *window, QObject *owner, std::function<void()> left)
     return new LeaveWatcher(window, owner, std::move(left));
 }
 
+void sizeToContents(QWidget *window)
+{
+    window->ensurePolished();
+    // Showing settles the layouts and grows the window to their least size, its corner kept: a
+    // window placed before that would grow off the place it was given, past the screen's edge.
+    // A hidden window's layouts keep what they measured when it was last shown.
+    if (QLayout *layout = window->layout()) {
+        if (!window->isVisible()) {
+            for (QWidget *child : window->findChildren<QWidget *>())
+                child->updateGeometry();
+            layout->invalidate();
+        }
+        layout->activate();
+    }
+    // A window never sized takes its content's size when it is first shown.
+    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
+        window->adjustSize();
+    QSize least = window->minimumSize();
+    if (window->layout() && window->layout()->sizeConstraint() != QLayout::SetNoConstraint)
+        least = least.expandedTo(window->minimumSizeHint());
+    const QSize needed = window->size().expandedTo(least).boundedTo(window->maximumSize());
+    if (needed != window->size())
+        window->resize(needed);
+}
+
 void centre(QWidget *window)
 {
     const QScreen *screen = homeScreen(window);
     if (!screen)
         return;
-    // A window never sized takes its content's size when it is first shown, its corner kept: it
-    // is centred at that size, or it would open off centre the first time only.
-    if (!window->isVisible() && !window->testAttribute(Qt::WA_Resized))
-        window->adjustSize();
+    // Centred at the size it will have on screen, or it would open off centre and, on a small
+    // screen, past its edge.
+    sizeToContents(window);
     const QSize decoration = decorationOf(window);
     const QRect frame = WindowPlacement::centredFrame(
         window->size() + decoration, screen->availableGeometry(), minimumFrame(window));
@@ -457,6 +482,90 @@ void centreAndShow(QWidget *window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void takeKeyboard(QWidget *window, QWidget *field)
+{
+    window->raise();
+    window->activateWindow();
+    if (field)
+        field->setFocus(Qt::ActiveWindowFocusReason);
+    // Shown alone, a window opened from another of the program's windows than its parent may be
+    // left without the keyboard, or have it taken back by the window it was opened from while the
+    // window manager maps it: asked again until it has it (or is gone), for a moment at most.
+    auto *retry = new QTimer(window);
+    retry->setInterval(50);
+    QPointer<QWidget> target(window);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(retry, &QTimer::timeout, window, [retry, target, tries] {
+        if (!target || !target->isVisible() || target->isActiveWindow() || ++*tries > 40) {
+            retry->deleteLater();
+            return;
+        }
+        target->raise();
+        target->activateWindow();
+    });
+    retry->start();
+}
+
+namespace {
+
+// Moves a window with another while both are on screen. The follower's place is worked out from
+// where both were when the leader set off, not step by step from where the follower is said to
+// be: the display server may not have carried out the last step yet.
+class MoveFollower : public QObject
+{
+public:
+    MoveFollower(QWidget *follower, QWidget *leader)
+        : QObject(follower)
+        , m_follower(follower)
+        , m_leader(leader)
+    {
+        setObjectName(QStringLiteral("moveFollower"));
+        leader->installEventFilter(this);
+        follower->installEventFilter(this);
+        // A leader at rest for a while has arrived: the next move sets off anew.
+        m_rest.setSingleShot(true);
+        m_rest.setInterval(400);
+        connect(&m_rest, &QTimer::timeout, this, [this] { m_start.reset(); });
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_follower && event->type() == QEvent::Hide)
+            m_start.reset();
+        if (watched != m_leader || event->type() != QEvent::Move || !m_leader ||
+            !m_leader->isVisible() || !m_follower->isVisible())
+            return false;
+        const auto *move = static_cast<QMoveEvent *>(event);
+        if (!m_start)
+            m_start = Start{move->oldPos(), framePosition(m_follower)};
+        placeFrame(m_follower, m_start->follower + move->pos() - m_start->leader,
+                   m_follower->size());
+        m_rest.start();
+        return false;
+    }
+
+private:
+    struct Start
+    {
+        QPoint leader;   // the leader's content
+        QPoint follower; // the follower's frame
+    };
+
+    QWidget *m_follower;
+    QPointer<QWidget> m_leader;
+    std::optional<Start> m_start;
+    QTimer m_rest;
+};
+
+} // namespace
+
+void followMoves(QWidget *follower, QWidget *leader)
+{
+    if (!follower->findChild<MoveFollower *>(QStringLiteral("moveFollower"),
+                                             Qt::FindDirectChildrenOnly))
+        new MoveFollower(follower, leader);
 }
 
 void closeOnEscape(QWidget *window)
@@ -621,6 +730,7 @@ void place(QWidget *window, const QRect &stored, const QSize &content)
 
 void remember(QWidget *window, const QString &name, const QSize &fallback)
 {
+    sizeToContents(window);
     const QRect stored = storedPlace(name);
     // A window of fixed size keeps its size; only its place is restored.
     const QSize content = isFixed(window)    ? window->size()
@@ -632,6 +742,7 @@ void remember(QWidget *window, const QString &name, const QSize &fallback)
 
 void restorePlace(QWidget *window, const QString &name)
 {
+    sizeToContents(window);
     place(window, storedPlace(name), window->size());
     keep(window, name);
 }

@@ -23,11 +23,19 @@ void showPopup(QWidget *popup, const QRect &anchor);
 void remember(QWidget *window, const QString &name, const QSize &fallback);
 // The same for a window whose size its content decides: only its place is restored.
 void restorePlace(QWidget *window, const QString &name);
+// Gives `window` the size it will have once shown (its layouts settled, no smaller than their
+// least size), so it can be placed before it is shown. Centring and restoring do this first.
+void sizeToContents(QWidget *window);
 // Centres `window` on the screen of its parent window (the primary screen without one), shrunk
 // to the screen's free area when it is larger.
 void centre(QWidget *window);
 // The same, then shows the window in front.
 void centreAndShow(QWidget *window);
+// Gives `window`, just shown, the keyboard: in front and active, the typing going to `field`
+// (when given), whichever window the user worked in before.
+void takeKeyboard(QWidget *window, QWidget *field = nullptr);
+// Moves `follower`'s frame with `leader`'s whenever `leader` moves while both are on screen.
+void followMoves(QWidget *follower, QWidget *leader);
 // Esc closes `window` (a window that is no dialog and has no key of its own for it).
 void closeOnEscape(QWidget *window);
 // Calls `left` whenever `window` is hidden or closed after it has been on screen (windows are

@@ -69,8 +69,7 @@ void present(QWidget *window)
         WindowGeometry::centre(window);
     }
     window->show();
-    window->raise();
-    window->activateWindow();
+    WindowGeometry::takeKeyboard(window);
 }
 
 } // namespace
@@ -343,6 +342,8 @@ EntryWindow *AddController::entryWindow()
 {
     if (!m_entryWindow) {
         m_entryWindow = new EntryWindow(m_controllers.items(), m_window);
+        // It lies over the main window's glass: a drag there takes it (and its drawers) along.
+        WindowGeometry::followMoves(m_entryWindow, m_window);
         m_entryWindow->setTitleSuggestions(m_titleSuggestions);
         connect(m_entryWindow->storeButton(), &QPushButton::clicked, this,
                 &AddController::closeItemSheet);
@@ -887,6 +888,8 @@ void AddController::duplicateItem()
             m_controllers.items()->addObject(copy);
         }
         selectOpenEntry();
+        // Chosen from the main window's menu: the keyboard goes back to the entry still open.
+        WindowGeometry::takeKeyboard(m_entryWindow, m_entryWindow->focusWidget());
         return;
     }
     const ItemPtr item = std::dynamic_pointer_cast<Item>(m_controllers.items()->selectedObject());

@@ -1,6 +1,7 @@
 #include "ledgers/allowancecontroller.h"
 
 #include "app/controllertree.h"
+#include "controls/windowgeometry.h"
 #include "entries/addcontroller.h"
 #include "entries/vatcalculation.h"
 #include "ledgers/ledgerpdfwindow.h"
@@ -152,7 +153,8 @@ void AllowanceController::openAddSheet()
     m_rulePopup->setCurrentIndex(rule);
     calculateVoid();
     m_addSheet->open();
-    m_lifePopup->setFocus();
+    // Opened from the ledger window, not from its parent: it asks for the keyboard.
+    WindowGeometry::takeKeyboard(m_addSheet, m_lifePopup);
 }
 
 void AllowanceController::buildAddSheet()

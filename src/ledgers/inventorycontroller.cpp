@@ -3,6 +3,7 @@
 #include "controls/qxdatetoyeartransformer.h"
 
 #include "app/controllertree.h"
+#include "controls/windowgeometry.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"
 #include "ledgers/ledgerwidgets.h"
@@ -220,7 +221,8 @@ void InventoryController::openItemAddWindow()
     m_itemFields.list = currentList();
     showSheetDate(m_itemFields);
     m_itemAddSheet->open();
-    m_itemFields.combo->setFocus();
+    // Opened from the ledger window, not from its parent: it asks for the keyboard.
+    WindowGeometry::takeKeyboard(m_itemAddSheet, m_itemFields.combo);
 }
 
 void InventoryController::showSheetDate(SheetFields &fields)
@@ -347,7 +349,8 @@ void InventoryController::openDirectAddWindow()
     m_directFields.list = currentList();
     showSheetDate(m_directFields);
     m_directAddSheet->open();
-    m_directFields.combo->setFocus();
+    // Opened from the ledger window, not from its parent: it asks for the keyboard.
+    WindowGeometry::takeKeyboard(m_directAddSheet, m_directFields.combo);
 }
 
 void InventoryController::directAddAction()

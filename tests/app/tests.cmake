@@ -43,3 +43,5 @@ kolvar_windowplaces(reopen windowsReopenWhereLeft windowsReopenWhereLeftAfterRes
 kolvar_windowplaces(preferences
     preferencesReopenWhereLeft smallScreenFreeArea newsletterPanelInFront)
 kolvar_windowplaces(drag backgroundTapLeavesWindowStill)
+kolvar_windowplaces(onscreen windowsOpenOnScreen)
+kolvar_windowplaces(keyboard openedWindowsTakeKeyboard)

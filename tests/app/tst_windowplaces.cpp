@@ -1,12 +1,13 @@
 #include "app/database.h"
+#include "app/entrysettings.h"
 #include "app/kolvarappdelegate.h"
 #include "app/migration.h"
 #include "app/seededhome.h"
 #include "controls/windowplacement.h"
-#include "app/entrysettings.h"
 #include "entries/yearsandperiods.h"
 #include "journal/journalsettings.h"
 #include "journal/journaltesthelpers.h"
+#include "model/account.h"
 #include "platform/scriptedalerts.h"
 #include "platform/settings.h"
 #include "shell/mainwindow.h"
@@ -18,10 +19,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <tuple>
@@ -32,6 +35,9 @@
 namespace {
 
 constexpr int cycles = 20;
+// Where the menu bar's "Aktionen" and "Buchungen" lie, from the main window's left edge.
+constexpr int aktionen = 82;
+constexpr int buchungen = 157;
 
 QString text(const QRect &rect)
 {
@@ -64,6 +70,10 @@ private Q_SLOTS:
     void newsletterPanelInFront();
     void backgroundTapLeavesWindowStill_data();
     void backgroundTapLeavesWindowStill();
+    void windowsOpenOnScreen_data();
+    void windowsOpenOnScreen();
+    void openedWindowsTakeKeyboard_data();
+    void openedWindowsTakeKeyboard();
     void cleanupTestCase();
 
 private:
@@ -94,9 +104,19 @@ private:
     void waitForKeyboardHandedOn();
     void focus(Window window);
     // Opens the menu of the main window's menu bar whose mnemonic is `mnemonic`, goes `left`
-    // menus to the left and from its first item `up` items up (round to the last), and chooses
-    // that item: counted from the foot, where no item waits for a selection to be enabled.
+    // menus to the left (to the right when negative) and from its first item `up` items up
+    // (round to the last), and chooses that item: counted from the foot, where no item waits for
+    // a selection to be enabled.
     void chooseFromMenu(Window main, KeySym mnemonic, int left, int up);
+    // Opens the menu whose title lies `x` pixels into the main window's menu bar with a click,
+    // goes `up` items up from its foot (round from the top) and chooses that item.
+    void clickMenu(Window main, int x, int up);
+    // Runs the program on a screen of `size` with the settings `change` makes, anew when it runs
+    // on another screen or not at all.
+    // For the eye: the screen as it is now, saved as `name` in the folder the environment's
+    // KOLVAR_PLACES_SHOTS names (nothing without it).
+    void shoot(const QString &name);
+    void runOnScreen(const QSize &size, const std::function<void(Settings &)> &change);
     bool quitProgram(Window main);
     // Opens a window by a road of windowsReopenWhereLeft() and waits for it.
     Window openByRoad(Window main, const QString &road, const QString &title);
@@ -162,6 +182,11 @@ void TestWindowPlaces::seedHome()
             settings.setString(ShellSettings::webBaseURL, QStringLiteral("https://kolvar.example"));
             // No word of patience before the year reports.
             settings.setBool(JournalSettings::patience, true);
+            // A chart of accounts, which the depreciations need.
+            auto account = std::make_shared<Account>();
+            account->setValue(AccountKey::number, Value::text(QStringLiteral("4930")));
+            account->setValue(AccountKey::title, Value::text(QStringLiteral("Bürobedarf")));
+            delegate.currentClient()->setAccounts(makeList<Account>({account}));
         });
     if (QTest::currentTestFailed())
         return;
@@ -305,8 +330,8 @@ void TestWindowPlaces::chooseFromMenu(Window main, KeySym mnemonic, int left, in
     m_screen.type(mnemonic, false, false, true);
     if (!QTest::qWaitFor([this] { return m_screen.menuOpen(); }, 5000))
         qWarning() << "no menu opened";
-    for (int i = 0; i < left; ++i)
-        m_screen.type(XK_Left);
+    for (int i = 0; i < std::abs(left); ++i)
+        m_screen.type(left > 0 ? XK_Left : XK_Right);
     for (int i = 0; i < up; ++i)
         m_screen.type(XK_Up);
     m_screen.type(XK_Return);
@@ -757,12 +782,13 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QString>("place");
-    // How long the button is held: 0 a tap, as a touchpad sends it; -1 a drag.
+    // How long the button is held: 0 a tap, as a touchpad sends it; -1 a drag; -2 a burst of
+    // press, travel and release sent at once.
     QTest::addColumn<int>("hold");
     for (const QSize screen : {QSize(1600, 1000), QSize(1024, 700)}) {
         for (const char *place : {"toolbar gap", "glass"}) {
-            for (const auto &[name, hold] :
-                 {std::pair{"tap", 0}, std::pair{"30 ms click", 30}, std::pair{"drag", -1}})
+            for (const auto &[name, hold] : {std::pair{"tap", 0}, std::pair{"30 ms click", 30},
+                                             std::pair{"burst", -2}, std::pair{"drag", -1}})
                 QTest::addRow("%d×%d, %s, %s", screen.width(), screen.height(), place, name)
                     << screen << QString::fromLatin1(place) << hold;
         }
@@ -770,8 +796,10 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill_data()
 }
 
 // A tap on the main window's background (the toolbar's gap, the frosted glass over it while an
-// entry is open) leaves the window where it is, also when the pointer then travels on; a drag
-// there moves the window with the pointer until the button is released.
+// entry is open) leaves the window where it is, also when the pointer then travels on; a burst
+// (press, travel, release at once) leaves it there or moves it once; a drag there moves the
+// window with the pointer until the button is released, the entry window and its drawers with
+// it.
 void TestWindowPlaces::backgroundTapLeavesWindowStill()
 {
     QFETCH(QSize, screen);
@@ -786,6 +814,8 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
                               QStringList{QStringLiteral("RechnerItemIdentifier"),
                                           ToolbarItems::flexibleSpace,
                                           QStringLiteral("JournalItemIdentifier")});
+            // The entry window comes with its help drawer.
+            settings.setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), true);
         });
         if (screen != m_screenSize)
             QVERIFY(startScreen(screen));
@@ -802,6 +832,8 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
         QVERIFY(entry);
     }
     const QRect before = restingFrame(main);
+    const QRect entryBefore = glass ? restingFrame(entry) : QRect();
+    const QList<QRect> drawersBefore = glass ? drawersOf(entry) : QList<QRect>();
     const QRect content = m_screen.content(main);
     // The toolbar's gap lies below the menu bar, half-way across. The glass covers the window
     // below the menu bar, the entry window and its drawers lie over part of it: a corner they
@@ -811,10 +843,9 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
         QList<QRect> over = drawersOf(entry);
         over.append(m_screen.frame(entry));
         start = QPoint();
-        for (const QPoint corner : {content.bottomLeft() + QPoint(40, -40),
-                                    content.bottomRight() + QPoint(-40, -40),
-                                    content.topLeft() + QPoint(40, 80),
-                                    content.topRight() + QPoint(-40, 80)}) {
+        for (const QPoint corner :
+             {content.bottomLeft() + QPoint(40, -40), content.bottomRight() + QPoint(-40, -40),
+              content.topLeft() + QPoint(40, 80), content.topRight() + QPoint(-40, 80)}) {
             if (std::none_of(over.begin(), over.end(),
                              [&](const QRect &frame) { return frame.contains(corner); })) {
                 start = corner;
@@ -833,11 +864,16 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
         }
         return from + towards * (10 * steps);
     };
+    // A flick's travel, past the drag distance.
+    const QPoint flick(30 * towards.x(), 20 * towards.y());
     QPoint released;
     if (hold == 0) {
         // Press and release in one instant.
         m_screen.click(start);
         released = start;
+    } else if (hold == -2) {
+        m_screen.burst(start, flick);
+        released = start + flick;
     } else {
         m_screen.movePointer(start);
         m_screen.button(true);
@@ -853,19 +889,29 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
     travel(released, 20);
     // A window taken along shows it within a moment; a still one stays so.
     const bool moved =
-        QTest::qWaitFor([&] { return m_screen.frame(main) != before; }, hold < 0 ? 10000 : 1500);
+        QTest::qWaitFor([&] { return m_screen.frame(main) != before; }, hold == -1 ? 10000 : 1500);
     const QRect after = restingFrame(main);
     qInfo().noquote() << place << "hold" << hold << "main window" << text(before) << "→"
                       << text(after);
-    if (hold < 0) {
+    const QPoint shift = after.topLeft() - before.topLeft();
+    if (hold == -1) {
         // Moved with the pointer while the button was down: its way, by no more than its 150
         // pixels each way (less the drag distance, and what passed before the program saw it);
         // not on with the pointer after the release.
         QVERIFY2(moved, "a drag on the background did not move the window");
-        const QPoint shift = after.topLeft() - before.topLeft();
         QVERIFY2(shift.x() * towards.x() >= 30 && shift.x() * towards.x() <= 150 &&
                      shift.y() * towards.y() >= 30 && shift.y() * towards.y() <= 150,
                  qPrintable(QStringLiteral("moved by %1,%2").arg(shift.x()).arg(shift.y())));
+    } else if (hold == -2 && after != before) {
+        // Moved once, by no more than the flick; not on with the pointer after it.
+        const bool once = after.size() == before.size() && shift.x() * towards.x() >= 0 &&
+                          shift.x() * towards.x() <= flick.x() * towards.x() &&
+                          shift.y() * towards.y() >= 0 &&
+                          shift.y() * towards.y() <= flick.y() * towards.y();
+        if (!once)
+            m_screen.type(XK_Escape);
+        QVERIFY2(once, qPrintable(QStringLiteral("a burst took the main window along: %1 → %2")
+                                      .arg(text(before), text(after))));
     } else if (after != before) {
         // Taken along: Esc ends the window manager's move and puts the window back.
         m_screen.type(XK_Escape);
@@ -876,9 +922,279 @@ void TestWindowPlaces::backgroundTapLeavesWindowStill()
     }
     QVERIFY2(!m_screen.menuOpen(), "a click on the background opened a menu");
     if (glass) {
+        // The entry window and its drawers lie over the glass where they lay, however far the
+        // main window went.
+        const QRect entryAfter = frameOnceAt(entry, entryBefore.translated(shift));
+        QVERIFY2(entryAfter == entryBefore.translated(shift),
+                 qPrintable(QStringLiteral("the main window moved by %1,%2, the entry window "
+                                           "%3 → %4")
+                                .arg(shift.x())
+                                .arg(shift.y())
+                                .arg(text(entryBefore), text(entryAfter))));
+        // Its drawers stay at its edges (another edge where the screen has no room).
+        const QRect edges = entryAfter.adjusted(-3, -3, 3, 3);
+        const auto attached = [&] {
+            const QList<QRect> drawers = drawersOf(entry);
+            return drawers.size() == drawersBefore.size() &&
+                   std::all_of(drawers.begin(), drawers.end(),
+                               [&](const QRect &drawer) { return drawer.intersects(edges); });
+        };
+        (void)QTest::qWaitFor(attached, 5000);
+        for (const QRect &drawer : drawersOf(entry))
+            QVERIFY2(drawer.intersects(edges),
+                     qPrintable(QStringLiteral("a drawer at %1 left behind the entry window at %2")
+                                    .arg(text(drawer), text(entryAfter))));
+        QCOMPARE(drawersOf(entry).size(), drawersBefore.size());
         focus(entry);
         m_screen.type(XK_Escape);
         QVERIFY(!waitFor(QStringLiteral("Posten"), true));
+    }
+}
+
+void TestWindowPlaces::clickMenu(Window main, int x, int up)
+{
+    if (!QTest::qWaitFor([this] { return !m_screen.menuOpen(); }, 5000))
+        qWarning() << "a menu stayed open";
+    focus(main);
+    m_screen.click(m_screen.content(main).topLeft() + QPoint(x, 10));
+    if (!QTest::qWaitFor([this] { return m_screen.menuOpen(); }, 5000))
+        qWarning() << "no menu opened";
+    // Opened by a click, no item is chosen: the first Up goes to the last.
+    for (int i = 0; i < up; ++i)
+        m_screen.type(XK_Up);
+    m_screen.type(XK_Return);
+}
+
+void TestWindowPlaces::shoot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KOLVAR_PLACES_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9.-]+")), QStringLiteral("_"));
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-display"), m_screen.name(), QStringLiteral("-window"),
+                       QStringLiteral("root"), folder + QLatin1Char('/') + file + ".png"});
+}
+
+void TestWindowPlaces::runOnScreen(const QSize &size, const std::function<void(Settings &)> &change)
+{
+    if (size == m_screenSize && m_program.state() == QProcess::Running)
+        return;
+    stopProgram();
+    changeSettings(change);
+    if (QTest::currentTestFailed())
+        return;
+    if (size != m_screenSize)
+        QVERIFY(startScreen(size));
+    QVERIFY(startProgram());
+}
+
+void TestWindowPlaces::windowsOpenOnScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("title");
+    const QString period = YearsAndPeriods::periodTitles().at(QDate::currentDate().month() - 1);
+    const std::pair<const char *, QString> roads[] = {
+        {"Aktionen → Eigene Berichte …", QStringLiteral("Eigene Berichte")},
+        {"Aktionen → Berichte …", QStringLiteral("Jahresberichte")},
+        {"Aktionen → Voranmeldung …",
+         QStringLiteral("Voranmeldung %1 %2").arg(period).arg(QDate::currentDate().year())},
+        {"Strg+P", QStringLiteral("Abrechnung drucken")},
+        {"Buchungen → Steuersätze …", QStringLiteral("Steuersätze")},
+        {"Strg+N", QStringLiteral("Posten")},
+        {"Strg+,", QStringLiteral("Einstellungen")},
+        {"Strg+F", QStringLiteral("Suche")},
+        {"F1", QStringLiteral("Kolvar Hilfe")},
+        {"Hilfe → Feedback senden …", QStringLiteral("Hilfe und Feedback")},
+        {"Anhänge → Anhänge des Zeitraums …",
+         QStringLiteral("Anhänge des Zeitraums „%1“").arg(period)},
+    };
+    for (const QSize screen : {QSize(1024, 700), QSize(1600, 1000)})
+        for (const auto &[road, title] : roads)
+            QTest::addRow("%d×%d, %s", screen.width(), screen.height(), road)
+                << screen << QString::fromUtf8(road) << title;
+}
+
+// Every window that centres itself or comes back where it was left opens with its whole frame on
+// the screen, at the size its contents need, every time it opens: on a small screen too.
+void TestWindowPlaces::windowsOpenOnScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, road);
+    QFETCH(QString, title);
+    QVERIFY(m_seeded);
+    runOnScreen(screen, [](Settings &settings) {
+        // The program as it starts the first time on this screen: no place stored yet.
+        for (const char *name : {"main", "preferences", "search", "help", "documents", "feedback",
+                                 "newsletter", "periodFilesWindow", "yearFilesWindow"})
+            settings.remove(QStringLiteral("windowFrame ") + QLatin1String(name));
+        settings.setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), false);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    for (int opening = 1; opening <= 3; ++opening) {
+        if (road == QStringLiteral("Aktionen → Eigene Berichte …")) {
+            clickMenu(main, aktionen, 6);
+        } else if (road == QStringLiteral("Aktionen → Berichte …")) {
+            clickMenu(main, aktionen, 8);
+        } else if (road == QStringLiteral("Aktionen → Voranmeldung …")) {
+            clickMenu(main, aktionen, 10);
+        } else if (road == QLatin1String("Strg+P")) {
+            focus(main);
+            m_screen.type(XK_p, true);
+        } else if (road == QStringLiteral("Buchungen → Steuersätze …")) {
+            clickMenu(main, buchungen, 7);
+        } else if (road == QLatin1String("Strg+N")) {
+            focus(main);
+            m_screen.type(XK_n, true);
+        } else if (road == QLatin1String("Strg+,")) {
+            focus(main);
+            m_screen.type(XK_comma, true);
+        } else {
+            const QString byRoad = road == QLatin1String("Strg+F") ? QStringLiteral("search")
+                                   : road == QLatin1String("F1")   ? QStringLiteral("F1")
+                                   : road.startsWith(QLatin1String("Hilfe"))
+                                       ? QStringLiteral("feedback")
+                                       : QStringLiteral("period files");
+            openByRoad(main, byRoad, title);
+        }
+        const Window window = waitFor(title, false, 20000);
+        if (!window)
+            shoot(QStringLiteral("missing-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY2(
+            window,
+            qPrintable(
+                QStringLiteral("opening %1: %2 opened no „%3“").arg(opening).arg(road, title)));
+        // As it first comes on screen, and once it has settled.
+        const QRect area = m_screen.workArea();
+        const QRect first = m_screen.frame(window);
+        const QRect frame = restingFrame(window);
+        qInfo().noquote() << title << "opening" << opening << "at" << text(first) << "→"
+                          << text(frame) << "in" << text(area);
+        QVERIFY2(area.contains(frame),
+                 qPrintable(QStringLiteral("opening %1: „%2“ at %3 outside %4")
+                                .arg(opening)
+                                .arg(title, text(frame), text(area))));
+        if (title == QLatin1String("Eigene Berichte"))
+            shoot(QStringLiteral("reports-%1x%2-%3")
+                      .arg(screen.width())
+                      .arg(screen.height())
+                      .arg(opening));
+        // Esc closes it (or the help it opened with first); the others Strg+W.
+        focus(window);
+        m_screen.type(XK_Escape);
+        if (waitFor(title, true, 2000)) {
+            focus(window);
+            m_screen.type(XK_w, true);
+        }
+        QVERIFY2(!waitFor(title, true), qPrintable(QStringLiteral("„%1“ stayed open").arg(title)));
+        waitForKeyboardHandedOn();
+    }
+}
+
+void TestWindowPlaces::openedWindowsTakeKeyboard_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Abschreibungen → Ausgewählten Posten hinzufügen …")
+        << "allowance" << QStringLiteral("Abschreibung hinzufügen");
+    QTest::newRow("Inventar → Ausgewählten Posten übernehmen …")
+        << "inventory take-over" << QStringLiteral("Posten ins Inventar übernehmen");
+    QTest::newRow("Inventar → Neuer Gegenstand …")
+        << "inventory new" << QStringLiteral("Neuer Gegenstand");
+    QTest::newRow("Strg+N") << "new"
+                            << "Posten";
+    QTest::newRow("entry open, Buchungen → Posten duplizieren") << "duplicate"
+                                                                << "Posten";
+}
+
+// A window that opens for typing has the keyboard at once, every time: the keys typed next (Esc
+// here) reach it without a click, wherever it was opened from.
+void TestWindowPlaces::openedWindowsTakeKeyboard()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, title);
+    QVERIFY(m_seeded);
+    runOnScreen(QSize(1024, 700), [](Settings &settings) {
+        settings.setBool(QStringLiteral("isFirstAllowanceSetupDone"), true);
+        settings.setBool(QStringLiteral("prefsAlwaysShowItemHelpDawer"), false);
+    });
+    if (QTest::currentTestFailed())
+        return;
+    const Window main = waitFor(QStringLiteral("Kolvar"));
+    QVERIFY(main);
+    const bool allowance = road == QLatin1String("allowance");
+    const bool ledger = allowance || road.startsWith(QLatin1String("inventory"));
+    Window ledgerWindow = 0;
+    if (ledger) {
+        // An entry of the list selected, then the ledger's window: "Aktionen" → "Inventar …" or
+        // "Abschreibungen …".
+        focus(main);
+        m_screen.click(m_screen.content(main).center());
+        clickMenu(main, aktionen, allowance ? 3 : 4);
+        ledgerWindow = waitForOpened(allowance ? QStringLiteral("Abschreibungen und GWGs")
+                                               : QStringLiteral("Inventar"));
+        QVERIFY(ledgerWindow);
+    }
+    for (int opening = 1; opening <= 4; ++opening) {
+        if (ledger) {
+            // The ledger's buttons along its foot: the first takes the selected entry over, the
+            // second adds a new thing.
+            focus(ledgerWindow);
+            if (opening == 1) {
+                // From the list, which a click gives the keyboard.
+                m_screen.click(m_screen.content(ledgerWindow).topLeft() + QPoint(60, 80));
+                for (int i = 0; i < (road == QLatin1String("inventory new") ? 2 : 1); ++i)
+                    m_screen.type(XK_Tab);
+            }
+            m_screen.type(XK_space);
+        } else if (road == QLatin1String("new")) {
+            focus(main);
+            m_screen.type(XK_n, true);
+        } else {
+            // A new entry typed (its title, then twelve stops on its sum, as in
+            // mainWindowStaysPut), then duplicated from the main window's menu bar.
+            focus(main);
+            m_screen.type(XK_n, true);
+            const Window entry = waitForOpened(QStringLiteral("Posten"));
+            QVERIFY(entry);
+            for (int i = 0; i < 4; ++i)
+                m_screen.type(XK_Tab, false, true);
+            m_screen.typeText(QStringLiteral("Kopie"));
+            for (int i = 0; i < 12; ++i)
+                m_screen.type(XK_Tab);
+            m_screen.typeText(QStringLiteral("12"));
+            clickMenu(main, buchungen, 9);
+            QVERIFY2(QTest::qWaitFor([&] { return !m_screen.menuOpen(); }, 5000),
+                     "the menu stayed open");
+        }
+        const Window window = waitFor(title);
+        if (!window)
+            shoot(QStringLiteral("missing-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY2(window, qPrintable(QStringLiteral("opening %1: no „%2“").arg(opening).arg(title)));
+        QVERIFY2(QTest::qWaitFor([&] { return m_screen.hasKeyboard(window); }, 5000),
+                 qPrintable(QStringLiteral("opening %1: „%2“ came up without the keyboard, "
+                                           "which is with „%3“")
+                                .arg(opening)
+                                .arg(title, m_screen.title(m_screen.activeWindow()))));
+        // Typed at once, Esc reaches it: the window, or first the suggestions its field opened.
+        m_screen.type(XK_Escape);
+        if (waitFor(title, true, 2000) && m_screen.menuOpen())
+            m_screen.type(XK_Escape);
+
+        QVERIFY2(!waitFor(title, true),
+                 qPrintable(
+                     QStringLiteral("opening %1: Esc did not reach „%2“").arg(opening).arg(title)));
+        waitForKeyboardHandedOn();
+    }
+    if (ledgerWindow) {
+        focus(ledgerWindow);
+        m_screen.type(XK_w, true);
+        QVERIFY(!waitFor(m_screen.title(ledgerWindow), true));
     }
 }
 

@@ -256,6 +256,18 @@ public:
         XSync(m_display, False);
     }
 
+    // Press, travel by `travel` and release in one batch, as a fast flick on a touchpad sends
+    // them: the program sees all three only once they have happened.
+    void burst(const QPoint &start, const QPoint &travel)
+    {
+        XTestFakeMotionEvent(m_display, -1, start.x(), start.y(), CurrentTime);
+        XSync(m_display, False);
+        XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+        XTestFakeRelativeMotionEvent(m_display, travel.x(), travel.y(), CurrentTime);
+        XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
     // The window's frame as on screen: the window manager's frame around it, or the window
     // itself where none is.
     // Whether the window manager offers `action` ("_NET_WM_ACTION_MAXIMIZE_HORZ") on the window.
