@@ -84,7 +84,7 @@ Seconds packageFilesOnce(const Year &year)
     PackageFiles::writeYearCsv(dir.path(), year);
     PackageFiles::writeMacRoman(dir.filePath(QStringLiteral("Belege.csv")),
                                 PackageFiles::indexLines(PackageFiles::planAttachments(
-                                    year, QStringLiteral("/nicht/da"))));
+                                    year, {QStringLiteral("/nicht/da")})));
     PackageFiles::writeYearXmlAndWorkbook(dir.path(), year, true);
     return {double(timer.nsecsElapsed()) / 1e9, processSeconds() - start};
 }
