@@ -1,6 +1,6 @@
 #include "entries/centshift.h"
 
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "platform/uitext.h"
 #include "statement/amounttext.h"
 

@@ -2,7 +2,7 @@
 
 #include "attachments/attachmentstore.h"
 #include "app/entrysettings.h"
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "model/model.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"

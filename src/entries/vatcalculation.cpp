@@ -1,7 +1,7 @@
 #include "entries/vatcalculation.h"
 
 #include "app/entrysettings.h"
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "model/item.h"
 #include "model/recordkeys.h"
 #include "platform/boundvalue.h"

@@ -1,6 +1,6 @@
 #include "import/csvimport.h"
 
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "foundation/csvparser.h"
 #include "foundation/strippedcsv.h"
 #include "import/importreaders.h"

@@ -1,6 +1,6 @@
 #include "import/invoiceimport.h"
 
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "import/plistcheck.h"
 #include "model/recordkeys.h"
 #include "platform/listcontroller.h"

@@ -1,6 +1,6 @@
 #include "import/moneymoneyimport.h"
 
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "import/plistcheck.h"
 #include "model/recordkeys.h"
 #include "platform/alerts.h"

@@ -1,6 +1,6 @@
 #include "import/plistcheck.h"
 
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "ledgers/cashbookledger.h"
 
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "foundation/spreadsheetsafe.h"
 #include "ledgers/ledgertext.h"
 #include "model/recordkeys.h"

@@ -3,7 +3,7 @@
 #include "controls/qxfloatcashtocolortransformer.h"
 
 #include "app/controllertree.h"
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "ledgers/cashbookledger.h"
 #include "ledgers/ledgerpdfwindow.h"
 #include "ledgers/ledgertext.h"

@@ -1,6 +1,6 @@
 #include "ledgers/ledgertext.h"
 
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 
 #include "foundation/spreadsheetsafe.h"
 

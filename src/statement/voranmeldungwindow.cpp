@@ -9,8 +9,7 @@
 #include "platform/listcontroller.h"
 #include "statement/amounttext.h"
 #include "statement/elsterhandoff.h"
-#include "entries/vatcalculation.h"
-#include "foundation/centsum.h"
+#include "foundation/amountreader.h"
 #include "platform/alerts.h"
 #include "platform/uitext.h"
 
@@ -70,10 +69,13 @@ QPushButton *button(const QString &name, const QString &text)
 // beyond the largest amount Kolvar takes (9.999.999,99 €, to the cent, as every amount field).
 std::optional<double> paymentAmount(const QString &text)
 {
-    const std::optional<float> amount = VatCalculation::parseSum(text);
-    if (!amount || !std::isfinite(*amount) || std::abs(CentSum::cents(*amount)) > 999'999'999)
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    const AmountReader::Reading reading = AmountReader::read(text);
+    if (!reading.amount)
         return std::nullopt;
-    return double(*amount);
+    // Stored as the database keeps every amount.
+    return double(float(*reading.amount));
 }
 
 // Ties an amount field to a key of the selected period: it shows the stored amount with two

@@ -1,6 +1,6 @@
 #include "app/entrysettings.h"
 #include "entries/amountcases.h"
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 #include "entries/vatcalculation.h"
 #include "entrytesthelpers.h"
 #include "model/item.h"

@@ -1,8 +1,9 @@
-#include "entries/amountreader.h"
+#include "foundation/amountreader.h"
 
 #include "platform/boundvalue.h"
 #include "platform/uitext.h"
-#include "statement/amounttext.h"
+
+#include <QLocale>
 
 #include <cmath>
 
@@ -10,8 +11,7 @@ namespace AmountReader {
 
 QString boundText()
 {
-    return AmountText::commaStringFromNumber(double(maxCents) / 100.0,
-                                             QLocale(QLocale::German, QLocale::Germany)) +
+    return QLocale(QLocale::German, QLocale::Germany).toString(double(maxCents) / 100.0, 'f', 2) +
            QStringLiteral(" €");
 }
 
