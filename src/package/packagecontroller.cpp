@@ -214,13 +214,7 @@ void PackageController::abandon()
     m_canceled = true;
     m_asking = false;
     m_copy.cancel();
-    if (m_progress) {
-        m_progress->hide();
-        m_progress->deleteLater();
-    }
-    m_action->setEnabled(true);
-    m_year.reset();
-    m_periods.clear();
+    releaseRun();
     Q_EMIT runningChanged(false);
     // A copy still writing into the hidden folder ends first (at its current file).
     if (m_copy.isFinished())
@@ -436,13 +430,7 @@ void PackageController::finishRun()
     const PackageFiles::CopyOutcome copied =
         m_copy.future().resultCount() > 0 ? m_copy.result() : PackageFiles::CopyOutcome{};
     m_errors << copied.failures;
-    if (m_progress) {
-        m_progress->hide();
-        m_progress->deleteLater();
-    }
-    m_action->setEnabled(true);
-    m_year.reset();
-    m_periods.clear();
+    releaseRun();
 
     if (m_canceled || copied.canceled) {
         removeStaging();
@@ -519,4 +507,15 @@ void PackageController::mailFallback()
     alert(QStringLiteral("Hinweis!"), PackageMail::fallbackText, {QStringLiteral("OK")},
           AlertStyle::Informational);
     Q_EMIT mailFinished(false);
+}
+
+void PackageController::releaseRun()
+{
+    if (m_progress) {
+        m_progress->hide();
+        m_progress->deleteLater();
+    }
+    m_action->setEnabled(true);
+    m_year.reset();
+    m_periods.clear();
 }

@@ -60,6 +60,8 @@ Q_SIGNALS:
     void mailFinished(bool prepared);
 
 private:
+    // Gives back what a run held: its progress dialog, the action, the year and its periods.
+    void releaseRun();
     void nextStep();
     void runStep(int step);
     void finishRun();
